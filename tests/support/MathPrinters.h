@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/engine/math/Color.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector2.h"
@@ -18,6 +19,12 @@ inline void PrintTo(const Vector4& v, std::ostream* os) {
 }
 inline void PrintTo(const Quaternion& q, std::ostream* os) {
     *os << '(' << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';
+}
+inline void PrintTo(const Color& c, std::ostream* os) {
+    *os << "RGBA(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ')';
+}
+inline void PrintTo(const Color32& c, std::ostream* os) {
+    *os << "RGBA32(" << +c.r << ", " << +c.g << ", " << +c.b << ", " << +c.a << ')';
 }
 inline void PrintTo(const Matrix4x4& m, std::ostream* os) {
     for (int row = 0; row < 4; ++row) {
