@@ -38,6 +38,12 @@ public:
     using std::logic_error::logic_error;
 };
 
+// A null where an object is required (items of an id list).
+class NullReferenceException : public std::logic_error {
+public:
+    NullReferenceException() : std::logic_error("Object reference not set to an instance of an object.") {}
+};
+
 // A read past the last byte of a buffer.
 class EndOfStreamException : public std::runtime_error {
 public:
