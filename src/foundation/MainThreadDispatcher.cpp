@@ -15,6 +15,8 @@ namespace {
 
 }  // namespace
 
+std::mutex MainThreadDispatcher::Lock;
+
 MainThreadDispatcher& MainThreadDispatcher::Instance() {
     // Magic statics make the first call safe from any thread; never destroyed, so
     // threads that outlive main still find it.
@@ -26,39 +28,39 @@ void MainThreadDispatcher::DispatchAfter(double seconds, Action action) {
     if (!action) return;
     Dispatch([seconds, action = std::move(action)]() mutable {
         auto& self = Instance();
-        self.delayed_.push_back({self.gameTime_ + seconds, std::move(action)});
+        self._delayed.push_back({self._gameTime + seconds, std::move(action)});
     });
 }
 
 void MainThreadDispatcher::Enqueue(Action action) {
     if (!action) return;
-    std::lock_guard guard(lock_);
-    actions_.push_back(std::move(action));
+    std::lock_guard guard(Lock);
+    _actions.push_back(std::move(action));
 }
 
 void MainThreadDispatcher::Update(double gameTime) {
-    gameTime_ = gameTime;
+    _gameTime = gameTime;
     {
-        std::lock_guard guard(lock_);
-        actionsCopy_.clear();
-        actionsCopy_.swap(actions_);
+        std::lock_guard guard(Lock);
+        _actionsCopy.clear();
+        _actionsCopy.swap(_actions);
     }
     // Delays started by this frame's work are first checked next frame.
-    const auto waiting = delayed_.size();
-    for (const auto& action : actionsCopy_) Run(action);
-    actionsCopy_.clear();
+    const auto waiting = _delayed.size();
+    for (const auto& action : _actionsCopy) Run(action);
+    _actionsCopy.clear();
 
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < delayed_.size(); ++i) {
-        if (i < waiting && gameTime >= delayed_[i].dueTime) {
-            auto action = std::move(delayed_[i].action);
+    for (std::size_t i = 0; i < _delayed.size(); ++i) {
+        if (i < waiting && gameTime >= _delayed[i].dueTime) {
+            auto action = std::move(_delayed[i].action);
             Run(action);
         } else {
-            if (kept != i) delayed_[kept] = std::move(delayed_[i]);
+            if (kept != i) _delayed[kept] = std::move(_delayed[i]);
             ++kept;
         }
     }
-    delayed_.resize(kept);
+    _delayed.resize(kept);
 }
 
 void MainThreadDispatcher::Run(const Action& action) {

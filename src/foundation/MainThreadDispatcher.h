@@ -54,12 +54,13 @@ private:
 
     static void Run(const Action& action);
 
-    std::mutex lock_;
-    std::vector<Action> actions_;
+    // Guards _actions only.
+    static std::mutex Lock;
+    std::vector<Action> _actions;
     // Main thread only: reused every frame so that draining allocates nothing.
-    std::vector<Action> actionsCopy_;
-    std::vector<DelayedAction> delayed_;
-    double gameTime_ = 0.0;
+    std::vector<Action> _actionsCopy;
+    std::vector<DelayedAction> _delayed;
+    double _gameTime = 0.0;
 };
 
 }  // namespace torvane
