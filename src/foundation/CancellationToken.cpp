@@ -6,16 +6,16 @@
 namespace torvane {
 
 CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id)
-    : state_(std::move(state)), id_(id) {}
+    : _state(std::move(state)), _id(id) {}
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
-    : state_(std::exchange(other.state_, {})), id_(other.id_) {}
+    : _state(std::exchange(other._state, {})), _id(other._id) {}
 
 CancellationRegistration& CancellationRegistration::operator=(CancellationRegistration&& other) noexcept {
     if (this != &other) {
         Dispose();
-        state_ = std::exchange(other.state_, {});
-        id_ = other.id_;
+        _state = std::exchange(other._state, {});
+        _id = other._id;
     }
     return *this;
 }
@@ -23,30 +23,30 @@ CancellationRegistration& CancellationRegistration::operator=(CancellationRegist
 CancellationRegistration::~CancellationRegistration() { Dispose(); }
 
 void CancellationRegistration::Dispose() {
-    if (auto state = state_.lock()) state->callbacks.erase(id_);
-    state_.reset();
+    if (auto state = _state.lock()) state->callbacks.erase(_id);
+    _state.reset();
 }
 
-bool CancellationToken::IsCancellationRequested() const { return state_ && state_->canceled; }
+bool CancellationToken::IsCancellationRequested() const { return _state && _state->canceled; }
 
 CancellationRegistration CancellationToken::Register(std::function<void()> callback) const {
-    if (!state_ || !callback) return {};
-    if (state_->canceled) {
+    if (!_state || !callback) return {};
+    if (_state->canceled) {
         callback();
         return {};
     }
-    const auto id = state_->nextId++;
-    state_->callbacks.emplace(id, std::move(callback));
-    return CancellationRegistration(state_, id);
+    const auto id = _state->nextId++;
+    _state->callbacks.emplace(id, std::move(callback));
+    return CancellationRegistration(_state, id);
 }
 
-CancellationTokenSource::CancellationTokenSource() : state_(std::make_shared<detail::CancellationState>()) {}
+CancellationTokenSource::CancellationTokenSource() : _state(std::make_shared<detail::CancellationState>()) {}
 
 void CancellationTokenSource::Cancel() {
-    if (state_->canceled) return;
-    state_->canceled = true;
-    auto callbacks = std::move(state_->callbacks);
-    state_->callbacks.clear();
+    if (_state->canceled) return;
+    _state->canceled = true;
+    auto callbacks = std::move(_state->callbacks);
+    _state->callbacks.clear();
     std::exception_ptr first;
     for (auto& [id, callback] : callbacks) {
         try {

@@ -32,8 +32,8 @@ private:
     friend class CancellationToken;
     CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id);
 
-    std::weak_ptr<detail::CancellationState> state_;
-    std::uint64_t id_ = 0;
+    std::weak_ptr<detail::CancellationState> _state;
+    std::uint64_t _id = 0;
 };
 
 // The listening side of a cancellation. A default token (None) is never cancelled.
@@ -44,16 +44,16 @@ public:
     static CancellationToken None() { return {}; }
 
     bool IsCancellationRequested() const;
-    bool CanBeCanceled() const { return state_ != nullptr; }
+    bool CanBeCanceled() const { return _state != nullptr; }
 
     // Runs the callback when the token is cancelled, or at once when it already is.
     [[nodiscard]] CancellationRegistration Register(std::function<void()> callback) const;
 
 private:
     friend class CancellationTokenSource;
-    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state) : state_(std::move(state)) {}
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state) : _state(std::move(state)) {}
 
-    std::shared_ptr<detail::CancellationState> state_;
+    std::shared_ptr<detail::CancellationState> _state;
 };
 
 // The cancelling side. Copies share one cancellation.
@@ -61,15 +61,15 @@ class CancellationTokenSource {
 public:
     CancellationTokenSource();
 
-    CancellationToken Token() const { return CancellationToken(state_); }
-    bool IsCancellationRequested() const { return state_->canceled; }
+    CancellationToken Token() const { return CancellationToken(_state); }
+    bool IsCancellationRequested() const { return _state->canceled; }
 
     // Runs the registered callbacks once, in the order they were registered. A callback
     // that throws does not stop the others; the first exception is rethrown after them.
     void Cancel();
 
 private:
-    std::shared_ptr<detail::CancellationState> state_;
+    std::shared_ptr<detail::CancellationState> _state;
 };
 
 }  // namespace torvane

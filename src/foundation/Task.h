@@ -46,14 +46,14 @@ class TaskState : public std::enable_shared_from_this<TaskState<T>> {
 public:
     using Value = typename TaskValue<T>::Type;
 
-    TaskStatus Status() const { return status_; }
-    bool IsCompleted() const { return status_ != TaskStatus::Pending; }
-    const std::exception_ptr& Exception() const { return exception_; }
+    TaskStatus Status() const { return _status; }
+    bool IsCompleted() const { return _status != TaskStatus::Pending; }
+    const std::exception_ptr& Exception() const { return _exception; }
 
     const Value& Result() const {
-        switch (status_) {
-            case TaskStatus::Succeeded: return *value_;
-            case TaskStatus::Faulted: std::rethrow_exception(exception_);
+        switch (_status) {
+            case TaskStatus::Succeeded: return *_value;
+            case TaskStatus::Faulted: std::rethrow_exception(_exception);
             case TaskStatus::Canceled: throw TaskCanceledException();
             case TaskStatus::Pending: break;
         }
@@ -62,12 +62,12 @@ public:
 
     bool TrySucceed(Value value) {
         if (IsCompleted()) return false;
-        value_.emplace(std::move(value));
+        _value.emplace(std::move(value));
         return Finish(TaskStatus::Succeeded);
     }
     bool TryFault(std::exception_ptr exception) {
         if (IsCompleted()) return false;
-        exception_ = std::move(exception);
+        _exception = std::move(exception);
         return Finish(TaskStatus::Faulted);
     }
     bool TryCancel() {
@@ -91,24 +91,24 @@ public:
             continuation();
             return;
         }
-        continuations_.push_back(std::move(continuation));
+        _continuations.push_back(std::move(continuation));
     }
 
 private:
     bool Finish(TaskStatus status) {
-        status_ = status;
+        _status = status;
         // Keep this state alive while its continuations run, whoever held it.
         auto self = this->shared_from_this();
-        auto continuations = std::move(continuations_);
-        continuations_.clear();
+        auto continuations = std::move(_continuations);
+        _continuations.clear();
         for (auto& continuation : continuations) continuation();
         return true;
     }
 
-    TaskStatus status_ = TaskStatus::Pending;
-    std::optional<Value> value_;
-    std::exception_ptr exception_;
-    std::vector<std::function<void()>> continuations_;
+    TaskStatus _status = TaskStatus::Pending;
+    std::optional<Value> _value;
+    std::exception_ptr _exception;
+    std::vector<std::function<void()>> _continuations;
 };
 
 // Runs body and settles the state with its value, its exception or its cancellation.
@@ -227,23 +227,23 @@ public:
         return Task(std::move(state));
     }
 
-    TaskStatus Status() const { return state_->Status(); }
-    bool IsCompleted() const { return state_->IsCompleted(); }
+    TaskStatus Status() const { return _state->Status(); }
+    bool IsCompleted() const { return _state->IsCompleted(); }
     bool IsCompletedSuccessfully() const { return Status() == TaskStatus::Succeeded; }
     bool IsFaulted() const { return Status() == TaskStatus::Faulted; }
     bool IsCanceled() const { return Status() == TaskStatus::Canceled; }
     // The failure of a faulted task; null otherwise.
-    std::exception_ptr Exception() const { return state_->Exception(); }
+    std::exception_ptr Exception() const { return _state->Exception(); }
 
     // Throws the failure of a faulted task, TaskCanceledException for a cancelled one,
     // and std::logic_error while the task is pending.
     template <typename U = T>
         requires(!std::is_void_v<U>)
     const U& Result() const {
-        return state_->Result();
+        return _state->Result();
     }
     // The same checks for a task without a result.
-    void ThrowIfNotSucceeded() const { state_->Result(); }
+    void ThrowIfNotSucceeded() const { _state->Result(); }
 
     // Runs continuation(task) once this task completes (at once if it has) and gives a
     // task of its return value; what it throws fails that task.
@@ -252,8 +252,8 @@ public:
         using Next = std::invoke_result_t<Continuation&, const Task&>;
         auto next = std::make_shared<detail::TaskState<Next>>();
         // The raw pointer avoids a cycle: a state outlives the continuations it runs.
-        auto* antecedent = state_.get();
-        state_->AddContinuation([antecedent, next, continuation = std::move(continuation)]() mutable {
+        auto* antecedent = _state.get();
+        _state->AddContinuation([antecedent, next, continuation = std::move(continuation)]() mutable {
             const Task task(antecedent->shared_from_this());
             detail::Settle(*next, [&]() -> Next { return continuation(task); });
         });
@@ -262,34 +262,34 @@ public:
 
     class Awaiter {
     public:
-        explicit Awaiter(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
-        bool await_ready() const noexcept { return state_->IsCompleted(); }
+        explicit Awaiter(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
+        bool await_ready() const noexcept { return _state->IsCompleted(); }
         void await_suspend(std::coroutine_handle<> handle) {
-            state_->AddContinuation([handle] { handle.resume(); });
+            _state->AddContinuation([handle] { handle.resume(); });
         }
         T await_resume() const {
             if constexpr (std::is_void_v<T>) {
-                state_->Result();
+                _state->Result();
             } else {
-                return state_->Result();
+                return _state->Result();
             }
         }
 
     private:
-        std::shared_ptr<detail::TaskState<T>> state_;
+        std::shared_ptr<detail::TaskState<T>> _state;
     };
-    Awaiter operator co_await() const { return Awaiter(state_); }
+    Awaiter operator co_await() const { return Awaiter(_state); }
 
-    friend bool operator==(const Task& a, const Task& b) { return a.state_ == b.state_; }
+    friend bool operator==(const Task& a, const Task& b) { return a._state == b._state; }
 
 private:
     template <typename>
     friend class Task;
     friend class TaskCompletionSource<T>;
 
-    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
 
-    std::shared_ptr<detail::TaskState<T>> state_;
+    std::shared_ptr<detail::TaskState<T>> _state;
 };
 
 }  // namespace torvane

@@ -17,22 +17,22 @@ class TaskCompletionSource {
 public:
     using Value = typename detail::TaskValue<T>::Type;
 
-    TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) {}
+    TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
 
-    Task<T> GetTask() const { return Task<T>(state_); }
+    Task<T> GetTask() const { return Task<T>(_state); }
 
     template <typename U = T>
         requires(!std::is_void_v<U>)
     bool TrySetResult(U value) {
-        return state_->TrySucceed(std::move(value));
+        return _state->TrySucceed(std::move(value));
     }
     template <typename U = T>
         requires std::is_void_v<U>
     bool TrySetResult() {
-        return state_->TrySucceed({});
+        return _state->TrySucceed({});
     }
-    bool TrySetException(std::exception_ptr exception) { return state_->TryFault(std::move(exception)); }
-    bool TrySetCanceled() { return state_->TryCancel(); }
+    bool TrySetException(std::exception_ptr exception) { return _state->TryFault(std::move(exception)); }
+    bool TrySetCanceled() { return _state->TryCancel(); }
 
     // The Set forms treat a second outcome as a programming error.
     template <typename U = T>
@@ -55,7 +55,7 @@ private:
         }
     }
 
-    std::shared_ptr<detail::TaskState<T>> state_;
+    std::shared_ptr<detail::TaskState<T>> _state;
 };
 
 }  // namespace torvane

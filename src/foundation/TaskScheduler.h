@@ -33,7 +33,7 @@ public:
 
     // Set before any delay is pending: deadlines are read on the clock that made them.
     void SetClock(Clock clock);
-    double Now() const { return clock_(); }
+    double Now() const { return _clock(); }
 
     // A span of zero gives a completed task; a negative span is a programming error.
     Task<void> Delay(Span span);
@@ -42,11 +42,11 @@ public:
     // the order they were made). Delays made while it runs wait for a later tick.
     void Tick();
 
-    std::size_t PendingCount() const { return pending_.size(); }
+    std::size_t PendingCount() const { return _pending.size(); }
 
 private:
-    Clock clock_;
-    std::multimap<double, TaskCompletionSource<void>> pending_;
+    Clock _clock;
+    std::multimap<double, TaskCompletionSource<void>> _pending;
 };
 
 }  // namespace torvane
