@@ -17,7 +17,9 @@ public:
     BroadphaseTree& operator=(const BroadphaseTree&) = delete;
 
     Leaf Insert(const btVector3& min, const btVector3& max, void* data);
-    void Update(Leaf leaf, const btVector3& min, const btVector3& max);
+    // Bounds that still fit inside the leaf's stored ones leave the tree as it is; otherwise the
+    // leaf is stored again, grown by margin on every side so that small moves cost nothing.
+    void Update(Leaf leaf, const btVector3& min, const btVector3& max, btScalar margin);
     void Remove(Leaf leaf);
 
     // visit(void* data) for every leaf whose bounds overlap [min, max].

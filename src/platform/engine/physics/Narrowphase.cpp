@@ -275,15 +275,33 @@ int ClipByPolygon(const Feature& subject, const Feature& clip, const btVector3& 
     return count;
 }
 
-// The centre of the touching region of two features; normal points from b's feature to a's.
-btVector3 ContactPoint(const Feature& a, const Feature& b, const btVector3& normal) {
+// Area and centroid of a convex polygon, by a fan of triangles.
+btScalar PolygonCentroid(const btVector3* points, int count, btVector3& centroid) {
+    btScalar area = 0;
+    btVector3 weighted(0, 0, 0);
+    for (int i = 1; i + 1 < count; ++i) {
+        const btScalar part = (points[i] - points[0]).cross(points[i + 1] - points[0]).length() * btScalar(0.5);
+        area += part;
+        weighted += (points[0] + points[i] + points[i + 1]) * (part / 3);
+    }
+    centroid = area > SIMD_EPSILON ? weighted / area : Average(points, count);
+    return area > SIMD_EPSILON ? area : 0;
+}
+
+// The centre of the touching region of two features, and its area when two faces meet;
+// normal points from b's feature to a's.
+btVector3 ContactPoint(const Feature& a, const Feature& b, const btVector3& normal, btScalar& area) {
+    area = 0;
     if (a.count == 1) return a.v[0];
     if (b.count == 1) return b.v[0];
     if (a.count == 2 && b.count == 2) return SegmentsMidpoint(a.v[0], a.v[1], b.v[0], b.v[1]);
     btVector3 clipped[16];
     const int count = b.count >= 3 ? ClipByPolygon(a, b, normal, clipped) : ClipByPolygon(b, a, normal, clipped);
-    if (count > 0) return Average(clipped, count);
-    return Average(a.v, a.count);
+    if (count == 0) return Average(a.v, a.count);
+    if (count < 3) return Average(clipped, count);
+    btVector3 centroid;
+    area = PolygonCentroid(clipped, count, centroid);
+    return centroid;
 }
 
 btVector3 ClosestPointOnTriangle(const btVector3& p, const TriangleShape& t) {
@@ -404,7 +422,7 @@ bool Sweep(const OrientedBox& a, const btVector3& displacement, const OrientedBo
     hit.fraction = btMax(enter, btScalar(0));
     hit.normal = normal;
     const OrientedBox moved = a.Moved(displacement * hit.fraction);
-    hit.point = ContactPoint(BoxFeature(moved, -normal), BoxFeature(b, normal), normal);
+    hit.point = ContactPoint(BoxFeature(moved, -normal), BoxFeature(b, normal), normal, hit.area);
     return true;
 }
 
@@ -417,7 +435,7 @@ bool Sweep(const OrientedBox& a, const btVector3& displacement, const TriangleSh
     hit.fraction = btMax(enter, btScalar(0));
     hit.normal = normal;
     const OrientedBox moved = a.Moved(displacement * hit.fraction);
-    hit.point = ContactPoint(BoxFeature(moved, -normal), TriangleFeature(b, normal), normal);
+    hit.point = ContactPoint(BoxFeature(moved, -normal), TriangleFeature(b, normal), normal, hit.area);
     return true;
 }
 

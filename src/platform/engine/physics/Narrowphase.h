@@ -24,11 +24,12 @@ bool Penetration(const OrientedBox& a, const TriangleShape& b, btVector3& direct
 
 // First contact of `a` moving by `displacement` with `b`, for a pair that is apart at the start.
 // fraction in [0, 1] of the displacement; normal points from b toward a; point is the centre of
-// the touching features.
+// the touching features, and area the area they share when two faces meet (0 otherwise).
 struct SweepHit {
     btScalar fraction = 0;
     btVector3 normal{0, 0, 0};
     btVector3 point{0, 0, 0};
+    btScalar area = 0;
 };
 bool Sweep(const OrientedBox& a, const btVector3& displacement, const OrientedBox& b, SweepHit& hit);
 bool Sweep(const OrientedBox& a, const btVector3& displacement, const TriangleShape& b, SweepHit& hit);
