@@ -1,8 +1,31 @@
 #include <benchmark/benchmark.h>
 
-#include "foundation/BuildVersion.h"
+#include <filesystem>
 
-static void BM_BuildVersionText(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(torvane::BuildVersionText());
+#include "BuildInfoResource.h"
+#include "foundation/BuildInfoData.h"
+#include "foundation/LocalizationManager.h"
+#include "platform/engine/services/ApplicationPaths.h"
+#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/Resources.h"
+
+static void BM_ParseBuildInfo(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Oxbel::BuildInfoData(torvane::build::BuildInfoResource));
 }
-BENCHMARK(BM_BuildVersionText);
+BENCHMARK(BM_ParseBuildInfo);
+
+// A lookup is two hash probes plus formatting; the ordinal suffix is the hottest one in a race.
+static void BM_GetLocalizedString(benchmark::State& state) {
+    using namespace torvane::platform::engine;
+    const auto scratch = std::filesystem::temp_directory_path() / "torvane-bench-localization";
+    ApplicationPaths::SetPersistentDataPath(scratch);
+    PlayerPrefs::UseFile(scratch / "prefs.json");
+    Resources::SetDataFolder(std::filesystem::path(TORVANE_SOURCE_DIR) / "data");
+    Oxbel::Modules::LocalizationManager manager;
+    manager.Initialize("en-US");
+    manager.SetPreferredLanguage("pt-BR", {});
+    manager.LoadLanguageStrings();
+    for (auto _ : state) benchmark::DoNotOptimize(manager.GetLocalizedString("general.first_place_suffix"));
+    std::filesystem::remove_all(scratch);
+}
+BENCHMARK(BM_GetLocalizedString);

@@ -1,14 +1,33 @@
 #include <cstdio>
+#include <exception>
 #include <string_view>
 
-#include "foundation/BuildVersion.h"
+#include "foundation/BuildInfo.h"
+
+namespace {
+
+// "version (build number)" from the built-in "BuildInfo" resource.
+int PrintVersion() {
+    const auto resource = Oxbel::BuildInfo::LoadResource();
+    if (!resource) {
+        std::fprintf(stderr, "torvane: this build has no BuildInfo\n");
+        return 1;
+    }
+    try {
+        const Oxbel::BuildInfoData info(*resource);
+        std::printf("torvane %s (%s)\n", info.AppVersion.c_str(), info.BuildNumber.c_str());
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "torvane: BuildInfo is unreadable: %s\n", error.what());
+        return 1;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--version") {
-            std::printf("torvane %s\n", torvane::BuildVersionText().c_str());
-            return 0;
-        }
+        if (std::string_view(argv[i]) == "--version") return PrintVersion();
     }
     std::fprintf(stderr, "usage: torvane --version\n");
     return 2;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,13 +39,10 @@ std::string ToText(const T& value) {
     return value.ToString();
 }
 
-// Composite formatting: "{0}" is replaced by the first argument, "{1}" by the second;
-// "{{" and "}}" stand for literal braces. A bad placeholder or an index past the
-// arguments is a format error, as in the game's own formatter.
-template <typename... Args>
-std::string Format(std::string_view format, const Args&... args) {
-    const std::string texts[] = {ToText(args)..., std::string()};
-    constexpr std::size_t count = sizeof...(Args);
+// Composite formatting over texts: "{0}" is replaced by the first text, "{1}" by the second;
+// "{{" and "}}" stand for literal braces. A bad placeholder or an index past the texts is a
+// format error, as in the game's own formatter.
+inline std::string FormatTexts(std::string_view format, std::span<const std::string> texts) {
     std::string out;
     out.reserve(format.size());
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -71,13 +69,20 @@ std::string Format(std::string_view format, const Args&... args) {
         const auto inside = format.substr(i + 1, close - i - 1);
         std::size_t index = 0;
         auto [end, error] = std::from_chars(inside.data(), inside.data() + inside.size(), index);
-        if (error != std::errc() || end != inside.data() + inside.size() || index >= count) {
+        if (error != std::errc() || end != inside.data() + inside.size() || index >= texts.size()) {
             throw std::invalid_argument("Input string was not in a correct format.");
         }
         out += texts[index];
         i = close;
     }
     return out;
+}
+
+// Composite formatting of arguments, each shown through ToText.
+template <typename... Args>
+std::string Format(std::string_view format, const Args&... args) {
+    const std::string texts[] = {ToText(args)..., std::string()};
+    return FormatTexts(format, std::span<const std::string>(texts, sizeof...(Args)));
 }
 
 }  // namespace torvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <initializer_list>
 #include <limits>
 
@@ -20,20 +21,24 @@ struct Mathf {
     static bool Approximately(float a, float b);
     static constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
+    // The integer forms are templates so that mixed calls such as Max(speed, 0) take the float form.
+    template <std::integral T>
+    static constexpr T Abs(T value) { return value < 0 ? -value : value; }
+    template <std::integral T>
+    static constexpr T Min(T a, T b) { return a < b ? a : b; }
+    template <std::integral T>
+    static constexpr T Max(T a, T b) { return a > b ? a : b; }
+    template <std::integral T>
+    static constexpr T Clamp(T value, T min, T max) { return value < min ? min : (value > max ? max : value); }
+
     static float Abs(float f) { return std::fabs(f); }
-    static constexpr int Abs(int value) { return value < 0 ? -value : value; }
     static constexpr float Min(float a, float b) { return a < b ? a : b; }
-    static constexpr int Min(int a, int b) { return a < b ? a : b; }
     static constexpr float Max(float a, float b) { return a > b ? a : b; }
-    static constexpr int Max(int a, int b) { return a > b ? a : b; }
     // An empty list gives 0, as the engine's does.
     static float Min(std::initializer_list<float> values);
     static float Max(std::initializer_list<float> values);
 
     static constexpr float Clamp(float value, float min, float max) {
-        return value < min ? min : (value > max ? max : value);
-    }
-    static constexpr int Clamp(int value, int min, int max) {
         return value < min ? min : (value > max ? max : value);
     }
     static constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }

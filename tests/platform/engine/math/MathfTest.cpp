@@ -97,6 +97,14 @@ TEST(Mathf, RepeatPingPongAndInverseLerp) {
     EXPECT_FLOAT_EQ(Mathf::SmoothStep(0, 10, 0.25f), 1.5625f);
 }
 
+TEST(Mathf, MixedIntAndFloatArgumentsTakeTheFloatForm) {
+    const float speed = 2.5f;
+    EXPECT_EQ(Mathf::Max(speed, 0), 2.5f);
+    EXPECT_EQ(Mathf::Clamp(speed, 0, 2), 2.0f);
+    EXPECT_EQ(Mathf::Min(0.5, 1), 0.5f);
+    static_assert(Mathf::Max(2, 3) == 3 && Mathf::Clamp(7, 0, 5) == 5 && Mathf::Abs(-4) == 4);
+}
+
 TEST(Mathf, SmoothDampTakesTheCriticallyDampedStep) {
     // omega = 2, x = 0.2, decay = 1 / (1 + 0.2 + 0.48 * 0.04 + 0.235 * 0.008).
     float velocity = 0.0f;

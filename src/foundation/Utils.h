@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <concepts>
+#include <cstdint>
+#include <string>
+
+namespace torvane {
+
+// The game's static utilities. Their text operations (UtilsText.cpp) format numbers and times
+// for the menus and the race; numbers round half away from zero.
+class Utils {
+public:
+    // The ordinal suffix of n in the selected language ("st", "nd", "rd", "th" in English);
+    // "" for a negative n.
+    static std::string GetLocalizedOrdinalSuffix(int n);
+    // n in decimal followed by its ordinal suffix.
+    static std::string ToOrdinal(int n);
+
+    // "#,##0" with a space between groups: 1234567 gives "1 234 567".
+    static std::string FormatNumberSpace(double number);
+    template <std::integral T>
+    static std::string FormatNumberSpace(T number) {
+        return FormatIntegerSpace(static_cast<std::int64_t>(number));
+    }
+
+    // The standard fixed-point format "F<decimals>": 2.5 with 0 decimals gives "3".
+    static std::string FormatFixed(double value, int decimals);
+
+    // "mm:ss.fff" of the time rounded to the millisecond; whole hours are not shown.
+    static std::string FormatTimeForRacing(double timeInSeconds);
+
+    // The largest one or two units of the span after adding 999 ms: "5m  3s", "2h  5m ", "1h ".
+    static std::string FormatTimeSpanShorter(std::chrono::nanoseconds time);
+
+private:
+    static std::string FormatIntegerSpace(std::int64_t number);
+};
+
+}  // namespace torvane

@@ -1,0 +1,15 @@
+#include "platform/android/AndroidUtils.h"
+
+namespace torvane::platform::android {
+
+HashMap AndroidUtils::HashMapFromDictionary(const std::map<std::string, std::string>* dictionary) {
+    HashMap map;
+    if (!dictionary) return map;
+    for (const auto& [key, value] : *dictionary) {
+        if (key.empty() || value.empty()) continue;
+        map.emplace(key, value);
+    }
+    return map;
+}
+
+}  // namespace torvane::platform::android
