@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <optional>
-#include <regex>
+#include "foundation/Regex.h"
 #include <string>
 #include <string_view>
 #include <vector>
