@@ -1,0 +1,33 @@
+#pragma once
+
+#include "config/json/JsonMapping.h"
+
+namespace torvane {
+
+// Catch-up settings of a tour's races, read from the tours file with the rest of the tour.
+class RubberBandData {
+public:
+    float DistanceThreshold() const { return _distanceThreshold; }  // metres
+    float MaxDistance() const { return _maxDistance; }              // metres
+    float AiStrength() const { return _aiStrength; }
+    float PlayerStrength() const { return _playerStrength; }
+
+private:
+    friend struct JsonMap<RubberBandData>;
+
+    float _distanceThreshold = 30.0f;
+    float _maxDistance = 90.0f;
+    float _aiStrength = 0.15f;
+    float _playerStrength = 0.15f;
+};
+
+template <>
+struct JsonMap<RubberBandData> {
+    using T = RubberBandData;
+    static constexpr auto Fields() {
+        return std::tuple{Field("distanceThreshold", &T::_distanceThreshold), Field("maxDistance", &T::_maxDistance),
+                          Field("aiStrength", &T::_aiStrength), Field("playerStrength", &T::_playerStrength)};
+    }
+};
+
+}  // namespace torvane

@@ -1,0 +1,377 @@
+#pragma once
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "config/OrderedMap.h"
+#include "config/json/DateTimeText.h"
+#include "config/json/EnumText.h"
+#include "foundation/UniqueId.h"
+
+namespace torvane {
+
+// The game's JSON mapping. Every record that is read or written has one field table, a
+// specialisation of JsonMap<T> with a static Fields() that lists (JSON name, member) pairs in
+// member order: the name is the member's own name with one leading underscore removed.
+// Reading fills only the members whose names the object holds (absent members keep the
+// record's defaults, unknown names are ignored); writing emits every listed member in table
+// order. Enumerations travel by member name, dates as ISO 8601 UTC text, ids as their
+// lower-case text.
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+struct JsonMap;
+
+template <typename T>
+concept JsonRecord = requires { JsonMap<T>::Fields(); };
+
+template <typename Owner, typename Member>
+struct JsonField {
+    std::string_view name;
+    Member Owner::*member;
+};
+
+template <typename Owner, typename Member>
+constexpr JsonField<Owner, Member> Field(std::string_view name, Member Owner::*member) {
+    return {name, member};
+}
+
+// How one kind of value is read from and written to JSON.
+template <typename T>
+struct JsonCodec;
+
+// How one kind of map key is read from and written to a JSON member name.
+template <typename K>
+struct JsonKeyCodec;
+
+template <typename T>
+void ReadJsonValue(const Json& json, T& out) {
+    JsonCodec<T>::Read(json, out);
+}
+
+template <typename T>
+Json WriteJsonValue(const T& value) {
+    return JsonCodec<T>::Write(value);
+}
+
+// Parses the text and reads it as a new T; parse and mapping errors propagate.
+template <typename T>
+T ReadJsonText(std::string_view text) {
+    const Json json = Json::parse(text.begin(), text.end());
+    T value{};
+    ReadJsonValue(json, value);
+    return value;
+}
+
+// Parses the text into an existing object (records that cannot be copied).
+template <typename T>
+void ReadJsonText(std::string_view text, T& out) {
+    const Json json = Json::parse(text.begin(), text.end());
+    ReadJsonValue(json, out);
+}
+
+template <typename T>
+std::string WriteJsonText(const T& value) {
+    return WriteJsonValue(value).dump();
+}
+
+namespace json_detail {
+
+[[noreturn]] inline void TypeMismatch(std::string_view expected, const Json& json) {
+    throw std::invalid_argument("JSON value of type " + std::string(json.type_name()) + " cannot be read as " + std::string(expected));
+}
+
+}  // namespace json_detail
+
+template <>
+struct JsonCodec<bool> {
+    static void Read(const Json& json, bool& out) {
+        if (!json.is_boolean()) json_detail::TypeMismatch("a boolean", json);
+        out = json.get<bool>();
+    }
+    static Json Write(bool value) { return value; }
+};
+
+template <typename T>
+    requires(std::integral<T> && !std::same_as<T, bool>)
+struct JsonCodec<T> {
+    static void Read(const Json& json, T& out) {
+        if (json.is_number_integer()) {
+            if (json.is_number_unsigned()) {
+                const auto value = json.get<std::uint64_t>();
+                if (value > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) OutOfRange();
+                out = static_cast<T>(value);
+                return;
+            }
+            const auto value = json.get<std::int64_t>();
+            if (!InRange(static_cast<long double>(value))) OutOfRange();
+            out = static_cast<T>(value);
+            return;
+        }
+        if (json.is_number_float()) {
+            // A fractional number goes to the nearest integer, a half to the even one.
+            const double rounded = std::nearbyint(json.get<double>());
+            if (!std::isfinite(rounded) || !InRange(static_cast<long double>(rounded))) OutOfRange();
+            out = static_cast<T>(rounded);
+            return;
+        }
+        json_detail::TypeMismatch("an integer", json);
+    }
+    static Json Write(T value) { return value; }
+
+private:
+    static bool InRange(long double value) {
+        return value >= static_cast<long double>(std::numeric_limits<T>::min()) &&
+               value <= static_cast<long double>(std::numeric_limits<T>::max());
+    }
+    [[noreturn]] static void OutOfRange() { throw std::out_of_range("Value was either too large or too small for the integer type."); }
+};
+
+template <std::floating_point T>
+struct JsonCodec<T> {
+    static void Read(const Json& json, T& out) {
+        if (!json.is_number()) json_detail::TypeMismatch("a number", json);
+        out = json.get<T>();
+    }
+    static Json Write(T value) { return value; }
+};
+
+template <>
+struct JsonCodec<std::string> {
+    static void Read(const Json& json, std::string& out) {
+        if (json.is_null()) {
+            out.clear();
+            return;
+        }
+        if (!json.is_string()) json_detail::TypeMismatch("a text", json);
+        out = json.get<std::string>();
+    }
+    static Json Write(const std::string& value) { return value; }
+};
+
+template <NamedEnum E>
+struct JsonCodec<E> {
+    static void Read(const Json& json, E& out) {
+        if (json.is_string()) {
+            out = ParseEnum<E>(json.get_ref<const std::string&>());
+            return;
+        }
+        if (json.is_number_integer()) {
+            out = EnumFromNumber<E>(json.get<std::int64_t>());
+            return;
+        }
+        json_detail::TypeMismatch("an enumeration member", json);
+    }
+    static Json Write(E value) { return EnumName(value); }
+};
+
+template <>
+struct JsonCodec<UtcDateTime> {
+    static void Read(const Json& json, UtcDateTime& out) {
+        if (!json.is_string()) json_detail::TypeMismatch("a date text", json);
+        out = ParseIso8601Utc(json.get_ref<const std::string&>());
+    }
+    static Json Write(UtcDateTime value) { return FormatIso8601Utc(value); }
+};
+
+template <typename T>
+struct JsonCodec<std::optional<T>> {
+    static void Read(const Json& json, std::optional<T>& out) {
+        if (json.is_null()) {
+            out.reset();
+            return;
+        }
+        T value{};
+        ReadJsonValue(json, value);
+        out = std::move(value);
+    }
+    static Json Write(const std::optional<T>& value) { return value ? WriteJsonValue(*value) : Json(); }
+};
+
+// An absent record: null reads as none; anything else is read into a new object.
+template <typename T>
+struct JsonCodec<std::shared_ptr<T>> {
+    static void Read(const Json& json, std::shared_ptr<T>& out) {
+        if (json.is_null()) {
+            out.reset();
+            return;
+        }
+        auto value = std::make_shared<std::remove_const_t<T>>();
+        ReadJsonValue(json, *value);
+        out = std::move(value);
+    }
+    static Json Write(const std::shared_ptr<T>& value) { return value ? WriteJsonValue(*value) : Json(); }
+};
+
+template <typename T>
+struct JsonCodec<std::vector<T>> {
+    static void Read(const Json& json, std::vector<T>& out) {
+        out.clear();
+        if (json.is_null()) return;
+        if (!json.is_array()) json_detail::TypeMismatch("an array", json);
+        out.reserve(json.size());
+        for (const auto& element : json) {
+            T value{};
+            ReadJsonValue(element, value);
+            out.push_back(std::move(value));
+        }
+    }
+    static Json Write(const std::vector<T>& values) {
+        Json array = Json::array();
+        for (const auto& value : values) array.push_back(WriteJsonValue(value));
+        return array;
+    }
+};
+
+template <>
+struct JsonKeyCodec<std::string> {
+    static std::string Read(const std::string& name) { return name; }
+    static std::string Write(const std::string& key) { return key; }
+};
+
+template <NamedEnum E>
+struct JsonKeyCodec<E> {
+    static E Read(const std::string& name) { return ParseEnum<E>(name); }
+    static std::string Write(E key) { return EnumName(key); }
+};
+
+template <typename T>
+    requires(std::integral<T> && !std::same_as<T, bool>)
+struct JsonKeyCodec<T> {
+    static T Read(const std::string& name) {
+        T value{};
+        ReadJsonValue(Json::parse(name), value);
+        return value;
+    }
+    static std::string Write(T key) { return std::to_string(key); }
+};
+
+namespace json_detail {
+
+template <typename Map, typename K, typename V>
+void ReadMap(const Json& json, Map& out) {
+    if (json.is_null()) return;
+    if (!json.is_object()) TypeMismatch("an object", json);
+    for (const auto& [name, element] : json.items()) {
+        V value{};
+        ReadJsonValue(element, value);
+        out.Set(JsonKeyCodec<K>::Read(name), std::move(value));
+    }
+}
+
+}  // namespace json_detail
+
+template <typename K, typename V>
+struct JsonCodec<OrderedMap<K, V>> {
+    static void Read(const Json& json, OrderedMap<K, V>& out) {
+        out.Clear();
+        json_detail::ReadMap<OrderedMap<K, V>, K, V>(json, out);
+    }
+    static Json Write(const OrderedMap<K, V>& map) {
+        Json object = Json::object();
+        for (const auto& [key, value] : map) object[JsonKeyCodec<K>::Write(key)] = WriteJsonValue(value);
+        return object;
+    }
+};
+
+template <typename K, typename V>
+struct JsonCodec<std::map<K, V>> {
+    static void Read(const Json& json, std::map<K, V>& out) {
+        out.clear();
+        if (json.is_null()) return;
+        if (!json.is_object()) json_detail::TypeMismatch("an object", json);
+        for (const auto& [name, element] : json.items()) {
+            V value{};
+            ReadJsonValue(element, value);
+            out.insert_or_assign(JsonKeyCodec<K>::Read(name), std::move(value));
+        }
+    }
+    static Json Write(const std::map<K, V>& map) {
+        Json object = Json::object();
+        for (const auto& [key, value] : map) object[JsonKeyCodec<K>::Write(key)] = WriteJsonValue(value);
+        return object;
+    }
+};
+
+// Ids travel as their text; the empty text is a format error ("Unrecognized format").
+template <>
+struct JsonCodec<UniqueId> {
+    static void Read(const Json& json, UniqueId& out) {
+        if (!json.is_string()) json_detail::TypeMismatch("an id text", json);
+        out = UniqueId::Parse(json.get_ref<const std::string&>());
+    }
+    static Json Write(const UniqueId& value) { return value.ToString(); }
+};
+
+// An optional id: null and the empty text are none.
+template <>
+struct JsonCodec<std::optional<UniqueId>> {
+    static void Read(const Json& json, std::optional<UniqueId>& out) {
+        if (json.is_null() || (json.is_string() && json.get_ref<const std::string&>().empty())) {
+            out.reset();
+            return;
+        }
+        UniqueId value;
+        JsonCodec<UniqueId>::Read(json, value);
+        out = value;
+    }
+    static Json Write(const std::optional<UniqueId>& value) { return value ? Json(value->ToString()) : Json(); }
+};
+
+template <>
+struct JsonKeyCodec<UniqueId> {
+    static UniqueId Read(const std::string& name) { return UniqueId::Parse(name); }
+    static std::string Write(const UniqueId& key) { return key.ToString(); }
+};
+
+// A JSON value kept as it is (remote-configuration payloads, calibration maps).
+template <>
+struct JsonCodec<Json> {
+    static void Read(const Json& json, Json& out) { out = json; }
+    static Json Write(const Json& value) { return value; }
+};
+
+template <JsonRecord T>
+struct JsonCodec<T> {
+    static void Read(const Json& json, T& out) {
+        if constexpr (std::is_move_assignable_v<T>) {
+            if (json.is_null()) {
+                out = T{};
+                return;
+            }
+        }
+        if (!json.is_object()) json_detail::TypeMismatch("an object", json);
+        std::apply([&](const auto&... fields) { (ReadField(json, out, fields), ...); }, JsonMap<T>::Fields());
+    }
+
+    static Json Write(const T& value) {
+        Json object = Json::object();
+        std::apply([&](const auto&... fields) { ((object[std::string(fields.name)] = WriteJsonValue(value.*(fields.member))), ...); },
+                   JsonMap<T>::Fields());
+        return object;
+    }
+
+private:
+    template <typename Owner, typename Member>
+    static void ReadField(const Json& json, T& out, const JsonField<Owner, Member>& field) {
+        const auto found = json.find(field.name);
+        if (found == json.end()) return;
+        ReadJsonValue(*found, out.*(field.member));
+    }
+};
+
+}  // namespace torvane

@@ -1,0 +1,25 @@
+#include "foundation/DateChangedDetector.h"
+
+#include "foundation/BootTimePlugin.h"
+#include "platform/engine/services/PlayerPrefs.h"
+
+namespace Oxbel {
+
+using torvane::platform::engine::PlayerPrefs;
+
+DateChangedDetector::DateChangedDetector(const torvane::DeviceClock& clock) : _clock(clock) {
+    auto stored = PlayerPrefs::GetString(_appDateTimeBoot, "");
+    _lastTrustableBootTime = torvane::DateTime::TryParseGeneralText(stored).value_or(torvane::DateTime::MinValue());
+}
+
+void DateChangedDetector::ValidateDate() {
+    _lastTrustableBootTime = BootTimePlugin::GetUtcBootTime(_clock);
+    PlayerPrefs::SetString(_appDateTimeBoot, _lastTrustableBootTime.ToGeneralText());
+}
+
+bool DateChangedDetector::IsDateSameSinceLastValidation() const {
+    auto difference = (_lastTrustableBootTime - BootTimePlugin::GetUtcBootTime(_clock)).Duration();
+    return difference < torvane::TimeSpan::FromSeconds(_defaultTimeThreshold);
+}
+
+}  // namespace Oxbel

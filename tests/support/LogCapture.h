@@ -1,0 +1,51 @@
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+
+namespace torvane::testing {
+
+// Records every log line while it lives (from any thread) and restores the previous sink.
+class LogCapture {
+public:
+    LogCapture() {
+        _previous = platform::engine::Debug::SetSink([this](platform::engine::LogType type, std::string_view text) {
+            std::lock_guard lock(_mutex);
+            _lines.emplace_back(type, std::string(text));
+        });
+    }
+    ~LogCapture() { platform::engine::Debug::SetSink(_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Lines(platform::engine::LogType type) const {
+        std::lock_guard lock(_mutex);
+        std::vector<std::string> lines;
+        for (const auto& [lineType, text] : _lines) {
+            if (lineType == type) lines.push_back(text);
+        }
+        return lines;
+    }
+    std::vector<std::string> Warnings() const { return Lines(platform::engine::LogType::Warning); }
+    bool Contains(std::string_view part) const {
+        std::lock_guard lock(_mutex);
+        return std::any_of(_lines.begin(), _lines.end(), [&](const auto& line) { return line.second.find(part) != std::string::npos; });
+    }
+    void Clear() {
+        std::lock_guard lock(_mutex);
+        _lines.clear();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<std::pair<platform::engine::LogType, std::string>> _lines;
+    platform::engine::LogSink _previous;
+};
+
+}  // namespace torvane::testing
