@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/DottedVersion.h"
+#include "foundation/Exceptions.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Region.h"
 #include "foundation/Utf8.h"
@@ -295,7 +296,7 @@ std::string LocalizationManager::Preprocess(const std::string& text, Localizatio
         }
         case LocalizationPreprocess::CamelCase: return culture.ToTitleCase(text);
     }
-    throw std::invalid_argument("preprocess");
+    throw torvane::ArgumentException("preprocess", "preprocess");
 }
 
 }  // namespace Oxbel::Modules

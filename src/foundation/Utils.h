@@ -1,9 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <string>
+
+#include "foundation/TimeSpan.h"
 
 namespace torvane {
 
@@ -31,7 +32,7 @@ public:
     static std::string FormatTimeForRacing(double timeInSeconds);
 
     // The largest one or two units of the span after adding 999 ms: "5m  3s", "2h  5m ", "1h ".
-    static std::string FormatTimeSpanShorter(std::chrono::nanoseconds time);
+    static std::string FormatTimeSpanShorter(TimeSpan time);
 
 private:
     static std::string FormatIntegerSpace(std::int64_t number);
