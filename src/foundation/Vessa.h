@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,8 @@ namespace torvane {
 // Settings of the player-id service module ("VessaData.json" through ModuleData).
 class VessaData : public ModuleData {
 public:
+    static constexpr std::string_view FullTypeName = "Oxbel.Modules.VessaData";
+
     int iOSLogLevel = 3;
 
     // Loaded on first use and kept; the defaults when there is no settings resource.
