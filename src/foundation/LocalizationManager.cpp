@@ -281,6 +281,7 @@ std::string LocalizationManager::GetLocalizedStringWithTexts(std::string_view ke
 }
 
 std::string LocalizationManager::Preprocess(const std::string& text, LocalizationPreprocess preprocess) {
+    if (preprocess == LocalizationPreprocess::None) return text;
     const auto language = FindLanguageById(_buildTimeLanguages, SelectedLanguage());
     const auto& culture = language ? language->Culture() : torvane::CultureInfo::Invariant();
     switch (preprocess) {
