@@ -1,11 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "foundation/TimeSpan.h"
 #include "platform/engine/physics/RaycastHit.h"
 
 namespace torvane {
@@ -34,7 +34,7 @@ public:
     static std::string FormatTimeForRacing(double timeInSeconds);
 
     // The largest one or two units of the span after adding 999 ms: "5m  3s", "2h  5m ", "1h ".
-    static std::string FormatTimeSpanShorter(std::chrono::nanoseconds time);
+    static std::string FormatTimeSpanShorter(TimeSpan time);
 
     // Scene and physics operations (UtilsScene.cpp).
 
