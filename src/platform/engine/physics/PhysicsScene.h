@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/BroadphaseTree.h"
+#include "platform/engine/physics/MeshCollider.h"
+#include "platform/engine/physics/RaycastHit.h"
+
+namespace torvane::platform::engine {
+
+// Whether a query sees trigger colliders: as the scene's QueriesHitTriggers says, never, or always.
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+enum class TriggerPhase { Enter, Stay, Exit };
+
+class ITriggerListener {
+public:
+    virtual ~ITriggerListener() = default;
+    // trigger is a trigger collider; other may be one too, and then trigger is the older of the two.
+    virtual void OnTrigger(TriggerPhase phase, Collider& trigger, Collider& other) = 0;
+};
+
+// The scene-query world of one match: it owns its colliders and answers ray casts, sphere and
+// box overlaps, box sweeps and penetration tests, and reports trigger volumes once per physics
+// step. Layers are single bits of the 32-bit masks the queries take.
+//
+// Every query writes into a caller's buffer and allocates nothing. Results are listed in the
+// colliders' creation order, whatever the history of the scene's tree, so that the same scene
+// answers the same way on every machine; a full buffer keeps the oldest colliders. Non-finite
+// arguments and zero-length rays or sweeps find nothing.
+class PhysicsScene {
+public:
+    static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
+
+    PhysicsScene();
+    ~PhysicsScene();
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    BoxCollider& CreateBox(Vector3 center, Vector3 size);
+    // None, logged, when the mesh is malformed (no triangle, an index out of range, a
+    // non-finite vertex, a texture coordinate count other than zero or the vertex count).
+    MeshCollider* CreateMesh(TriangleMesh mesh);
+    // The collider and every pointer to it are gone at once; during trigger reporting the
+    // removal waits until the listener has had every event of the step.
+    void Destroy(Collider& collider);
+    int ColliderCount() const { return static_cast<int>(_colliders.size()); }
+
+    // What QueryTriggerInteraction::UseGlobal means; true when constructed.
+    bool QueriesHitTriggers() const { return _queriesHitTriggers; }
+    void SetQueriesHitTriggers(bool value) { _queriesHitTriggers = value; }
+    // Whether rays hit mesh triangles from behind; false when constructed.
+    bool QueriesHitBackfaces() const { return _queriesHitBackfaces; }
+    void SetQueriesHitBackfaces(bool value) { _queriesHitBackfaces = value; }
+
+    // Every collider the ray meets within maxDistance, one hit each (the nearest on a mesh).
+    // A ray that starts inside a box does not hit that box.
+    int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
+                std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    int OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
+                   Quaternion orientation = Quaternion::Identity(), std::uint32_t layerMask = AllLayers,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Every collider the box meets on its way; those it overlaps at the start come back with
+    // distance 0, point (0, 0, 0) and normal -direction.
+    int BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, std::span<RaycastHit> results,
+                Quaternion orientation = Quaternion::Identity(), float maxDistance = Mathf::Infinity,
+                std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // The two colliders placed at the given poses of their objects: false when they do not
+    // penetrate; otherwise the unit direction and the distance by which `a` must move to leave
+    // `b`. Box against box and box against mesh; two meshes never report a penetration.
+    static bool ComputePenetration(const Collider& a, Vector3 positionA, Quaternion rotationA, const Collider& b,
+                                   Vector3 positionB, Quaternion rotationB, Vector3& direction, float& distance);
+
+    // Trigger volumes: once per physics step, each pair of a trigger collider and another
+    // collider (one of the two dynamic) that overlap is reported as entering, staying, or, on
+    // the first step apart, exiting. Pairs are reported in creation order.
+    void SetTriggerListener(ITriggerListener* listener) { _triggerListener = listener; }
+    void UpdateTriggers();
+
+private:
+    friend class Collider;
+
+    struct TriggerPair {
+        std::uint32_t first;
+        std::uint32_t second;
+        Collider* trigger;
+        Collider* other;
+        friend bool operator<(const TriggerPair& a, const TriggerPair& b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        }
+        friend bool operator==(const TriggerPair& a, const TriggerPair& b) {
+            return a.first == b.first && a.second == b.second;
+        }
+    };
+
+    template <typename T>
+    T& Register(std::unique_ptr<T> collider);
+    void ColliderMoved(Collider& collider);
+    void Remove(Collider& collider);
+    bool SeesTriggers(QueryTriggerInteraction triggers) const;
+    void CollectTriggerPairs();
+    void Report(TriggerPhase phase, const TriggerPair& pair);
+
+    std::vector<std::unique_ptr<Collider>> _colliders;
+    std::uint32_t _nextId = 1;
+    BroadphaseTree _tree;
+    bool _queriesHitTriggers = true;
+    bool _queriesHitBackfaces = false;
+    ITriggerListener* _triggerListener = nullptr;
+    std::vector<TriggerPair> _previousPairs;
+    std::vector<TriggerPair> _currentPairs;
+    bool _reportingTriggers = false;
+    std::vector<Collider*> _pendingDestroy;
+};
+
+}  // namespace torvane::platform::engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+namespace torvane::platform::engine {
+
+// A triangle soup in world space over Bullet's quantized bounding-volume hierarchy. The
+// vertices are kept already transformed by the collider's pose, so every query runs in world
+// space; moving the collider rewrites them and refits the hierarchy without rebuilding it.
+// Traversals are stackless and allocate nothing.
+class TriangleMeshShape {
+public:
+    // indices: three per triangle, each below vertexCount; vertices: x, y, z per vertex.
+    TriangleMeshShape(std::vector<btScalar> vertices, std::vector<int> indices);
+    TriangleMeshShape(const TriangleMeshShape&) = delete;
+    TriangleMeshShape& operator=(const TriangleMeshShape&) = delete;
+
+    int TriangleCount() const { return static_cast<int>(_indices.size() / 3); }
+    void Triangle(int index, btVector3 out[3]) const;
+    const int* TriangleIndices(int index) const { return &_indices[static_cast<size_t>(index) * 3]; }
+
+    // Replaces the vertex positions (same count) and refits the hierarchy.
+    void SetVertices(const std::vector<btScalar>& vertices);
+    const btVector3& BoundsMin() const { return _min; }
+    const btVector3& BoundsMax() const { return _max; }
+
+    // visit(const btVector3 triangle[3], int triangleIndex) for every triangle whose bounds
+    // overlap [min, max].
+    template <typename Visit>
+    void ForEachTriangle(const btVector3& min, const btVector3& max, Visit&& visit) const {
+        TriangleVisitor<Visit> callback{visit};
+        _shape->processAllTriangles(&callback, min, max);
+    }
+
+    // visit(const btVector3 triangle[3], int triangleIndex) for the triangles whose bounds the
+    // box [boxMin, boxMax] (relative to the path) touches on its way from `from` to `to`.
+    template <typename Visit>
+    void ForEachTriangleAlong(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                              const btVector3& boxMax, Visit&& visit) const {
+        TriangleVisitor<Visit> callback{visit};
+        _shape->performConvexcast(&callback, from, to, boxMin, boxMax);
+    }
+
+    struct RayHit {
+        btScalar fraction = 1;
+        btVector3 normal{0, 0, 0};
+        int triangleIndex = -1;
+    };
+    // The nearest triangle the segment from..to crosses, by Bullet's ray-triangle test.
+    bool Raycast(const btVector3& from, const btVector3& to, bool hitBackfaces, RayHit& hit) const;
+
+private:
+    template <typename Visit>
+    struct TriangleVisitor : btTriangleCallback {
+        explicit TriangleVisitor(Visit& v) : visit(v) {}
+        void processTriangle(btVector3* triangle, int, int triangleIndex) override { visit(triangle, triangleIndex); }
+        Visit& visit;
+    };
+
+    void ComputeBounds();
+
+    std::vector<btScalar> _vertices;
+    std::vector<int> _indices;
+    btTriangleIndexVertexArray _meshInterface;
+    std::unique_ptr<btBvhTriangleMeshShape> _shape;
+    btVector3 _min{0, 0, 0};
+    btVector3 _max{0, 0, 0};
+};
+
+}  // namespace torvane::platform::engine

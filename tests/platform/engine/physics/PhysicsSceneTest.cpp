@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/physics/PhysicsScene.h"
+#include "support/MathPrinters.h"
+
+namespace torvane::platform::engine {
+namespace {
+
+constexpr float Tolerance = 1e-5f;
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = Tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x of " << actual.ToString();
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y of " << actual.ToString();
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z of " << actual.ToString();
+}
+
+// A flat square in the xz-plane at height y, facing up, split in two triangles, with the
+// texture coordinates (0, 0) at (-h, -h) up to (1, 1) at (h, h).
+TriangleMesh FlatSquare(float half, float y = 0.0f) {
+    TriangleMesh mesh;
+    mesh.vertices = {{-half, y, -half}, {-half, y, half}, {half, y, half}, {half, y, -half}};
+    mesh.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    mesh.triangles = {0, 1, 2, 0, 2, 3};
+    return mesh;
+}
+
+// Silences the error log of the refusals these tests provoke.
+class QuietLog {
+public:
+    QuietLog() : _previous(Debug::SetSink([this](LogType, std::string_view text) { lines.emplace_back(text); })) {}
+    ~QuietLog() { Debug::SetSink(_previous); }
+    std::vector<std::string> lines;
+
+private:
+    LogSink _previous;
+};
+
+class PhysicsSceneTest : public ::testing::Test {
+protected:
+    BoxCollider& Box(Vector3 position, Vector3 size, int layer = 0, Quaternion rotation = Quaternion::Identity()) {
+        BoxCollider& box = scene.CreateBox(Vector3::Zero(), size);
+        box.SetLayer(layer);
+        box.SetPose(position, rotation);
+        return box;
+    }
+
+    PhysicsScene scene;
+    std::array<RaycastHit, 8> hits;
+    std::array<Collider*, 8> colliders{};
+};
+
+TEST_F(PhysicsSceneTest, RayHitsBoxFaceWithDistancePointAndNormal) {
+    BoxCollider& box = Box({0, 0, 10}, {2, 2, 2});
+    ASSERT_EQ(scene.Raycast({0, 0.5f, 0}, Vector3::Forward(), hits), 1);
+    EXPECT_EQ(hits[0].collider, &box);
+    EXPECT_NEAR(hits[0].distance, 9.0f, Tolerance);
+    ExpectNear(hits[0].point, {0, 0.5f, 9});
+    ExpectNear(hits[0].normal, Vector3::Back());
+    EXPECT_EQ(hits[0].textureCoord.x, 0.0f);
+    EXPECT_EQ(scene.Raycast({0, 0.5f, 0}, Vector3::Forward(), hits, 8.9f), 0) << "beyond maxDistance";
+}
+
+TEST_F(PhysicsSceneTest, RayFollowsTheBoxRotationAndScale) {
+    BoxCollider& box = Box({0, 0, 10}, {1, 1, 4}, 0, Quaternion::Euler(0, 90, 0));
+    box.SetScale({1, 1, 2});  // 8 m long along the object's forward, which now points along +X
+    ASSERT_EQ(scene.Raycast({-10, 0, 10}, Vector3::Right(), hits), 1);
+    EXPECT_NEAR(hits[0].distance, 6.0f, Tolerance);
+    ExpectNear(hits[0].normal, Vector3::Left());
+}
+
+TEST_F(PhysicsSceneTest, RayStartingInsideABoxDoesNotHitIt) {
+    Box({0, 0, 0}, {2, 2, 2});
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 0);
+}
+
+TEST_F(PhysicsSceneTest, ZeroLengthAndNonFiniteRaysFindNothing) {
+    Box({0, 0, 1}, {1, 1, 1});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Zero(), hits), 0);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 0.0f), 0);
+    EXPECT_EQ(scene.Raycast({nan, 0, 0}, Vector3::Forward(), hits), 0);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), {0, 0, nan}, hits), 0);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, nan), 0);
+}
+
+TEST_F(PhysicsSceneTest, RayOnMeshGivesTheTextureCoordinateAtTheHit) {
+    MeshCollider* road = scene.CreateMesh(FlatSquare(1.0f));
+    ASSERT_NE(road, nullptr);
+    struct Case {
+        Vector3 origin;
+        Vector2 uv;
+    };
+    const Case cases[] = {{{0, 1, 0}, {0.5f, 0.5f}}, {{0.5f, 1, -0.6f}, {0.75f, 0.2f}}, {{-1, 1, 1}, {0, 1}}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(scene.Raycast(c.origin, Vector3::Down(), hits), 1) << c.origin.ToString();
+        EXPECT_EQ(hits[0].collider, road);
+        EXPECT_NEAR(hits[0].distance, 1.0f, Tolerance);
+        ExpectNear(hits[0].normal, Vector3::Up());
+        EXPECT_NEAR(hits[0].textureCoord.x, c.uv.x, Tolerance) << c.origin.ToString();
+        EXPECT_NEAR(hits[0].textureCoord.y, c.uv.y, Tolerance) << c.origin.ToString();
+        EXPECT_GE(hits[0].triangleIndex, 0);
+    }
+}
+
+TEST_F(PhysicsSceneTest, MeshFollowsItsPoseAndIsNotHitFromBehind) {
+    MeshCollider* wall = scene.CreateMesh(FlatSquare(1.0f));
+    ASSERT_NE(wall, nullptr);
+    wall->SetPose({0, 0, 5}, Quaternion::Euler(-90, 0, 0));  // the face now looks along -Z
+    ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
+    EXPECT_NEAR(hits[0].distance, 5.0f, Tolerance);
+    ExpectNear(hits[0].normal, Vector3::Back());
+    EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 0);
+    scene.SetQueriesHitBackfaces(true);
+    EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 1);
+}
+
+TEST_F(PhysicsSceneTest, RayReportsOneHitPerColliderInCreationOrderAndKeepsTheOldestWhenFull) {
+    BoxCollider& far = Box({0, 0, 20}, {1, 1, 1});
+    BoxCollider& near = Box({0, 0, 10}, {1, 1, 1});
+    BoxCollider& middle = Box({0, 0, 15}, {1, 1, 1});
+    ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 3);
+    EXPECT_EQ(hits[0].collider, &far);
+    EXPECT_EQ(hits[1].collider, &near);
+    EXPECT_EQ(hits[2].collider, &middle);
+    std::array<RaycastHit, 2> two;
+    ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), two), 2);
+    EXPECT_EQ(two[0].collider, &far);
+    EXPECT_EQ(two[1].collider, &near);
+}
+
+TEST_F(PhysicsSceneTest, LayerMasksAndTriggerSettingsFilterEveryQuery) {
+    Box({0, 0, 5}, {1, 1, 1}, 12);
+    BoxCollider& trigger = Box({0, 0, 8}, {1, 1, 1}, 13);
+    trigger.SetTrigger(true);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 12), 1);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 14), 0);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 13), 1) << "triggers seen by default";
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 13, QueryTriggerInteraction::Ignore), 0);
+    scene.SetQueriesHitTriggers(false);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 13), 0);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 13, QueryTriggerInteraction::Collide), 1);
+    EXPECT_EQ(scene.OverlapSphere({0, 0, 6}, 3.0f, colliders, 1u << 12), 1);
+    EXPECT_EQ(scene.OverlapBox({0, 0, 6}, {3, 3, 3}, colliders, Quaternion::Identity(), 1u << 14), 0);
+    EXPECT_EQ(scene.BoxCast(Vector3::Zero(), {0.1f, 0.1f, 0.1f}, Vector3::Forward(), hits, Quaternion::Identity(), 100.0f,
+                            (1u << 12) | (1u << 13), QueryTriggerInteraction::Collide),
+              2);
+}
+
+TEST_F(PhysicsSceneTest, LayersOutsideTheMaskRangeAreRefused) {
+    QuietLog log;
+    BoxCollider& box = Box(Vector3::Zero(), Vector3::One(), 5);
+    box.SetLayer(32);
+    box.SetLayer(-1);
+    EXPECT_EQ(box.Layer(), 5);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(PhysicsSceneTest, SphereOverlapsBoxesAndMeshesUpToItsSurface) {
+    BoxCollider& box = Box({3, 0, 0}, {2, 2, 2});  // nearest face at x = 2
+    MeshCollider* road = scene.CreateMesh(FlatSquare(1.0f, -2.0f));
+    ASSERT_NE(road, nullptr);
+    ASSERT_EQ(scene.OverlapSphere(Vector3::Zero(), 2.0f, colliders), 2);
+    EXPECT_EQ(colliders[0], &box);
+    EXPECT_EQ(colliders[1], road);
+    EXPECT_EQ(scene.OverlapSphere(Vector3::Zero(), 1.99f, colliders), 0);
+    // The mesh's corner (1, -2, 1) lies sqrt(4.5) from the centre.
+    EXPECT_EQ(scene.OverlapSphere({1.5f, 0, 1.5f}, 2.13f, colliders), 2);
+    EXPECT_EQ(scene.OverlapSphere({1.5f, 0, 1.5f}, 2.12f, colliders), 1);
+}
+
+TEST_F(PhysicsSceneTest, OrientedBoxOverlapTestsEverySeparatingAxis) {
+    Box({0, 0, 0}, {2, 2, 2});
+    // A box turned 45 degrees about Y reaches sqrt(2) along X.
+    const Quaternion turned = Quaternion::Euler(0, 45, 0);
+    EXPECT_EQ(scene.OverlapBox({2.4f, 0, 0}, {1, 1, 1}, colliders, turned), 1);
+    EXPECT_EQ(scene.OverlapBox({2.45f, 0, 0}, {1, 1, 1}, colliders, turned), 0);
+    // Separated only along an edge-edge axis.
+    const Quaternion tilted = Quaternion::Euler(45, 45, 0);
+    EXPECT_EQ(scene.OverlapBox({1.6f, 1.6f, 0}, {0.5f, 0.5f, 0.5f}, colliders, tilted), 0);
+    EXPECT_EQ(scene.OverlapBox({1.3f, 1.3f, 0}, {0.5f, 0.5f, 0.5f}, colliders, tilted), 1);
+}
+
+TEST_F(PhysicsSceneTest, OrientedBoxOverlapsMeshTriangles) {
+    MeshCollider* road = scene.CreateMesh(FlatSquare(2.0f));
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(scene.OverlapBox({0, 0.4f, 0}, {0.5f, 0.5f, 0.5f}, colliders), 1);
+    EXPECT_EQ(scene.OverlapBox({0, 0.6f, 0}, {0.5f, 0.5f, 0.5f}, colliders), 0);
+    EXPECT_EQ(scene.OverlapBox({0, 0.6f, 0}, {0.5f, 0.5f, 0.5f}, colliders, Quaternion::Euler(0, 0, 45)), 1);
+}
+
+TEST_F(PhysicsSceneTest, BoxSweepFindsTheFirstContactAndTheMiddleOfTheTouchingFaces) {
+    BoxCollider& wall = Box({0, 0, 10}, {4, 4, 1});  // near face at z = 9.5
+    ASSERT_EQ(scene.BoxCast({0, 0, 0}, {1, 0.5f, 2}, Vector3::Forward(), hits), 1);
+    EXPECT_EQ(hits[0].collider, &wall);
+    EXPECT_NEAR(hits[0].distance, 7.5f, Tolerance);
+    ExpectNear(hits[0].normal, Vector3::Back());
+    ExpectNear(hits[0].point, {0, 0, 9.5f});
+    // Half over the wall's edge: the middle of the overlap of the two faces.
+    ASSERT_EQ(scene.BoxCast({2, 0, 0}, {1, 0.5f, 2}, Vector3::Forward(), hits), 1);
+    ExpectNear(hits[0].point, {1.5f, 0, 9.5f});
+    // A corner first.
+    ASSERT_EQ(scene.BoxCast({0, 0, 0}, {1, 0.5f, 1}, Vector3::Forward(), hits, Quaternion::Euler(0, 45, 0)), 1);
+    EXPECT_NEAR(hits[0].distance, 9.5f - std::sqrt(2.0f), 1e-4f);
+    ExpectNear(hits[0].point, {0, 0, 9.5f}, 1e-4f);
+}
+
+TEST_F(PhysicsSceneTest, BoxSweepAgainstMeshLandsOnTheRoad) {
+    MeshCollider* road = scene.CreateMesh(FlatSquare(10.0f));
+    ASSERT_NE(road, nullptr);
+    ASSERT_EQ(scene.BoxCast({1, 3, 2}, {1, 0.5f, 2}, Vector3::Down(), hits, Quaternion::Identity(), 5.0f), 1);
+    EXPECT_EQ(hits[0].collider, road);
+    EXPECT_NEAR(hits[0].distance, 2.5f, Tolerance);
+    ExpectNear(hits[0].normal, Vector3::Up());
+    ExpectNear(hits[0].point, {1, 0, 2}, 1e-4f);
+}
+
+TEST_F(PhysicsSceneTest, BoxSweepReportsCollidersOverlappingAtTheStartAtTheZeroPoint) {
+    BoxCollider& under = Box({0, 0, 0}, {2, 2, 2});
+    BoxCollider& ahead = Box({0, 0, 6}, {2, 2, 2});
+    MeshCollider* road = scene.CreateMesh(FlatSquare(5.0f, -0.3f));
+    ASSERT_EQ(scene.BoxCast({0, 0.5f, 0}, {0.5f, 1, 0.5f}, Vector3::Forward(), hits), 3);
+    EXPECT_EQ(hits[0].collider, &under);
+    EXPECT_EQ(hits[0].point, Vector3::Zero());
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    ExpectNear(hits[0].normal, Vector3::Back());
+    EXPECT_EQ(hits[1].collider, &ahead);
+    EXPECT_NEAR(hits[1].distance, 4.5f, Tolerance);
+    EXPECT_EQ(hits[2].collider, road);
+    EXPECT_EQ(hits[2].point, Vector3::Zero());
+    EXPECT_EQ(scene.BoxCast({0, 0.5f, 0}, {0.5f, 1, 0.5f}, Vector3::Zero(), hits), 0) << "no direction";
+}
+
+TEST_F(PhysicsSceneTest, PenetrationBetweenBoxesIsTheShortestSeparatingMove) {
+    BoxCollider& a = Box(Vector3::Zero(), {2, 2, 2});
+    BoxCollider& b = Box(Vector3::Zero(), {2, 2, 2});
+    Vector3 direction;
+    float distance = 0.0f;
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(a, {0.3f, 1.7f, 0.1f}, Quaternion::Identity(), b, Vector3::Zero(),
+                                                 Quaternion::Identity(), direction, distance));
+    ExpectNear(direction, Vector3::Up());
+    EXPECT_NEAR(distance, 0.3f, Tolerance);
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(b, Vector3::Zero(), Quaternion::Identity(), a, {0.3f, 1.7f, 0.1f},
+                                                 Quaternion::Identity(), direction, distance));
+    ExpectNear(direction, Vector3::Down());
+    EXPECT_FALSE(PhysicsScene::ComputePenetration(a, {0, 2, 0}, Quaternion::Identity(), b, Vector3::Zero(),
+                                                  Quaternion::Identity(), direction, distance))
+        << "touching is not penetrating";
+    // A corner pushed into a face.
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(a, {2.3f, 0, 0}, Quaternion::Euler(0, 45, 0), b, Vector3::Zero(),
+                                                 Quaternion::Identity(), direction, distance));
+    ExpectNear(direction, Vector3::Right(), 1e-4f);
+    EXPECT_NEAR(distance, std::sqrt(2.0f) + 1.0f - 2.3f, 1e-4f);
+}
+
+TEST_F(PhysicsSceneTest, BoxSinkingIntoTheRoadIsPushedOutByItsDepth) {
+    BoxCollider& car = scene.CreateBox({0, 0.8f, 0}, {2, 1, 4});
+    MeshCollider* road = scene.CreateMesh(FlatSquare(10.0f));
+    ASSERT_NE(road, nullptr);
+    Vector3 direction;
+    float distance = 0.0f;
+    // The box's bottom at local 0.3: an origin at -0.32 sinks it 0.02 m.
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(*road, Vector3::Zero(), Quaternion::Identity(), car, {1, -0.32f, 2},
+                                                 Quaternion::Identity(), direction, distance));
+    ExpectNear(direction, Vector3::Down());
+    EXPECT_NEAR(distance, 0.02f, 1e-6f);
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(car, {1, -0.32f, 2}, Quaternion::Identity(), *road, Vector3::Zero(),
+                                                 Quaternion::Identity(), direction, distance));
+    ExpectNear(direction, Vector3::Up());
+    EXPECT_FALSE(PhysicsScene::ComputePenetration(car, {1, -0.29f, 2}, Quaternion::Identity(), *road, Vector3::Zero(),
+                                                  Quaternion::Identity(), direction, distance));
+    // The road asked about at another pose: raised by 1 m, the same box sinks 1.02 m... from below
+    // the nearer way out is down.
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(car, {1, 0.68f, 2}, Quaternion::Identity(), *road, {0, 1, 0},
+                                                 Quaternion::Identity(), direction, distance));
+    ExpectNear(direction, Vector3::Up());
+    EXPECT_NEAR(distance, 0.02f, 1e-5f);
+}
+
+class RecordingTriggerListener : public ITriggerListener {
+public:
+    void OnTrigger(TriggerPhase phase, Collider& trigger, Collider& other) override {
+        events.push_back({phase, &trigger, &other});
+        if (destroyOnEnter != nullptr && phase == TriggerPhase::Enter) trigger.Scene().Destroy(*destroyOnEnter);
+    }
+    struct Event {
+        TriggerPhase phase;
+        Collider* trigger;
+        Collider* other;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> events;
+    Collider* destroyOnEnter = nullptr;
+};
+
+TEST_F(PhysicsSceneTest, TriggersReportEnterStayAndExitOncePerStep) {
+    RecordingTriggerListener listener;
+    scene.SetTriggerListener(&listener);
+    BoxCollider& gate = Box({0, 0, 10}, {10, 4, 1});
+    gate.SetTrigger(true);
+    Box({0, 0, 10}, {1, 1, 1});  // a static collider inside the gate is not reported
+    BoxCollider& car = Box({0, 0, 0}, {2, 1, 4});
+    car.SetDynamic(true);
+    using P = TriggerPhase;
+    for (float z : {5.0f, 8.0f, 9.0f, 12.0f, 20.0f, 21.0f}) {
+        car.SetPose({0, 0, z}, Quaternion::Identity());
+        scene.UpdateTriggers();
+    }
+    // Enter at 8, Stay at 9 and 12, Exit at 20; nothing at 5 and 21.
+    ASSERT_EQ(listener.events.size(), 4u);
+    EXPECT_EQ(listener.events[0], (RecordingTriggerListener::Event{P::Enter, &gate, &car}));
+    EXPECT_EQ(listener.events[1], (RecordingTriggerListener::Event{P::Stay, &gate, &car}));
+    EXPECT_EQ(listener.events[2], (RecordingTriggerListener::Event{P::Stay, &gate, &car}));
+    EXPECT_EQ(listener.events[3], (RecordingTriggerListener::Event{P::Exit, &gate, &car}));
+}
+
+TEST_F(PhysicsSceneTest, ColliderDestroyedDuringTriggerReportingIsGoneAfterTheStep) {
+    RecordingTriggerListener listener;
+    scene.SetTriggerListener(&listener);
+    BoxCollider& first = Box({0, 0, 0}, {4, 4, 4});
+    first.SetTrigger(true);
+    BoxCollider& second = Box({0, 0, 0}, {4, 4, 4});
+    second.SetTrigger(true);
+    BoxCollider& car = Box({0, 0, 0}, {1, 1, 1});
+    car.SetDynamic(true);
+    listener.destroyOnEnter = &car;
+    scene.UpdateTriggers();
+    // Two static triggers make no pair; the car's second pair is not reported once it is doomed.
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0], (RecordingTriggerListener::Event{TriggerPhase::Enter, &first, &car}));
+    EXPECT_EQ(scene.ColliderCount(), 2);
+    listener.destroyOnEnter = nullptr;
+    scene.UpdateTriggers();
+    EXPECT_EQ(listener.events.size(), 1u) << "no exit for a destroyed collider";
+    (void)second;
+}
+
+TEST_F(PhysicsSceneTest, RefusesNonFinitePosesAndMalformedMeshes) {
+    QuietLog log;
+    BoxCollider& box = Box({1, 2, 3}, Vector3::One());
+    const float inf = std::numeric_limits<float>::infinity();
+    box.SetPose({inf, 0, 0}, Quaternion::Identity());
+    box.SetPose(Vector3::Zero(), Quaternion(0, 0, 0, 0));
+    EXPECT_EQ(box.Position(), Vector3(1, 2, 3));
+    TriangleMesh broken = FlatSquare(1.0f);
+    broken.triangles.push_back(7);
+    EXPECT_EQ(scene.CreateMesh(broken), nullptr);
+    broken = FlatSquare(1.0f);
+    broken.uvs.pop_back();
+    EXPECT_EQ(scene.CreateMesh(broken), nullptr);
+    EXPECT_EQ(scene.CreateMesh(TriangleMesh{}), nullptr);
+    EXPECT_EQ(log.lines.size(), 5u);
+}
+
+}  // namespace
+}  // namespace torvane::platform::engine
