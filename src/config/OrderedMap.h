@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Exceptions.h"
+
 namespace torvane {
 
 // A map that enumerates its entries in insertion order. Lookups go through a sorted index,
@@ -21,7 +23,7 @@ public:
 
     // Adds a new key; a key already present is a duplicate-key error.
     void Add(K key, V value) {
-        if (!TryAdd(std::move(key), std::move(value))) throw std::invalid_argument("An item with the same key has already been added.");
+        if (!TryAdd(std::move(key), std::move(value))) throw ArgumentException("An item with the same key has already been added.");
     }
 
     bool TryAdd(K key, V value) {
@@ -53,11 +55,11 @@ public:
     // Lookup of a key that is absent is a key-not-found error.
     const V& At(const K& key) const {
         if (const V* value = Find(key)) return *value;
-        throw std::out_of_range("The given key was not present in the dictionary.");
+        throw KeyNotFoundException("The given key was not present in the dictionary.");
     }
     V& At(const K& key) {
         if (V* value = Find(key)) return *value;
-        throw std::out_of_range("The given key was not present in the dictionary.");
+        throw KeyNotFoundException("The given key was not present in the dictionary.");
     }
 
     bool TryGetValue(const K& key, V& out) const {

@@ -71,6 +71,15 @@ std::string ByteReader::ReadString() {
     return std::string(bytes, static_cast<std::size_t>(length));
 }
 
+platform::engine::Vector3 ByteReader::ReadVector3() {
+    const uint8_t* bytes = Take(12);
+    ByteReader fields(std::span<const uint8_t>(bytes, 12));
+    const float x = fields.ReadSingle();
+    const float y = fields.ReadSingle();
+    const float z = fields.ReadSingle();
+    return {x, y, z};
+}
+
 void ByteReader::ReadBytes(std::span<uint8_t> destination) {
     const uint8_t* bytes = Take(destination.size());
     std::copy_n(bytes, destination.size(), destination.begin());

@@ -24,6 +24,7 @@ public:
     // Any non-zero byte is true.
     bool ReadBoolean() override;
     std::string ReadString() override;
+    platform::engine::Vector3 ReadVector3() override;
     void ReadBytes(std::span<uint8_t> destination) override;
 
     uint8_t ReadByte();

@@ -30,6 +30,12 @@ void ByteWriter::Write(bool value) { _bytes.push_back(value ? 1 : 0); }
 
 void ByteWriter::Write(uint32_t value) { WriteLittleEndian(value); }
 
+void ByteWriter::Write(const platform::engine::Vector3& value) {
+    Write(value.x);
+    Write(value.y);
+    Write(value.z);
+}
+
 void ByteWriter::WriteDouble(double value) { WriteLittleEndian(std::bit_cast<uint64_t>(value)); }
 
 void ByteWriter::Write7BitEncodedInt(int32_t value) {

@@ -10,7 +10,7 @@
 namespace torvane {
 
 // Appends values to a growing byte buffer, little-endian: integers and floats in their width,
-// bool as one byte (1 or 0), a string as its UTF-8 byte count in base-128 (7 bits per byte,
+// a vector as its x, y and z floats, bool as one byte (1 or 0), a string as its UTF-8 byte count in base-128 (7 bits per byte,
 // lowest group first, top bit set on all but the last byte) followed by the bytes.
 class ByteWriter final : public INetworkWriter {
 public:
@@ -24,6 +24,7 @@ public:
     void Write(uint16_t value) override;
     void Write(bool value) override;
     void Write(uint32_t value) override;
+    void Write(const platform::engine::Vector3& value) override;
 
     void WriteByte(uint8_t value) { _bytes.push_back(value); }
     void WriteDouble(double value);

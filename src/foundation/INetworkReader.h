@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "platform/engine/math/Vector3.h"
+
 namespace torvane {
 
 // The reader of the fields an INetworkWriter wrote, in the same order. A read that needs more
@@ -19,6 +21,7 @@ public:
     virtual float ReadSingle() = 0;
     virtual bool ReadBoolean() = 0;
     virtual std::string ReadString() = 0;
+    virtual platform::engine::Vector3 ReadVector3() = 0;
     // Fills destination with the next destination.size() raw bytes.
     virtual void ReadBytes(std::span<uint8_t> destination) = 0;
 };

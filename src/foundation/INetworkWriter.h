@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/engine/math/Vector3.h"
+
 namespace torvane {
 
 // The writer of gameplay message fields. Each call appends one value in the writer's byte form;
@@ -21,6 +23,8 @@ public:
     virtual void Write(uint16_t value) = 0;
     virtual void Write(bool value) = 0;
     virtual void Write(uint32_t value) = 0;
+    // x, y and z as floats.
+    virtual void Write(const platform::engine::Vector3& value) = 0;
 
     // Without this a literal would convert to bool rather than to a string.
     void Write(const char* value) { Write(std::string_view(value)); }

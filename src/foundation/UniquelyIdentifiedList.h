@@ -10,22 +10,20 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "foundation/Exceptions.h"
+#include "foundation/TypeName.h"
 #include "foundation/UniqueId.h"
 
 namespace torvane {
 
 namespace detail {
 
-std::string DemangledTypeName(const std::type_info& type);
-
-// An object's own text: its ToString() when it has one, else its dynamic type's name.
+// An object's own text: its ToString() when it has one, else its type's full name.
 template <typename T>
 std::string ObjectText(const T& object) {
     if constexpr (requires {
@@ -33,7 +31,7 @@ std::string ObjectText(const T& object) {
                   }) {
         return object.ToString();
     } else {
-        return DemangledTypeName(typeid(object));
+        return FullTypeName<T>();
     }
 }
 

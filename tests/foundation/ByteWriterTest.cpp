@@ -31,6 +31,9 @@ TEST(ByteWriter, WritesEachFieldLittleEndian) {
         {"string", [](INetworkWriter& w) { w.Write(std::string("h\xc3\xa9")); }, {0x03, 0x68, 0xC3, 0xA9}},
         {"literal is a string", [](INetworkWriter& w) { w.Write("ab"); }, {0x02, 0x61, 0x62}},
         {"raw bytes", [](INetworkWriter& w) { w.Write(Bytes{9, 8, 7}); }, {9, 8, 7}},
+        {"vector",
+         [](INetworkWriter& w) { w.Write(platform::engine::Vector3(1.0f, -2.0f, 0.5f)); },
+         {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3F}},
     };
     for (const auto& c : cases) {
         ByteWriter writer;
@@ -77,6 +80,7 @@ TEST(ByteReader, ReadsBackWhatTheWriterWrote) {
     out.Write(std::string(300, 'z'));
     out.Write("");
     out.Write(Bytes{1, 2});
+    out.Write(platform::engine::Vector3(3.0f, 4.0f, -5.0f));
 
     const Bytes data = writer.ToArray();
     ByteReader reader(data);
@@ -92,6 +96,10 @@ TEST(ByteReader, ReadsBackWhatTheWriterWrote) {
     uint8_t raw[2] = {};
     in.ReadBytes(raw);
     EXPECT_EQ(raw[1], 2);
+    const auto vector = in.ReadVector3();
+    EXPECT_EQ(vector.x, 3.0f);
+    EXPECT_EQ(vector.y, 4.0f);
+    EXPECT_EQ(vector.z, -5.0f);
     EXPECT_EQ(reader.Remaining(), 0u);
 }
 
@@ -113,6 +121,7 @@ TEST(ByteReader, RefusesToReadPastTheEndAndConsumesNothing) {
         {"huge string length", {0xFF, 0xFF, 0xFF, 0xFF, 0x07}, [](ByteReader& r) { r.ReadString(); }},
         {"unfinished count", {0x80, 0x80}, [](ByteReader& r) { r.Read7BitEncodedInt(); }},
         {"bytes", {1, 2}, [](ByteReader& r) { uint8_t out[3]; r.ReadBytes(out); }},
+        {"vector", Bytes(11, 0), [](ByteReader& r) { r.ReadVector3(); }},
         {"id", Bytes(15, 1), [](ByteReader& r) { UniqueIdNetExtensions::ReadUniqueId(r); }},
     };
     for (const auto& c : cases) {

@@ -63,6 +63,18 @@ TEST(UniquelyIdentifiedList, WrappedShortListRefusesADuplicateAndSharesTheCaller
     EXPECT_EQ(items->back()->id, IdOf(7));
 }
 
+struct Plain : IUniquelyIdentified {
+    UniqueId GetUniqueId() const override { return UniqueId::NamespaceOID; }
+};
+
+TEST(UniquelyIdentifiedList, NamesAnItemWithoutTextByItsType) {
+    UniquelyIdentifiedList<Plain> list;
+    list.Add(std::make_shared<Plain>());
+    const std::string message = MessageOf([&] { list.Add(std::make_shared<Plain>()); });
+    EXPECT_EQ(message.rfind("Duplicated key: " + UniqueId::NamespaceOID.ToString() + " > torvane.", 0), 0u) << message;
+    EXPECT_TRUE(message.ends_with(".Plain")) << message;
+}
+
 TEST(UniquelyIdentifiedList, WrappingRefusesDuplicatesShortAndLong) {
     auto shortItems = Numbered(3);
     shortItems->push_back(Make(1, "again"));

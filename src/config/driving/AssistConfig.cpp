@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-void AssistConfig::ReceiveData(std::shared_ptr<AssistConfigData> data) {
+void AssistConfig::ReceiveData(std::shared_ptr<const AssistConfigData> data) {
     _data = data ? std::move(data) : std::make_shared<AssistConfigData>();
     const std::pair<Assist, std::shared_ptr<AssistEntryConfigData>> entries[] = {
         {Assist::Track, _data->_track},   {Assist::Steering, _data->_steering},     {Assist::Brake, _data->_brake},

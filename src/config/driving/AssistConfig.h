@@ -100,7 +100,7 @@ struct BrakeAssistCalibration {
 class AssistConfig {
 public:
     // Keeps the data and rebuilds the feature-toggled list and the look-up.
-    void ReceiveData(std::shared_ptr<AssistConfigData> data);
+    void ReceiveData(std::shared_ptr<const AssistConfigData> data);
 
     // The entry of an assist; an assist the data lacks is a key-not-found error.
     const AssistEntryConfigData& operator[](Assist assist) const;
@@ -119,14 +119,14 @@ public:
     SteeringAssistCalibration GetSteeringAssistCalibration(int level) const;
     BrakeAssistCalibration GetBrakeAssistCalibration(int level) const;
 
-    const std::shared_ptr<AssistConfigData>& Data() const { return _data; }
+    const std::shared_ptr<const AssistConfigData>& Data() const { return _data; }
 
 private:
     AssistEntryConfigData& Entry(Assist assist) const;
     template <typename T>
     T Calibration(Assist assist, int level) const;
 
-    std::shared_ptr<AssistConfigData> _data;
+    std::shared_ptr<const AssistConfigData> _data;
     std::map<Assist, std::shared_ptr<AssistEntryConfigData>> _cachedAssistLookup;
     std::vector<Assist> _cacheFeatureToggled;
 };

@@ -54,6 +54,7 @@ public:
     // Takes the parsed tuning's two families and rebuilds the look-up and the parsed names.
     // A name that is no control scheme fails the receipt there.
     void ReceiveData(const InputConfig& data);
+    void ReceiveData(const std::shared_ptr<const InputConfig>& data) { ReceiveData(data ? *data : InputConfig()); }
     void ChangeStandaloneData(const InputConfig&) {}
 
     void OverrideLeftRight(const InputSensitivity& sensitivity);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "config/game/AuthoredCurve.h"
 #include "config/game/RubberBandData.h"
+#include "config/json/EngineJson.h"
 #include "config/json/JsonMapping.h"
 
 namespace torvane {
@@ -14,14 +14,20 @@ namespace torvane {
 class RubberBand {
 public:
     const std::shared_ptr<const RubberBandData>& Data() const { return _data; }
-    void SetData(std::shared_ptr<const RubberBandData> data) { _data = std::move(data); }
-    const AuthoredCurve& RubberBandCurve() const { return _rubberBandCurve; }
+    void SetData(std::shared_ptr<const RubberBandData> data) { _data = data ? std::move(data) : std::make_shared<RubberBandData>(); }
+    const platform::engine::AnimationCurve& RubberBandCurve() const { return _rubberBandCurve; }
+
+    // The curve at the gap's place between the threshold (0) and the maximum distance (1);
+    // distance is the gap in metres to the car ahead.
+    float GetRubberBandIntensity(float distance) const;
+    float GetPlayerRubberBand(float distance) const { return 1.0f + GetRubberBandIntensity(distance) * _data->PlayerStrength(); }
+    float GetAIRubberBand(float distance) const { return 1.0f + GetRubberBandIntensity(distance) * _data->AiStrength(); }
 
 private:
     friend struct JsonMap<RubberBand>;
 
     std::shared_ptr<const RubberBandData> _data = std::make_shared<RubberBandData>();
-    AuthoredCurve _rubberBandCurve;
+    platform::engine::AnimationCurve _rubberBandCurve;
 };
 
 template <>

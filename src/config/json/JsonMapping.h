@@ -20,6 +20,7 @@
 #include "config/OrderedMap.h"
 #include "config/json/DateTimeText.h"
 #include "config/json/EnumText.h"
+#include "foundation/UniqueId.h"
 
 namespace torvane {
 
@@ -74,6 +75,13 @@ T ReadJsonText(std::string_view text) {
     T value{};
     ReadJsonValue(json, value);
     return value;
+}
+
+// Parses the text into an existing object (records that cannot be copied).
+template <typename T>
+void ReadJsonText(std::string_view text, T& out) {
+    const Json json = Json::parse(text.begin(), text.end());
+    ReadJsonValue(json, out);
 }
 
 template <typename T>
@@ -172,12 +180,12 @@ struct JsonCodec<E> {
 };
 
 template <>
-struct JsonCodec<UtcDateTime> {
-    static void Read(const Json& json, UtcDateTime& out) {
+struct JsonCodec<DateTime> {
+    static void Read(const Json& json, DateTime& out) {
         if (!json.is_string()) json_detail::TypeMismatch("a date text", json);
         out = ParseIso8601Utc(json.get_ref<const std::string&>());
     }
-    static Json Write(UtcDateTime value) { return FormatIso8601Utc(value); }
+    static Json Write(DateTime value) { return FormatIso8601Utc(value); }
 };
 
 template <typename T>
@@ -299,6 +307,37 @@ struct JsonCodec<std::map<K, V>> {
     }
 };
 
+// Ids travel as their text; the empty text is a format error ("Unrecognized format").
+template <>
+struct JsonCodec<UniqueId> {
+    static void Read(const Json& json, UniqueId& out) {
+        if (!json.is_string()) json_detail::TypeMismatch("an id text", json);
+        out = UniqueId::Parse(json.get_ref<const std::string&>());
+    }
+    static Json Write(const UniqueId& value) { return value.ToString(); }
+};
+
+// An optional id: null and the empty text are none.
+template <>
+struct JsonCodec<std::optional<UniqueId>> {
+    static void Read(const Json& json, std::optional<UniqueId>& out) {
+        if (json.is_null() || (json.is_string() && json.get_ref<const std::string&>().empty())) {
+            out.reset();
+            return;
+        }
+        UniqueId value;
+        JsonCodec<UniqueId>::Read(json, value);
+        out = value;
+    }
+    static Json Write(const std::optional<UniqueId>& value) { return value ? Json(value->ToString()) : Json(); }
+};
+
+template <>
+struct JsonKeyCodec<UniqueId> {
+    static UniqueId Read(const std::string& name) { return UniqueId::Parse(name); }
+    static std::string Write(const UniqueId& key) { return key.ToString(); }
+};
+
 // A JSON value kept as it is (remote-configuration payloads, calibration maps).
 template <>
 struct JsonCodec<Json> {
@@ -309,9 +348,11 @@ struct JsonCodec<Json> {
 template <JsonRecord T>
 struct JsonCodec<T> {
     static void Read(const Json& json, T& out) {
-        if (json.is_null()) {
-            out = T{};
-            return;
+        if constexpr (std::is_move_assignable_v<T>) {
+            if (json.is_null()) {
+                out = T{};
+                return;
+            }
         }
         if (!json.is_object()) json_detail::TypeMismatch("an object", json);
         std::apply([&](const auto&... fields) { (ReadField(json, out, fields), ...); }, JsonMap<T>::Fields());

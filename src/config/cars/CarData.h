@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/cars/ACarPartConfig.h"
+#include "config/cars/CarPartBaseData.h"
+#include "config/cars/CarParts.h"
+#include "config/game/PhysicsStatsFactor.h"
+#include "config/json/EngineJson.h"
+#include "platform/engine/math/AnimationCurve.h"
+
+namespace torvane {
+
+// The car config adds the difficulty label ("easy", "medium", "advanced", any case).
+class CarConfig final : public ACarPartConfig {
+public:
+    using HasOwnFields = void;
+    const std::string& Difficulty() const { return _difficulty; }
+
+private:
+    friend struct JsonMap<CarConfig>;
+    std::string _difficulty;
+};
+
+// An authored car: its physics and visual templates by resource name and its own factors on
+// particular track surfaces.
+class CarData final : public CarPartBaseData<CarConfig> {
+public:
+    using HasOwnFields = void;
+    using CarConfig = torvane::CarConfig;
+    using CarItem = TypedPartItem<CarData>;
+
+    // Factors used for this car on one kind of track surface instead of the surface's own.
+    struct SurfaceMultiplier {
+        UniqueId _surfaceId;
+        PhysicsStatsFactor _slowdownStatsFactor;
+        PhysicsStatsFactor _gripStatsFactor;
+
+        const UniqueId& SurfaceId() const { return _surfaceId; }
+        const PhysicsStatsFactor& SlowdownStatsFactor() const { return _slowdownStatsFactor; }
+        const PhysicsStatsFactor& GripStatsFactor() const { return _gripStatsFactor; }
+    };
+
+    // The category key as stored (screens localise it).
+    const std::string& Category() const { return _carCategory; }
+    const std::string& CarPrefabName() const { return _carPrefabName; }
+    const std::string& CarRemoteVisualName() const { return _carRemoteVisualName; }
+    const std::string& CarLocalVisualName() const { return _carLocalVisualName; }
+    const std::string& CarStoreVisualName() const { return _carStoreVisualName; }
+    const platform::engine::AnimationCurve& MaxSteerAngleSpeedCurve() const { return _maxSteerAngleSpeedCurve; }
+    const std::vector<SurfaceMultiplier>& SurfaceMultipliers() const { return _surfaceMultipliers; }
+    const std::string& CarIcon() const { return _carIcon; }
+    // The unlock description in the current language; a missing key gives the key itself.
+    std::string CarUnlockDescription() const;
+
+    // Authored factor sets read 0 as "unused": such places become 1.
+    void ApplyAuthoredDefaults();
+
+private:
+    friend struct JsonMap<CarData>;
+
+    std::string _carCategory;
+    std::string _carPrefabName;
+    std::string _carRemoteVisualName;
+    std::string _carLocalVisualName;
+    std::string _carStoreVisualName;
+    platform::engine::AnimationCurve _maxSteerAngleSpeedCurve;
+    std::vector<SurfaceMultiplier> _surfaceMultipliers;
+    std::string _carIcon;
+    std::string _carUnlockDescription;
+};
+
+template <>
+struct JsonMap<CarConfig> {
+    static constexpr auto Fields() { return std::tuple_cat(JsonMap<ACarPartConfig>::Fields(), std::tuple{Field("difficulty", &CarConfig::_difficulty)}); }
+};
+
+template <>
+struct JsonMap<CarData::SurfaceMultiplier> {
+    using T = CarData::SurfaceMultiplier;
+    static constexpr auto Fields() {
+        return std::tuple{Field("surfaceId", &T::_surfaceId), Field("slowdownStatsFactor", &T::_slowdownStatsFactor),
+                          Field("gripStatsFactor", &T::_gripStatsFactor)};
+    }
+};
+
+template <>
+struct JsonMap<CarData> {
+    using T = CarData;
+    static constexpr auto Fields() {
+        return std::tuple_cat(JsonMap<CollectibleItemData>::Fields(),
+                              std::tuple{Field("carCategory", &T::_carCategory), Field("carPrefabName", &T::_carPrefabName),
+                                         Field("carRemoteVisualName", &T::_carRemoteVisualName), Field("carLocalVisualName", &T::_carLocalVisualName),
+                                         Field("carStoreVisualName", &T::_carStoreVisualName),
+                                         Field("maxSteerAngleSpeedCurve", &T::_maxSteerAngleSpeedCurve),
+                                         Field("surfaceMultipliers", &T::_surfaceMultipliers), Field("carIcon", &T::_carIcon),
+                                         Field("carUnlockDescription", &T::_carUnlockDescription)});
+    }
+};
+
+}  // namespace torvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "config/cars/ACarPartConfig.h"
+#include "config/cars/CarPartBaseData.h"
+#include "config/items/CollectibleItemData.h"
+
+namespace torvane {
+
+// The configs of the six part kinds add nothing to the common config.
+class CarEngineConfig final : public ACarPartConfig {};
+class CarIntakeConfig final : public ACarPartConfig {};
+class CarBrakingSystemConfig final : public ACarPartConfig {};
+class CarGearboxConfig final : public ACarPartConfig {};
+class CarSteeringSystemConfig final : public ACarPartConfig {};
+class CarSuspensionConfig final : public ACarPartConfig {};
+
+class CarEngineData final : public CarPartBaseData<CarEngineConfig> {
+public:
+    using CarEngineConfig = torvane::CarEngineConfig;
+    using PartItem = TypedPartItem<CarEngineData>;
+};
+
+class CarIntakeData final : public CarPartBaseData<CarIntakeConfig> {
+public:
+    using CarIntakeConfig = torvane::CarIntakeConfig;
+    using PartItem = TypedPartItem<CarIntakeData>;
+};
+
+class CarBrakingSystemData final : public CarPartBaseData<CarBrakingSystemConfig> {
+public:
+    using CarBrakingSystemConfig = torvane::CarBrakingSystemConfig;
+    using PartItem = TypedPartItem<CarBrakingSystemData>;
+};
+
+class CarGearboxData final : public CarPartBaseData<CarGearboxConfig> {
+public:
+    using CarGearboxConfig = torvane::CarGearboxConfig;
+    using PartItem = TypedPartItem<CarGearboxData>;
+};
+
+class CarSteeringSystemData final : public CarPartBaseData<CarSteeringSystemConfig> {
+public:
+    using CarSteeringSystemConfig = torvane::CarSteeringSystemConfig;
+    using PartItem = TypedPartItem<CarSteeringSystemData>;
+};
+
+class CarSuspensionData final : public CarPartBaseData<CarSuspensionConfig> {
+public:
+    using CarSuspensionConfig = torvane::CarSuspensionConfig;
+    using PartItem = TypedPartItem<CarSuspensionData>;
+};
+
+template <typename T>
+    requires(std::derived_from<T, ACarPartConfig> && !std::same_as<T, ACarPartConfig> && !requires { typename T::HasOwnFields; })
+struct JsonMap<T> {
+    static constexpr auto Fields() { return JsonMap<ACarPartConfig>::Fields(); }
+};
+
+template <typename T>
+    requires(std::derived_from<T, CarPartBaseData<typename T::ConfigType>> && !requires { typename T::HasOwnFields; })
+struct JsonMap<T> {
+    static constexpr auto Fields() { return JsonMap<CollectibleItemData>::Fields(); }
+};
+
+}  // namespace torvane

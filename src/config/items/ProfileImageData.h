@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "config/json/JsonMapping.h"
+#include "foundation/UniqueId.h"
+
+namespace torvane {
+
+// A profile picture a player can choose; profiles keep its id.
+class ProfileImageData : public IUniquelyIdentified {
+public:
+    UniqueId GetUniqueId() const override { return _uniqueId; }
+    // Resource path of the picture.
+    const std::string& SpritePath() const { return _spritePath; }
+
+private:
+    friend struct JsonMap<ProfileImageData>;
+
+    UniqueId _uniqueId;
+    std::string _spritePath;
+};
+
+template <>
+struct JsonMap<ProfileImageData> {
+    using T = ProfileImageData;
+    static constexpr auto Fields() { return std::tuple{Field("uniqueId", &T::_uniqueId), Field("spritePath", &T::_spritePath)}; }
+};
+
+}  // namespace torvane
