@@ -1,22 +1,11 @@
 #include "config/Localization.h"
 
+#include "foundation/LocalizationManager.h"
+
 namespace torvane {
 
-namespace {
-
-TextLookup& Lookup() {
-    static TextLookup lookup;
-    return lookup;
-}
-
-}  // namespace
-
-void SetTextLookup(TextLookup lookup) { Lookup() = std::move(lookup); }
-
 std::string LocalizedText(std::string_view key) {
-    if (const auto& lookup = Lookup()) {
-        if (auto text = lookup(key)) return *text;
-    }
+    if (auto* manager = Oxbel::Modules::LocalizationManager::Instance()) return manager->GetLocalizedString(key);
     return std::string(key);
 }
 

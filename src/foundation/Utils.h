@@ -1,9 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "foundation/TimeSpan.h"
+#include "platform/engine/physics/RaycastHit.h"
 
 namespace torvane {
 
@@ -31,7 +34,13 @@ public:
     static std::string FormatTimeForRacing(double timeInSeconds);
 
     // The largest one or two units of the span after adding 999 ms: "5m  3s", "2h  5m ", "1h ".
-    static std::string FormatTimeSpanShorter(std::chrono::nanoseconds time);
+    static std::string FormatTimeSpanShorter(TimeSpan time);
+
+    // Scene and physics operations (UtilsScene.cpp).
+
+    // The index of the nearest of the first `count` hits; the first of equal distances wins,
+    // and 0 when count is 0 or no distance is finite. A count past the hits is a programming error.
+    static int GetClosestRaycastHitIndex(std::span<const platform::engine::RaycastHit> hits, int count);
 
 private:
     static std::string FormatIntegerSpace(std::int64_t number);

@@ -47,36 +47,35 @@ private:
 
 }  // namespace
 
-UtcDateTime ParseIso8601Utc(std::string_view text) {
-    using namespace std::chrono;
+DateTime ParseIso8601Utc(std::string_view text) {
     Reader in(text);
-    const int yearValue = in.Digits(4);
+    DateTime::Civil civil;
+    civil.year = in.Digits(4);
     in.Expect('-');
-    const int monthValue = in.Digits(2);
+    civil.month = in.Digits(2);
     in.Expect('-');
-    const int dayValue = in.Digits(2);
+    civil.day = in.Digits(2);
     in.Expect('T');
-    const int hours = in.Digits(2);
+    civil.hour = in.Digits(2);
     in.Expect(':');
-    const int minutes = in.Digits(2);
+    civil.minute = in.Digits(2);
     in.Expect(':');
-    const int seconds = in.Digits(2);
+    civil.second = in.Digits(2);
 
-    std::int64_t fraction = 0;
     bool hasFraction = false;
     if (in.Accept('.')) {
         int digits = 0;
         while (in.Peek() >= '0' && in.Peek() <= '9') {
             const int digit = in.Digits(1);
-            if (digits < 7) fraction = fraction * 10 + digit;
+            if (digits < 7) civil.fractionTicks = civil.fractionTicks * 10 + digit;
             ++digits;
         }
         if (digits == 0) Fail(text);
-        for (int i = digits; i < 7; ++i) fraction *= 10;
+        for (int i = digits; i < 7; ++i) civil.fractionTicks *= 10;
         hasFraction = true;
     }
 
-    int offsetMinutes = 0;
+    std::int64_t offsetMinutes = 0;
     if (in.Accept('Z')) {
     } else if (in.Peek() == '+' || in.Peek() == '-') {
         const int sign = in.Peek() == '-' ? -1 : 1;
@@ -92,34 +91,27 @@ UtcDateTime ParseIso8601Utc(std::string_view text) {
     }
     if (!in.AtEnd()) Fail(text);
 
-    const year_month_day date{year{yearValue}, month{static_cast<unsigned>(monthValue)}, day{static_cast<unsigned>(dayValue)}};
-    if (yearValue < 1 || !date.ok() || hours > 23 || minutes > 59 || seconds > 59) Fail(text);
-
-    const auto local = sys_days(date) + std::chrono::hours(hours) + std::chrono::minutes(minutes) + std::chrono::seconds(seconds);
-    return time_point_cast<DateTimeTicks>(local) + DateTimeTicks(fraction) - std::chrono::minutes(offsetMinutes);
+    const auto local = DateTime::FromCivil(civil);
+    if (!local) Fail(text);
+    const std::int64_t ticks = local->Ticks() - offsetMinutes * TimeSpan::TicksPerMinute;
+    const auto utc = DateTime::FromTicks(ticks);
+    if (!utc) Fail(text);
+    return *utc;
 }
 
-std::string FormatIso8601Utc(UtcDateTime value) {
-    using namespace std::chrono;
-    const auto days = floor<std::chrono::days>(value);
-    const year_month_day date{days};
-    const auto inDay = value - days;
-    const auto totalSeconds = duration_cast<std::chrono::seconds>(inDay).count();
-    std::int64_t fraction = (inDay - std::chrono::seconds(totalSeconds)).count();
-
+std::string FormatIso8601Utc(DateTime value) {
+    const auto civil = value.ToCivil();
     char buffer[48];
-    int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld", static_cast<int>(date.year()),
-                               static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                               static_cast<long long>(totalSeconds / 3600), static_cast<long long>(totalSeconds / 60 % 60),
-                               static_cast<long long>(totalSeconds % 60));
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", civil.year, civil.month, civil.day, civil.hour,
+                                     civil.minute, civil.second);
     std::string out(buffer, static_cast<std::size_t>(length));
-    if (fraction != 0) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%07lld", static_cast<long long>(fraction));
-        std::string text(digits);
-        while (!text.empty() && text.back() == '0') text.pop_back();
+    if (civil.fractionTicks != 0) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%07lld", static_cast<long long>(civil.fractionTicks));
+        std::string fraction(digits);
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
         out += '.';
-        out += text;
+        out += fraction;
     }
     out += 'Z';
     return out;

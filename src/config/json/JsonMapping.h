@@ -180,12 +180,12 @@ struct JsonCodec<E> {
 };
 
 template <>
-struct JsonCodec<UtcDateTime> {
-    static void Read(const Json& json, UtcDateTime& out) {
+struct JsonCodec<DateTime> {
+    static void Read(const Json& json, DateTime& out) {
         if (!json.is_string()) json_detail::TypeMismatch("a date text", json);
         out = ParseIso8601Utc(json.get_ref<const std::string&>());
     }
-    static Json Write(UtcDateTime value) { return FormatIso8601Utc(value); }
+    static Json Write(DateTime value) { return FormatIso8601Utc(value); }
 };
 
 template <typename T>

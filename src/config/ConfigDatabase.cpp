@@ -1,0 +1,202 @@
+#include "config/ConfigDatabase.h"
+
+#include <fstream>
+
+#include "config/files/BuiltInOnlyConfigLoader.h"
+#include "config/files/CurlContentDownloader.h"
+#include "config/files/MetagameConfig.h"
+#include "config/files/MostRecentConfigLoader.h"
+#include "config/loading/Injector.h"
+#include "foundation/Exceptions.h"
+#include "platform/engine/services/Random.h"
+
+namespace torvane {
+
+namespace {
+
+template <typename T>
+void BuildTable(IdTable<T>& table, const std::vector<std::shared_ptr<T>>& list) {
+    table.Clear();
+    for (const auto& record : list) {
+        if (!record) throw NullReferenceException();
+        table.Add(record->GetUniqueId(), record);
+    }
+}
+
+// Draws from [0, n); with n = 0 the draw is 0, which no list holds.
+template <typename T>
+std::shared_ptr<T> Pick(const std::vector<std::shared_ptr<T>>& list) {
+    const int index = platform::engine::Random::Range(0, static_cast<int>(list.size()));
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+        throw std::out_of_range("Index was out of range. Must be non-negative and less than the size of the collection.");
+    }
+    return list[static_cast<std::size_t>(index)];
+}
+
+template <typename T>
+void CompleteLevels(const std::vector<std::shared_ptr<T>>& records) {
+    for (const auto& record : records) {
+        if (!record->Config()) continue;
+        for (const auto& [part, upgrades] : record->Config()->PartUpgrades()) {
+            if (!upgrades.GetLevels()) continue;
+            for (const auto& level : *upgrades.GetLevels()) {
+                level->SetCarId(record->GetUniqueId());
+                level->SetPart(part);
+            }
+        }
+    }
+}
+
+std::shared_ptr<ChestData> FirstChestOfType(const IdTable<ChestData>& chests, ChestData::ChestType type) {
+    for (const auto& [id, chest] : chests) {
+        if (chest->Config() && chest->Config()->Type() == type) return chest;
+    }
+    throw InvalidOperationException("Sequence contains no matching element");
+}
+
+}  // namespace
+
+ConfigDatabase::ConfigDatabase()
+    : _rubberBand(std::make_shared<RubberBand>()),
+      _gameData(std::make_shared<GameData>()),
+      _inputConfig(std::make_shared<InputConfig>()),
+      _assistConfig(std::make_shared<AssistConfig>()) {}
+
+void ConfigDatabase::Loaded() {
+    BuildTable(_carsTable, _cars);
+    BuildTable(_carEnginesTable, _carEngines);
+    BuildTable(_carIntakesTable, _carIntakes);
+    BuildTable(_carBrakingSystemsTable, _carBrakingSystems);
+    BuildTable(_carGearboxesTable, _carGerboxes);
+    BuildTable(_carSteeringSystemsTable, _carSteeringSystems);
+    BuildTable(_carSuspensionsTable, _carSuspensions);
+    BuildTable(_tracksTable, _tracks);
+    BuildTable(_toursTable, _tours);
+    BuildTable(_flagsTable, _flags);
+    BuildTable(_profileImagesTable, _profileImages);
+    BuildTable(_chestsTable, _chests);
+    BuildTable(_packsTable, _packs);
+    BuildTable(_abilitiesTable, _abilities);
+    for (const auto& car : _cars) car->ApplyAuthoredDefaults();
+    if (!_rubberBand) _rubberBand = std::make_shared<RubberBand>();
+}
+
+std::shared_ptr<CarData> ConfigDatabase::RandomCar() const { return Pick(_cars); }
+std::shared_ptr<CarEngineData> ConfigDatabase::RandomEngine() const { return Pick(_carEngines); }
+std::shared_ptr<CarIntakeData> ConfigDatabase::RandomIntake() const { return Pick(_carIntakes); }
+std::shared_ptr<CarBrakingSystemData> ConfigDatabase::RandomBrakingSystem() const { return Pick(_carBrakingSystems); }
+std::shared_ptr<CarGearboxData> ConfigDatabase::RandomGearbox() const { return Pick(_carGerboxes); }
+std::shared_ptr<CarSteeringSystemData> ConfigDatabase::RandomSteeringSystem() const { return Pick(_carSteeringSystems); }
+std::shared_ptr<CarSuspensionData> ConfigDatabase::RandomSuspension() const { return Pick(_carSuspensions); }
+std::shared_ptr<FlagData> ConfigDatabase::RandomFlag() const { return Pick(_flags); }
+std::shared_ptr<ProfileImageData> ConfigDatabase::RandomProfileImage() const { return Pick(_profileImages); }
+
+std::shared_ptr<CarData> ConfigDatabase::RandomCar(std::int32_t tour) const {
+    std::vector<std::shared_ptr<CarData>> unlocked;
+    for (const auto& car : _cars) {
+        if (car->Config() && car->Config()->UnlockedTour() <= tour) unlocked.push_back(car);
+    }
+    return Pick(unlocked);
+}
+
+std::shared_ptr<FlagData> ConfigDatabase::GetFlag(const UniqueId& flagId) const {
+    if (auto flag = _flagsTable.Find(flagId)) return flag;
+    for (const auto& flag : _flags) {
+        if (flag->IsDefault()) return flag;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ProfileImageData> ConfigDatabase::GetProfileImage(const UniqueId& profileImageId) const {
+    if (auto image = _profileImagesTable.Find(profileImageId)) return image;
+    return RandomProfileImage();
+}
+
+std::shared_ptr<ChestData> ConfigDatabase::GetFreeChestData() const { return FirstChestOfType(_chestsTable, ChestData::ChestType::Free); }
+std::shared_ptr<ChestData> ConfigDatabase::GetDailyChest() const { return FirstChestOfType(_chestsTable, ChestData::ChestType::Daily); }
+
+void ConfigDatabase::WriteIds(const std::filesystem::path& file, const std::vector<UniqueId>& ids) const {
+    Json array = Json::array();
+    for (const auto& id : ids) array.push_back(id.ToString());
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    stream << array.dump();
+    if (!stream) throw std::runtime_error("Could not write " + file.string());
+}
+
+void ConfigDatabase::ExportFlagsJson(const std::filesystem::path& folder) const {
+    std::vector<UniqueId> ids;
+    for (const auto& flag : _flags) ids.push_back(flag->GetUniqueId());
+    WriteIds(folder / "flag_ids.json", ids);
+}
+
+void ConfigDatabase::ExportProfileImagesJson(const std::filesystem::path& folder) const {
+    std::vector<UniqueId> ids;
+    for (const auto& image : _profileImages) ids.push_back(image->GetUniqueId());
+    WriteIds(folder / "profile_image_ids.json", ids);
+}
+
+void ConfigDatabase::ExportTracksJson(const std::filesystem::path& folder) const {
+    std::vector<UniqueId> ids;
+    for (const auto& track : _tracks) ids.push_back(track->Id());
+    WriteIds(folder / "Tracks.json", ids);
+}
+
+Task<void> ConfigDatabase::Load(std::map<std::string, std::string> serverHashes) {
+    return InjectMetagame(std::make_shared<MostRecentConfigLoader>(MetagameConfig::Instance(), std::move(serverHashes),
+                                                                   std::make_shared<CurlContentDownloader>()));
+}
+
+Task<void> ConfigDatabase::LoadLocal() { return InjectMetagame(std::make_shared<BuiltInOnlyConfigLoader>(MetagameConfig::Instance())); }
+
+Task<void> ConfigDatabase::InjectMetagame(std::shared_ptr<IConfigLoader> loader) {
+    Injector injector(*loader);
+    injector.Add<GameData::GameConfig>(_gameData);
+    injector.Add<InputConfig>(_inputConfig);
+    injector.Add<AssistConfigData>(_assistConfig);
+    injector.Add<CarConfig>(_cars);
+    injector.Add<CarEngineConfig>(_carEngines);
+    injector.Add<CarIntakeConfig>(_carIntakes);
+    injector.Add<CarBrakingSystemConfig>(_carBrakingSystems);
+    injector.Add<CarGearboxConfig>(_carGerboxes);
+    injector.Add<CarSteeringSystemConfig>(_carSteeringSystems);
+    injector.Add<CarSuspensionConfig>(_carSuspensions);
+    injector.Add<TourData::TourConfig>(_tours);
+    injector.Add<ChestData::ChestConfig>(_chests);
+    injector.Add<StorePackData::PackConfig>(_packs);
+    injector.Add<AbilityData::AbilityConfig>(_abilities);
+    _configVersion = co_await injector.WaitForCompletion();
+    CompleteUpgradeLevels();
+}
+
+void ConfigDatabase::CompleteUpgradeLevels() const {
+    CompleteLevels(_cars);
+    CompleteLevels(_carEngines);
+    CompleteLevels(_carIntakes);
+    CompleteLevels(_carBrakingSystems);
+    CompleteLevels(_carGerboxes);
+    CompleteLevels(_carSuspensions);
+    CompleteLevels(_carSteeringSystems);
+}
+
+std::vector<std::string> ConfigDatabase::ConfigFilesNames() { return ConfigFilesNames(*MetagameConfig::Instance()); }
+
+std::vector<std::string> ConfigDatabase::ConfigFilesNames(const MetagameConfig& metagameConfig) {
+    std::vector<std::string> names;
+    for (const auto& entry : metagameConfig.AllCalibrations()) {
+        const auto file = entry.LocalConfigFile();
+        names.push_back(file.name.value_or(std::string()));
+    }
+    return names;
+}
+
+std::string ConfigDatabase::ConfigHashesJson() { return ConfigHashesJson(*MetagameConfig::Instance()); }
+
+std::string ConfigDatabase::ConfigHashesJson(const MetagameConfig& metagameConfig) {
+    Json hashes = Json::object();
+    for (const auto& entry : metagameConfig.AllCalibrations()) {
+        hashes[entry.LocalConfigFile().name.value_or(std::string())] = entry.ConfigHash();
+    }
+    return hashes.dump();
+}
+
+}  // namespace torvane
