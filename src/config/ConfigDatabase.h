@@ -36,6 +36,8 @@ class IContentDownloader;
 // Main thread only.
 class ConfigDatabase final : public ResourceLoadable<ConfigDatabase> {
 public:
+    static constexpr std::string_view FullTypeName = "ConfigDatabase";
+
     ConfigDatabase();
 
     // Builds the fourteen id tables from the authored lists, in list order. A duplicate id or
