@@ -5,6 +5,7 @@
 #include "BuildInfoResource.h"
 #include "foundation/BuildInfoData.h"
 #include "foundation/LocalizationManager.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/services/ApplicationPaths.h"
 #include "platform/engine/services/PlayerPrefs.h"
 #include "platform/engine/services/Resources.h"
@@ -17,6 +18,7 @@ BENCHMARK(BM_ParseBuildInfo);
 // A lookup is two hash probes plus formatting; the ordinal suffix is the hottest one in a race.
 static void BM_GetLocalizedString(benchmark::State& state) {
     using namespace torvane::platform::engine;
+    const auto previousSink = Debug::SetSink([](LogType, std::string_view) {});
     const auto scratch = std::filesystem::temp_directory_path() / "torvane-bench-localization";
     ApplicationPaths::SetPersistentDataPath(scratch);
     PlayerPrefs::UseFile(scratch / "prefs.json");
@@ -27,5 +29,6 @@ static void BM_GetLocalizedString(benchmark::State& state) {
     manager.LoadLanguageStrings();
     for (auto _ : state) benchmark::DoNotOptimize(manager.GetLocalizedString("general.first_place_suffix"));
     std::filesystem::remove_all(scratch);
+    Debug::SetSink(previousSink);
 }
 BENCHMARK(BM_GetLocalizedString);

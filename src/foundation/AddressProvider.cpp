@@ -1,8 +1,7 @@
 #include "foundation/AddressProvider.h"
 
 #include <charconv>
-#include <stdexcept>
-
+#include "foundation/Exceptions.h"
 #include "foundation/Logger.h"
 #include "platform/engine/services/Resources.h"
 
@@ -19,14 +18,14 @@ AddressProvider AddressProvider::Load() {
 
 std::pair<std::string, std::int32_t> AddressProvider::Address() const {
     const auto colon = _production.find(':');
-    if (colon == std::string::npos) throw std::invalid_argument("AddressProvider: the address is not host:port");
+    if (colon == std::string::npos) throw torvane::FormatException("AddressProvider: the address is not host:port");
     const std::string_view host = std::string_view(_production).substr(0, colon);
     std::string_view port = std::string_view(_production).substr(colon + 1);
     port = port.substr(0, port.find(':'));
     std::int32_t value = 0;
     auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
     if (port.empty() || error != std::errc() || end != port.data() + port.size()) {
-        throw std::invalid_argument("AddressProvider: the port is not a number");
+        throw torvane::FormatException("AddressProvider: the port is not a number");
     }
     return {std::string(host), value};
 }

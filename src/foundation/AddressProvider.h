@@ -10,7 +10,7 @@ namespace Oxbel {
 // The metagame server's address, a settings value "host:port".
 class AddressProvider {
 public:
-    static constexpr std::string_view ResourcePath = "Settings/AddressProvider.json";
+    static constexpr std::string_view ResourcePath = "AddressProvider.json";
 
     explicit AddressProvider(std::string production) : _production(std::move(production)) {}
 
@@ -18,7 +18,7 @@ public:
     // logged and gives an empty address.
     static AddressProvider Load();
 
-    // Host and port; further ":" pieces are ignored. Throws std::invalid_argument for a value
+    // Host and port; further ":" pieces are ignored. Throws FormatException for a value
     // without ":" or with a port that is not a 32-bit decimal integer.
     std::pair<std::string, std::int32_t> Address() const;
     const std::string& FullAddress() const { return _production; }

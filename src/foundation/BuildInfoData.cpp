@@ -1,7 +1,8 @@
 #include "foundation/BuildInfoData.h"
 
-#include <stdexcept>
 #include <vector>
+
+#include "foundation/Exceptions.h"
 
 namespace Oxbel {
 
@@ -46,12 +47,12 @@ bool ParseBoolean(std::string_view text) {
     const auto trimmed = Trim(text);
     if (EqualsIgnoringCase(trimmed, "True")) return true;
     if (EqualsIgnoringCase(trimmed, "False")) return false;
-    throw std::invalid_argument("String '" + std::string(text) + "' was not recognized as a valid Boolean.");
+    throw torvane::FormatException("String '" + std::string(text) + "' was not recognized as a valid Boolean.");
 }
 
 BuildInfoData::BuildInfoData(std::string_view text) {
     const auto lines = SplitLines(text);
-    if (lines.empty() || lines.front() != "[BuildInfo]") throw std::invalid_argument("Not a BuildInfo");
+    if (lines.empty() || lines.front() != "[BuildInfo]") throw torvane::FormatException("Not a BuildInfo");
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto line = lines[i];
         const auto colon = line.find(':');

@@ -9,8 +9,8 @@ namespace Oxbel {
 class BuildInfoData {
 public:
     // Parses the resource text: the line "[BuildInfo]", then "key: value" lines. Throws
-    // std::invalid_argument "Not a BuildInfo" for another first line, and the boolean parser's
-    // error for a flag that is not "True" or "False".
+    // FormatException "Not a BuildInfo" for another first line, and the boolean parser's
+    // FormatException for a flag that is not "True" or "False".
     explicit BuildInfoData(std::string_view text);
 
     std::string AppVersion;

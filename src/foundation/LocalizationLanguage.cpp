@@ -1,6 +1,6 @@
 #include "foundation/LocalizationLanguage.h"
 
-#include <stdexcept>
+#include "foundation/Exceptions.h"
 
 namespace Oxbel::Modules {
 
@@ -8,7 +8,7 @@ namespace {
 
 torvane::CultureInfo MakeCulture(std::string_view name) {
     auto culture = torvane::CultureInfo::Create(name);
-    if (!culture) throw std::invalid_argument("Culture is not supported: " + std::string(name));
+    if (!culture) throw torvane::ArgumentException("Culture is not supported: " + std::string(name), "name");
     return *culture;
 }
 

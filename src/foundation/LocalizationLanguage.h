@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <optional>
-#include <regex>
+#include "foundation/Regex.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +41,7 @@ enum class LocalizationPreprocess {
 // converts letter case. Id is the build-time language id the record stands for.
 class LocalizationLanguage {
 public:
-    // Throws std::regex_error for a bad pattern and std::invalid_argument for an unknown culture.
+    // Throws std::regex_error for a bad pattern and ArgumentException for an unknown culture.
     LocalizationLanguage(Language language, std::string displayName, std::string pattern, std::string_view cultureName);
     LocalizationLanguage(std::string id, Language language, std::string displayName, std::string pattern,
                          std::string_view cultureName);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/DottedVersion.h"
+#include "foundation/Exceptions.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Region.h"
 #include "foundation/Utf8.h"
@@ -280,6 +281,7 @@ std::string LocalizationManager::GetLocalizedStringWithTexts(std::string_view ke
 }
 
 std::string LocalizationManager::Preprocess(const std::string& text, LocalizationPreprocess preprocess) {
+    if (preprocess == LocalizationPreprocess::None) return text;
     const auto language = FindLanguageById(_buildTimeLanguages, SelectedLanguage());
     const auto& culture = language ? language->Culture() : torvane::CultureInfo::Invariant();
     switch (preprocess) {
@@ -295,7 +297,7 @@ std::string LocalizationManager::Preprocess(const std::string& text, Localizatio
         }
         case LocalizationPreprocess::CamelCase: return culture.ToTitleCase(text);
     }
-    throw std::invalid_argument("preprocess");
+    throw torvane::ArgumentException("preprocess", "preprocess");
 }
 
 }  // namespace Oxbel::Modules

@@ -80,7 +80,7 @@ public:
         const std::string texts[] = {torvane::ToText(args)..., std::string()};
         return GetLocalizedStringWithTexts(key, preprocess, std::span<const std::string>(texts, sizeof...(Args)));
     }
-    // Throws std::invalid_argument ("preprocess") for a preprocess value outside the enumeration.
+    // Throws ArgumentException ("preprocess") for a preprocess value outside the enumeration.
     std::string GetLocalizedStringWithTexts(std::string_view key, LocalizationPreprocess preprocess,
                                             std::span<const std::string> args);
 

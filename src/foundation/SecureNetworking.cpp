@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "Version.h"
+#include "foundation/MainThreadDispatcher.h"
 #include "platform/android/Monitor.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/Resources.h"
@@ -48,6 +49,7 @@ struct State {
     std::optional<std::vector<PinnedCertificate>> certificates;
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+    bool pumpScheduled = false;
     SecureNetworking::Clock clock = [] { return std::chrono::steady_clock::now(); };
 };
 
@@ -136,6 +138,18 @@ void Deliver(std::unique_ptr<Transfer> transfer, CURLcode result) {
     };
     if (answered) parameters["contentLength"] = std::to_string(contentLength);
     MonitorChannel().LogEvent("request", parameters);
+}
+
+// While requests are in flight, each frame's dispatcher run drives them once.
+void SchedulePump() {
+    auto& state = Shared();
+    if (state.pumpScheduled || state.transfers.empty()) return;
+    state.pumpScheduled = true;
+    torvane::MainThreadDispatcher::Dispatch([] {
+        Shared().pumpScheduled = false;
+        SecureNetworking::Update();
+        SchedulePump();
+    });
 }
 
 }  // namespace
@@ -298,6 +312,7 @@ void SecureNetworking::GetResponse(const WebRequest& request, Callback callback)
         return;
     }
     Shared().transfers.emplace(easy, std::move(transfer));
+    SchedulePump();
 }
 
 void SecureNetworking::Update() {

@@ -20,8 +20,9 @@ using MultiValueCollection = std::vector<std::pair<std::string, std::vector<std:
 // HTTPS requests that accept a server only when its certificate's public key is one of the
 // pinned ones. Every completed request is reported to monitoring ("SecureNetworking.request").
 //
-// Requests run on libcurl's multi interface: Update, called once per frame on the main
-// thread, drives them and runs the callbacks of those that completed.
+// Requests run on libcurl's multi interface. Update drives them and runs the callbacks of
+// those that completed; while any is in flight it is queued on the main-thread dispatcher
+// once per frame, so callbacks always run on the main thread.
 class SecureNetworking {
 public:
     class Response {

@@ -1,6 +1,6 @@
 #include "foundation/StringFormatter.h"
 
-#include <regex>
+#include "foundation/Regex.h"
 #include <vector>
 
 #include "foundation/Utf8.h"

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/TimeSpan.h"
+
 namespace torvane {
 
 enum class TaskStatus { Pending, Succeeded, Faulted, Canceled };
@@ -126,6 +128,8 @@ void Settle(TaskState<T>& state, Body&& body) {
     }
 }
 
+inline std::chrono::duration<double> ToSeconds(TimeSpan span) { return std::chrono::duration<double>(span.TotalSeconds()); }
+
 // The main loop's delay, defined with the scheduler so that tasks need not know it.
 Task<void> DelayOnMainLoop(std::chrono::duration<double> span);
 
@@ -156,7 +160,7 @@ public:
 // A single-threaded task: the eventual value, failure or cancellation of some work.
 // Copies share one outcome. A coroutine that returns Task<T> runs at once until its
 // first suspension; `co_await` on a task resumes when it completes, and `co_await`
-// on a duration waits that long on the main loop.
+// on a TimeSpan or a std::chrono duration waits that long on the main loop.
 template <typename T>
 class Task {
 public:
@@ -170,7 +174,8 @@ public:
         void unhandled_exception() { exception = std::current_exception(); }
 
         template <typename Awaitable>
-            requires(!detail::IsDuration<std::remove_cvref_t<Awaitable>>)
+            requires(!detail::IsDuration<std::remove_cvref_t<Awaitable>> &&
+                     !std::is_same_v<std::remove_cvref_t<Awaitable>, TimeSpan>)
         Awaitable&& await_transform(Awaitable&& awaitable) noexcept {
             return std::forward<Awaitable>(awaitable);
         }
@@ -178,6 +183,7 @@ public:
         Task<void> await_transform(std::chrono::duration<Rep, Period> span) {
             return detail::DelayOnMainLoop(span);
         }
+        Task<void> await_transform(TimeSpan span) { return detail::DelayOnMainLoop(detail::ToSeconds(span)); }
 
         std::exception_ptr exception;
 

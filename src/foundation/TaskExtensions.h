@@ -14,6 +14,7 @@ namespace torvane {
 class TaskExtensions {
 public:
     // A delay of that span on the main loop.
+    static Task<void> GetTask(TimeSpan span) { return TaskScheduler::Main().Delay(detail::ToSeconds(span)); }
     static Task<void> GetTask(TaskScheduler::Span span) { return TaskScheduler::Main().Delay(span); }
 
     // Completes when the task or the cancellation comes first. When the task is first its

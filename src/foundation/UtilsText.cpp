@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "foundation/Exceptions.h"
 #include "foundation/LocalizationManager.h"
 #include "foundation/Utils.h"
 
@@ -19,10 +20,9 @@ struct RoundedDigits {
 };
 
 RoundedDigits Round(double value, int decimals) {
-    if (!std::isfinite(value)) throw std::invalid_argument("value");
     char buffer[1500];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 1100);
-    if (error != std::errc()) throw std::invalid_argument("value");
+    if (error != std::errc()) throw ArgumentException("value", "value");
     const std::string exact(buffer, end);
     const auto point = exact.find('.');
     std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(decimals));
@@ -46,6 +46,12 @@ RoundedDigits Round(double value, int decimals) {
                       rounded.fraction.find_first_not_of('0') == std::string::npos;
     rounded.negative = value < 0 && !zero;
     return rounded;
+}
+
+// The texts .NET shows for values without digits.
+std::string NonFiniteText(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value < 0 ? "-\u221E" : "\u221E";
 }
 
 std::string GroupWithSpaces(const std::string& digits) {
@@ -84,12 +90,14 @@ std::string Utils::FormatIntegerSpace(std::int64_t number) {
 }
 
 std::string Utils::FormatNumberSpace(double number) {
+    if (!std::isfinite(number)) return NonFiniteText(number);
     const auto rounded = Round(number, 0);
     return (rounded.negative ? "-" : "") + GroupWithSpaces(rounded.integer);
 }
 
 std::string Utils::FormatFixed(double value, int decimals) {
-    if (decimals < 0 || decimals > 99) throw std::invalid_argument("decimals");
+    if (decimals < 0 || decimals > 99) throw ArgumentException("decimals", "decimals");
+    if (!std::isfinite(value)) return NonFiniteText(value);
     const auto rounded = Round(value, decimals);
     std::string text = (rounded.negative ? "-" : "") + rounded.integer;
     if (decimals > 0) text += "." + rounded.fraction;
@@ -97,7 +105,7 @@ std::string Utils::FormatFixed(double value, int decimals) {
 }
 
 std::string Utils::FormatTimeForRacing(double timeInSeconds) {
-    if (std::isnan(timeInSeconds)) throw std::invalid_argument("TimeSpan does not accept floating point Not-a-Number values.");
+    if (std::isnan(timeInSeconds)) throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
     const double milliseconds = std::round(timeInSeconds * 1000.0);
     if (!(std::fabs(milliseconds) < 9.2e14)) throw std::overflow_error("TimeSpan overflowed because the duration is too long.");
     const auto total = static_cast<std::int64_t>(std::fabs(milliseconds));
@@ -107,21 +115,20 @@ std::string Utils::FormatTimeForRacing(double timeInSeconds) {
     return text;
 }
 
-std::string Utils::FormatTimeSpanShorter(std::chrono::nanoseconds time) {
-    using namespace std::chrono;
-    const auto span = time + milliseconds(999);
-    const auto totalSeconds = duration_cast<seconds>(span).count();
+std::string Utils::FormatTimeSpanShorter(TimeSpan time) {
+    const auto span = time + TimeSpan::FromMilliseconds(999);
+    const auto totalSeconds = span.Ticks() / TimeSpan::TicksPerSecond;
     const auto secondsPart = totalSeconds % 60;
     const auto minutesPart = totalSeconds / 60 % 60;
     const auto hoursPart = totalSeconds / 3600 % 24;
     const auto days = totalSeconds / 86400;
-    if (span < minutes(1)) return std::to_string(secondsPart) + "s";
-    if (span < hours(1)) {
+    if (span < TimeSpan::FromMinutes(1)) return std::to_string(secondsPart) + "s";
+    if (span < TimeSpan::FromHours(1)) {
         auto text = std::to_string(minutesPart) + "m ";
         if (secondsPart != 0) text += " " + std::to_string(secondsPart) + "s";
         return text;
     }
-    if (span < hours(24)) {
+    if (span < TimeSpan::FromDays(1)) {
         auto text = std::to_string(hoursPart) + "h ";
         if (minutesPart != 0) text += " " + std::to_string(minutesPart) + "m ";
         return text;

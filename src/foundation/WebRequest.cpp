@@ -1,7 +1,8 @@
 #include "foundation/WebRequest.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "foundation/Exceptions.h"
 
 namespace Oxbel::Modules {
 
@@ -20,7 +21,7 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of(std::string
 
 void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
     if (name.empty() || HasLineBreak(name) || name.find(':') != std::string_view::npos || HasLineBreak(value)) {
-        throw std::invalid_argument("header");
+        throw torvane::ArgumentException("header", "name");
     }
     for (auto& header : _headers) {
         if (SameName(header.first, name)) {

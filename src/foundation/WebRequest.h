@@ -17,7 +17,7 @@ public:
     const std::string& Url() const { return _url; }
 
     // Setting a header again (names compare without letter case) replaces its value. A name or
-    // value with a line break or NUL would split the request and is refused (std::invalid_argument).
+    // value with a line break or NUL would split the request and is refused (ArgumentException).
     void SetRequestHeader(std::string_view name, std::string_view value);
     std::optional<std::string> GetRequestHeader(std::string_view name) const;
     const std::vector<std::pair<std::string, std::string>>& Headers() const { return _headers; }

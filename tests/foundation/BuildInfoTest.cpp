@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "Version.h"
 #include "foundation/BuildInfo.h"
+#include "foundation/Exceptions.h"
 #include "platform/engine/services/PlayerPrefs.h"
 #include "support/FoundationSandbox.h"
-#include "support/RecordedLog.h"
+#include "support/LogCapture.h"
 
 namespace Oxbel {
 namespace {
 
 using torvane::platform::engine::PlayerPrefs;
 using torvane::testing::FoundationSandbox;
-using torvane::testing::RecordedLog;
+using torvane::testing::LogCapture;
 
 std::string Resource(const std::string& buildNumber) {
     return "[BuildInfo]\nAppVersion: 2.3.1\nBuildNumber: " + buildNumber +
@@ -57,11 +57,11 @@ TEST(BuildInfoData, RefusesOtherTexts) {
         try {
             BuildInfoData data(text);
             ADD_FAILURE() << text;
-        } catch (const std::invalid_argument& error) {
+        } catch (const torvane::FormatException& error) {
             EXPECT_STREQ(error.what(), "Not a BuildInfo");
         }
     }
-    EXPECT_THROW(BuildInfoData("[BuildInfo]\nIsRetail: yes\n"), std::invalid_argument);
+    EXPECT_THROW(BuildInfoData("[BuildInfo]\nIsRetail: yes\n"), torvane::FormatException);
 }
 
 TEST(BuildInfoData, TheBuiltInResourceNamesThisBuild) {
@@ -76,7 +76,7 @@ TEST(BuildInfoData, TheBuiltInResourceNamesThisBuild) {
 
 TEST(BuildInfo, RemembersTheBuildNumberOfThePreviousRun) {
     FoundationSandbox sandbox;
-    RecordedLog log;
+    LogCapture log;
     {
         const BuildInfo fresh(Resource("120"));
         EXPECT_EQ(fresh.LastRunBuildNumber(), "");
@@ -93,13 +93,13 @@ TEST(BuildInfo, RemembersTheBuildNumberOfThePreviousRun) {
     const BuildInfo again(Resource("121"));
     EXPECT_EQ(again.LastRunBuildNumber(), "121");
     EXPECT_FALSE(again.HasBuildNumberChanged());
-    EXPECT_TRUE(log.ContainsAnywhere("Last run build number: 121"));
-    EXPECT_TRUE(log.ContainsAnywhere("[BuildInfo]\nAppVersion: 2.3.1\n"));
+    EXPECT_TRUE(log.Contains("Last run build number: 121"));
+    EXPECT_TRUE(log.Contains("[BuildInfo]\nAppVersion: 2.3.1\n"));
 }
 
 TEST(BuildInfo, WithoutAReadableResourceAnswersEmptyTexts) {
     FoundationSandbox sandbox;
-    RecordedLog log;
+    LogCapture log;
     const BuildInfo missing(std::nullopt);
     const BuildInfo malformed(std::string("[BuildInfo]\nIsRetail: maybe\n"));
     for (const auto* info : {&missing, &malformed}) {
@@ -109,7 +109,7 @@ TEST(BuildInfo, WithoutAReadableResourceAnswersEmptyTexts) {
         EXPECT_FALSE(info->HasBuildNumberChanged());
     }
     EXPECT_FALSE(PlayerPrefs::HasKey("LastRunBuildNumber"));
-    EXPECT_TRUE(log.ContainsAnywhere("maybe"));
+    EXPECT_TRUE(log.Contains("maybe"));
 }
 
 }  // namespace

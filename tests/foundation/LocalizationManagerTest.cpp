@@ -1,20 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "foundation/DottedVersion.h"
+#include "foundation/Exceptions.h"
 #include "foundation/LocalizationManager.h"
 #include "foundation/Region.h"
 #include "platform/engine/services/PlayerPrefs.h"
 #include "support/FoundationSandbox.h"
-#include "support/RecordedLog.h"
+#include "support/LogCapture.h"
 
 namespace Oxbel::Modules {
 namespace {
@@ -22,7 +23,20 @@ namespace {
 using torvane::platform::engine::LogType;
 using torvane::platform::engine::PlayerPrefs;
 using torvane::testing::FoundationSandbox;
-using torvane::testing::RecordedLog;
+using torvane::testing::LogCapture;
+
+bool HasLine(const LogCapture& log, LogType type, const std::string& text) {
+    const auto lines = log.Lines(type);
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+std::string Everything(const LogCapture& log) {
+    std::string all;
+    for (const auto type : {LogType::Log, LogType::Warning, LogType::Error}) {
+        for (const auto& line : log.Lines(type)) all += line + "\n";
+    }
+    return all;
+}
 
 constexpr const char* Metadata = R"({"build_time_languages": ["en-US", "pt-BR", "es-ES"],
                                      "oxbel_i18n_version": "1.2", "using_keep_file": true})";
@@ -53,7 +67,7 @@ protected:
     }
 
     FoundationSandbox sandbox;
-    RecordedLog log;
+    LogCapture log;
     LocalizationManager manager;
 };
 
@@ -86,15 +100,16 @@ TEST_F(Localization, IncompleteMetadataLeavesVersionZeroAndWarns) {
     };
     for (const auto& c : cases) {
         WriteBuiltIn("localization_metadata.json", c.metadata);
-        RecordedLog caseLog;
+        LogCapture caseLog;
         manager.Initialize("en-US");
         EXPECT_EQ(manager.I18nVersion(), "0.0") << c.metadata;
         EXPECT_EQ(manager.BuildTimeLanguages().size(), c.languages) << c.metadata;
-        ASSERT_EQ(caseLog.Lines().size(), 1u) << c.metadata;
-        EXPECT_EQ(caseLog.Lines()[0].first, LogType::Warning);
-        EXPECT_TRUE(caseLog.Lines()[0].second.starts_with(
+        const auto warnings = caseLog.Warnings();
+        ASSERT_EQ(warnings.size(), 1u) << c.metadata;
+        EXPECT_TRUE(warnings[0].starts_with(
             std::string("[Oxbel.LocalizationManager] Failed to load localization_metadata.json: ") + c.warning))
-            << caseLog.Lines()[0].second;
+            << warnings[0];
+        EXPECT_EQ(Everything(caseLog), warnings[0] + "\n");
     }
 }
 
@@ -182,7 +197,7 @@ TEST_F(Localization, AnswersKeysUntilInitialized) {
     bool completed = false;
     manager.SetPreferredLanguage("pt-BR", [&] { completed = true; });
     EXPECT_TRUE(completed);
-    EXPECT_TRUE(log.Contains(LogType::Error, "[Oxbel.LocalizationManager] Cannot set language before initializing the lib."));
+    EXPECT_TRUE(HasLine(log, LogType::Error, "[Oxbel.LocalizationManager] Cannot set language before initializing the lib."));
 }
 
 TEST_F(Localization, FormatErrorsFallBackToEnglishThenToTheKey) {
@@ -191,8 +206,8 @@ TEST_F(Localization, FormatErrorsFallBackToEnglishThenToTheKey) {
     EXPECT_EQ(manager.GetLocalizedString("bad", "a", "b"), "Bad b");
     EXPECT_EQ(manager.GetLocalizedString("both.bad", "a"), "both.bad");
     int formatErrors = 0;
-    for (const auto& [type, line] : log.Lines()) {
-        if (type == LogType::Error && line.starts_with("[Oxbel.LocalizationManager] Format exception: ")) ++formatErrors;
+    for (const auto& line : log.Lines(LogType::Error)) {
+        if (line.starts_with("[Oxbel.LocalizationManager] Format exception: ")) ++formatErrors;
     }
     EXPECT_EQ(formatErrors, 3);
 }
@@ -201,14 +216,14 @@ TEST_F(Localization, RemembersTheSelectedLanguageInThePreferenceStore) {
     WriteTables();
     Start("pt-BR");
     EXPECT_EQ(PlayerPrefs::GetString("Localization.SelectedLanguage"), "pt-BR");
-    EXPECT_TRUE(log.Contains(LogType::Log, "[Oxbel.LocalizationManager] Selecting language pt-BR"));
-    EXPECT_TRUE(log.Contains(LogType::Log, "[Oxbel.LocalizationManager] Loading language strings for pt-BR"));
+    EXPECT_TRUE(HasLine(log, LogType::Log, "[Oxbel.LocalizationManager] Selecting language pt-BR"));
+    EXPECT_TRUE(HasLine(log, LogType::Log, "[Oxbel.LocalizationManager] Loading language strings for pt-BR"));
 
-    const auto before = log.Lines().size();
+    log.Clear();
     bool completed = false;
     manager.SetPreferredLanguage("pt-BR", [&] { completed = true; });
     EXPECT_TRUE(completed);
-    EXPECT_EQ(log.Lines().size(), before);
+    EXPECT_EQ(Everything(log), "");
 }
 
 TEST_F(Localization, AppliesOnlyOverlaysNewerThanTheBuiltInVersion) {
@@ -232,13 +247,13 @@ TEST_F(Localization, AppliesOnlyOverlaysNewerThanTheBuiltInVersion) {
     };
     for (const auto& c : cases) {
         WriteOverlay("pt-BR.json", c.overlay);
-        RecordedLog caseLog;
+        LogCapture caseLog;
         LocalizationManager fresh;
         fresh.Initialize("en-US");
         fresh.SetPreferredLanguage("pt-BR", {});
         EXPECT_EQ(fresh.GetLocalizedString("hello", "x"), c.expectedHello) << c.overlay;
         if (*c.expectedLog) {
-            EXPECT_TRUE(caseLog.ContainsAnywhere(c.expectedLog)) << caseLog.All();
+            EXPECT_TRUE(caseLog.Contains(c.expectedLog)) << Everything(caseLog);
         }
     }
     EXPECT_EQ(manager.GetLocalizedString("hello"), "hello");
@@ -268,7 +283,7 @@ TEST_F(Localization, BrokenBuiltInTableIsLoggedAndLeftEmpty) {
     Start("pt-BR");
     EXPECT_EQ(manager.GetLocalizedString("hello", "x"), "Hello x");
     const auto path = (sandbox.DataFolder() / "Localization" / "pt-BR.json").string();
-    EXPECT_TRUE(log.ContainsAnywhere("[Oxbel.LocalizationManager] Failed to load local localization at " + path + ": "));
+    EXPECT_TRUE(log.Contains("[Oxbel.LocalizationManager] Failed to load local localization at " + path + ": "));
 }
 
 TEST_F(Localization, NeverReadsALanguageIdThatLeavesTheFolder) {
@@ -303,7 +318,7 @@ TEST_F(Localization, PreprocessesWithTheSelectedLanguagesCulture) {
     manager.SetPreferredLanguage("tr-TR", {});
     EXPECT_EQ(manager.GetLocalizedStringWithPreprocessing("city", LocalizationPreprocess::AllUpperCase), "İSTANBUL");
     EXPECT_THROW(manager.GetLocalizedStringWithPreprocessing("city", static_cast<LocalizationPreprocess>(9)),
-                 std::invalid_argument);
+                 torvane::ArgumentException);
 }
 
 TEST_F(Localization, BroadcastReachesRegisteredTextSinksOnly) {

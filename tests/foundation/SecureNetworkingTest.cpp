@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -9,11 +10,13 @@
 #include <thread>
 
 #include "foundation/AddressProvider.h"
+#include "foundation/Exceptions.h"
+#include "foundation/MainThreadDispatcher.h"
 #include "foundation/SecureNetworking.h"
 #include "platform/android/Monitor.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FoundationSandbox.h"
-#include "support/RecordedLog.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificates.h"
 #include "support/TestHttpsServer.h"
@@ -26,10 +29,23 @@ using torvane::platform::android::MonitorEvent;
 using torvane::platform::android::RecordingMonitorSink;
 using torvane::platform::engine::LogType;
 using torvane::testing::FoundationSandbox;
-using torvane::testing::RecordedLog;
+using torvane::testing::LogCapture;
 using torvane::testing::TempFolder;
 using torvane::testing::TestCertificate;
 using torvane::testing::TestHttpsServer;
+
+bool HasLine(const LogCapture& log, LogType type, const std::string& text) {
+    const auto lines = log.Lines(type);
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+std::string Everything(const LogCapture& log) {
+    std::string all;
+    for (const auto type : {LogType::Log, LogType::Warning, LogType::Error}) {
+        for (const auto& line : log.Lines(type)) all += line + "\n";
+    }
+    return all;
+}
 
 std::vector<PinnedCertificate> Pins(std::initializer_list<const TestCertificate*> certificates) {
     std::vector<PinnedCertificate> pins;
@@ -89,7 +105,7 @@ TEST(SecureNetworkingRequest, SetsContentTypeAuthorizationAndHeaders) {
     }
     EXPECT_THROW(SecureNetworking::CreateRequest("https://h", "x", "GET", "", "", std::nullopt, std::nullopt,
                                                  MultiValueCollection{{"X-Bad", {"a\r\nInjected: yes"}}}),
-                 std::invalid_argument);
+                 torvane::ArgumentException);
 }
 
 TEST(SecureNetworkingRequest, SuccessIsNotModifiedOrTwoHundreds) {
@@ -129,7 +145,7 @@ TEST(CustomCertificateHandler, ComparesCommonNamesAndPublicKeys) {
     const auto selfSigned = TestCertificate::SelfSigned("127.0.0.1", false);
     const auto nameless = TestCertificate::WithoutCommonName(authority);
 
-    RecordedLog log;
+    LogCapture log;
     const CustomCertificateHandler handler(Pins({&server, &selfSigned, &nameless}));
     EXPECT_TRUE(handler.ValidateCertificate(server.CertificateDer()));
     EXPECT_TRUE(handler.ValidateCertificate(sameKey.CertificateDer()));
@@ -137,8 +153,8 @@ TEST(CustomCertificateHandler, ComparesCommonNamesAndPublicKeys) {
     EXPECT_FALSE(handler.ValidateCertificate(selfSigned.CertificateDer()));
     EXPECT_FALSE(handler.ValidateCertificate(nameless.CertificateDer()));
     EXPECT_FALSE(handler.ValidateCertificate(std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_TRUE(log.Contains(LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
-    EXPECT_TRUE(log.Contains(LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
+    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
+    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
 }
 
 TEST(AddressProvider, SplitsHostAndPort) {
@@ -146,7 +162,7 @@ TEST(AddressProvider, SplitsHostAndPort) {
     EXPECT_EQ(AddressProvider("h:8080:extra").Address().second, 8080);
     EXPECT_EQ(AddressProvider("h:1").FullAddress(), "h:1");
     for (const char* bad : {"no-port", "h:", "h:http", "h:99999999999", "h:12x"}) {
-        EXPECT_THROW(AddressProvider(bad).Address(), std::invalid_argument) << bad;
+        EXPECT_THROW(AddressProvider(bad).Address(), torvane::FormatException) << bad;
     }
     FoundationSandbox sandbox;
     torvane::platform::engine::Resources::SetDataFolder(std::filesystem::path(TORVANE_SOURCE_DIR) / "data");
@@ -204,7 +220,7 @@ protected:
                               query);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!outcome.called && std::chrono::steady_clock::now() < deadline) {
-            SecureNetworking::Update();
+            torvane::MainThreadDispatcher::Instance().Update(0.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(outcome.called) << "request did not complete";
@@ -258,10 +274,10 @@ TEST_F(PinnedServer, AcceptsThePinnedKeyAndReportsTheRequest) {
 TEST_F(PinnedServer, RefusesAnUnpinnedKey) {
     StartServer(TestCertificate::IssuedBy(authority, "127.0.0.1"));
     SecureNetworking::SetPinnedCertificates(Pins({&serverCertificate}));
-    RecordedLog log;
+    LogCapture log;
     const auto outcome = Fetch("/config");
     EXPECT_FALSE(outcome.response.has_value());
-    EXPECT_TRUE(log.Contains(LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
+    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
     EXPECT_EQ(LastEvent().parameters.at("statusCode"), "null");
     EXPECT_FALSE(LastEvent().parameters.contains("contentLength"));
 }
@@ -270,10 +286,10 @@ TEST_F(PinnedServer, RefusesASelfSignedCertificateEvenWhenPinned) {
     const auto selfSigned = TestCertificate::SelfSigned("127.0.0.1", false);
     StartServer(selfSigned);
     SecureNetworking::SetPinnedCertificates(Pins({&selfSigned}));
-    RecordedLog log;
+    LogCapture log;
     const auto outcome = Fetch("/config");
     EXPECT_FALSE(outcome.response.has_value());
-    EXPECT_TRUE(log.Contains(LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
+    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
 }
 
 TEST_F(PinnedServer, KeepsEmptyBodiesApartFromMissingAnswers) {
@@ -318,13 +334,13 @@ TEST_F(PinnedServer, NeverSendsPlainHttp) {
 TEST_F(PinnedServer, LogsAndReportsNoSecretTokenOrDeviceIdentifier) {
     StartServer(serverCertificate);
     SecureNetworking::SetPinnedCertificates(Pins({&serverCertificate}));
-    RecordedLog log;
+    LogCapture log;
     Fetch("/config", MultiValueCollection{{"deviceId", {"device-8f3a"}}, {"installId", {"install-77c1"}}}, "login-name",
           "password-s3cr3t");
     StartServer(TestCertificate::IssuedBy(authority, "127.0.0.1"));
     Fetch("/config", MultiValueCollection{{"deviceId", {"device-8f3a"}}}, "login-name", "password-s3cr3t");
 
-    std::string reported = log.All();
+    std::string reported = Everything(log);
     for (const auto& event : monitoring->Events()) {
         reported += event.name;
         for (const auto& [key, value] : event.parameters) reported += key + "=" + value + "\n";
@@ -338,7 +354,7 @@ TEST_F(PinnedServer, LogsAndReportsNoSecretTokenOrDeviceIdentifier) {
 TEST_F(PinnedServer, RefusesToSendWithoutPinnedCertificates) {
     FoundationSandbox sandbox;
     SecureNetworking::Configure(SecureNetworking::Settings{});
-    RecordedLog log;
+    LogCapture log;
     bool called = false;
     try {
         SecureNetworking::Get("https://127.0.0.1:1", "/config", "", "", [&](const auto&) { called = true; });

@@ -78,6 +78,10 @@ Task<int> CountDown(std::vector<double>& resumedAt, double& now) {
     resumedAt.push_back(now);
     co_await TaskExtensions::GetTask(500ms);
     resumedAt.push_back(now);
+    co_await TimeSpan::FromMilliseconds(250);
+    resumedAt.push_back(now);
+    co_await TaskExtensions::GetTask(TimeSpan::FromSeconds(1));
+    resumedAt.push_back(now);
     co_return 7;
 }
 
@@ -89,7 +93,7 @@ TEST(TaskScheduler, CoroutinesAwaitSpansOnTheMainLoop) {
     for (now = 0.25; !task.IsCompleted() && now < 10.0; now += 0.25) TaskScheduler::Main().Tick();
     TaskScheduler::Main().SetClock(nullptr);
 
-    EXPECT_EQ(resumedAt, (std::vector<double>{2.0, 2.5}));
+    EXPECT_EQ(resumedAt, (std::vector<double>{2.0, 2.5, 2.75, 3.75}));
     EXPECT_EQ(task.Result(), 7);
 }
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
+#include "foundation/Exceptions.h"
 #include "foundation/LocalizationManager.h"
 #include "foundation/StringFormatter.h"
 #include "foundation/Utils.h"
@@ -14,7 +13,6 @@
 namespace torvane {
 namespace {
 
-using namespace std::chrono_literals;
 using Oxbel::Modules::LocalizationManager;
 using testing::FoundationSandbox;
 
@@ -72,6 +70,8 @@ TEST(UtilsText, FixedPointRoundsHalvesAwayFromZero) {
         {99.5, 0, "100"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::FormatFixed(c.value, c.decimals), c.expected) << c.value;
+    EXPECT_EQ(Utils::FormatFixed(std::nan(""), 1), "NaN");
+    EXPECT_EQ(Utils::FormatNumberSpace(-HUGE_VAL), "-\u221E");
 }
 
 TEST(UtilsText, RacingTimeShowsMinutesSecondsAndRoundedMilliseconds) {
@@ -84,27 +84,29 @@ TEST(UtilsText, RacingTimeShowsMinutesSecondsAndRoundedMilliseconds) {
         {3661.25, "01:01.250"}, {12.3449, "00:12.345"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::FormatTimeForRacing(c.seconds), c.expected) << c.seconds;
-    EXPECT_THROW(Utils::FormatTimeForRacing(std::nan("")), std::invalid_argument);
+    EXPECT_THROW(Utils::FormatTimeForRacing(std::nan("")), ArgumentException);
 }
 
 TEST(UtilsText, ShorterTimeSpanKeepsTheTwoLargestUnits) {
     struct Case {
-        std::chrono::nanoseconds span;
+        TimeSpan span;
         const char* expected;
     };
     const Case cases[] = {
-        {0s, "0s"},
-        {59500ms, "1m "},
-        {5min + 3s, "5m  3s"},
-        {5min, "5m "},
-        {3600s, "1h "},
-        {2h + 5min, "2h  5m "},
-        {26h, "1d  2h "},
-        {48h, "2d "},
-        {1s, "1s"},
-        {1001ms, "2s"},
+        {TimeSpan(), "0s"},
+        {TimeSpan::FromMilliseconds(59500), "1m "},
+        {TimeSpan::FromSeconds(5 * 60 + 3), "5m  3s"},
+        {TimeSpan::FromMinutes(5), "5m "},
+        {TimeSpan::FromSeconds(3600), "1h "},
+        {TimeSpan::FromMinutes(2 * 60 + 5), "2h  5m "},
+        {TimeSpan::FromHours(26), "1d  2h "},
+        {TimeSpan::FromHours(48), "2d "},
+        {TimeSpan::FromSeconds(1), "1s"},
+        {TimeSpan::FromMilliseconds(1001), "2s"},
+        {TimeSpan::FromTicks(5), "0s"},
+        {TimeSpan::FromMilliseconds(1), "1s"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Utils::FormatTimeSpanShorter(c.span), c.expected) << c.span.count();
+    for (const auto& c : cases) EXPECT_EQ(Utils::FormatTimeSpanShorter(c.span), c.expected) << c.span.Ticks();
 }
 
 TEST(StringFormatter, RemovesWholeEmojiSequencesOnly) {

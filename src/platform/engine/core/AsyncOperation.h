@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine/core/Routine.h"
+
+namespace torvane::platform::engine {
+
+// The progress of a background engine operation (scene loads and unloads). A routine can
+// await it: `co_await *operation;`.
+class AsyncOperation {
+public:
+    AsyncOperation() = default;
+    AsyncOperation(const AsyncOperation&) = delete;
+    AsyncOperation& operator=(const AsyncOperation&) = delete;
+
+    bool isDone() const { return done_; }
+    // 0 until done, then 1.
+    float progress() const { return done_ ? 1.0f : 0.0f; }
+    // Done without doing its work (an unknown scene, a scene that may not be unloaded).
+    bool failed() const { return failed_; }
+
+    // Runs the handler when the operation is done; at once when it is done already.
+    void OnCompleted(std::function<void()> handler);
+
+    struct Awaiter {
+        const AsyncOperation* operation;
+        bool await_ready() const noexcept { return operation->done_; }
+        void await_suspend(Routine::Handle waiting) const;
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() const noexcept { return {this}; }
+
+    // Marks the operation done and runs its handlers (the engine's side).
+    void Complete(bool succeeded);
+
+private:
+    bool done_ = false;
+    bool failed_ = false;
+    std::vector<std::function<void()>> handlers_;
+};
+
+}  // namespace torvane::platform::engine

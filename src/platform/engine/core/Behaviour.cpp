@@ -1,0 +1,22 @@
+#include "platform/engine/core/Behaviour.h"
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Lifecycle.h"
+
+namespace torvane::platform::engine {
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    if (IsAlive() && gameObject()) {
+        detail::ObjectAccess::SyncAdded(*this);
+    }
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return IsAlive() && enabled_ && gameObject() && gameObject()->activeInHierarchy();
+}
+
+}  // namespace torvane::platform::engine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/CloneMap.h"
+#include "platform/engine/core/Object.h"
+
+namespace torvane::platform::engine {
+
+
+// A part of a game object. The engine calls the lifecycle operations below in its documented
+// order; every one of them is optional.
+//
+// - Awake: once, when the component first sits on an object that is active in the hierarchy
+//   (at once when it is added to an active object), whether or not it is enabled.
+// - OnEnable / OnDisable: each time the component starts or stops being enabled on an object
+//   active in the hierarchy; OnDisable also runs before OnDestroy.
+// - Start: once, before the first FixedUpdate or Update the component gets; never for a
+//   component that is disabled before its first frame.
+// - FixedUpdate: each fixed step; Update, LateUpdate: each frame (see MainLoop).
+// - OnDestroy: when the component or its object is destroyed, if Awake ran.
+// - OnApplicationFocus / OnApplicationPause / OnApplicationQuit: application events, delivered
+//   to enabled components on active objects.
+//
+// An exception escaping one of these calls is logged as an error and the engine carries on.
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // Shorthands for the same calls on the game object (GameObject.h).
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+protected:
+    Component() = default;
+    // A copy carries the fields of the component, never its place in the engine.
+    Component(const Component& other) : Object(other) {}
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Runs on each component of a fresh copy (Object::Instantiate) before its Awake, so that
+    // handles into the copied tree can be pointed at the copy's objects.
+    virtual void OnCloned(const CloneMap& /*map*/) {}
+
+private:
+    // The behaviour's own enabled flag; plain components are always enabled.
+    virtual bool IsEnabledSelf() const { return true; }
+    // Raised when the component no longer sits on an object active in the hierarchy.
+    virtual void OnDeactivated() {}
+
+    friend class GameObject;
+    friend struct detail::ObjectAccess;
+
+    void DestroyNow() final;
+
+    using Cloner = Component* (*)(const Component& original, GameObject& target);
+
+    GameObject* gameObject_ = nullptr;
+    Cloner cloner_ = nullptr;
+    bool awoken_ = false;
+    bool enabledState_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace torvane::platform::engine

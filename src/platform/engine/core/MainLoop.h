@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/engine/core/Event.h"
+
+namespace torvane::platform::engine {
+
+// The frame loop. One frame, in this order:
+//
+//  1. clocks advance (Time); pending Start calls run;
+//  2. earlyUpdate hook (platform input and window events);
+//  3. fixed steps: as many whole steps of fixedDeltaTime as the scaled time gained allows
+//     (the remainder is carried to the next frame; beyond maximumDeltaTime worth of steps the
+//     rest is dropped). Each step: pending Starts, FixedUpdate, physicsStep hook, then the
+//     routines waiting for the fixed update;
+//  4. pending Starts, Update, then the routines waiting on frames, time or conditions;
+//  5. LateUpdate, render hook, then the routines waiting for the end of the frame;
+//  6. deferred destroys, due scene loads and unloads (with their sceneLoaded events), a quit
+//     asked for during the frame, and the reclaiming of destroyed objects.
+//
+// Tests drive it with RunFrame and a real step of their choosing, so that every clock is
+// deterministic; the programs use Run, which measures the real clock.
+class MainLoop {
+public:
+    static void RunFrame(double realDeltaSeconds);
+    // Runs frames paced to Application::targetFrameRate (60 when unset) until the application
+    // has quit.
+    static void Run();
+
+    static Event<>& earlyUpdate();
+    static Event<>& physicsStep();
+    static Event<>& render();
+};
+
+}  // namespace torvane::platform::engine

@@ -1,0 +1,31 @@
+#include "platform/engine/core/MonoBehaviour.h"
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/core/RoutineScheduler.h"
+
+namespace torvane::platform::engine {
+
+Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
+    if (!IsAlive() || !gameObject()->activeInHierarchy()) {
+        Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
+        return {};
+    }
+    return Coroutine(detail::RoutineScheduler::Start(*this, std::move(routine)));
+}
+
+void MonoBehaviour::StopCoroutine(const Coroutine& routine) {
+    auto task = routine.task_.lock();
+    if (task && task->owner == this) {
+        detail::RoutineScheduler::Stop(*task);
+    }
+}
+
+void MonoBehaviour::StopAllCoroutines() { detail::RoutineScheduler::StopAll(*this); }
+
+void MonoBehaviour::OnDeactivated() {
+    if (runningRoutines_ > 0) {
+        detail::RoutineScheduler::StopAll(*this);
+    }
+}
+
+}  // namespace torvane::platform::engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/engine/core/Behaviour.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Routine.h"
+#include "platform/engine/core/Transform.h"
+
+namespace torvane::platform::engine {
+
+// The base of the game's scripted components: a behaviour that runs routines.
+//
+// Routines belong to the behaviour that started them. Disabling the behaviour leaves them
+// running; deactivating its object or destroying it stops them all, as in the engine.
+class MonoBehaviour : public Behaviour {
+public:
+    // Runs the routine at once up to its first wait and hands back its handle. On an object
+    // that is not active in the hierarchy the routine is refused (logged) and an empty handle
+    // comes back.
+    Coroutine StartCoroutine(Routine routine);
+    // Stops a routine this behaviour started; others and ended ones are ignored.
+    void StopCoroutine(const Coroutine& routine);
+    void StopAllCoroutines();
+
+protected:
+    MonoBehaviour() = default;
+    // A copy starts without routines.
+    MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
+
+private:
+    void OnDeactivated() final;
+
+    friend class detail::RoutineScheduler;
+    int runningRoutines_ = 0;
+};
+
+}  // namespace torvane::platform::engine

@@ -1,0 +1,151 @@
+#include "platform/engine/core/Object.h"
+
+#include <stdexcept>
+#include <typeinfo>
+
+#include "platform/engine/core/CloneMap.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Lifecycle.h"
+#include "platform/engine/core/Transform.h"
+
+namespace torvane::platform::engine {
+
+namespace detail {
+
+std::shared_ptr<const Lifeline> LifelineOf(const Object& object) { return object.lifeline_; }
+
+void VisitComponents(bool includeInactive, const std::function<bool(Component&)>& visit) {
+    auto& objects = Engine().objects.objects;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject* object = objects[i].get();
+        if (!object->IsAlive() || (!includeInactive && !object->activeInHierarchy())) {
+            continue;
+        }
+        for (Component* component : object->GetComponents<Component>()) {
+            if (!visit(*component)) {
+                return;
+            }
+        }
+    }
+}
+
+GameObject* ObjectAccess::Clone(const GameObject& original, Transform* parent, CloneMap& map) {
+    GameObject* copy = GameObject::Create(original.name_);
+    copy->tag_ = original.tag_;
+    copy->layer_ = original.layer_;
+    copy->activeSelf_ = original.activeSelf_;
+    CopyLocalPose(*original.transform_, *copy->transform_);
+    if (parent) {
+        copy->transform_->SetParent(parent, false);
+    }
+    map.Add(&original, copy);
+    map.Add(original.transform_, copy->transform_);
+    for (const auto& component : original.components_) {
+        if (!component->IsAlive() || component.get() == original.transform_) {
+            continue;
+        }
+        if (!component->cloner_) {
+            Debug::LogError(std::string("A component of type ") + typeid(*component).name() + " on '" + original.name_ +
+                            "' cannot be copied and is left out of the copy.");
+            continue;
+        }
+        map.Add(component.get(), component->cloner_(*component, *copy));
+    }
+    for (const Transform* child : original.transform_->children_) {
+        Clone(*child->gameObject_, copy->transform_, map);
+    }
+    return copy;
+}
+
+}  // namespace detail
+
+Object::Object() : lifeline_(detail::ObjectAccess::NewLifeline()), instanceId_(detail::ObjectAccess::NewInstanceId()) {}
+
+Object::Object(const Object&) : Object() {}
+
+Object::~Object() { lifeline_->alive = false; }
+
+void Object::Destroy(Object* object) {
+    if (!object || !object->IsAlive() || object->destroyQueued_) {
+        return;
+    }
+    if (auto* transform = dynamic_cast<Transform*>(object)) {
+        Debug::LogError("Can't destroy Transform component of '" + transform->name() +
+                        "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
+        return;
+    }
+    object->destroyQueued_ = true;
+    detail::Engine().objects.destroyQueue.emplace_back(object);
+}
+
+void Object::DestroyImmediate(Object* object) {
+    if (object && object->IsAlive()) {
+        object->DestroyNow();
+    }
+}
+
+void Object::DontDestroyOnLoad(Object* object) {
+    GameObject* target = dynamic_cast<GameObject*>(object);
+    if (auto* component = dynamic_cast<Component*>(object)) {
+        target = component->gameObject();
+    }
+    if (!target || !target->IsAlive()) {
+        return;
+    }
+    if (target->transform()->parent()) {
+        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        return;
+    }
+    detail::ObjectAccess::SetScene(*target, detail::Engine().scenes.keepAcross);
+}
+
+namespace {
+
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+};
+
+// Copies the tree with lifecycle calls held back, so that every copied component has its
+// fields, its pose and its OnCloned before any Awake of the copy runs.
+GameObject* CopyTree(const GameObject& original, Transform* parent, const Pose* pose, CloneMap& map) {
+    if (!original.IsAlive()) {
+        throw std::invalid_argument("The Object you want to instantiate is null.");
+    }
+    detail::ActivationHold hold;
+    GameObject* copy = detail::ObjectAccess::Clone(original, parent, map);
+    copy->SetName(original.name() + "(Clone)");
+    if (pose) {
+        copy->transform()->SetPosition(pose->position);
+        copy->transform()->SetRotation(pose->rotation);
+    }
+    for (Component* component : copy->GetComponentsInChildren<Component>(true)) {
+        detail::Guarded([&] { detail::ObjectAccess::Cloned(*component, map); });
+    }
+    return copy;
+}
+
+}  // namespace
+
+GameObject* Object::Instantiate(const GameObject& original, Transform* parent) {
+    CloneMap map;
+    return CopyTree(original, parent, nullptr, map);
+}
+
+GameObject* Object::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+    CloneMap map;
+    Pose pose{position, rotation};
+    return CopyTree(original, parent, &pose, map);
+}
+
+Component* Object::InstantiateComponent(const Component& component, Transform* parent) {
+    if (!component.IsAlive() || !component.gameObject()) {
+        throw std::invalid_argument("The Object you want to instantiate is null.");
+    }
+    CloneMap map;
+    CopyTree(*component.gameObject(), parent, nullptr, map);
+    return dynamic_cast<Component*>(map.Find(&component));
+}
+
+}  // namespace torvane::platform::engine

@@ -1,0 +1,28 @@
+#include "platform/engine/core/Scene.h"
+
+#include "platform/engine/core/Lifecycle.h"
+
+namespace torvane::platform::engine {
+
+bool Scene::IsValid() const { return handle_ != 0 && detail::FindSceneRecord(handle_) != nullptr; }
+
+bool Scene::isLoaded() const {
+    const auto* record = detail::FindSceneRecord(handle_);
+    return record && record->loaded;
+}
+
+std::string Scene::name() const {
+    const auto* record = detail::FindSceneRecord(handle_);
+    return record ? record->name : std::string();
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    if (!isLoaded()) {
+        return {};
+    }
+    return detail::ObjectAccess::RootsOf(handle_);
+}
+
+int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+
+}  // namespace torvane::platform::engine

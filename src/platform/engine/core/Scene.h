@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace torvane::platform::engine {
+
+class GameObject;
+
+enum class LoadSceneMode { Single, Additive };
+
+// A value naming one scene of the run; it stays comparable after the scene is unloaded, when
+// it is no longer loaded and has no objects.
+class Scene {
+public:
+    Scene() = default;
+    explicit Scene(int handle) : handle_(handle) {}
+
+    // False for the default value and for handles never given out.
+    bool IsValid() const;
+    bool isLoaded() const;
+    std::string name() const;
+    int handle() const { return handle_; }
+
+    // The top-level objects of the scene, in creation order.
+    std::vector<GameObject*> GetRootGameObjects() const;
+    int rootCount() const;
+
+    bool operator==(const Scene&) const = default;
+
+private:
+    int handle_ = 0;
+};
+
+}  // namespace torvane::platform::engine

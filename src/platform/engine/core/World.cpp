@@ -1,0 +1,34 @@
+#include "platform/engine/core/World.h"
+
+#include <stdexcept>
+
+#include "platform/engine/core/Lifecycle.h"
+#include "platform/engine/core/RoutineScheduler.h"
+
+namespace torvane::platform::engine {
+
+namespace detail {
+
+EngineState& Engine() {
+    static EngineState state = [] {
+        EngineState fresh;
+        InitialiseScenes(fresh.scenes);
+        return fresh;
+    }();
+    return state;
+}
+
+}  // namespace detail
+
+void World::Reset() {
+    auto& engine = detail::Engine();
+    if (engine.loop.inFrame) {
+        throw std::logic_error("World::Reset called from inside a frame");
+    }
+    detail::ObjectAccess::DestroyEverything();
+    detail::RoutineScheduler::Clear();
+    engine = detail::EngineState{};
+    detail::InitialiseScenes(engine.scenes);
+}
+
+}  // namespace torvane::platform::engine

@@ -1,0 +1,37 @@
+#include "simulation/physics/Suspension.h"
+
+#include "simulation/physics/RaycastHits.h"
+
+namespace torvane {
+
+using platform::engine::QueryTriggerInteraction;
+
+Suspension::Suspension(platform::engine::PhysicsScene& scene, Vector3 localPosition)
+    : _scene(scene), _localPosition(localPosition), _position(localPosition) {}
+
+void Suspension::Setup(const ILayerAssigner& layerAssigner) { _groundMask = LayerMask(layerAssigner.GetTrackLayer()); }
+
+Vector3 Suspension::GetSuspensionForce(Vector3 up) {
+    springLength = springMaxLength;
+    const int count = _scene.Raycast(_position, -up, _results, springMaxLength, _groundMask, QueryTriggerInteraction::Ignore);
+    Vector3 normal;
+    if (count > 0) {
+        const auto& nearest = _results[static_cast<size_t>(ClosestHitIndex(_results, count))];
+        springLength = nearest.distance;
+        normal = nearest.normal;
+        _currentSurfaceId = SurfaceCode(nearest.textureCoord);
+    }
+    const float compress = springMaxLength - springLength;
+    const float force = compress * springStrengh + (compress - _prevCompress) * damperStrengh;
+    _prevCompress = compress;
+    const float magnitude = Mathf::Min(Mathf::Max(force, 0.0f), springStrengh);
+    _isGrounded = compress > 0.0f;
+    return count > 0 ? normal * magnitude : Vector3::Zero();
+}
+
+int Suspension::SurfaceCode(Vector2 textureCoord) {
+    const auto bit = [](float f) { return f >= 0.0f && f <= 1.0f && Mathf::RoundToInt(f) > 0; };
+    return (bit(textureCoord.x) ? 1 : 0) | (bit(textureCoord.y) ? 2 : 0);
+}
+
+}  // namespace torvane

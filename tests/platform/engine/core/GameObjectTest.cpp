@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/Time.h"
+#include "support/FreshWorld.h"
+#include "support/LifecycleRecorder.h"
+#include "support/LogCapture.h"
+
+namespace torvane::platform::engine {
+namespace {
+
+using Calls = std::vector<std::string>;
+using testing::LifecycleRecorder;
+
+class GameObjectTest : public torvane::testing::FreshWorld {
+protected:
+    // Runs one frame of exactly one fixed step and answers the calls it produced.
+    Calls Frame() {
+        calls.clear();
+        MainLoop::RunFrame(0.02);
+        return calls;
+    }
+    Calls calls;
+};
+
+TEST_F(GameObjectTest, CallsTheLifecycleInTheEngineOrder) {
+    auto* object = GameObject::Create("Car");
+    auto* recorder = object->AddComponent<LifecycleRecorder>(calls, "A");
+    EXPECT_EQ(calls, (Calls{"A.Awake", "A.OnEnable"}));
+
+    EXPECT_EQ(Frame(), (Calls{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+    EXPECT_EQ(Frame(), (Calls{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+
+    calls.clear();
+    recorder->SetEnabled(false);
+    EXPECT_EQ(calls, (Calls{"A.OnDisable"}));
+    EXPECT_EQ(Frame(), Calls{});
+
+    recorder->SetEnabled(true);
+    EXPECT_EQ(calls, (Calls{"A.OnEnable"}));
+    Ref<LifecycleRecorder> handle(recorder);
+    Object::Destroy(object);
+    EXPECT_EQ(Frame(), (Calls{"A.FixedUpdate", "A.Update", "A.LateUpdate", "A.OnDisable", "A.OnDestroy"}));
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(GameObjectTest, AwakensOnActivationAndStartsOnlyEnabledComponents) {
+    auto* object = GameObject::Create();
+    object->SetActive(false);
+    auto* first = object->AddComponent<LifecycleRecorder>(calls, "A");
+    auto* second = object->AddComponent<LifecycleRecorder>(calls, "B");
+    second->SetEnabled(false);
+    EXPECT_EQ(Frame(), Calls{});
+
+    calls.clear();
+    object->SetActive(true);
+    EXPECT_EQ(calls, (Calls{"A.Awake", "A.OnEnable", "B.Awake"}));
+    EXPECT_EQ(Frame(), (Calls{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+
+    calls.clear();
+    second->SetEnabled(true);
+    EXPECT_EQ(calls, (Calls{"B.OnEnable"}));
+    EXPECT_EQ(Frame(), (Calls{"B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate",
+                              "B.LateUpdate"}));
+    EXPECT_TRUE(first->isActiveAndEnabled());
+}
+
+TEST_F(GameObjectTest, ActivityFollowsTheParents) {
+    auto* parent = GameObject::Create("Parent");
+    auto* child = GameObject::Create("Child");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<LifecycleRecorder>(calls, "C");
+    calls.clear();
+
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(calls, (Calls{"C.OnDisable"}));
+
+    calls.clear();
+    child->transform()->SetParent(nullptr);
+    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_EQ(calls, (Calls{"C.OnEnable"}));
+
+    calls.clear();
+    child->transform()->SetParent(parent->transform());
+    EXPECT_EQ(calls, (Calls{"C.OnDisable"}));
+    EXPECT_EQ(parent->transform()->GetChild(0), child->transform());
+    EXPECT_EQ(parent->transform()->Find("Child"), child->transform());
+}
+
+struct Spawner : MonoBehaviour {
+    Calls* calls = nullptr;
+    bool spawned = false;
+    void Update() override {
+        if (!spawned) {
+            spawned = true;
+            gameObject()->AddComponent<LifecycleRecorder>(*calls, "New");
+        }
+    }
+};
+
+TEST_F(GameObjectTest, ComponentAddedDuringUpdateStartsOnTheNextFrame) {
+    auto* spawner = GameObject::Create()->AddComponent<Spawner>();
+    spawner->calls = &calls;
+    EXPECT_EQ(Frame(), (Calls{"New.Awake", "New.OnEnable"}));
+    EXPECT_EQ(Frame(), (Calls{"New.Start", "New.FixedUpdate", "New.Update", "New.LateUpdate"}));
+}
+
+struct SelfDestroyer : MonoBehaviour {
+    bool* aliveInLateUpdate = nullptr;
+    void Update() override { Destroy(gameObject()); }
+    void LateUpdate() override { *aliveInLateUpdate = IsAlive(); }
+};
+
+TEST_F(GameObjectTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
+    auto* object = GameObject::Create("Doomed");
+    bool aliveInLateUpdate = false;
+    object->AddComponent<SelfDestroyer>()->aliveInLateUpdate = &aliveInLateUpdate;
+    auto* child = GameObject::Create("Child");
+    child->transform()->SetParent(object->transform());
+    child->AddComponent<LifecycleRecorder>(calls, "Child");
+    Ref<GameObject> objectRef(object);
+    Ref<GameObject> childRef(child);
+
+    Calls frame = Frame();
+    EXPECT_TRUE(aliveInLateUpdate);
+    EXPECT_EQ(frame, (Calls{"Child.Start", "Child.FixedUpdate", "Child.Update", "Child.LateUpdate", "Child.OnDisable",
+                            "Child.OnDestroy"}));
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_TRUE(objectRef == nullptr);
+    EXPECT_EQ(Object::FindObjectOfType<SelfDestroyer>(), nullptr);
+    EXPECT_THROW(objectRef->name(), std::logic_error);
+}
+
+TEST_F(GameObjectTest, DestroyImmediateRunsAtOnceAndTransformsCannotBeDestroyed) {
+    torvane::testing::LogCapture log;
+    auto* object = GameObject::Create("Box");
+    auto* recorder = object->AddComponent<LifecycleRecorder>(calls, "A");
+    Ref<LifecycleRecorder> handle(recorder);
+    calls.clear();
+
+    Object::Destroy(object->transform());
+    EXPECT_TRUE(log.Contains("Can't destroy Transform component of 'Box'"));
+
+    Object::DestroyImmediate(recorder);
+    EXPECT_EQ(calls, (Calls{"A.OnDisable", "A.OnDestroy"}));
+    EXPECT_FALSE(handle);
+    EXPECT_TRUE(object->IsAlive());
+    EXPECT_EQ(object->GetComponent<LifecycleRecorder>(), nullptr);
+    EXPECT_EQ(Frame(), Calls{});
+}
+
+struct Faulty : MonoBehaviour {
+    void Awake() override { throw std::runtime_error("Duplicated manager"); }
+};
+
+TEST_F(GameObjectTest, AnEscapingExceptionIsLoggedAndTheFrameGoesOn) {
+    torvane::testing::LogCapture log;
+    auto* object = GameObject::Create();
+    auto* faulty = object->AddComponent<Faulty>();
+    object->AddComponent<LifecycleRecorder>(calls, "A");
+
+    EXPECT_EQ(log.Lines(LogType::Error), std::vector<std::string>{"Duplicated manager"});
+    EXPECT_EQ(object->GetComponent<Faulty>(), faulty);
+    EXPECT_EQ(Frame(), (Calls{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+struct Marker : MonoBehaviour {};
+struct OtherMarker : MonoBehaviour {};
+
+TEST_F(GameObjectTest, FindsActiveObjectsByTypeAndTagInCreationOrder) {
+    torvane::testing::LogCapture log;
+    auto* hidden = GameObject::Create("Hidden");
+    hidden->AddComponent<Marker>();
+    hidden->SetTag("Spawn");
+    hidden->SetActive(false);
+    auto* first = GameObject::Create("First");
+    auto* firstMarker = first->AddComponent<Marker>();
+    first->SetTag("Spawn");
+    auto* second = GameObject::Create("Second");
+    auto* secondMarker = second->AddComponent<Marker>();
+    second->SetTag("Spawn");
+
+    EXPECT_EQ(GameObject::Create()->tag(), "Untagged");
+    EXPECT_EQ(Object::FindObjectOfType<Marker>(), firstMarker);
+    EXPECT_EQ(Object::FindObjectsOfType<Marker>(), (std::vector<Marker*>{firstMarker, secondMarker}));
+    EXPECT_EQ(Object::FindObjectsOfType<Marker>(true).size(), 3u);
+    EXPECT_EQ(Object::FindObjectOfType<OtherMarker>(), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Spawn"), first);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Spawn"), (std::vector<GameObject*>{first, second}));
+    EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+
+    first->SetLayer(31);
+    first->SetLayer(32);
+    EXPECT_EQ(first->layer(), 31);
+    EXPECT_TRUE(log.Contains("[0...31]"));
+}
+
+struct Wheel : MonoBehaviour {
+    float radius = 0.0f;
+};
+
+struct Car : MonoBehaviour {
+    float topSpeed = 0.0f;
+    Ref<Wheel> wheel;
+    Ref<GameObject> outside;
+    float speedSeenInAwake = -1.0f;
+    bool wheelWasMappedInAwake = false;
+
+    void Awake() override {
+        speedSeenInAwake = topSpeed;
+        wheelWasMappedInAwake = wheel && wheel->gameObject()->transform()->parent() == transform();
+    }
+    void OnCloned(const CloneMap& map) override {
+        wheel = map.Map(wheel);
+        outside = map.Map(outside);
+    }
+};
+
+struct Unique : MonoBehaviour {
+    std::unique_ptr<int> value;
+};
+
+TEST_F(GameObjectTest, InstantiateCopiesTheTreeBeforeAnyAwakeOfTheCopy) {
+    torvane::testing::LogCapture log;
+    auto* world = GameObject::Create("World");
+    auto* original = GameObject::Create("Car");
+    original->SetTag("Player");
+    original->SetLayer(8);
+    auto* car = original->AddComponent<Car>();
+    car->topSpeed = 42.0f;
+    auto* wheelObject = GameObject::Create("Wheel");
+    wheelObject->transform()->SetParent(original->transform());
+    car->wheel = wheelObject->AddComponent<Wheel>();
+    car->wheel->radius = 0.3f;
+    car->outside = world;
+    original->AddComponent<Unique>();
+
+    Car* copy = Object::Instantiate(*car);
+
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, car);
+    EXPECT_EQ(copy->name(), "Car(Clone)");
+    EXPECT_EQ(copy->tag(), "Player");
+    EXPECT_EQ(copy->gameObject()->layer(), 8);
+    EXPECT_EQ(copy->speedSeenInAwake, 42.0f);
+    EXPECT_TRUE(copy->wheelWasMappedInAwake);
+    EXPECT_EQ(copy->wheel->radius, 0.3f);
+    EXPECT_NE(copy->wheel.Get(), car->wheel.Get());
+    EXPECT_EQ(copy->outside.Get(), world);
+    EXPECT_EQ(copy->transform()->Find("Wheel")->name(), "Wheel");
+    EXPECT_EQ(copy->GetComponent<Unique>(), nullptr);
+    EXPECT_TRUE(log.Contains("cannot be copied"));
+}
+
+}  // namespace
+}  // namespace torvane::platform::engine
