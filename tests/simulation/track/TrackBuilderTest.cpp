@@ -151,7 +151,9 @@ TEST(TrackBuilderTest, SegmentWithoutLengthIsWarnedAboutAndSkipped) {
     TrackDefinition definition = RoundedRectangle();
     TrackSegment empty = Piece({50, 0, 0}, 0, {50, 0, 0}, 0, 0);
     empty._id = 42;
-    definition.segments.insert(definition.segments.begin() + 1, empty);
+    std::vector<TrackSegment> segments = {definition.segments[0], empty};
+    for (std::size_t i = 1; i < definition.segments.size(); ++i) segments.push_back(definition.segments[i]);
+    definition.segments = segments;
     const auto result = TrackBuilder::Build(definition);
     ASSERT_TRUE(result);
     EXPECT_TRUE(HasWarning(*result.track, "segment 42 has no length"));
