@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -45,7 +47,8 @@ inline CarTemplate TestCarTemplate() {
 }
 
 // A physics scene with cars on it, stepped the way the race car steps its own physics:
-// rebuild the current parameters, the car's dynamics step, then the static collision response.
+// rebuild the current parameters, the car's dynamics step, the continuous-collision ray, then
+// the static collision response.
 class CarRig {
 public:
     static constexpr float DeltaTime = 0.02f;
@@ -74,11 +77,25 @@ public:
     }
 
     void Step(CarPhysics& car, UserInput& input, float deltaTime = DeltaTime) {
+        const Vector3 start = car.Rb().position;
         car.CurrentInfo().SetData(car.BaseInfo());
         car.Logic().Step(deltaTime, input);
+        ContinuousCollision(car, start);
         const CollisionResolution resolution = car.Logic().AggregateStaticCollision(car.Cache());
         car.Cache().SetStaticCollisionResolution(resolution);
         if (!resolution.IsEmpty()) car.Logic().ApplyCollision(resolution);
+    }
+
+    // A step whose centre-of-mass path crosses the track ends 0.25 m short of the crossing.
+    void ContinuousCollision(CarPhysics& car, Vector3 start) {
+        const Vector3 path = car.Rb().position - start;
+        const int count = scene.Raycast(start, path, hits, path.Magnitude(), LayerMask(layers.GetTrackLayer()),
+                                        platform::engine::QueryTriggerInteraction::Ignore);
+        if (count == 0) return;
+        float nearest = hits[0].distance;
+        for (int i = 1; i < count; ++i) nearest = std::min(nearest, hits[static_cast<size_t>(i)].distance);
+        car.Rb().position += path.Normalized() * -(path.Magnitude() + 0.25f - nearest);
+        car.Body().SyncToRigidBody(car.Rb());
     }
 
     // One physics step of every car, then the clock moves on.
@@ -100,6 +117,7 @@ public:
     FixedLayers layers;
     ManualClock clock;
     std::vector<std::unique_ptr<CarPhysics>> cars;
+    std::array<platform::engine::RaycastHit, 4> hits{};
 };
 
 }  // namespace torvane::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/core/Time.h"
+
 namespace torvane {
 
 // The engine's fixed-step clock: the start time of the latest fixed physics step, in seconds.
@@ -9,6 +11,12 @@ class IPhysicsClock {
 public:
     virtual ~IPhysicsClock() = default;
     virtual float FixedTime() const = 0;
+};
+
+// The running engine's clock.
+class EnginePhysicsClock final : public IPhysicsClock {
+public:
+    float FixedTime() const override { return platform::engine::Time::fixedTime(); }
 };
 
 }  // namespace torvane

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "support/RaceScenario.h"
+
+// This test executable is shared by every simulation test: the replaced allocation functions
+// only count inside an AllocationCounter's scope.
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* CountedAllocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* BulletAllocate(size_t size) { return CountedAllocate(size); }
+void BulletFree(void* memblock) { std::free(memblock); }
+
+class AllocationCounter {
+public:
+    AllocationCounter() {
+        allocations = 0;
+        btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+        counting = true;
+    }
+    ~AllocationCounter() { counting = false; }
+    long Count() const { return allocations.load(); }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* memory = CountedAllocate(size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+
+namespace torvane {
+namespace {
+
+TEST(CarStepAllocation, AThousandStepsOfEightCarsAllocateNothing) {
+    testing::RaceScenario race;
+    int step = 0;
+    for (; step < 100; ++step) race.Step(step);  // buffers reach their working size
+    long counted = 0;
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 1000; ++i) race.Step(step++);
+        counted = counter.Count();
+    }
+    EXPECT_EQ(counted, 0);
+    // The script did exercise what it should.
+    EXPECT_GT(race.rig.cars[0]->Rb().position.z, 30.0f);
+}
+
+TEST(CarStepAllocation, TheCounterSeesAllocations) {
+    AllocationCounter counter;
+    auto* probe = new int(3);
+    delete probe;
+    void* bullet = btAlignedAlloc(64, 16);
+    btAlignedFree(bullet);
+    EXPECT_EQ(counter.Count(), 2);
+}
+
+}  // namespace
+}  // namespace torvane
