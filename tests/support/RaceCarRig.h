@@ -89,11 +89,11 @@ public:
         const PhysicsData physics{ignoresCars};
         ICar* car = nullptr;
         if (kind == CarKind::LocalOnline || kind == CarKind::LocalOffline) {
-            car = factory->CreateLocalICar(bitId, TestCarTemplate(), nullptr, groundPosition, rotation, NetworkFlags(kind), physics, deck);
+            car = factory->CreateLocalICar(bitId, carTemplate, nullptr, groundPosition, rotation, NetworkFlags(kind), physics, deck);
         } else if (kind == CarKind::Follower) {
-            car = factory->CreateCarFollower(bitId, TestCarTemplate(), nullptr, groundPosition, rotation, NetworkFlags(kind), physics, deck);
+            car = factory->CreateCarFollower(bitId, carTemplate, nullptr, groundPosition, rotation, NetworkFlags(kind), physics, deck);
         } else {
-            car = factory->CreateICar(bitId, TestCarTemplate(), nullptr, groundPosition, rotation, NetworkFlags(kind), physics, deck);
+            car = factory->CreateICar(bitId, carTemplate, nullptr, groundPosition, rotation, NetworkFlags(kind), physics, deck);
         }
         return static_cast<PlayerCarController&>(*car);
     }
@@ -104,6 +104,7 @@ public:
 
     platform::engine::PhysicsScene scene;
     FixedLayers layers;
+    CarTemplate carTemplate = TestCarTemplate();
     std::unique_ptr<BuiltTrack> built;
     std::unique_ptr<CarFactory> factory;
     int created = 0;
