@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/engine/core/GameObject.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarLogicCache.h"
 #include "simulation/physics/RigidBody.h"
@@ -117,6 +120,38 @@ TEST_F(CarStepPipelineTest, AWallHitIsFlaggedUntilTheRaceControllerClearsIt) {
     car.Reset(Vector3(0.0f, 0.0f, -20.0f), Quaternion::Identity());
     Step([&] { car.UpdatePhysicsClient(); });
     EXPECT_FALSE(car.CollisionFlagCache());
+}
+
+TEST_F(CarStepPipelineTest, AWallHitFacingAwayFromTheTrackTurnsTheCarBackToIt) {
+    RaceCarEnd onTrack("9f071e31-799b-5336-aa79-b7cd55f01fba");
+    const TrackSection& section = onTrack.built->sections[onTrack.built->sections.size() / 4];
+    const float wall = section.halfWidth + onTrack.built->definition.road.kerbWidth;
+    // The car's side 0.2 m into the wall on its left of the track.
+    const Vector3 place = section.Across(wall - 0.8f);
+    struct Case {
+        const char* name;
+        Vector3 facing;
+        bool assisted;
+    };
+    const Case cases[] = {
+        {"facing back along the track", -section.forward, true},
+        {"facing along the track", section.forward, false},
+    };
+    for (const Case& c : cases) {
+        PlayerCarController& car = onTrack.AddCar(CarKind::Bot, place, Quaternion::LookRotation(c.facing, Vector3::Up()));
+        const Vector3 toPointAhead = (car.CenterTrack()->GetPointAhead(2.0f).Point - place).Normalized();
+        UserInput idle;
+        car.ApplyInput(idle);
+        ASSERT_TRUE(car.LogicCache().StaticCollisionResolution().HitWall) << c.name;
+        const float towardPoint = Vector3::Dot(car.Rb().velocity, toPointAhead);
+        if (c.assisted) {
+            EXPECT_GT(towardPoint, 4.0f) << c.name << ": pushed toward the point ahead";
+            EXPECT_GT(std::fabs(car.Rb().angularVelocity.y), 1.0f) << c.name << ": turned along the line";
+        } else {
+            EXPECT_LT(towardPoint, 2.0f) << c.name << ": the response as solved";
+        }
+        platform::engine::Object::DestroyImmediate(car.gameObject());
+    }
 }
 
 }  // namespace
