@@ -32,7 +32,7 @@ public:
     int32_t Read7BitEncodedInt();
 
     std::size_t Position() const { return _position; }
-    std::size_t Remaining() const { return _data.size() - _position; }
+    std::size_t Remaining() const override { return _data.size() - _position; }
 
 private:
     // The next count bytes, or EndOfStreamException.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +25,8 @@ public:
     virtual platform::engine::Vector3 ReadVector3() = 0;
     // Fills destination with the next destination.size() raw bytes.
     virtual void ReadBytes(std::span<uint8_t> destination) = 0;
+    // The bytes left to read: what bounds a count taken from the wire.
+    virtual std::size_t Remaining() const = 0;
 };
 
 }  // namespace torvane

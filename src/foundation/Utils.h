@@ -2,10 +2,15 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/TimeSpan.h"
+#include "foundation/TypeName.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/RaycastHit.h"
 
 namespace torvane {
@@ -38,9 +43,32 @@ public:
 
     // Scene and physics operations (UtilsScene.cpp).
 
+    // Local position zero, local rotation identity, local scale one.
+    static void ResetLocal(platform::engine::Transform& transform);
+
     // The index of the nearest of the first `count` hits; the first of equal distances wins,
     // and 0 when count is 0 or no distance is finite. A count past the hits is a programming error.
     static int GetClosestRaycastHitIndex(std::span<const platform::engine::RaycastHit> hits, int count);
+
+    // The T of the active object tagged with T's simple type name; null when no object has
+    // that tag or the tagged object has no T.
+    template <typename T>
+    static T* FindTypeTag() {
+        auto* object = platform::engine::GameObject::FindWithTag(SimpleTypeName<T>());
+        return object ? object->template GetComponent<T>() : nullptr;
+    }
+
+    // The T of every active object with that tag, in the engine's order (null for an object
+    // without one); none, not an empty list, when no object has the tag.
+    template <typename T>
+    static std::optional<std::vector<T*>> FindTypeTagList() {
+        const auto objects = platform::engine::GameObject::FindGameObjectsWithTag(SimpleTypeName<T>());
+        if (objects.empty()) return std::nullopt;
+        std::vector<T*> found;
+        found.reserve(objects.size());
+        for (auto* object : objects) found.push_back(object->template GetComponent<T>());
+        return found;
+    }
 
 private:
     static std::string FormatIntegerSpace(std::int64_t number);

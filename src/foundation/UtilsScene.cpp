@@ -5,6 +5,12 @@
 
 namespace torvane {
 
+void Utils::ResetLocal(platform::engine::Transform& transform) {
+    transform.SetLocalPosition(platform::engine::Vector3::Zero());
+    transform.SetLocalRotation(platform::engine::Quaternion::Identity());
+    transform.SetLocalScale(platform::engine::Vector3::One());
+}
+
 int Utils::GetClosestRaycastHitIndex(std::span<const platform::engine::RaycastHit> hits, int count) {
     if (count > static_cast<int>(hits.size())) throw std::out_of_range("The hit count is larger than the hit buffer.");
     int closest = 0;

@@ -5,11 +5,16 @@
 #include <vector>
 
 #include "foundation/Utils.h"
+#include "platform/engine/core/MonoBehaviour.h"
+#include "support/FreshWorld.h"
 
 namespace torvane {
 namespace {
 
+using platform::engine::GameObject;
+using platform::engine::Quaternion;
 using platform::engine::RaycastHit;
+using platform::engine::Vector3;
 
 std::vector<RaycastHit> Hits(std::initializer_list<float> distances) {
     std::vector<RaycastHit> hits;
@@ -42,6 +47,46 @@ TEST(Utils, ClosestRaycastHitIsTheFirstSmallestAmongTheCountedHits) {
 TEST(Utils, CountPastTheHitBufferIsRejected) {
     const auto hits = Hits({1, 2});
     EXPECT_THROW(Utils::GetClosestRaycastHitIndex(hits, 3), std::out_of_range);
+}
+
+struct StartLights : platform::engine::MonoBehaviour {};
+
+class UtilsSceneTest : public testing::FreshWorld {};
+
+TEST_F(UtilsSceneTest, ResetLocalGivesTheIdentityLocalPose) {
+    auto* parent = GameObject::Create("Parent")->transform();
+    parent->SetPosition(Vector3(1, 2, 3));
+    auto* child = GameObject::Create("Child")->transform();
+    child->SetParent(parent);
+    child->SetLocalPosition(Vector3(4, 5, 6));
+    child->SetLocalEulerAngles(Vector3(0, 90, 0));
+    child->SetLocalScale(Vector3(2, 2, 2));
+
+    Utils::ResetLocal(*child);
+    EXPECT_EQ(child->localPosition(), Vector3::Zero());
+    EXPECT_EQ(child->localRotation(), Quaternion::Identity());
+    EXPECT_EQ(child->localScale(), Vector3::One());
+    EXPECT_EQ(child->position(), Vector3(1, 2, 3));
+}
+
+TEST_F(UtilsSceneTest, FindsComponentsOfObjectsTaggedWithTheirTypeName) {
+    EXPECT_EQ(Utils::FindTypeTag<StartLights>(), nullptr);
+    EXPECT_FALSE(Utils::FindTypeTagList<StartLights>().has_value());
+
+    auto* bare = GameObject::Create("Bare");
+    bare->SetTag("StartLights");
+    EXPECT_EQ(Utils::FindTypeTag<StartLights>(), nullptr);
+
+    auto* lights = GameObject::Create("Lights");
+    lights->SetTag("StartLights");
+    auto* component = lights->AddComponent<StartLights>();
+    GameObject::Create("Untagged")->AddComponent<StartLights>();
+
+    auto list = Utils::FindTypeTagList<StartLights>();
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(*list, (std::vector<StartLights*>{nullptr, component}));
+    bare->SetTag("Untagged");
+    EXPECT_EQ(Utils::FindTypeTag<StartLights>(), component);
 }
 
 }  // namespace

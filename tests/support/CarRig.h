@@ -7,7 +7,7 @@
 
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/ILayerAssigner.h"
-#include "simulation/UserInput.h"
+#include "simulation/car/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/IPhysicsClock.h"
 #include "simulation/testscenes/PhysicsTestScene.h"

@@ -1,5 +1,7 @@
 #include "config/json/JsonMapping.h"
 
+#include "foundation/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 namespace torvane {
@@ -111,6 +113,51 @@ TEST(JsonMapping, RejectsTextsThatAreNoIsoDate) {
                              "2024-05-01T24:00:00Z", "2024-05-01T12:30:45.Z", "2024-05-01T12:30:45.5", "2024-05-01T12:30:45Zx",
                              "2024-05-01T12:30:45+2:00", "2024-05-01T12:30:45+15:00"}) {
         EXPECT_THROW(ParseIso8601Utc(text), std::invalid_argument) << text;
+    }
+}
+
+}  // namespace
+}  // namespace torvane
+
+namespace torvane {
+namespace {
+
+struct IdHolder {
+    UniqueId _id;
+    std::optional<UniqueId> _other;
+    OrderedMap<UniqueId, std::int32_t> _byId;
+    DateTime _at;
+};
+
+}  // namespace
+
+template <>
+struct JsonMap<IdHolder> {
+    static constexpr auto Fields() {
+        return std::tuple{Field("id", &IdHolder::_id), Field("other", &IdHolder::_other), Field("byId", &IdHolder::_byId), Field("at", &IdHolder::_at)};
+    }
+};
+
+namespace {
+
+TEST(JsonMapping, IdsReadInAnyCaseAndWriteInLowerCase) {
+    const auto holder = ReadJsonText<IdHolder>(R"({"id": "6BA7B810-9DAD-11D1-80B4-00C04FD430C8", "other": "",
+                                                   "byId": {"6BA7B811-9DAD-11D1-80B4-00C04FD430C8": 4}, "at": "2024-05-01T14:30:45+02:00"})");
+    EXPECT_EQ(holder._id, UniqueId::NamespaceDNS);
+    EXPECT_FALSE(holder._other.has_value());
+    ASSERT_EQ(holder._byId.Count(), 1u);
+    EXPECT_EQ(holder._byId.Keys()[0].ToString(), "6ba7b811-9dad-11d1-80b4-00c04fd430c8");
+    const auto written = Json::parse(WriteJsonText(holder));
+    EXPECT_EQ(written["id"], "6ba7b810-9dad-11d1-80b4-00c04fd430c8");
+    EXPECT_EQ(written["at"], "2024-05-01T12:30:45Z");
+}
+
+TEST(JsonMapping, AnEmptyIdTextIsAFormatError) {
+    try {
+        ReadJsonText<IdHolder>(R"({"id": ""})");
+        FAIL() << "an empty id was read";
+    } catch (const FormatException& error) {
+        EXPECT_STREQ(error.what(), "Unrecognized format");
     }
 }
 

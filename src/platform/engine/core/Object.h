@@ -13,6 +13,7 @@ namespace torvane::platform::engine {
 
 class Component;
 class GameObject;
+class ObjectTemplate;
 class Transform;
 
 namespace detail {
@@ -58,6 +59,10 @@ public:
     template <class T>
         requires std::is_base_of_v<Component, T>
     static T* Instantiate(const T& component, Transform* parent = nullptr);
+    // Builds a new object tree from a template (ObjectTemplate.h), under `parent` when given.
+    static GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
+    static GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
+                                   Transform* parent = nullptr);
 
     // The first component of type T on an active object, in creation order, or null.
     template <class T>
