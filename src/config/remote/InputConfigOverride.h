@@ -22,7 +22,9 @@ public:
 
     void Init(const std::shared_ptr<IRemoteConfig>& remoteConfig, std::shared_ptr<InputConfig> inputConfig);
     // Present sensitivities and a present active list replace the tuning's; non-empty default
-    // and tutorial control names replace its; absent or empty members change nothing.
+    // and tutorial control names replace its; absent or empty members change nothing. An
+    // unknown control name is skipped with a warning, and so is a sensitivity range that is not
+    // finite, inverted or not above 0; the other members still apply.
     void Update() const;
 
     std::optional<InputSensitivity> Accelerometer;
@@ -32,8 +34,6 @@ public:
     std::optional<std::string> AlternativeTutorialControl;
 
 private:
-    void Apply() const;
-
     std::shared_ptr<InputConfig> _inputConfig;
 };
 

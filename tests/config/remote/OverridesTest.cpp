@@ -85,7 +85,7 @@ TEST(InputConfigOverride, ChangesOnlyNamedNonEmptyMembersAndSurvivesBadNames) {
     bad->DefaultControl = "Joystick";
     bad->Init(remote, input);
     EXPECT_EQ(input->DefaultControl(), ControlType::Accelerometer);
-    EXPECT_TRUE(log.Contains("InputConfigOverride not applied"));
+    EXPECT_TRUE(log.Contains("InputConfigOverride: DefaultControl 'Joystick' is no control scheme"));
 }
 
 }  // namespace
