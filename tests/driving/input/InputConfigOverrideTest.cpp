@@ -1,4 +1,4 @@
-#include "config/remote/InputConfigOverride.h"
+#include "driving/input/InputConfigOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,13 @@ TEST_F(InputConfigOverrideTest, AppliesEveryMemberInOneUpdate) {
     EXPECT_EQ(_config->ActiveControls(), (std::vector{ControlType::Keyboard}));
     EXPECT_EQ(_config->DefaultControl(), ControlType::Keyboard);
     EXPECT_EQ(_config->AlternativeTutorialControl(), ControlType::LeftRightSameSide);
+}
+
+TEST_F(InputConfigOverrideTest, AppliesAgainOnEveryChangeOfTheDocument) {
+    Apply(R"({"DefaultControl": "Keyboard"})");
+    _config->OverrideDefaultControl("Accelerometer");
+    _remote->changed.Raise();
+    EXPECT_EQ(_config->DefaultControl(), ControlType::Keyboard);
 }
 
 TEST_F(InputConfigOverrideTest, OneBadNameIsSkippedAndTheRestStillApplies) {

@@ -1,4 +1,4 @@
-#include "config/remote/InputConfigOverride.h"
+#include "driving/input/InputConfigOverride.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@ std::optional<InputSensitivity> ValidRange(const std::optional<InputSensitivity>
     if (!range) return std::nullopt;
     const bool finite = std::isfinite(range->Min()) && std::isfinite(range->Default()) && std::isfinite(range->Max());
     if (!finite || range->Min() > range->Default() || range->Default() > range->Max() || !(range->Max() > 0.0f)) {
-        Logger::LogWarning("InputConfigOverride: {0} sensitivity ({1}, {2}, {3}) is not a usable range; kept the configured one", member,
+        Logger::LogWarning("[Input] Remote {0} sensitivity ({1}, {2}, {3}) is not a usable range; kept the configured one", member,
                            range->Min(), range->Default(), range->Max());
         return std::nullopt;
     }
@@ -22,7 +22,7 @@ std::optional<InputSensitivity> ValidRange(const std::optional<InputSensitivity>
 std::optional<std::string> ValidControl(const std::optional<std::string>& name, const char* member) {
     if (!name || name->empty()) return std::nullopt;
     if (!TryParseEnum<ControlType>(*name, true)) {
-        Logger::LogWarning("InputConfigOverride: {0} '{1}' is no control scheme; kept the configured one", member, *name);
+        Logger::LogWarning("[Input] Remote {0} '{1}' is no control scheme; kept the configured one", member, *name);
         return std::nullopt;
     }
     return name;
@@ -35,11 +35,11 @@ std::optional<std::vector<std::string>> ValidControls(const std::optional<std::v
         if (TryParseEnum<ControlType>(name, true)) {
             valid.push_back(name);
         } else {
-            Logger::LogWarning("InputConfigOverride: active control '{0}' is no control scheme; skipped", name);
+            Logger::LogWarning("[Input] Remote active control '{0}' is no control scheme; skipped", name);
         }
     }
     if (valid.empty() && !names->empty()) {
-        Logger::LogWarning("InputConfigOverride: the active controls name no control scheme; kept the configured ones");
+        Logger::LogWarning("[Input] Remote active controls name no control scheme; kept the configured ones");
         return std::nullopt;
     }
     return valid;
@@ -58,6 +58,7 @@ void InputConfigOverride::Update() const {
 
     // Every member is read before any is applied, so a bad one never leaves the tuning half
     // changed: it is skipped with a warning and the rest applies.
+
     const auto accelerometer = ValidRange(Accelerometer, "Accelerometer");
     const auto leftRight = ValidRange(LeftRight, "LeftRight");
     auto activeControls = ValidControls(ActiveControls);

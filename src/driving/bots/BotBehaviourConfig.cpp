@@ -1,0 +1,17 @@
+#include "driving/bots/BotBehaviourConfig.h"
+
+#include "platform/engine/math/Mathf.h"
+
+namespace torvane {
+
+using platform::engine::Mathf;
+
+float UpdateMaxThrust(const BotBehaviourConfig& config, float current, float distance, float raceProgression) {
+    if (!config.IsDynamic()) return current;
+    if (raceProgression < config.MinProgressToUpdateDynamic()) return current;
+    // InverseLerp keeps a window of no width from dividing by zero.
+    const float t = Mathf::InverseLerp(-config.MaxDistanceBehind(), config.MaxDistanceAhead(), distance);
+    return Mathf::Lerp(config.maxThrust, config.MinThrust(), t);
+}
+
+}  // namespace torvane

@@ -1,0 +1,39 @@
+#include "driving/bots/BotSensing.h"
+
+#include "driving/assists/IDrivenCar.h"
+#include "platform/engine/core/Transform.h"
+#include "simulation/ILayerAssigner.h"
+
+namespace torvane::BotSensing {
+
+using platform::engine::Collider;
+using platform::engine::QueryTriggerInteraction;
+
+Vector3 AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant) {
+    const Vector3 offset = position - obstacle;
+    const float distance = offset.Magnitude();
+    // Normalising gives zero at 1e-5 and below; without this the magnitude would be infinite.
+    if (distance <= Vector3::kEpsilon) return Vector3::Zero();
+    return offset.Normalized() * (forceConstant / (distance * distance));
+}
+
+void CollectFriends(IDrivenCar& car, Vector3 center, Vector3 halfExtents, Quaternion orientation, int carLayer,
+                    std::span<Collider*> buffer, std::vector<const Collider*>& friends) {
+    friends.clear();
+    const int count = car.Scene().OverlapBox(center, halfExtents, buffer, orientation, LayerMask(carLayer), QueryTriggerInteraction::Ignore);
+    const Collider* own = &car.BodyCollider();
+    for (int i = 0; i < count; ++i) {
+        const Collider* collider = buffer[static_cast<std::size_t>(i)];
+        if (collider == own) continue;
+        if (collider->CompareTag("Player") || collider->CompareTag("Car")) friends.push_back(collider);
+    }
+}
+
+bool ReverseBoxBlocked(IDrivenCar& car, const platform::engine::Transform& transform, int carLayer, std::span<Collider*> buffer) {
+    const Vector3 center = transform.position() + transform.up() + transform.forward() * 5.0f;
+    const int count = car.Scene().OverlapBox(center, ReverseBoxHalfExtents, buffer, transform.rotation(), LayerMask(carLayer - 1),
+                                             QueryTriggerInteraction::Ignore);
+    return count > 0;
+}
+
+}  // namespace torvane::BotSensing

@@ -1,0 +1,60 @@
+#include "driving/bots/CalculateCollisionAvoidDirAction.h"
+
+#include <algorithm>
+
+#include "driving/assists/IDrivenCar.h"
+#include "driving/bots/IStateMachineBotHandler.h"
+
+namespace torvane {
+
+CalculateCollisionAvoidDirAction::CalculateCollisionAvoidDirAction(IStateMachineBotHandler& handler, float forceConstant)
+    : _handler(handler), _car(handler.Car()), _transform(handler.Transform()), _forceConstant(forceConstant) {
+    _friends.reserve(ColliderBuffer);
+}
+
+void CalculateCollisionAvoidDirAction::UpdateFriends() {
+    const Vector3 forward = _transform.forward();
+    const Vector3 center = _transform.position() + forward * BoxHalfExtents.z;
+    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(forward), _handler.CarObject().layer(),
+                               _colliders, _friends);
+}
+
+WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
+    if (_friends.empty()) return {};
+    const Vector3 position = _transform.position();
+    const Vector3 forward = _transform.forward();
+    const Vector3 right = _transform.right();
+
+    Vector3 sum = Vector3::Zero();
+    Vector3 nearestForce = Vector3::Zero();
+    float nearestDistance = Mathf::Infinity;
+    const std::size_t considered = std::min<std::size_t>(_friends.size(), MaxFriendsConsidered);
+    for (std::size_t i = 0; i < considered; ++i) {
+        const Vector3 obstacle = _friends[i]->Position();
+        const Vector3 force = BotSensing::AvoidForce(position, obstacle, _forceConstant);
+        sum += force;
+        const float distance = Vector3::Distance(position, obstacle);
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearestForce = force;
+        }
+    }
+
+    const Vector3 lateral = Vector3::Project(sum, right);
+    const Vector3 longitudinal = Vector3::Project(sum, forward);
+    const Vector2 ahead = BotSensing::Ground(forward);
+    // The box lies ahead, so the combined push normally points backward or sideways.
+    const float weight = Vector2::Dot(BotSensing::Ground(longitudinal), ahead) < 0.1f ? Mathf::Clamp(sum.Magnitude(), 0.0f, 0.3f) : 0.0f;
+    if (Vector2::Dot(BotSensing::Ground(Vector3::Project(nearestForce, forward)), ahead) < -0.2f) {
+        _handler.SetBrakeIntensity(Mathf::InverseLerp(0.2f, 0.27f, longitudinal.Magnitude()));
+    }
+    return {BotSensing::Ground(lateral), weight};
+}
+
+void CalculateCollisionAvoidDirAction::Run() {
+    UpdateFriends();
+    const WeightedDirection pull = GetAvoidCollisionDir();
+    _handler.SetTargetDirection(_handler.TargetDirection() + pull.direction.Normalized() * pull.weight);
+}
+
+}  // namespace torvane

@@ -1,0 +1,84 @@
+#include "driving/bots/ArcadeBotHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "driving/assists/BrakeAssist.h"
+#include "platform/engine/core/MainLoop.h"
+#include "support/BotRig.h"
+
+namespace torvane {
+namespace {
+
+using platform::engine::MainLoop;
+using testing::FakeDrivenCar;
+
+struct ArcadeBot {
+    FakeDrivenCar& car;
+    ArcadeBotHandler& handler;
+};
+
+ArcadeBot AddArcadeBot(testing::BotRig& rig, Vector3 position, float yaw, float speed) {
+    FakeDrivenCar& car = rig.AddCar(position, yaw, speed);
+    auto* handler = car.gameObject()->AddComponent<ArcadeBotHandler>();
+    handler->Setup(BotBehaviourConfig(0.5f, 1.0f, 1.0f));
+    handler->Enabled = true;
+    return {car, *handler};
+}
+
+TEST(ArcadeBotHandler, DrivesAtHalfThrustAndBrakesFully) {
+    testing::BotRig rig;
+    auto bot = AddArcadeBot(rig, {0.0f, 0.0f, 100.0f}, 0.0f, 20.0f);
+    EXPECT_NE(bot.car.GetComponent<BrakeAssist>(), nullptr);
+    MainLoop::RunFrame(0.02);
+    ASSERT_EQ(bot.car.inputs.size(), 1u) << "acts from its first step";
+    EXPECT_FLOAT_EQ(bot.car.LastInput().thrust, 0.5f);
+    EXPECT_FLOAT_EQ(bot.car.LastInput().breakIntensity, 0.0f);
+    // Within braking distance of the curve and faster than it allows (sqrt(5 x 40) x 1.7 = 24 m/s).
+    bot.car.currentInfo.PhysicsStats().SetDynamicFriction(5.0f);
+    bot.car.Place({0.0f, 0.0f, 190.0f}, 0.0f, 37.0f);
+    bot.car.brakingDistance = [](float) { return 50.0f; };
+    MainLoop::RunFrame(0.02);
+    EXPECT_TRUE(bot.handler.InBrakeTrigger());
+    EXPECT_FLOAT_EQ(bot.car.LastInput().thrust, 0.0f);
+    EXPECT_FLOAT_EQ(bot.car.LastInput().breakIntensity, 1.0f);
+}
+
+TEST(ArcadeBotHandler, CarFinishingEarlyInACurveIsCappedAtItsTopSpeed) {
+    testing::BotRig rig;
+    auto bot = AddArcadeBot(rig, {40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * Mathf::Rad2Deg, 30.0f);
+    MainLoop::RunFrame(0.02);
+    EXPECT_FALSE(bot.handler.InBrakeTrigger());
+    EXPECT_FLOAT_EQ(bot.car.LastInput().thrust, 0.5f);
+}
+
+TEST(ArcadeBotHandler, ReversesFromAWallAheadAtItsThrustScale) {
+    testing::BotRig rig;
+    rig.AddWall({0.0f, 1.0f, 103.0f});
+    auto bot = AddArcadeBot(rig, {0.0f, 0.0f, 100.0f}, 0.0f, 0.0f);
+    MainLoop::RunFrame(0.02);
+    EXPECT_TRUE(bot.handler.CanReverse());
+    EXPECT_FLOAT_EQ(bot.car.LastInput().thrust, -0.5f);
+    EXPECT_FLOAT_EQ(bot.car.LastInput().breakIntensity, 0.0f);
+}
+
+TEST(ArcadeBotHandler, WhenReversingLooksForCarsBehindAndStaysANumber) {
+    testing::BotRig rig;
+    rig.AddCar({0.5f, 0.0f, 97.0f});
+    auto bot = AddArcadeBot(rig, {0.0f, 0.0f, 100.0f}, 0.0f, -6.0f);
+    BotBehaviour behaviour(bot.car, bot.car.Transform(), *bot.car.gameObject());
+    const Vector2 heading = behaviour.GetTargetDirection();
+    ASSERT_EQ(behaviour.Friends().size(), 1u);
+    EXPECT_TRUE(std::isfinite(heading.x) && std::isfinite(heading.y));
+    EXPECT_NEAR(heading.Magnitude(), 1.0f, 1e-4f);
+    // Standing still the box has no length and finds nobody.
+    bot.car.SetSpeed(0.0f);
+    behaviour.GetTargetDirection();
+    EXPECT_TRUE(behaviour.Friends().empty());
+    MainLoop::RunFrame(0.02);
+    EXPECT_TRUE(std::isfinite(bot.car.LastInput().steeringAngle));
+}
+
+}  // namespace
+}  // namespace torvane
