@@ -15,6 +15,7 @@
 #include "simulation/car/PlayerCarController.h"
 #include "simulation/testscenes/PhysicsTestScene.h"
 #include "simulation/track/TrackBuilder.h"
+#include "simulation/track/TrackController.h"
 #include "support/CarRig.h"
 
 namespace torvane::testing {
@@ -70,6 +71,8 @@ public:
     explicit RaceCarEnd(const char* trackId = nullptr) {
         if (trackId) {
             built = TrackBuilder::Load(UniqueId::Parse(trackId)).track;
+            track = platform::engine::GameObject::Create("Track")->AddComponent<TrackController>();
+            track->Setup(built);
             for (const TrackColliderData& data : built->colliders) {
                 platform::engine::Collider* collider = scene.CreateMesh(data.mesh);
                 collider->SetTag(data.tag);
@@ -79,7 +82,7 @@ public:
             PhysicsTestScene::AddBox(scene, {0.0f, -0.5f, 0.0f}, Vector3::Zero(), {20000.0f, 1.0f, 20000.0f}, "Road",
                                      layers.GetTrackLayer());
         }
-        factory = std::make_unique<CarFactory>(layers, built ? &built->controller : nullptr, TestSlipStreaming(), scene);
+        factory = std::make_unique<CarFactory>(layers, track.Get(), TestSlipStreaming(), scene);
     }
 
     PlayerCarController& AddCar(CarKind kind, Vector3 groundPosition = Vector3::Zero(),
@@ -99,13 +102,14 @@ public:
     }
 
     // A spawn slot of the track, on the ground.
-    platform::engine::Quaternion SlotRotation(int slot) const { return built->controller.SpawnSlots()[static_cast<std::size_t>(slot)].rotation; }
-    Vector3 SlotPosition(int slot) const { return built->controller.SpawnSlots()[static_cast<std::size_t>(slot)].position; }
+    platform::engine::Quaternion SlotRotation(int slot) const { return track->SpawnSlots()[static_cast<std::size_t>(slot)]->rotation(); }
+    Vector3 SlotPosition(int slot) const { return track->SpawnSlots()[static_cast<std::size_t>(slot)]->position(); }
 
     platform::engine::PhysicsScene scene;
     FixedLayers layers;
     CarTemplate carTemplate = TestCarTemplate();
-    std::unique_ptr<BuiltTrack> built;
+    std::shared_ptr<const BuiltTrack> built;
+    platform::engine::Ref<TrackController> track;
     std::unique_ptr<CarFactory> factory;
     int created = 0;
 };
