@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "config/driving/AssistConfig.h"
-#include "driving/assists/AssistComponents.h"
+#include "driving/assists/BrakeAssist.h"
+#include "driving/assists/HUDBrakeAssist.h"
+#include "driving/assists/SteeringAssistComponent.h"
+#include "driving/assists/TrackAssist.h"
 #include "driving/assists/AssistPreferences.h"
 #include "driving/input/ACarInputHandler.h"
 
@@ -35,8 +38,13 @@ public:
     bool AutoBrakeEnabled() const { return _autoBrakeEnable; }
     bool HudWarnBrakeEnabled() const { return _hudWarnBrakeEnable; }
 
+    const platform::engine::Ref<SteeringAssistComponent>& SteeringAssist() const { return _steeringAssist; }
+    const platform::engine::Ref<TrackAssist>& GetTrackAssist() const { return _trackAssist; }
+    const platform::engine::Ref<BrakeAssist>& GetBrakeAssist() const { return _inputDirAssist; }
+    const platform::engine::Ref<HUDBrakeAssist>& GetHudBrakeAssist() const { return _hudBrakeAssist; }
+
 protected:
-    // Base step, then the car's assist components.
+    // Base step, then adds the four assists to the car's object.
     void Awake() override;
     // The physics step: the input direction through the assists into the car.
     void FixedUpdate() override;
@@ -54,10 +62,12 @@ private:
     bool _steeringAssistEnable = false;
     bool _autoBrakeEnable = false;
     bool _hudWarnBrakeEnable = false;
-    platform::engine::Ref<ASteeringAssistComponent> _steeringAssist;
-    platform::engine::Ref<ATrackAssist> _trackAssist;
-    platform::engine::Ref<ABrakeAssist> _inputDirAssist;
-    platform::engine::Ref<AHUDBrakeAssist> _hudBrakeAssist;
+    platform::engine::Ref<SteeringAssistComponent> _steeringAssist;
+    platform::engine::Ref<TrackAssist> _trackAssist;
+    platform::engine::Ref<BrakeAssist> _inputDirAssist;
+    platform::engine::Ref<HUDBrakeAssist> _hudBrakeAssist;
+    // The car as the assists read it, when the car's object offers that view.
+    IDrivenCar* _drivenCar = nullptr;
     std::shared_ptr<const RaceCarState> _raceCarState;
     int _numberOfLaps = 0;
     bool _canReverse = false;
