@@ -2,7 +2,8 @@
 # missing, configures and builds first, so a fresh machine needs nothing else.
 PRESET ?= dev
 BUILD := build/$(PRESET)
-JOBS ?= $(shell nproc)
+# One compile job per core, but no more than memory holds (sanitised compiles take ~1.5 GiB).
+JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemTotal/ {print int($$2 / 1572864)}' /proc/meminfo); echo $$(( n < m ? n : m )))
 
 .PHONY: deps configure build run test bench fuzz clean
 

@@ -38,16 +38,16 @@ void BM_RaceLineComputePerCarStep(benchmark::State& state) {
         state.SkipWithError("track not built");
         return;
     }
-    const auto& controller = built.track->controller;
-    const std::vector<Vector3> lap = LapAtFullSpeed(*controller.CenterPathTrackPoints());
+    const auto& race = built.track->race;
+    const std::vector<Vector3> lap = LapAtFullSpeed(*race.centerPathTrackPoints);
     constexpr std::size_t kCars = 8;
     std::vector<RaceLineTracker> centre;
     std::vector<RaceLineTracker> ideal;
     std::vector<std::size_t> step;
     for (std::size_t car = 0; car < kCars; ++car) {
         step.push_back(car * lap.size() / kCars);
-        centre.emplace_back(controller.CenterPathTrackPoints(), lap[step.back()], true);
-        ideal.emplace_back(controller.IdealPathTrackPoints(), lap[step.back()], true);
+        centre.emplace_back(race.centerPathTrackPoints, lap[step.back()], true);
+        ideal.emplace_back(race.idealPathTrackPoints, lap[step.back()], true);
     }
     std::size_t laps = 0;
     for (auto _ : state) {
@@ -74,9 +74,9 @@ void BM_RaceLinePointAndCurveAhead(benchmark::State& state) {
         state.SkipWithError("track not built");
         return;
     }
-    const auto& controller = built.track->controller;
-    const std::vector<Vector3> lap = LapAtFullSpeed(*controller.CenterPathTrackPoints());
-    RaceLineTracker tracker(controller.CenterPathTrackPoints(), lap.front(), true);
+    const auto& race = built.track->race;
+    const std::vector<Vector3> lap = LapAtFullSpeed(*race.centerPathTrackPoints);
+    RaceLineTracker tracker(race.centerPathTrackPoints, lap.front(), true);
     std::size_t step = 0;
     for (auto _ : state) {
         tracker.Compute(lap[step]);

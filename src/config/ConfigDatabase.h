@@ -27,8 +27,7 @@
 
 namespace torvane {
 
-class IMetagameConfig;
-class IContentDownloader;
+class MetagameConfig;
 
 // Where client and dedicated server find the game's content. The authored records come from
 // the built-in asset "ConfigDatabase"; loading then injects the configuration files' tuning
@@ -36,6 +35,8 @@ class IContentDownloader;
 // Main thread only.
 class ConfigDatabase final : public ResourceLoadable<ConfigDatabase> {
 public:
+    static constexpr std::string_view FullTypeName = "ConfigDatabase";
+
     ConfigDatabase();
 
     // Builds the fourteen id tables from the authored lists, in list order. A duplicate id or
@@ -100,10 +101,10 @@ public:
 
     // The built-in configuration files' names, in the asset's order.
     static std::vector<std::string> ConfigFilesNames();
-    static std::vector<std::string> ConfigFilesNames(const class MetagameConfig& metagameConfig);
+    static std::vector<std::string> ConfigFilesNames(const MetagameConfig& metagameConfig);
     // {"<file name>":"<hash>",...} without white space, in the asset's order.
     static std::string ConfigHashesJson();
-    static std::string ConfigHashesJson(const class MetagameConfig& metagameConfig);
+    static std::string ConfigHashesJson(const MetagameConfig& metagameConfig);
 
 private:
     friend struct JsonMap<ConfigDatabase>;

@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "foundation/MainThreadDispatcherBehaviour.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Ref.h"
 
 namespace torvane {
 
@@ -12,6 +15,11 @@ namespace {
 
 // Made before main: no thread ever finds the dispatcher missing.
 [[maybe_unused]] const bool CreatedAtStartUp = (MainThreadDispatcher::Instance(), true);
+
+platform::engine::Ref<MainThreadDispatcherBehaviour>& Attached() {
+    static platform::engine::Ref<MainThreadDispatcherBehaviour> attached;
+    return attached;
+}
 
 }  // namespace
 
@@ -22,6 +30,13 @@ MainThreadDispatcher& MainThreadDispatcher::Instance() {
     // threads that outlive main still find it.
     static auto* instance = new MainThreadDispatcher();
     return *instance;
+}
+
+void MainThreadDispatcher::Attach() {
+    if (Attached()) return;
+    auto* object = platform::engine::GameObject::Create(std::string(ObjectName));
+    Attached() = object->AddComponent<MainThreadDispatcherBehaviour>();
+    platform::engine::Object::DontDestroyOnLoad(object);
 }
 
 void MainThreadDispatcher::DispatchAfter(double seconds, Action action) {

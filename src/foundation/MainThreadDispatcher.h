@@ -25,6 +25,11 @@ public:
 
     static MainThreadDispatcher& Instance();
 
+    // Main thread. Makes the scene object named ObjectName that drains the dispatcher (and
+    // ticks the main loop's task delays) every frame and survives scene loads; nothing when
+    // it already exists. Start-up calls it once the engine's world is up.
+    static void Attach();
+
     // Any thread. A null action is ignored.
     static void Dispatch(Action action) { Instance().Enqueue(std::move(action)); }
     // Any thread. Runs the action once, `seconds` of game time after the frame that
@@ -34,7 +39,7 @@ public:
     // Appends the action under the lock; a null action is ignored.
     virtual void Enqueue(Action action);
 
-    // The main loop calls this once per frame with the game time (scaled seconds). It
+    // Called once per frame with the game time (scaled seconds) by the attached object. It
     // runs the work queued before this frame in order (work queued meanwhile waits for
     // the next frame), then the delayed actions whose time has come. An action that
     // throws is logged and the next one runs.

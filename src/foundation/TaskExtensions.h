@@ -1,18 +1,36 @@
 #pragma once
 
 #include <concepts>
+#include <exception>
 #include <memory>
 
 #include "foundation/CancellationToken.h"
 #include "foundation/Task.h"
 #include "foundation/TaskCompletionSource.h"
 #include "foundation/TaskScheduler.h"
+#include "platform/engine/core/Routine.h"
 
 namespace torvane {
 
-// Bridges between tasks, time spans and cancellation tokens.
+// Bridges between tasks, time spans, cancellation tokens and the engine's routines.
 class TaskExtensions {
 public:
+    // A routine that waits frame by frame for the task and ends once it has completed; a
+    // failed task's exception is rethrown in the routine (which the engine logs), while a
+    // cancelled one simply ends it.
+    static platform::engine::Routine AsIEnumerator(Task<void> task) {
+        while (!task.IsCompleted()) co_await platform::engine::NextFrame();
+        if (task.IsFaulted()) std::rethrow_exception(task.Exception());
+    }
+    // The same for a task with a result, which it reads once at the end (so a cancelled task
+    // fails too) and holds for one more frame, as yielding it does.
+    template <typename T>
+    static platform::engine::Routine AsIEnumerator(Task<T> task) {
+        while (!task.IsCompleted()) co_await platform::engine::NextFrame();
+        static_cast<void>(task.Result());
+        co_await platform::engine::NextFrame();
+    }
+
     // A delay of that span on the main loop.
     static Task<void> GetTask(TimeSpan span) { return TaskScheduler::Main().Delay(detail::ToSeconds(span)); }
     static Task<void> GetTask(TaskScheduler::Span span) { return TaskScheduler::Main().Delay(span); }

@@ -10,7 +10,8 @@
 
 namespace torvane {
 
-// The delays of the main loop. The loop calls Tick() once per frame; a delay completes
+// The delays of the main loop. Tick() runs once per frame (for Main(), the object made by
+// MainThreadDispatcher::Attach calls it; tests call it themselves); a delay completes
 // on the first tick at which its span has elapsed on the scheduler's clock, so the
 // code after it resumes on the main thread. Delays run on real (unscaled) time.
 class TaskScheduler {

@@ -220,3 +220,22 @@ TEST_F(BuiltInContent, EveryTitleKeyHasAnEnglishText) {
 
 }  // namespace
 }  // namespace torvane
+
+#include "config/chests/CurrencyCatalog.h"
+
+namespace torvane {
+namespace {
+
+TEST_F(BuiltInContent, CurrencyRewardsNameTheBuiltInCurrencies) {
+    const auto catalog = CurrencyCatalog::LoadFromResources();
+    EXPECT_EQ(catalog->Currencies().Count(), 2u);
+    ASSERT_FALSE(catalog->Rewards().empty());
+    const auto bonus = catalog->Reward("FirstWinBonus");
+    ASSERT_NE(bonus, nullptr);
+    const auto soft = catalog->Currencies().Values().front();
+    EXPECT_EQ(bonus->Reward()[soft], 200);
+    EXPECT_EQ(catalog->Reward("Nothing"), nullptr);
+}
+
+}  // namespace
+}  // namespace torvane

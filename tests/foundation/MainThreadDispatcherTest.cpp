@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "foundation/MainThreadDispatcher.h"
+#include "foundation/MainThreadDispatcherBehaviour.h"
+#include "foundation/TaskScheduler.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/Time.h"
+#include "support/FreshWorld.h"
 
 namespace torvane {
 namespace {
@@ -135,6 +142,45 @@ TEST_F(MainThreadDispatcherTest, ZeroDelayRunsOnTheFrameAfterItStarts) {
     EXPECT_EQ(runs, 0);
     Frame();
     EXPECT_EQ(runs, 1);
+}
+
+class MainThreadDispatcherObjectTest : public testing::FreshWorld {};
+
+TEST_F(MainThreadDispatcherObjectTest, AttachedObjectDrainsEachFrameAndSurvivesSceneLoads) {
+    using platform::engine::MainLoop;
+    MainThreadDispatcher::Attach();
+    MainThreadDispatcher::Attach();
+    const auto objects = platform::engine::Object::FindObjectsOfType<MainThreadDispatcherBehaviour>();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->gameObject()->name(), "Oxbel.Modules.MainThreadDispatcher");
+    EXPECT_EQ(objects[0]->gameObject()->scene().name(), platform::engine::SceneManager::kKeepAcrossLoadsName);
+
+    bool ran = false;
+    std::thread([&] { MainThreadDispatcher::Dispatch([&] { ran = true; }); }).join();
+    MainLoop::RunFrame(0.02);
+    EXPECT_TRUE(ran);
+
+    // Game time: a time scale of one half doubles the real wait.
+    platform::engine::Time::SetTimeScale(0.5f);
+    int delayed = 0;
+    MainThreadDispatcher::DispatchAfter(0.1, [&] { ++delayed; });
+    for (int frame = 0; frame < 10; ++frame) MainLoop::RunFrame(0.02);
+    EXPECT_EQ(delayed, 0);
+    for (int frame = 0; frame < 12; ++frame) MainLoop::RunFrame(0.02);
+    EXPECT_EQ(delayed, 1);
+}
+
+TEST_F(MainThreadDispatcherObjectTest, AttachedObjectCompletesMainLoopDelays) {
+    double now = 0.0;
+    TaskScheduler::Main().SetClock([&] { return now; });
+    MainThreadDispatcher::Attach();
+    auto delay = TaskScheduler::Main().Delay(std::chrono::seconds(1));
+    platform::engine::MainLoop::RunFrame(0.02);
+    EXPECT_FALSE(delay.IsCompleted());
+    now = 1.0;
+    platform::engine::MainLoop::RunFrame(0.02);
+    TaskScheduler::Main().SetClock(nullptr);
+    EXPECT_TRUE(delay.IsCompletedSuccessfully());
 }
 
 }  // namespace

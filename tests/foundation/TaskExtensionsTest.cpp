@@ -5,6 +5,11 @@
 #include <string>
 
 #include "foundation/TaskExtensions.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/MonoBehaviour.h"
+#include "support/FreshWorld.h"
+#include "support/LogCapture.h"
 
 namespace torvane {
 namespace {
@@ -98,6 +103,52 @@ TEST(AsCancelable, CancellingTheDelayOfAnOfflineFallbackEndsTheWaitAtOnce) {
     auto wait = TaskExtensions::AsCancelable(scheduler.Delay(std::chrono::seconds(30)), cancel.Token());
     cancel.Cancel();
     EXPECT_TRUE(wait.IsCompletedSuccessfully());
+}
+
+struct Host : platform::engine::MonoBehaviour {};
+
+class AsIEnumeratorTest : public testing::FreshWorld {
+protected:
+    void SetUp() override {
+        FreshWorld::SetUp();
+        host = platform::engine::GameObject::Create("Host")->AddComponent<Host>();
+    }
+    void Frame() { platform::engine::MainLoop::RunFrame(0.02); }
+    Host* host = nullptr;
+};
+
+TEST_F(AsIEnumeratorTest, WaitsFrameByFrameUntilTheTaskCompletes) {
+    TaskCompletionSource<> source;
+    auto routine = host->StartCoroutine(TaskExtensions::AsIEnumerator(source.GetTask()));
+    Frame();
+    Frame();
+    EXPECT_TRUE(routine.IsRunning());
+    source.SetResult();
+    Frame();
+    EXPECT_FALSE(routine.IsRunning());
+}
+
+TEST_F(AsIEnumeratorTest, CompletedTaskEndsAtOnceAndOneWithAResultHoldsOneFrame) {
+    EXPECT_FALSE(host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<>::CompletedTask())).IsRunning());
+    EXPECT_FALSE(host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<>::FromCanceled())).IsRunning());
+
+    auto withResult = host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<int>::FromResult(3)));
+    EXPECT_TRUE(withResult.IsRunning());
+    Frame();
+    EXPECT_FALSE(withResult.IsRunning());
+}
+
+TEST_F(AsIEnumeratorTest, FailureIsRethrownInTheRoutineAndACancelledResultFails) {
+    testing::LogCapture log;
+    TaskCompletionSource<> failing;
+    auto routine = host->StartCoroutine(TaskExtensions::AsIEnumerator(failing.GetTask()));
+    failing.SetException(Failure());
+    Frame();
+    EXPECT_FALSE(routine.IsRunning());
+    EXPECT_TRUE(log.Contains("search failed"));
+
+    host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<int>::FromCanceled()));
+    EXPECT_TRUE(log.Contains("A task was canceled."));
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "data", "tracks")
 
+# The surface kinds of data/tracks/surfaces.json by surface code: tarmac, kerb.
+SURFACES = ["21139d16-ae46-56b5-80ca-b6f0685638aa", "ee1a0dd2-b527-5c8d-a77d-872cd1e8f197"]
+
 ART_KIT = [
     {"name": "Lamp post", "id": 1, "mesh": "TrackArt/LampPost", "material": "TrackArt/Props"},
     {"name": "Crowd stand", "id": 2, "mesh": "TrackArt/CrowdStand", "material": "TrackArt/Props"},
@@ -228,6 +231,46 @@ TRACKS = [
         ],
     },
     {
+        # The tutorial circuit: gentle bends, one slow corner to learn braking, and the spots
+        # where the two tutorial races show their tips.
+        "id": "be40e325-7549-52dd-b6fb-c6ac5831507d",
+        "title": "Training Ground",
+        "sceneName": "Track_TrainingGround",
+        "isCircuit": True,
+        "halfWidth": 8,
+        "layout": [
+            straight(150, art=[{"name": "cones", "position": {"x": 1.3, "y": 0, "z": 0}, "repeat": 6, "interval": 20, "art": 4}]),
+            arc(60, 90),
+            straight(100),
+            arc(35, 90),
+            straight("X"),
+            arc(50, 90),
+            straight("Y"),
+            arc(70, 90),
+            straight(100),
+        ],
+        # Name, piece it refers to, metres from that piece's start.
+        "triggers": [
+            ("RaceCoach", 0, 25), ("SpeedTip", 0, 80), ("CurveTip", 1, -25), ("ControllerPrompt", 2, 30),
+            ("BrakeTip", 3, -40), ("NitroTip", 4, 40), ("BrakeGameTip", 5, -45),
+        ],
+    },
+    {
+        # The sandbox: a wide loop to try cars on.
+        "id": "9767a89a-37f8-50d1-9f16-667bd33a4b57",
+        "title": "Playground",
+        "sceneName": "Track_Playground",
+        "isCircuit": True,
+        "halfWidth": 8,
+        "layout": [
+            straight(120),
+            arc(60, 180),
+            straight(240),
+            arc(60, 180),
+            straight(120),
+        ],
+    },
+    {
         # Point to point across the salt flats and down into the valley: no laps, one run.
         "id": "ec3465db-ff27-5efa-953b-bedb1b84eb5b",
         "title": "Salt Flats Sprint",
@@ -252,11 +295,26 @@ TRACKS = [
 ]
 
 
+def piece_starts(pieces, closed):
+    """Metres along the centre from the start to the beginning of every piece (approximate:
+    arcs by their radius, straights by their length)."""
+    lengths = solve_closure(pieces) if closed else {}
+    starts = [0.0]
+    for piece in pieces:
+        if piece["kind"] == "straight":
+            length = lengths.get(piece["length"], piece["length"]) if isinstance(piece["length"], str) else piece["length"]
+        else:
+            length = math.radians(abs(piece["angle"])) * piece["radius"]
+        starts.append(starts[-1] + length)
+    return starts
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for track in TRACKS:
         pieces = flatten(track["layout"])
         segments = segments_of(pieces, track["halfWidth"], track["isCircuit"], None)
+        starts = piece_starts(pieces, track["isCircuit"])
         road = {"sampleSpacing": 2, "kerbWidth": 1, "wallHeight": 1.5}
         road.update(track.get("road", {}))
         document = {
@@ -266,9 +324,13 @@ def main():
             "isCircuit": track["isCircuit"],
             "countLaps": track.get("countLaps", True),
             "road": road,
+            "surfaces": SURFACES,
             "artKit": ART_KIT,
             "segments": segments,
         }
+        if "triggers" in track:
+            document["triggers"] = [{"name": name, "distance": round(starts[piece] + offset), "tags": ["Player"]}
+                                    for name, piece, offset in track["triggers"]]
         path = os.path.join(OUT, track["id"] + ".json")
         with open(path, "w") as f:
             json.dump(document, f, indent=1)

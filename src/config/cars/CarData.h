@@ -15,6 +15,7 @@ namespace torvane {
 // The car config adds the difficulty label ("easy", "medium", "advanced", any case).
 class CarConfig final : public ACarPartConfig {
 public:
+    static constexpr std::string_view FullTypeName = "CarData.CarConfig";
     using HasOwnFields = void;
     const std::string& Difficulty() const { return _difficulty; }
 

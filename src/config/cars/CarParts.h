@@ -7,12 +7,30 @@
 namespace torvane {
 
 // The configs of the six part kinds add nothing to the common config.
-class CarEngineConfig final : public ACarPartConfig {};
-class CarIntakeConfig final : public ACarPartConfig {};
-class CarBrakingSystemConfig final : public ACarPartConfig {};
-class CarGearboxConfig final : public ACarPartConfig {};
-class CarSteeringSystemConfig final : public ACarPartConfig {};
-class CarSuspensionConfig final : public ACarPartConfig {};
+class CarEngineConfig final : public ACarPartConfig {
+public:
+    static constexpr std::string_view FullTypeName = "CarEngineData.CarEngineConfig";
+};
+class CarIntakeConfig final : public ACarPartConfig {
+public:
+    static constexpr std::string_view FullTypeName = "CarIntakeData.CarIntakeConfig";
+};
+class CarBrakingSystemConfig final : public ACarPartConfig {
+public:
+    static constexpr std::string_view FullTypeName = "CarBrakingSystemData.CarBrakingSystemConfig";
+};
+class CarGearboxConfig final : public ACarPartConfig {
+public:
+    static constexpr std::string_view FullTypeName = "CarGearboxData.CarGearboxConfig";
+};
+class CarSteeringSystemConfig final : public ACarPartConfig {
+public:
+    static constexpr std::string_view FullTypeName = "CarSteeringSystemData.CarSteeringSystemConfig";
+};
+class CarSuspensionConfig final : public ACarPartConfig {
+public:
+    static constexpr std::string_view FullTypeName = "CarSuspensionData.CarSuspensionConfig";
+};
 
 class CarEngineData final : public CarPartBaseData<CarEngineConfig> {
 public:

@@ -71,6 +71,8 @@ public:
     };
 
     struct ChestConfig {
+        static constexpr std::string_view FullTypeName = "ChestData.ChestConfig";
+
         // The chest's name in the file; the shown title is the record's localised title.
         std::string _name;
         ChestType _type = ChestType::Unknown;

@@ -21,6 +21,8 @@ public:
     enum class PackCategory { Soft = 0, Hard = 1, Chest = 2, Offer = 3, NameChange = 4, Subscription = 5, Deck = 6 };
 
     struct PackConfig {
+        static constexpr std::string_view FullTypeName = "StorePackData.PackConfig";
+
         Store::BuyableInfo _buyInfo;
         std::shared_ptr<const Reward> _reward;
 

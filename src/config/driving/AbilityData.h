@@ -15,6 +15,8 @@ namespace torvane {
 class AbilityData : public IUniquelyIdentified {
 public:
     struct AbilityConfig {
+        static constexpr std::string_view FullTypeName = "AbilityData.AbilityConfig";
+
         // No behaviour reads it.
         std::int32_t Type = 0;
         // Energy units a use costs.

@@ -54,6 +54,8 @@ private:
 
 // The record of the assists configuration file.
 struct AssistConfigData {
+    static constexpr std::string_view FullTypeName = "AssistConfigData";
+
     std::shared_ptr<AssistEntryConfigData> _track;
     std::shared_ptr<AssistEntryConfigData> _steering;
     std::shared_ptr<AssistEntryConfigData> _brake;

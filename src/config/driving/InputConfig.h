@@ -49,6 +49,8 @@ private:
 // remote override.
 class InputConfig {
 public:
+    static constexpr std::string_view FullTypeName = "InputConfig";
+
     InputConfig() = default;
 
     // Takes the parsed tuning's two families and rebuilds the look-up and the parsed names.

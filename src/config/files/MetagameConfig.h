@@ -66,6 +66,8 @@ public:
 // The list of built-in configuration files with their hashes, and the content store's address.
 class MetagameConfig final : public ResourceLoadable<MetagameConfig>, public IMetagameConfig {
 public:
+    static constexpr std::string_view FullTypeName = "MetagameConfig";
+
     struct DownloadUrlProvider {
         std::string _production;
     };

@@ -118,6 +118,8 @@ private:
 
 // The record of the game-data file.
 struct GameData::GameConfig {
+    static constexpr std::string_view FullTypeName = "GameData.GameConfig";
+
     GameData::GlobalInfo _global;
     GameData::ChestInfo _chest;
     // Versus, TimeTrial and Tutorial; a mode the file lacks is a key-not-found error.

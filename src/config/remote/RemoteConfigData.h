@@ -14,6 +14,8 @@ namespace torvane {
 // deployment's settings (environment or settings file), never from code or built-in data.
 class RemoteConfigData : public ModuleData {
 public:
+    static constexpr std::string_view FullTypeName = "Oxbel.RemoteConfigData";
+
     struct ConfigAccess {
         std::string productionUrl = "https://remote-config.torvane.example/api";
         std::string productionUserName;

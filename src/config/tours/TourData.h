@@ -24,6 +24,8 @@ public:
     };
 
     struct TourConfig {
+        static constexpr std::string_view FullTypeName = "TourData.TourConfig";
+
         // 0 for the first tour; screens show it plus one.
         std::int32_t _tour = 0;
         std::int32_t _entryFee = 0;

@@ -35,7 +35,8 @@ struct CarState {
     std::shared_ptr<PhysicsStatsFactor> StatsFactor = std::make_shared<PhysicsStatsFactor>();
 
     CarState() = default;
-    CarState(const CarState& other) { CopyFrom(other); }
+    // The set is taken in the initialiser, so that a copy allocates no set of its own.
+    CarState(const CarState& other) : StatsFactor(other.StatsFactor) { CopyFrom(other); }
     CarState& operator=(const CarState& other) {
         if (this != &other) CopyFrom(other);
         return *this;

@@ -38,17 +38,17 @@ Station StationAt(const RoadStrip& road, float distance) {
 
 // Appends the quad strip between two lateral offsets, front face toward `up` of the strip
 // when the left offset is smaller; `lift` raises the second edge (walls).
-void AddStrip(TriangleMesh& mesh, const RoadStrip& road, int segments, float fromOffset, float toOffset,
-              float fromHeight, float toHeight, Vector2 uv) {
+void AddStrip(TriangleMesh& mesh, const RoadStrip& road, int segments, int firstSegment, int endSegment,
+              float fromOffset, float toOffset, float fromHeight, float toHeight, Vector2 uv) {
     const int first = static_cast<int>(mesh.vertices.size());
-    for (int k = 0; k <= segments; ++k) {
+    for (int k = firstSegment; k <= endSegment; ++k) {
         const Station station = StationAt(road, road.length * static_cast<float>(k) / static_cast<float>(segments));
         mesh.vertices.push_back(station.point + station.right * fromOffset + Vector3(0.0f, fromHeight, 0.0f));
         mesh.vertices.push_back(station.point + station.right * toOffset + Vector3(0.0f, toHeight, 0.0f));
         mesh.uvs.push_back(uv);
         mesh.uvs.push_back(uv);
     }
-    for (int k = 0; k < segments; ++k) {
+    for (int k = 0; k < endSegment - firstSegment; ++k) {
         const int a0 = first + 2 * k;
         const int b0 = a0 + 1;
         const int a1 = a0 + 2;
@@ -99,13 +99,10 @@ std::vector<MeshCollider*> PhysicsTestScene::AddRoad(PhysicsScene& scene, const 
     const int segments = std::max(1, static_cast<int>(std::ceil(road.length / std::max(road.segmentLength, 0.01f))));
     const int lanes = std::max(1, static_cast<int>(road.laneSurfaces.size()));
     const float laneWidth = road.width / static_cast<float>(lanes);
-    TriangleMesh surface;
-    for (int lane = 0; lane < lanes; ++lane) {
-        const int code = road.laneSurfaces.empty() ? 0 : road.laneSurfaces[static_cast<size_t>(lane)];
-        const Vector2 uv((code & 1) ? 1.0f : 0.0f, (code & 2) ? 1.0f : 0.0f);
-        const float left = -road.width * 0.5f + laneWidth * static_cast<float>(lane);
-        AddStrip(surface, road, segments, left, left + laneWidth, 0.0f, 0.0f, uv);
-    }
+    const int chunkSegments =
+        road.chunkLength > 0.0f
+            ? std::max(1, static_cast<int>(std::lround(road.chunkLength / std::max(road.segmentLength, 0.01f))))
+            : segments;
     const auto add = [&](TriangleMesh mesh, const std::string& tag) {
         if (MeshCollider* collider = scene.CreateMesh(std::move(mesh))) {
             collider->SetTag(tag);
@@ -113,17 +110,27 @@ std::vector<MeshCollider*> PhysicsTestScene::AddRoad(PhysicsScene& scene, const 
             result.push_back(collider);
         }
     };
-    add(std::move(surface), road.tag);
-    if (road.wallHeight > 0.0f) {
-        const float half = road.width * 0.5f;
-        // A strip whose far edge is raised faces the road when it runs from the road outward
-        // on the left and inward on the right.
-        TriangleMesh left;
-        AddStrip(left, road, segments, -half, -half, road.wallHeight, 0.0f, Vector2::Zero());
-        add(std::move(left), "Wall");
-        TriangleMesh right;
-        AddStrip(right, road, segments, half, half, 0.0f, road.wallHeight, Vector2::Zero());
-        add(std::move(right), "Wall");
+    for (int begin = 0; begin < segments; begin += chunkSegments) {
+        const int end = std::min(segments, begin + chunkSegments);
+        TriangleMesh surface;
+        for (int lane = 0; lane < lanes; ++lane) {
+            const int code = road.laneSurfaces.empty() ? 0 : road.laneSurfaces[static_cast<size_t>(lane)];
+            const Vector2 uv((code & 1) ? 1.0f : 0.0f, (code & 2) ? 1.0f : 0.0f);
+            const float left = -road.width * 0.5f + laneWidth * static_cast<float>(lane);
+            AddStrip(surface, road, segments, begin, end, left, left + laneWidth, 0.0f, 0.0f, uv);
+        }
+        add(std::move(surface), road.tag);
+        if (road.wallHeight > 0.0f) {
+            const float half = road.width * 0.5f;
+            // A strip whose far edge is raised faces the road when it runs from the road outward
+            // on the left and inward on the right.
+            TriangleMesh leftWall;
+            AddStrip(leftWall, road, segments, begin, end, -half, -half, road.wallHeight, 0.0f, Vector2::Zero());
+            add(std::move(leftWall), "Wall");
+            TriangleMesh rightWall;
+            AddStrip(rightWall, road, segments, begin, end, half, half, 0.0f, road.wallHeight, Vector2::Zero());
+            add(std::move(rightWall), "Wall");
+        }
     }
     return result;
 }
@@ -154,6 +161,7 @@ bool PhysicsTestScene::FromJson(const nlohmann::json& json, PhysicsScene& scene,
                 !ReadValue(entry, "headingDegrees", road.headingDegrees, error) ||
                 !ReadValue(entry, "length", road.length, error) || !ReadValue(entry, "width", road.width, error) ||
                 !ReadValue(entry, "segmentLength", road.segmentLength, error) ||
+                !ReadValue(entry, "chunkLength", road.chunkLength, error) ||
                 !ReadValue(entry, "bendDegrees", road.bendDegrees, error) ||
                 !ReadValue(entry, "laneSurfaces", road.laneSurfaces, error) ||
                 !ReadValue(entry, "wallHeight", road.wallHeight, error) || !ReadValue(entry, "tag", road.tag, error)) {

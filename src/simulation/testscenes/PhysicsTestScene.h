@@ -22,6 +22,8 @@ struct RoadStrip {
     float length = 100.0f;
     float width = 12.0f;
     float segmentLength = 2.0f;
+    // Track pieces: the strip is cut into mesh colliders of about this length; 0 keeps it whole.
+    float chunkLength = 0.0f;
     float bendDegrees = 0.0f;  // total turn over the length; positive turns right
     std::vector<int> laneSurfaces{0};
     float wallHeight = 0.0f;
@@ -35,7 +37,7 @@ public:
     static platform::engine::BoxCollider& AddBox(platform::engine::PhysicsScene& scene, Vector3 position,
                                                  Vector3 eulerDegrees, Vector3 size, std::string tag, int layer,
                                                  bool isTrigger = false);
-    // The road mesh, then the left and right wall meshes when there are walls.
+    // Per chunk: the road mesh, then the left and right wall meshes when there are walls.
     static std::vector<platform::engine::MeshCollider*> AddRoad(platform::engine::PhysicsScene& scene,
                                                                 const RoadStrip& road, int layer);
 

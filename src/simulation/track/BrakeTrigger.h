@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/engine/core/MonoBehaviour.h"
+
 namespace torvane {
 
 // A marker on the track carrying a minimum speed for braking.
-class BrakeTrigger {
+class BrakeTrigger : public platform::engine::MonoBehaviour {
 public:
     BrakeTrigger() = default;
+    BrakeTrigger(const BrakeTrigger&) = default;
     explicit BrakeTrigger(float minSpeedToBreak) : _minSpeedToBreak(minSpeedToBreak) {}
 
     float MinSpeedToBreak() const { return _minSpeedToBreak; }
+    void SetMinSpeedToBreak(float minSpeedToBreak) { _minSpeedToBreak = minSpeedToBreak; }
 
 private:
     float _minSpeedToBreak = 0.5f;

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/TriangleMesh.h"
-#include "simulation/track/ColliderEventTrigger.h"
-#include "simulation/track/Track.h"
-#include "simulation/track/TrackController.h"
+#include "simulation/physics/PhysicsModifierData.h"
 #include "simulation/track/TrackDefinition.h"
+#include "simulation/track/TrackPoint.h"
 #include "simulation/track/TrackPose.h"
-#include "simulation/track/TrackRenderer.h"
 
 namespace torvane {
 
@@ -42,13 +41,16 @@ struct TrackColliderData {
     std::vector<platform::engine::Vector3> normals;
 };
 
-// A box trigger volume with the component that turns its reports into events.
+// A box trigger volume and the events it raises for cars.
 struct TrackTriggerVolume {
     std::string name;
     platform::engine::Vector3 center;
     platform::engine::Quaternion rotation;
     platform::engine::Vector3 halfExtents;
-    std::shared_ptr<ColliderEventTrigger> trigger;
+    bool enter = true;
+    bool stay = false;
+    bool exit = false;
+    std::vector<std::string> tags;
 };
 
 // Where the start gantry's lamps hang.
@@ -57,8 +59,26 @@ struct StartLightsLayout {
     TrackPose greenLight;
 };
 
-// Everything built from one track data file: the race data, the colliders as plain arrays,
-// triggers, start lights and the art of the segments.
+// What a race reads of a track: the two race lines, the lap rules, the grid and the preview.
+struct TrackRaceData {
+    using Points = std::vector<TrackPoint>;
+
+    std::shared_ptr<const Points> centerPathTrackPoints = std::make_shared<const Points>();
+    std::shared_ptr<const Points> idealPathTrackPoints = std::make_shared<const Points>();
+    std::vector<platform::engine::Vector3> centerPathVectors;
+    std::vector<platform::engine::Vector3> idealPathVectors;
+    // Metres of the centre line that are driven: the whole loop on a circuit, start to finish
+    // on a point-to-point track.
+    float trackLength = 0.0f;
+    bool countLaps = true;
+    bool isCircuit = true;
+    std::vector<TrackPose> spawnSlots;
+    std::vector<TrackPose> previewPath;
+};
+
+// Everything built from one track data file, in the track's own space: the race data, the
+// colliders as plain arrays, trigger volumes, start lights and surfaces. Immutable once built,
+// so one build serves every race on the track.
 struct BuiltTrack {
     // Texture coordinates of the ground that mark its surface kind: a coordinate counts as set
     // above 0.5 up to 1. The kerb's 0.75 stays inside that range however a hit point blends
@@ -71,14 +91,15 @@ struct BuiltTrack {
     static constexpr const char* kRoadTag = "Road";
 
     TrackDefinition definition;
-    TrackController controller;
+    TrackRaceData race;
     std::vector<TrackSection> sections;
     // The road with its kerbs first, then the walls.
     std::vector<TrackColliderData> colliders;
+    // The restart volume below the track first, then the authored triggers.
     std::vector<TrackTriggerVolume> triggers;
     StartLightsLayout startLights;
-    std::unique_ptr<Track> track;
-    std::unique_ptr<TrackRenderer> renderer;
+    // Indexed by surface code.
+    std::vector<std::shared_ptr<const PhysicsModifierData>> surfaces;
     // Authoring faults found while building; each was also logged.
     std::vector<std::string> warnings;
 

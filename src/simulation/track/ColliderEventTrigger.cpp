@@ -35,6 +35,13 @@ void TriggerEvent::Raise() const {
     }
 }
 
+void ColliderEventTrigger::Setup(bool enter, bool stay, bool exit, std::vector<std::string> tags) {
+    _enter = enter;
+    _stay = stay;
+    _exit = exit;
+    _tags = std::move(tags);
+}
+
 bool ColliderEventTrigger::Accepts(std::string_view tag) const {
     return std::find(_tags.begin(), _tags.end(), tag) != _tags.end();
 }

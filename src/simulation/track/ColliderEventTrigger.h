@@ -9,18 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/core/MonoBehaviour.h"
+
 namespace torvane {
 
 // An event without arguments. Subscribing and unsubscribing swap the whole handler list in one
 // atomic step, so handlers added from several threads at once are never lost; raising calls
-// the list as it was when the raise began.
+// the list as it was when the raise began. A copy starts without subscribers.
 class TriggerEvent {
 public:
     using Handler = std::function<void()>;
     using Subscription = std::uint64_t;
 
     TriggerEvent() = default;
-    TriggerEvent(const TriggerEvent&) = delete;
+    TriggerEvent(const TriggerEvent&) {}
     TriggerEvent& operator=(const TriggerEvent&) = delete;
 
     Subscription Subscribe(Handler handler);
@@ -35,13 +37,15 @@ private:
     std::atomic<Subscription> _nextSubscription{1};
 };
 
-// Turns a trigger volume's enter, stay and exit reports into events, for objects whose tag is
-// listed (exact, case-sensitive).
-class ColliderEventTrigger {
+// The component on a trigger volume that turns the volume's enter, stay and exit reports into
+// events, for objects whose tag is listed (exact, case-sensitive).
+class ColliderEventTrigger : public platform::engine::MonoBehaviour {
 public:
     ColliderEventTrigger() = default;
-    ColliderEventTrigger(bool enter, bool stay, bool exit, std::vector<std::string> tags)
-        : _enter(enter), _stay(stay), _exit(exit), _tags(std::move(tags)) {}
+    ColliderEventTrigger(const ColliderEventTrigger&) = default;
+
+    // Authored.
+    void Setup(bool enter, bool stay, bool exit, std::vector<std::string> tags);
 
     TriggerEvent EventEnterTrigger;
     TriggerEvent EventStayTrigger;

@@ -1,77 +1,72 @@
 #include "simulation/track/StartLightsController.h"
 
 #include <cmath>
-#include <stdexcept>
+
+#include "foundation/Logger.h"
+#include "platform/engine/core/CloneMap.h"
+#include "platform/engine/core/Time.h"
 
 namespace torvane {
 
+using platform::engine::NextFrame;
+using platform::engine::Routine;
+using platform::engine::Time;
+
 namespace {
 
+constexpr int kRedLights = 3;
 constexpr float kGreenLightTime = 5.0f;
 
 }  // namespace
 
-StartLightsController::StartLightsController(std::vector<std::shared_ptr<IStartLight>> redLights,
-                                             std::shared_ptr<IStartLight> greenLight)
-    : _redLights(std::move(redLights)), _greenLights(std::move(greenLight)) {
-    if (_redLights.size() < 3 || _greenLights == nullptr) {
-        throw std::invalid_argument("The start lights need three red lights and a green one.");
-    }
-    for (const auto& light : _redLights) {
-        if (light == nullptr) {
-            throw std::invalid_argument("The start lights need three red lights and a green one.");
-        }
-    }
-}
-
 void StartLightsController::StartCountDown(float time) {
-    Countdown countdown;
-    countdown.timer = time;
-    countdown.countDownTimer = time;
-    if (Step(countdown, _frameTime)) {
-        _countdowns.push_back(countdown);
+    if (_redLights.size() < static_cast<std::size_t>(kRedLights) || !_greenLights) {
+        Logger::LogError("[StartLights] {0} needs three red lights and a green one", name());
+        return;
     }
+    StartCoroutine(CountDown(time));
 }
 
-void StartLightsController::Update(float frameTime) {
-    _frameTime = frameTime;
-    for (std::size_t i = 0; i < _countdowns.size();) {
-        if (Step(_countdowns[i], frameTime)) {
-            ++i;
-        } else {
-            _countdowns.erase(_countdowns.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
+void StartLightsController::OnCloned(const platform::engine::CloneMap& map) {
+    for (auto& light : _redLights) light = map.Map(light);
+    _greenLights = map.Map(_greenLights);
 }
 
-bool StartLightsController::Step(Countdown& c, float frameTime) {
-    if (c.countDownTimer >= 0.0f) {
-        c.countDownTimer -= frameTime;
-        if (c.countDownTimer < c.activateViewOn) {
-            if (static_cast<float>(c.countDownBeep) == std::ceil(c.countDownTimer) && c.countDownBeep >= 1) {
-                for (int i = c.countBeep - c.countDownBeep; i >= 0; --i) {
-                    _redLights[static_cast<std::size_t>(i)]->SetActive(true);
-                }
-                --c.countDownBeep;
+void StartLightsController::SetRed(std::size_t index, bool active) {
+    if (auto* light = _redLights[index].Get()) light->SetActive(active);
+}
+
+void StartLightsController::SetGreen(bool active) {
+    if (auto* light = _greenLights.Get()) light->SetActive(active);
+}
+
+Routine StartLightsController::CountDown(float timer) {
+    float countDownTimer = timer;
+    float countFadeTimer = 0.0f;
+    const float activateViewOn = 3.0f;
+    int countDownBeep = kRedLights;
+    const int countBeep = kRedLights;
+    while (countDownTimer >= 0.0f) {
+        countDownTimer -= Time::deltaTime();
+        if (countDownTimer < activateViewOn) {
+            // The next whole second has come: that many red lights are on.
+            if (static_cast<float>(countDownBeep) == std::ceil(countDownTimer) && countDownBeep >= 1) {
+                for (int i = countBeep - countDownBeep; i >= 0; --i) SetRed(static_cast<std::size_t>(i), true);
+                --countDownBeep;
             }
-            if (c.countDownTimer <= 0.0f) {
-                c.countDownTimer = -1.0f;
-                for (auto light = _redLights.rbegin(); light != _redLights.rend(); ++light) {
-                    (*light)->SetActive(false);
-                }
-                _greenLights->SetActive(true);
+            if (countDownTimer <= 0.0f) {
+                countDownTimer = -1.0f;
+                for (std::size_t i = _redLights.size(); i-- > 0;) SetRed(i, false);
+                SetGreen(true);
             }
         }
-        return true;
+        co_await NextFrame();
     }
-    if (c.countFadeTimer >= kGreenLightTime) {
-        return false;
+    while (countFadeTimer < kGreenLightTime) {
+        countFadeTimer += Time::deltaTime();
+        if (countFadeTimer >= kGreenLightTime) SetGreen(false);
+        co_await NextFrame();
     }
-    c.countFadeTimer += frameTime;
-    if (c.countFadeTimer >= kGreenLightTime) {
-        _greenLights->SetActive(false);
-    }
-    return true;
 }
 
 }  // namespace torvane

@@ -2,15 +2,18 @@
 
 #include <array>
 
+#include "platform/engine/core/CloneMap.h"
 #include "simulation/track/TrackRenderer.h"
 
 namespace torvane {
 
 void Track::OnEnable() {
-    if (trackRenderer != nullptr) {
-        trackRenderer->BuildCallBuffer(this);
+    if (TrackRenderer* renderer = trackRenderer.Get()) {
+        renderer->BuildCallBuffer(this);
     }
 }
+
+void Track::OnCloned(const platform::engine::CloneMap& map) { trackRenderer = map.Map(trackRenderer); }
 
 void Track::ReloadBezierStrip() {
     trackBezierStrip.Clear();

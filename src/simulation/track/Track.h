@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/core/MonoBehaviour.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector3.h"
 #include "simulation/track/BezierMesh.h"
@@ -13,22 +14,27 @@ namespace torvane {
 
 class TrackRenderer;
 
-// A track's authored segment chain, the renderer of its art and a strip of its Bezier curves
-// that can be sampled into waypoints or a ribbon mesh.
-class Track {
+// The scene component of a track's authored segment chain: it hands the chain to the renderer
+// of its art, and keeps a strip of its Bezier curves that can be sampled into waypoints or a
+// ribbon mesh.
+class Track : public platform::engine::MonoBehaviour {
 public:
+    Track() = default;
+    Track(const Track&) = default;
+
     std::vector<TrackSegment> segments;
-    TrackRenderer* trackRenderer = nullptr;
+    platform::engine::Ref<TrackRenderer> trackRenderer;
     BezierStrip<TrackBezierCoords> trackBezierStrip;
     float handleScale = 1.0f;
-
-    // The component became enabled.
-    void OnEnable();
 
     void ReloadBezierStrip();
     void GetTrackMesh(int subdivisions, float density, const platform::engine::Matrix4x4& baseTransform, bool connectsEnds,
                       BezierMesh& meshToWriteOn);
     std::vector<platform::engine::Vector3> GetWaypoints(float density);
+
+protected:
+    void OnEnable() override;
+    void OnCloned(const platform::engine::CloneMap& map) override;
 };
 
 }  // namespace torvane

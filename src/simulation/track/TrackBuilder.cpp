@@ -11,6 +11,7 @@
 #include "simulation/track/RaceLineBuilder.h"
 #include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackDocument.h"
+#include "simulation/track/TrackSurfaceCatalogue.h"
 
 namespace torvane {
 
@@ -57,7 +58,8 @@ bool SameAngle(int a, int b) { return ((a - b) % 360 + 360) % 360 == 0; }
 
 class TrackBuilder::Builder {
 public:
-    Builder(const TrackDefinition& definition, BuiltTrack& out) : _definition(definition), _out(out) {}
+    Builder(const TrackDefinition& definition, const TrackSurfaceCatalogue* catalogue, BuiltTrack& out)
+        : _definition(definition), _catalogue(catalogue), _out(out) {}
 
     std::string Run() {
         _out.definition = _definition;
@@ -71,9 +73,9 @@ public:
         BuildWalls();
         BuildTriggers();
         BuildStartLights();
-        BuildArt();
-        _out.controller._countLaps = _definition.countLaps;
-        _out.controller._isCircuit = _definition.isCircuit;
+        ResolveSurfaces();
+        _out.race.countLaps = _definition.countLaps;
+        _out.race.isCircuit = _definition.isCircuit;
         return {};
     }
 
@@ -238,13 +240,13 @@ private:
         if (centre.size() < 2 || idealLine.size() < 2) {
             return "the race lines need at least two points";
         }
-        TrackController& controller = _out.controller;
-        for (const TrackPoint& point : centre) controller._centerPathVectors.push_back(point.Point);
-        for (const TrackPoint& point : idealLine) controller._idealPathVectors.push_back(point.Point);
-        controller._trackLength = Circuit() ? RaceLineTracker::GetFullTrackLength(centre)
-                                            : RaceLineTracker::GetLengthUpTo(static_cast<int>(centre.size()) - 1, centre);
-        controller._centerPathTrackPoints = std::make_shared<const TrackController::Points>(std::move(centre));
-        controller._idealPathTrackPoints = std::make_shared<const TrackController::Points>(std::move(idealLine));
+        TrackRaceData& race = _out.race;
+        for (const TrackPoint& point : centre) race.centerPathVectors.push_back(point.Point);
+        for (const TrackPoint& point : idealLine) race.idealPathVectors.push_back(point.Point);
+        race.trackLength = Circuit() ? RaceLineTracker::GetFullTrackLength(centre)
+                                     : RaceLineTracker::GetLengthUpTo(static_cast<int>(centre.size()) - 1, centre);
+        race.centerPathTrackPoints = std::make_shared<const TrackRaceData::Points>(std::move(centre));
+        race.idealPathTrackPoints = std::make_shared<const TrackRaceData::Points>(std::move(idealLine));
         return {};
     }
 
@@ -293,7 +295,7 @@ private:
             if (std::fabs(lateral) + kCarHalfWidth > section.halfWidth) {
                 Warn("spawn slot {0} is not on the road", slot);
             }
-            _out.controller._spawnSlots.push_back({section.Across(lateral), Quaternion::LookRotation(section.forward, section.up)});
+            _out.race.spawnSlots.push_back({section.Across(lateral), Quaternion::LookRotation(section.forward, section.up)});
         }
     }
 
@@ -305,7 +307,7 @@ private:
                 const TrackSection section = SectionAt(start + length * fraction + along);
                 const TrackSection target = SectionAt(start + length * fraction + along + 30.0f);
                 const Vector3 eye = section.Across(section.halfWidth + 4.0f) + Vector3(0.0f, 8.0f, 0.0f);
-                _out.controller._previewPath.push_back({eye, Quaternion::LookRotation(target.centre - eye, Vector3::Up())});
+                _out.race.previewPath.push_back({eye, Quaternion::LookRotation(target.centre - eye, Vector3::Up())});
             }
         }
     }
@@ -427,8 +429,7 @@ private:
         restart.name = "RestartRace";
         restart.center = Vector3((low.x + high.x) * 0.5f, low.y - kRestartDepth, (low.z + high.z) * 0.5f);
         restart.halfExtents = Vector3((high.x - low.x) * 0.5f + kRestartMargin, 10.0f, (high.z - low.z) * 0.5f + kRestartMargin);
-        restart.trigger = std::make_shared<ColliderEventTrigger>(true, false, false, std::vector<std::string>{"Player", "Car"});
-        _out.controller._restartRaceTrigger.push_back(restart.trigger);
+        restart.tags = {"Player", "Car"};
         _out.triggers.push_back(std::move(restart));
 
         const float length = _out.sections[_lineSections - 1].distance;
@@ -442,7 +443,10 @@ private:
             volume.center = section.centre + section.up * 2.5f;
             volume.rotation = Quaternion::LookRotation(section.forward, section.up);
             volume.halfExtents = Vector3(section.halfWidth + _definition.road.kerbWidth + 1.0f, 3.0f, 1.5f);
-            volume.trigger = std::make_shared<ColliderEventTrigger>(authored.enter, authored.stay, authored.exit, authored.tags);
+            volume.enter = authored.enter;
+            volume.stay = authored.stay;
+            volume.exit = authored.exit;
+            volume.tags = authored.tags;
             _out.triggers.push_back(std::move(volume));
         }
     }
@@ -457,25 +461,28 @@ private:
         _out.startLights.greenLight = {gantry - Vector3(0.0f, 1.0f, 0.0f), facing};
     }
 
-    void BuildArt() {
-        _out.track = std::make_unique<Track>();
-        _out.track->segments = _definition.segments;
-        _out.renderer = std::make_unique<TrackRenderer>();
-        _out.renderer->track = _out.track.get();
-        _out.renderer->kit = std::make_shared<ArtKit>(_definition.artKit);
-        _out.track->trackRenderer = _out.renderer.get();
+    void ResolveSurfaces() {
+        for (const UniqueId& id : _definition.surfaces) {
+            std::shared_ptr<const PhysicsModifierData> surface = _catalogue != nullptr ? _catalogue->Find(id) : nullptr;
+            if (surface == nullptr) {
+                Warn("surface {0} is not in the catalogue", id.ToString());
+                surface = std::make_shared<const PhysicsModifierData>(id, PhysicsStatsFactor(), PhysicsStatsFactor());
+            }
+            _out.surfaces.push_back(std::move(surface));
+        }
     }
 
     const TrackDefinition& _definition;
+    const TrackSurfaceCatalogue* _catalogue;
     BuiltTrack& _out;
     // Sections covered by the race lines (all but the run-off).
     std::size_t _lineSections = 0;
     float _loopLength = 0.0f;
 };
 
-TrackBuilder::Result TrackBuilder::Build(const TrackDefinition& definition) {
+TrackBuilder::Result TrackBuilder::Build(const TrackDefinition& definition, const TrackSurfaceCatalogue* catalogue) {
     auto track = std::make_unique<BuiltTrack>();
-    if (std::string error = Builder(definition, *track).Run(); !error.empty()) {
+    if (std::string error = Builder(definition, catalogue, *track).Run(); !error.empty()) {
         return {nullptr, std::move(error)};
     }
     return {std::move(track), {}};
@@ -492,7 +499,7 @@ TrackBuilder::Result TrackBuilder::Load(std::string_view resourcePath) {
         Logger::LogError("[Track] {0}: {1}", resourcePath, document.error);
         return {nullptr, document.error};
     }
-    Result result = Build(*document.definition);
+    Result result = Build(*document.definition, TrackSurfaceCatalogue::BuiltIn());
     if (!result) {
         Logger::LogError("[Track] {0}: {1}", resourcePath, result.error);
     }

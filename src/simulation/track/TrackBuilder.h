@@ -7,6 +7,7 @@
 #include "foundation/UniqueId.h"
 #include "simulation/track/BuiltTrack.h"
 #include "simulation/track/TrackDefinition.h"
+#include "simulation/track/TrackSurfaceCatalogue.h"
 
 namespace torvane {
 
@@ -25,8 +26,11 @@ public:
         explicit operator bool() const { return track != nullptr; }
     };
 
-    static Result Build(const TrackDefinition& definition);
-    // Reads and builds a track data file of the built-in resources; failures are logged.
+    // The surface ids of the definition are looked up in the catalogue (none: every surface
+    // is neutral and warned about).
+    static Result Build(const TrackDefinition& definition, const TrackSurfaceCatalogue* catalogue = nullptr);
+    // Reads and builds a track data file of the built-in resources with the built-in surface
+    // catalogue; failures are logged.
     static Result Load(std::string_view resourcePath);
     static Result Load(const UniqueId& trackId) { return Load(ResourcePath(trackId)); }
     // "tracks/<id>.json".

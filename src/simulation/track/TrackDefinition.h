@@ -40,6 +40,8 @@ struct TrackDefinition {
     bool isCircuit = true;
     bool countLaps = true;
     TrackRoadSettings road;
+    // Surface kinds of the catalogue by surface code: tarmac (0), kerb (1).
+    std::vector<UniqueId> surfaces;
     std::vector<ArtObject> artKit;
     std::vector<TrackTriggerDefinition> triggers;
     std::vector<TrackSegment> segments;

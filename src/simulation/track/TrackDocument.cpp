@@ -180,6 +180,12 @@ std::string ReadTag(const Reader& reader, const Json& json) {
     return json.get<std::string>();
 }
 
+UniqueId ReadSurfaceId(const Reader& reader, const Json& json) {
+    UniqueId id;
+    if (!json.is_string() || !UniqueId::TryParse(json.get<std::string>(), id)) reader.Fail("", "is not a surface id");
+    return id;
+}
+
 TrackTriggerDefinition ReadTrigger(const Reader& reader, const Json& json) {
     reader.RequireObject(json);
     TrackTriggerDefinition trigger;
@@ -217,6 +223,7 @@ TrackDefinition ReadDefinition(const Json& json) {
         if (definition.road.runOff < 0.0f) inner.Fail("runOff", "is out of range");
         if (definition.road.startLine < 0.0f) inner.Fail("startLine", "is out of range");
     }
+    reader.ReadArray(json, "surfaces", definition.surfaces, false, ReadSurfaceId);
     reader.ReadArray(json, "artKit", definition.artKit, false, ReadArtObject);
     reader.ReadArray(json, "triggers", definition.triggers, false, ReadTrigger);
     reader.ReadArray(json, "segments", definition.segments, true, ReadSegment);

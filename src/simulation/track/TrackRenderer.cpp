@@ -1,5 +1,6 @@
 #include "simulation/track/TrackRenderer.h"
 
+#include "platform/engine/core/CloneMap.h"
 #include "simulation/track/CubicBezierKD.h"
 #include "simulation/track/Track.h"
 
@@ -15,17 +16,23 @@ constexpr float kMinSegmentLength = 1e-5f;
 
 Vector4 ControlRow(const TrackBezierCoords& p) { return {p.x, p.y, p.z, p.tilt * 57.29578f}; }
 
+ITrackArtDrawer* defaultDrawer = nullptr;
+
 }  // namespace
 
+void TrackRenderer::SetDefaultDrawer(ITrackArtDrawer* drawer) { defaultDrawer = drawer; }
+
 void TrackRenderer::Update() {
-    BuildCallBuffer(track);
+    BuildCallBuffer(track.Get());
     Updaty();
 }
+
+void TrackRenderer::OnCloned(const platform::engine::CloneMap& map) { track = map.Map(track); }
 
 void TrackRenderer::BuildCallBuffer(const Track* builtTrack) {
     instancedCalls.clear();
     _calls.clear();
-    if (builtTrack == nullptr) {
+    if (builtTrack == nullptr || !builtTrack->IsAlive()) {
         return;
     }
     float startDistance = 0.0f;
@@ -77,11 +84,12 @@ void TrackRenderer::BuildCallBuffer(const Track* builtTrack) {
 }
 
 void TrackRenderer::Updaty() {
-    if (_drawer == nullptr) {
+    ITrackArtDrawer* drawer = _drawer != nullptr ? _drawer : defaultDrawer;
+    if (drawer == nullptr) {
         return;
     }
     for (const auto& call : _calls) {
-        call->Draw(*_drawer);
+        call->Draw(*drawer);
     }
 }
 

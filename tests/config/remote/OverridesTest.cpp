@@ -2,14 +2,10 @@
 
 #include "config/remote/AssistConfigOverride.h"
 #include "config/remote/ForceUpdateConfigOverride.h"
-#include "config/remote/InputConfigOverride.h"
 #include "config/remote/RemoteConfigFactory.h"
-#include "support/LogCapture.h"
 
 namespace torvane {
 namespace {
-
-using testing::LogCapture;
 
 // A remote configuration holding one document that a test replaces.
 class DocumentRemoteConfig final : public IRemoteConfig {
@@ -65,27 +61,6 @@ TEST(AssistConfigOverride, AppliesOnlyThePresentEntries) {
     factory.Get()->Init(remote, assists);
     EXPECT_EQ((*assists)[Assist::Brake].DefaultLevel(), 2);
     for (auto assist : {Assist::Track, Assist::Steering, Assist::HudBrake}) EXPECT_EQ((*assists)[assist].DefaultLevel(), 1);
-}
-
-TEST(InputConfigOverride, ChangesOnlyNamedNonEmptyMembersAndSurvivesBadNames) {
-    auto remote = std::make_shared<DocumentRemoteConfig>();
-    auto input = std::make_shared<InputConfig>();
-    input->ReceiveData(ReadJsonText<InputConfig>(R"({"leftRight": {"sensitivity": {"default": 1}}, "activeControls": ["Keyboard"],
-                                                     "defaultControl": "Keyboard", "alternativeTutorialControl": "Accelerometer"})"));
-    remote->Publish(R"({"InputConfigOverride": {"DefaultControl": "accelerometer", "AlternativeTutorialControl": ""}})");
-    RemoteConfigFactory<InputConfigOverride> factory(remote, "InputConfigOverride");
-    factory.Get()->Init(remote, input);
-    EXPECT_EQ(input->DefaultControl(), ControlType::Accelerometer);
-    EXPECT_EQ(input->AlternativeTutorialControl(), ControlType::Accelerometer);
-    EXPECT_EQ(input->ActiveControls(), std::vector{ControlType::Keyboard});
-    EXPECT_EQ((*input)[ControlType::Keyboard].Sensitivity().Default(), 1.0f);
-
-    LogCapture log;
-    auto bad = std::make_shared<InputConfigOverride>();
-    bad->DefaultControl = "Joystick";
-    bad->Init(remote, input);
-    EXPECT_EQ(input->DefaultControl(), ControlType::Accelerometer);
-    EXPECT_TRUE(log.Contains("InputConfigOverride not applied"));
 }
 
 }  // namespace

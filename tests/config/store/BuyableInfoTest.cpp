@@ -48,3 +48,36 @@ TEST(SimpleDiscount, TakesTheFlooredFractionOffAndNeverGoesBelowZero) {
 
 }  // namespace
 }  // namespace torvane::Store
+
+#include "config/store/CurrencyChoice.h"
+
+namespace torvane::Store {
+namespace {
+
+class PricedBuyable final : public IBuyable {
+public:
+    explicit PricedBuyable(const char* json) : _info(ReadJsonText<BuyableInfo>(json)) {}
+    UniqueId GetUniqueId() const override { return {}; }
+    std::vector<std::shared_ptr<IReward>> Rewards() const override { return {}; }
+    const BuyableInfo& BuyInfo() const override { return _info; }
+
+private:
+    BuyableInfo _info;
+};
+
+TEST(CurrencyChoice, PicksByThePricesPresent) {
+    const std::pair<const char*, Currency> cases[] = {
+        {R"({"softCurrencyCost": 1, "hardCurrencyCost": 2, "itemCurrencyCost": 3})", Currency::SoftHard},
+        {R"({"hardCurrencyCost": 2, "itemCurrencyCost": 3})", Currency::HardItem},
+        {R"({"softCurrencyCost": 0, "itemCurrencyCost": 3})", Currency::SoftItem},
+        {R"({"itemCurrencyCost": 3})", Currency::Item},
+        {R"({"hardCurrencyCost": 2})", Currency::Hard},
+        {R"({"softCurrencyCost": 0})", Currency::Soft},
+        {R"({"isFree": false})", Currency::Free},
+        {"{}", Currency::Unknown},
+    };
+    for (const auto& [json, currency] : cases) EXPECT_EQ(GetBestCurrencyForBuyable(PricedBuyable(json)), currency) << json;
+}
+
+}  // namespace
+}  // namespace torvane::Store

@@ -8,6 +8,10 @@
 
 #include "support/RaceScenario.h"
 
+// The replacements below pair operator new with malloc on purpose; GCC cannot see that once
+// it inlines them into the callers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // This test executable is shared by every simulation test: the replaced allocation functions
 // only count inside an AllocationCounter's scope.
 namespace {

@@ -15,17 +15,18 @@ using testing::CarRig;
 TEST(PhysicsTestScene, TheOvalIsAClosedRoadWithWallsOnBothSides) {
     CarRig rig;
     ASSERT_TRUE(PhysicsTestScene::Load("test_scenes/RoadAndWalls.json", rig.scene, rig.layers.GetTrackLayer()));
-    EXPECT_EQ(rig.scene.ColliderCount(), 4 * 3 + 1);
+    // In 20 m pieces of road, left wall and right wall: 15 per straight, 10 per curve; and a gate.
+    EXPECT_EQ(rig.scene.ColliderCount(), (15 + 10 + 15 + 10) * 3 + 1);
     std::array<platform::engine::RaycastHit, 4> hits;
     const std::uint32_t track = LayerMask(rig.layers.GetTrackLayer());
     // Down onto each straight and curve, and outward from the road into a wall.
-    for (Vector3 point : {Vector3(0, 5, 100), Vector3(60, 5, 360), Vector3(120, 5, 100), Vector3(60, 5, -60)}) {
+    for (Vector3 point : {Vector3(0, 5, 110), Vector3(60, 5, 360), Vector3(120, 5, 110), Vector3(60, 5, -60)}) {
         EXPECT_EQ(rig.scene.Raycast(point, Vector3::Down(), hits, 10.0f, track), 1) << point.ToString();
     }
-    ASSERT_EQ(rig.scene.Raycast({0, 1, 100}, Vector3::Left(), hits, 20.0f, track), 1);
+    ASSERT_EQ(rig.scene.Raycast({0, 1, 110}, Vector3::Left(), hits, 20.0f, track), 1);
     EXPECT_TRUE(hits[0].collider->CompareTag("Wall"));
     EXPECT_NEAR(hits[0].distance, 8.0f, 1e-4f);
-    EXPECT_EQ(rig.scene.Raycast({120, 1, 100}, Vector3::Right(), hits, 20.0f, track), 1);
+    EXPECT_EQ(rig.scene.Raycast({120, 1, 110}, Vector3::Right(), hits, 20.0f, track), 1);
 }
 
 TEST(PhysicsTestScene, AMalformedSceneAddsNothing) {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/physics/PhysicsScene.h"
+#include "simulation/physics/Suspension.h"
 #include "simulation/track/RaceLineBuilder.h"
 #include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackBuilder.h"
@@ -37,6 +38,8 @@ constexpr std::array kShippedTracks = {
     ShippedTrack{"d62a1d56-d8b0-50fc-813a-f8c7d400478a", "Track_CanyonRun", true},
     ShippedTrack{"761d150c-3590-51c8-a10e-f865891679eb", "Track_NeonDocks", true},
     ShippedTrack{"ec3465db-ff27-5efa-953b-bedb1b84eb5b", "Track_SaltFlats", false},
+    ShippedTrack{"be40e325-7549-52dd-b6fb-c6ac5831507d", "Track_TrainingGround", true},
+    ShippedTrack{"9767a89a-37f8-50d1-9f16-667bd33a4b57", "Track_Playground", true},
 };
 
 // A built track with its colliders in a physics scene, built once per test program.
@@ -61,8 +64,7 @@ struct LoadedTrack {
     int SurfaceBelow(Vector3 point) const {
         const auto hit = Cast(point + Vector3(0, 2, 0), Vector3::Down(), 4.0f);
         if (!hit || !hit->collider->CompareTag(BuiltTrack::kRoadTag)) return -1;
-        const auto code = [](float u) { return u >= 0.0f && u <= 1.0f && std::nearbyint(u) > 0.0f ? 1 : 0; };
-        return code(hit->textureCoord.x) | (code(hit->textureCoord.y) << 1);
+            return Suspension::SurfaceCode(hit->textureCoord);
     }
 };
 
@@ -91,7 +93,7 @@ class ShippedTracksTest : public ::testing::TestWithParam<ShippedTrack> {
 protected:
     const LoadedTrack& Loaded() { return Load(GetParam()); }
     const BuiltTrack& Built() { return *Loaded().track; }
-    const TrackController& Controller() { return Built().controller; }
+    const TrackRaceData& Race() { return Built().race; }
 };
 
 // A point driven along a line at a fixed step, the closing segment included when asked.
@@ -112,13 +114,16 @@ std::vector<Vector3> Drive(const std::vector<TrackPoint>& line, float step, bool
 }
 
 TEST_P(ShippedTracksTest, BuildsWithoutWarnings) {
+    // Every surface code the road carries has its kind in the catalogue.
     const LoadedTrack& loaded = Loaded();
     ASSERT_NE(loaded.track, nullptr);
     EXPECT_TRUE(Built().warnings.empty()) << Built().warnings.front();
     EXPECT_TRUE(loaded.logged.empty()) << loaded.logged.front();
     EXPECT_EQ(Built().definition.sceneName, GetParam().sceneName);
-    EXPECT_EQ(Controller().IsCircuit(), GetParam().circuit);
+    EXPECT_EQ(Race().isCircuit, GetParam().circuit);
     EXPECT_EQ(loaded.colliders.size(), Built().colliders.size());
+    ASSERT_EQ(Built().surfaces.size(), 2u);
+    EXPECT_NE(Built().surfaces[BuiltTrack::kKerbSurface]->GripStatsFactor().UDynamicFriction(), 1.0f);
 }
 
 TEST_P(ShippedTracksTest, RoadIsTwelveToSixteenMetresWide) {
@@ -129,7 +134,7 @@ TEST_P(ShippedTracksTest, RoadIsTwelveToSixteenMetresWide) {
 }
 
 TEST_P(ShippedTracksTest, RoadIsUnbrokenAlongTheWholeCentreLine) {
-    const auto& line = *Controller().CenterPathTrackPoints();
+    const auto& line = *Race().centerPathTrackPoints;
     for (const Vector3& position : Drive(line, 1.0f, GetParam().circuit)) {
         ASSERT_EQ(Loaded().SurfaceBelow(position), BuiltTrack::kTarmacSurface) << position.ToString();
     }
@@ -159,9 +164,9 @@ TEST_P(ShippedTracksTest, WallsFaceTheRoadOnBothSides) {
 }
 
 TEST_P(ShippedTracksTest, EightSpawnSlotsStandOnTheRoadFacingAlongIt) {
-    const auto& slots = Controller().SpawnSlots();
+    const auto& slots = Race().spawnSlots;
     ASSERT_EQ(slots.size(), 8u);
-    RaceLineTracker centre(Controller().CenterPathTrackPoints(), slots[0].position, GetParam().circuit);
+    RaceLineTracker centre(Race().centerPathTrackPoints, slots[0].position, GetParam().circuit);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const Vector3 position = slots[i].position;
         // The whole width of a car stands on the tarmac.
@@ -181,7 +186,7 @@ TEST_P(ShippedTracksTest, EightSpawnSlotsStandOnTheRoadFacingAlongIt) {
 }
 
 TEST_P(ShippedTracksTest, BothRaceLinesLieOnTheTarmac) {
-    for (const auto* line : {Controller().CenterPathTrackPoints().get(), Controller().IdealPathTrackPoints().get()}) {
+    for (const auto* line : {Race().centerPathTrackPoints.get(), Race().idealPathTrackPoints.get()}) {
         for (const Vector3& position : Drive(*line, 2.0f, false)) {
             ASSERT_EQ(Loaded().SurfaceBelow(position), BuiltTrack::kTarmacSurface) << position.ToString();
         }
@@ -189,7 +194,7 @@ TEST_P(ShippedTracksTest, BothRaceLinesLieOnTheTarmac) {
 }
 
 TEST_P(ShippedTracksTest, EveryCurveIsMarkedInitMiddleLast) {
-    for (const auto* line : {Controller().CenterPathTrackPoints().get(), Controller().IdealPathTrackPoints().get()}) {
+    for (const auto* line : {Race().centerPathTrackPoints.get(), Race().idealPathTrackPoints.get()}) {
         int curves = 0;
         CurvePoint expected = CurvePoint::Init;
         for (const TrackPoint& point : *line) {
@@ -207,8 +212,8 @@ TEST_P(ShippedTracksTest, EveryCurveIsMarkedInitMiddleLast) {
 }
 
 TEST_P(ShippedTracksTest, CurvesAreNoTighterThanTwentyFiveMetres) {
-    const auto& line = *Controller().CenterPathTrackPoints();
-    RaceLineTracker tracker(Controller().CenterPathTrackPoints(), line.front().Point, GetParam().circuit);
+    const auto& line = *Race().centerPathTrackPoints;
+    RaceLineTracker tracker(Race().centerPathTrackPoints, line.front().Point, GetParam().circuit);
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
         if (line[i].curvePoint != CurvePoint::Init) continue;
         tracker.Reset(line[i].Point - line[i].Direction * 0.5f);
@@ -235,13 +240,13 @@ TEST_P(ShippedTracksTest, ElevationIsSmoothEnoughForFullSpeed) {
 }
 
 TEST_P(ShippedTracksTest, DrivingTheCentreLineCountsProgressAndLaps) {
-    const auto& line = *Controller().CenterPathTrackPoints();
+    const auto& line = *Race().centerPathTrackPoints;
     const bool circuit = GetParam().circuit;
     const std::vector<Vector3> lap = Drive(line, 0.8f, circuit);
-    RaceLineTracker tracker(Controller().CenterPathTrackPoints(), Controller().SpawnSlots()[0].position, circuit);
+    RaceLineTracker tracker(Race().centerPathTrackPoints, Race().spawnSlots[0].position, circuit);
     if (circuit) {
         // From the pole slot, behind the line, over the line and three laps round.
-        tracker.Compute(Controller().SpawnSlots()[0].position);
+        tracker.Compute(Race().spawnSlots[0].position);
         int laps = tracker.CheckLapped() ? 1 : 0;
         float previous = tracker.Percentage();
         int wraps = 0;
@@ -256,7 +261,7 @@ TEST_P(ShippedTracksTest, DrivingTheCentreLineCountsProgressAndLaps) {
         }
         EXPECT_EQ(laps, 3);
         EXPECT_EQ(wraps, 3);
-        EXPECT_NEAR(tracker.TrackLength(), Controller().TrackLength(), 1e-3f);
+        EXPECT_NEAR(tracker.TrackLength(), Race().trackLength, 1e-3f);
     } else {
         // From the first point of the line to the finish.
         tracker.Reset(lap.front());
@@ -269,13 +274,13 @@ TEST_P(ShippedTracksTest, DrivingTheCentreLineCountsProgressAndLaps) {
             EXPECT_EQ(tracker.CheckLapped(), tracker.EndIndex() >= n - 1) << position.ToString();
         }
         EXPECT_EQ(tracker.EndIndex(), n - 1);
-        EXPECT_NEAR(tracker.Percentage() * tracker.TrackLength(), Controller().TrackLength(), 2.0f);
+        EXPECT_NEAR(tracker.Percentage() * tracker.TrackLength(), Race().trackLength, 2.0f);
     }
 }
 
 TEST_P(ShippedTracksTest, IdealLineTrackerFollowsACarOnTheCentreLine) {
-    const auto& centre = *Controller().CenterPathTrackPoints();
-    RaceLineTracker ideal(Controller().IdealPathTrackPoints(), centre.front().Point, GetParam().circuit);
+    const auto& centre = *Race().centerPathTrackPoints;
+    RaceLineTracker ideal(Race().idealPathTrackPoints, centre.front().Point, GetParam().circuit);
     float previous = 0.0f;
     int wraps = 0;
     for (const Vector3& position : Drive(centre, 0.8f, false)) {
@@ -294,14 +299,14 @@ TEST_P(ShippedTracksTest, StartLightsAndRestartVolumeArePlaced) {
     EXPECT_EQ(built.startLights.redLights.size(), 3u);
     ASSERT_FALSE(built.triggers.empty());
     const TrackTriggerVolume& restart = built.triggers.front();
-    ASSERT_EQ(Controller().RestartRaceTrigger().size(), 1u);
-    EXPECT_EQ(Controller().RestartRaceTrigger().front(), restart.trigger);
+    EXPECT_EQ(restart.name, "RestartRace");
+    EXPECT_EQ(restart.tags, (std::vector<std::string>{"Player", "Car"}));
     for (const TrackSection& section : built.sections) {
         EXPECT_GT(section.centre.y, restart.center.y + restart.halfExtents.y);
         EXPECT_LT(std::fabs(section.centre.x - restart.center.x), restart.halfExtents.x);
         EXPECT_LT(std::fabs(section.centre.z - restart.center.z), restart.halfExtents.z);
     }
-    EXPECT_EQ(Controller().PreviewPath().size() % 2, 0u);
+    EXPECT_EQ(Race().previewPath.size() % 2, 0u);
 }
 
 TEST(ShippedPointToPointTrackTest, EndsOfTheRoadAreWalledOff) {

@@ -86,27 +86,27 @@ TEST(TrackBuilderTest, CleanCircuitBuildsItsRaceData) {
     const BuiltTrack& track = *built.result.track;
     EXPECT_TRUE(track.warnings.empty()) << track.warnings.front();
     EXPECT_TRUE(built.logged.empty());
-    const TrackController& controller = track.controller;
-    EXPECT_TRUE(controller.IsCircuit());
-    EXPECT_NEAR(controller.TrackLength(), 400.0f + 2.0f * 3.14159265f * 40.0f, 1.0f);
-    EXPECT_EQ(controller.CentarPath().size(), controller.CenterPathTrackPoints()->size());
-    EXPECT_EQ(controller.IdealPath().size(), controller.IdealPathTrackPoints()->size());
-    EXPECT_EQ(controller.SpawnSlots().size(), 8u);
+    const TrackRaceData& race = track.race;
+    EXPECT_TRUE(race.isCircuit);
+    EXPECT_NEAR(race.trackLength, 400.0f + 2.0f * 3.14159265f * 40.0f, 1.0f);
+    EXPECT_EQ(race.centerPathVectors.size(), race.centerPathTrackPoints->size());
+    EXPECT_EQ(race.idealPathVectors.size(), race.idealPathTrackPoints->size());
+    EXPECT_EQ(race.spawnSlots.size(), 8u);
     int curves = 0;
-    for (const TrackPoint& point : *controller.CenterPathTrackPoints()) curves += point.curvePoint == CurvePoint::Last;
+    for (const TrackPoint& point : *race.centerPathTrackPoints) curves += point.curvePoint == CurvePoint::Last;
     EXPECT_EQ(curves, 4);
     // The road, a wall piece every 16 sections on each side.
     EXPECT_EQ(track.colliders.front().tag, "Road");
     EXPECT_GT(track.colliders.size(), 3u);
     EXPECT_EQ(track.colliders.back().tag, "Wall");
-    EXPECT_EQ(track.track->segments.size(), 9u);
-    EXPECT_EQ(track.renderer->track, track.track.get());
+    // Surface kinds come from a catalogue; without one they are neutral and warned about.
+    EXPECT_TRUE(track.surfaces.empty());
 }
 
 TEST(TrackBuilderTest, GridStandsBehindTheLineInStaggeredPairs) {
     const auto result = TrackBuilder::Build(RoundedRectangle());
     ASSERT_TRUE(result);
-    const auto& slots = result.track->controller.SpawnSlots();
+    const auto& slots = result.track->race.spawnSlots;
     // Pole 6 m behind the line on the left of the road (+z when heading +x), every row 8 m
     // further back, the right-hand column 4 m behind its left-hand neighbour.
     for (int slot = 0; slot < 8; ++slot) {
@@ -120,7 +120,7 @@ TEST(TrackBuilderTest, GridStandsBehindTheLineInStaggeredPairs) {
 TEST(TrackBuilderTest, IdealLineCutsToTheInsideOfCurves) {
     const auto result = TrackBuilder::Build(RoundedRectangle());
     ASSERT_TRUE(result);
-    const auto& ideal = *result.track->controller.IdealPathTrackPoints();
+    const auto& ideal = *result.track->race.idealPathTrackPoints;
     const Vector3 arcCentre(50, 0, 40);
     float nearest = 1e9f;
     for (const TrackPoint& point : ideal) nearest = std::min(nearest, (point.Point - arcCentre).Magnitude());
@@ -151,11 +151,13 @@ TEST(TrackBuilderTest, SegmentWithoutLengthIsWarnedAboutAndSkipped) {
     TrackDefinition definition = RoundedRectangle();
     TrackSegment empty = Piece({50, 0, 0}, 0, {50, 0, 0}, 0, 0);
     empty._id = 42;
-    definition.segments.insert(definition.segments.begin() + 1, empty);
+    std::vector<TrackSegment> segments = {definition.segments[0], empty};
+    for (std::size_t i = 1; i < definition.segments.size(); ++i) segments.push_back(definition.segments[i]);
+    definition.segments = segments;
     const auto result = TrackBuilder::Build(definition);
     ASSERT_TRUE(result);
     EXPECT_TRUE(HasWarning(*result.track, "segment 42 has no length"));
-    for (const TrackPoint& point : *result.track->controller.CenterPathTrackPoints()) {
+    for (const TrackPoint& point : *result.track->race.centerPathTrackPoints) {
         ASSERT_TRUE(std::isfinite(point.Direction.x) && point.Direction.SqrMagnitude() > 0.5f);
     }
 }
@@ -194,12 +196,12 @@ TEST(TrackBuilderTest, PointToPointTrackHasItsGridPastTheFirstPointAndARunOff) {
     ASSERT_TRUE(result);
     const BuiltTrack& track = *result.track;
     EXPECT_TRUE(track.warnings.empty()) << track.warnings.front();
-    const auto& slots = track.controller.SpawnSlots();
+    const auto& slots = track.race.spawnSlots;
     EXPECT_NEAR(slots[0].position.x, 39.0f, 0.1f);
     EXPECT_NEAR(slots[7].position.x, 45.0f - 6.0f - 24.0f - 4.0f, 0.1f);
-    EXPECT_FALSE(track.controller.IsCircuit());
-    EXPECT_NEAR(track.controller.TrackLength(), 400.0f, 0.1f);
-    EXPECT_EQ(track.controller.CentarPath().back(), Vector3(400, 0, 0));
+    EXPECT_FALSE(track.race.isCircuit);
+    EXPECT_NEAR(track.race.trackLength, 400.0f, 0.1f);
+    EXPECT_EQ(track.race.centerPathVectors.back(), Vector3(400, 0, 0));
     EXPECT_NEAR(track.sections.back().centre.x, 500.0f, 0.1f);
     EXPECT_FALSE(track.sections.back().onRaceLine);
     EXPECT_EQ(track.colliders.back().name, "WallEnd");
@@ -224,9 +226,41 @@ TEST(TrackBuilderTest, AuthoredTriggersStandAcrossTheRoad) {
     EXPECT_EQ(tip.name, "SpeedTip");
     EXPECT_NEAR(tip.center.x, 120.0f, 0.1f);
     EXPECT_NEAR(tip.halfExtents.x, 9.0f, 1e-4f);
-    EXPECT_TRUE(tip.trigger->Enter());
-    EXPECT_EQ(tip.trigger->Tags(), std::vector<std::string>{"Player"});
+    EXPECT_TRUE(tip.enter);
+    EXPECT_FALSE(tip.stay);
+    EXPECT_EQ(tip.tags, std::vector<std::string>{"Player"});
     EXPECT_EQ(tip.rotation * Vector3::Forward(), Vector3(1, 0, 0));
+}
+
+TEST(TrackBuilderTest, SurfacesAreLookedUpInTheCatalogue) {
+    const auto catalogue = TrackSurfaceCatalogue::Parse(nlohmann::json::parse(R"({"surfaces": [
+        {"id": "21139d16-ae46-56b5-80ca-b6f0685638aa"},
+        {"id": "ee1a0dd2-b527-5c8d-a77d-872cd1e8f197", "gripStatsFactor": {"uDynamicFriction": 0.9}}]})"));
+    ASSERT_TRUE(catalogue) << catalogue.error;
+    TrackDefinition definition = RoundedRectangle();
+    definition.surfaces = {UniqueId::Parse("21139d16-ae46-56b5-80ca-b6f0685638aa"), UniqueId::Parse("ee1a0dd2-b527-5c8d-a77d-872cd1e8f197"),
+                           UniqueId::Parse("0d4c3a6e-52b1-4f7e-9c11-3e2f4a5b6c7d")};
+    const auto result = TrackBuilder::Build(definition, &*catalogue.catalogue);
+    ASSERT_TRUE(result);
+    const auto& surfaces = result.track->surfaces;
+    ASSERT_EQ(surfaces.size(), 3u);
+    // Unused places of an authored set read as 1.
+    EXPECT_EQ(surfaces[0]->GripStatsFactor(), PhysicsStatsFactor());
+    EXPECT_FLOAT_EQ(surfaces[1]->GripStatsFactor().UDynamicFriction(), 0.9f);
+    EXPECT_FLOAT_EQ(surfaces[1]->GripStatsFactor().UTopSpeed(), 1.0f);
+    EXPECT_EQ(surfaces[2]->Id(), UniqueId::Parse("0d4c3a6e-52b1-4f7e-9c11-3e2f4a5b6c7d"));
+    EXPECT_TRUE(HasWarning(*result.track, "surface 0d4c3a6e-52b1-4f7e-9c11-3e2f4a5b6c7d is not in the catalogue"));
+}
+
+TEST(TrackSurfaceCatalogueTest, RefusesEntriesWithoutIdsOrWithRepeatedOnes) {
+    EXPECT_EQ(TrackSurfaceCatalogue::Parse(nlohmann::json::parse(R"({"surfaces": [{"name": "x"}]})")).error, "surfaces[0] needs an id");
+    EXPECT_EQ(TrackSurfaceCatalogue::Parse(nlohmann::json::parse(
+                  R"({"surfaces": [{"id": "21139d16-ae46-56b5-80ca-b6f0685638aa"}, {"id": "21139d16-ae46-56b5-80ca-b6f0685638aa"}]})"))
+                  .error,
+              "surfaces[1] repeats an id");
+    EXPECT_FALSE(TrackSurfaceCatalogue::Parse(nlohmann::json::parse(R"({"surfaces": [{"id": "21139d16-ae46-56b5-80ca-b6f0685638aa",
+        "gripStatsFactor": {"uTopSpeed": "fast"}}]})")));
+    EXPECT_FALSE(TrackSurfaceCatalogue::Parse(nlohmann::json::parse("[]")));
 }
 
 TEST(TrackBuilderTest, MissingFileIsAnErrorAndLogged) {

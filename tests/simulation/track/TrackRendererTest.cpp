@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/MainLoop.h"
 #include "platform/engine/services/Random.h"
 #include "simulation/track/ArtKit.h"
 #include "simulation/track/RecordingTrackArtDrawer.h"
 #include "simulation/track/Track.h"
+#include "support/FreshWorld.h"
 #include "support/MathPrinters.h"
 
 namespace torvane {
@@ -37,31 +40,37 @@ ArtSlot Slot(int art, int repeat = 1) {
     return slot;
 }
 
-class TrackRendererTest : public ::testing::Test {
+class TrackRendererTest : public testing::FreshWorld {
 protected:
-    TrackRendererTest() {
-        renderer.track = &track;
-        renderer.kit = std::make_shared<ArtKit>(std::vector<ArtObject>{kCone, kLamp});
-        renderer.SetDrawer(&drawer);
-        track.trackRenderer = &renderer;
+    void SetUp() override {
+        FreshWorld::SetUp();
+        object = platform::engine::GameObject::Create("Track");
+        object->SetActive(false);
+        rendererComponent = object->AddComponent<TrackRenderer>();
+        trackComponent = object->AddComponent<Track>();
+        rendererComponent->track = trackComponent;
+        rendererComponent->kit = std::make_shared<ArtKit>(std::vector<ArtObject>{kCone, kLamp});
+        rendererComponent->SetDrawer(&drawer);
+        trackComponent->trackRenderer = rendererComponent;
     }
 
     const SplineSlotRenderCall& Call(const ArtObject& art) {
-        const SplineSlotRenderCall* call = renderer.FindCall(art);
+        const SplineSlotRenderCall* call = rendererComponent->FindCall(art);
         if (call == nullptr) throw std::logic_error("no batch");
         return *call;
     }
 
-    Track track;
-    TrackRenderer renderer;
+    platform::engine::GameObject* object = nullptr;
+    TrackRenderer* rendererComponent = nullptr;
+    Track* trackComponent = nullptr;
     RecordingTrackArtDrawer drawer;
 };
 
 TEST_F(TrackRendererTest, DistancesCarryRunningLengthsAndReciprocalSums) {
-    track.segments = {Straight(0, 12), Straight(12, 24)};
-    track.segments[0]._artSlots = {Slot(7)};
-    track.segments[1]._artSlots = {Slot(7)};
-    renderer.BuildCallBuffer(&track);
+    trackComponent->segments = {Straight(0, 12), Straight(12, 24)};
+    trackComponent->segments[0]._artSlots = {Slot(7)};
+    trackComponent->segments[1]._artSlots = {Slot(7)};
+    rendererComponent->BuildCallBuffer(trackComponent);
     const SplineSlotRenderCall& call = Call(kCone);
     ASSERT_EQ(call.Count(), 2);
     const float first = call.DistanceBuffer()[0].z;
@@ -75,9 +84,9 @@ TEST_F(TrackRendererTest, DistancesCarryRunningLengthsAndReciprocalSums) {
 TEST_F(TrackRendererTest, ZeroLengthSegmentAddsNoInfiniteReciprocal) {
     TrackSegment empty = Straight(12, 0);
     empty._artSlots = {Slot(7)};
-    track.segments = {Straight(0, 12), empty, Straight(12, 24)};
-    track.segments[2]._artSlots = {Slot(7)};
-    renderer.BuildCallBuffer(&track);
+    trackComponent->segments = {Straight(0, 12), empty, Straight(12, 24)};
+    trackComponent->segments[2]._artSlots = {Slot(7)};
+    rendererComponent->BuildCallBuffer(trackComponent);
     const SplineSlotRenderCall& call = Call(kCone);
     ASSERT_EQ(call.Count(), 2);
     EXPECT_EQ(call.DistanceBuffer()[0].z, 0.0f);
@@ -90,8 +99,8 @@ TEST_F(TrackRendererTest, ControlRowsCarryPositionsAndTiltInDegrees) {
     TrackSegment segment = Straight(0, 12);
     segment._startTilt = 30;
     segment._artSlots = {Slot(7)};
-    track.segments = {segment};
-    renderer.BuildCallBuffer(&track);
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(trackComponent);
     const Matrix4x4& rows = Call(kCone).BezierDataBuffer()[0];
     EXPECT_EQ(rows.GetRow(0), Vector4(0, 0, 0, 30.0f));
     EXPECT_EQ(rows.GetRow(1), Vector4(4, 0, 0, 0));
@@ -105,8 +114,8 @@ TEST_F(TrackRendererTest, RepeatsAreSpacedAlongLocalZByTheAuthoredScale) {
     slot.position = Vector3(1.0f, 0.0f, 0.0f);
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {slot};
-    track.segments = {segment};
-    renderer.BuildCallBuffer(&track);
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(trackComponent);
     const SplineSlotRenderCall& call = Call(kCone);
     ASSERT_EQ(call.Count(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -121,8 +130,8 @@ TEST_F(TrackRendererTest, ScaleScatterMovesAllThreeComponentsTogether) {
     slot.randomScale = Vector3(0.5f, 9.0f, 9.0f);
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {slot};
-    track.segments = {segment};
-    renderer.BuildCallBuffer(&track);
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(trackComponent);
     const SplineSlotRenderCall& call = Call(kCone);
     for (int i = 0; i < call.Count(); ++i) {
         const Matrix4x4& m = call.BaseTransformBuffer()[static_cast<std::size_t>(i)];
@@ -139,15 +148,15 @@ TEST_F(TrackRendererTest, ScatterIsTheSameEveryFrameAndLeavesTheSharedGeneratorA
     slot.randomRotation = Vector3(0.0f, 45.0f, 0.0f);
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {slot};
-    track.segments = {segment};
+    trackComponent->segments = {segment};
 
     platform::engine::Random::InitState(99);
     const float expected = platform::engine::Random::Value();
     platform::engine::Random::InitState(99);
-    renderer.BuildCallBuffer(&track);
+    rendererComponent->BuildCallBuffer(trackComponent);
     const std::vector<Matrix4x4> firstFrame(Call(kCone).BaseTransformBuffer().begin(),
                                             Call(kCone).BaseTransformBuffer().begin() + 5);
-    renderer.BuildCallBuffer(&track);
+    rendererComponent->BuildCallBuffer(trackComponent);
     const std::vector<Matrix4x4> secondFrame(Call(kCone).BaseTransformBuffer().begin(),
                                              Call(kCone).BaseTransformBuffer().begin() + 5);
     EXPECT_EQ(firstFrame, secondFrame);
@@ -158,8 +167,8 @@ TEST_F(TrackRendererTest, ScatterIsTheSameEveryFrameAndLeavesTheSharedGeneratorA
 TEST_F(TrackRendererTest, OneBatchPerArtObjectInCreationOrder) {
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(8), Slot(7), Slot(8, 2), Slot(99)};
-    track.segments = {segment};
-    renderer.Update();
+    trackComponent->segments = {segment};
+    rendererComponent->Update();
     ASSERT_EQ(drawer.Draws().size(), 2u);
     EXPECT_EQ(drawer.Draws()[0].mesh, "meshes/lamp");
     EXPECT_EQ(drawer.Draws()[0].instanceMatrices.size(), 3u);
@@ -170,21 +179,21 @@ TEST_F(TrackRendererTest, OneBatchPerArtObjectInCreationOrder) {
 
 TEST_F(TrackRendererTest, SameMeshAndMaterialUnderAnotherIdIsAnotherBatch) {
     const ArtObject twin{"cone", 9, kCone.mesh, kCone.material};
-    renderer.kit = std::make_shared<ArtKit>(std::vector<ArtObject>{kCone, twin});
+    rendererComponent->kit = std::make_shared<ArtKit>(std::vector<ArtObject>{kCone, twin});
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(7), Slot(9)};
-    track.segments = {segment};
-    renderer.BuildCallBuffer(&track);
-    EXPECT_EQ(renderer.Calls().size(), 2u);
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(trackComponent);
+    EXPECT_EQ(rendererComponent->Calls().size(), 2u);
 }
 
 TEST_F(TrackRendererTest, ArraysAreUploadedOncePerDrawNotPerInstance) {
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(7, 3)};
-    track.segments = {segment};
-    renderer.BuildCallBuffer(&track);
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(trackComponent);
     EXPECT_TRUE(Call(kCone).PropertyBlock().GetMatrixArray("bezierData").empty());
-    renderer.Updaty();
+    rendererComponent->Updaty();
     ASSERT_EQ(drawer.Draws().size(), 1u);
     const ArtPropertyBlock& block = drawer.Draws()[0].properties;
     EXPECT_EQ(block.GetMatrixArray("bezierData").size(), 512u);
@@ -196,38 +205,64 @@ TEST_F(TrackRendererTest, ArraysAreUploadedOncePerDrawNotPerInstance) {
 TEST_F(TrackRendererTest, InstancesPastTheCapacityAreDropped) {
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(7, 600)};
-    track.segments = {segment};
-    renderer.BuildCallBuffer(&track);
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(trackComponent);
     EXPECT_EQ(Call(kCone).Count(), 512);
 }
 
 TEST_F(TrackRendererTest, NoTrackOrNoKitDrawsNothing) {
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(7)};
-    track.segments = {segment};
-    renderer.BuildCallBuffer(nullptr);
-    EXPECT_TRUE(renderer.Calls().empty());
-    renderer.kit.reset();
-    renderer.Update();
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(nullptr);
+    EXPECT_TRUE(rendererComponent->Calls().empty());
+    rendererComponent->kit.reset();
+    rendererComponent->Update();
     EXPECT_TRUE(drawer.Draws().empty());
 }
 
 TEST_F(TrackRendererTest, EntriesWithoutMeshOrMaterialAreSkipped) {
-    renderer.kit = std::make_shared<ArtKit>(std::vector<ArtObject>{{"ghost", 7, "", "materials/art"}, {"bare", 8, "meshes/lamp", ""}});
+    rendererComponent->kit = std::make_shared<ArtKit>(std::vector<ArtObject>{{"ghost", 7, "", "materials/art"}, {"bare", 8, "meshes/lamp", ""}});
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(7), Slot(8)};
-    track.segments = {segment};
-    renderer.Update();
-    EXPECT_TRUE(renderer.Calls().empty());
+    trackComponent->segments = {segment};
+    rendererComponent->Update();
+    EXPECT_TRUE(rendererComponent->Calls().empty());
     EXPECT_TRUE(drawer.Draws().empty());
 }
 
 TEST_F(TrackRendererTest, EnablingTheTrackBuildsItsBatches) {
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(7)};
-    track.segments = {segment};
-    track.OnEnable();
-    EXPECT_EQ(renderer.Calls().size(), 1u);
+    trackComponent->segments = {segment};
+    object->SetActive(true);
+    EXPECT_EQ(rendererComponent->Calls().size(), 1u);
+}
+
+TEST_F(TrackRendererTest, EachFrameRebuildsAndDrawsThroughTheDefaultDrawer) {
+    TrackSegment segment = Straight(0, 12);
+    segment._artSlots = {Slot(7, 2)};
+    trackComponent->segments = {segment};
+    rendererComponent->SetDrawer(nullptr);
+    RecordingTrackArtDrawer screen;
+    TrackRenderer::SetDefaultDrawer(&screen);
+    object->SetActive(true);
+    platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+    platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+    TrackRenderer::SetDefaultDrawer(nullptr);
+    ASSERT_EQ(screen.Draws().size(), 2u);
+    EXPECT_EQ(screen.Draws()[1].instanceMatrices.size(), 2u);
+    EXPECT_TRUE(drawer.Draws().empty());
+}
+
+TEST_F(TrackRendererTest, DestroyedTrackDrawsNothing) {
+    TrackSegment segment = Straight(0, 12);
+    segment._artSlots = {Slot(7)};
+    trackComponent->segments = {segment};
+    object->SetActive(true);
+    platform::engine::Object::DestroyImmediate(trackComponent);
+    rendererComponent->Update();
+    EXPECT_TRUE(rendererComponent->Calls().empty());
 }
 
 TEST(ArtKitTest, FirstEntryOfAnIdWinsAndReplacedListsAreSeen) {

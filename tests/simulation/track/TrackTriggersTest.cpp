@@ -1,16 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/MainLoop.h"
 #include "simulation/track/BrakeTrigger.h"
 #include "simulation/track/ColliderEventTrigger.h"
 #include "simulation/track/StartLightsController.h"
+#include "support/FreshWorld.h"
+#include "support/LogCapture.h"
 
 namespace torvane {
 namespace {
 
-TEST(ColliderEventTriggerTest, RaisesOnlyForListedTagsExactly) {
-    ColliderEventTrigger trigger(true, false, false, {"Player"});
+using platform::engine::GameObject;
+using platform::engine::MainLoop;
+
+class ColliderEventTriggerTest : public testing::FreshWorld {
+protected:
+    ColliderEventTrigger& Trigger(bool enter, bool stay, bool exit, std::vector<std::string> tags) {
+        auto* trigger = GameObject::Create("Trigger")->AddComponent<ColliderEventTrigger>();
+        trigger->Setup(enter, stay, exit, std::move(tags));
+        return *trigger;
+    }
+};
+
+TEST_F(ColliderEventTriggerTest, RaisesOnlyForListedTagsExactly) {
+    ColliderEventTrigger& trigger = Trigger(true, false, false, {"Player"});
     int entered = 0;
     trigger.EventEnterTrigger.Subscribe([&] { ++entered; });
     trigger.OnTriggerEnter("Player");
@@ -19,8 +36,8 @@ TEST(ColliderEventTriggerTest, RaisesOnlyForListedTagsExactly) {
     EXPECT_EQ(entered, 1);
 }
 
-TEST(ColliderEventTriggerTest, EachPhaseNeedsItsFlag) {
-    ColliderEventTrigger trigger(false, true, false, {"Car"});
+TEST_F(ColliderEventTriggerTest, EachPhaseNeedsItsFlag) {
+    ColliderEventTrigger& trigger = Trigger(false, true, false, {"Car"});
     int entered = 0;
     int stayed = 0;
     int left = 0;
@@ -36,8 +53,8 @@ TEST(ColliderEventTriggerTest, EachPhaseNeedsItsFlag) {
     EXPECT_EQ(left, 0);
 }
 
-TEST(ColliderEventTriggerTest, UnsubscribedHandlersAreNotCalledAndNoListAcceptsNothing) {
-    ColliderEventTrigger trigger(true, true, true, {"Player"});
+TEST_F(ColliderEventTriggerTest, UnsubscribedHandlersAreNotCalledAndNoListAcceptsNothing) {
+    ColliderEventTrigger& trigger = Trigger(true, true, true, {"Player"});
     int first = 0;
     int second = 0;
     const auto subscription = trigger.EventEnterTrigger.Subscribe([&] { ++first; });
@@ -46,13 +63,26 @@ TEST(ColliderEventTriggerTest, UnsubscribedHandlersAreNotCalledAndNoListAcceptsN
     trigger.OnTriggerEnter("Player");
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
-    ColliderEventTrigger untagged(true, true, true, {});
+    ColliderEventTrigger& untagged = Trigger(true, true, true, {});
     untagged.EventEnterTrigger.Subscribe([&] { ++first; });
     untagged.OnTriggerEnter("Player");
     EXPECT_EQ(first, 0);
 }
 
-TEST(ColliderEventTriggerTest, HandlersAddedFromManyThreadsAreAllKept) {
+TEST_F(ColliderEventTriggerTest, CopyKeepsTheSettingsButNotTheSubscribers) {
+    ColliderEventTrigger& trigger = Trigger(true, false, true, {"Player"});
+    int entered = 0;
+    trigger.EventEnterTrigger.Subscribe([&] { ++entered; });
+    auto* copy = platform::engine::Object::Instantiate(trigger);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->Enter());
+    EXPECT_TRUE(copy->Exit());
+    EXPECT_EQ(copy->Tags(), std::vector<std::string>{"Player"});
+    copy->OnTriggerEnter("Player");
+    EXPECT_EQ(entered, 0);
+}
+
+TEST(TriggerEventTest, HandlersAddedFromManyThreadsAreAllKept) {
     TriggerEvent event;
     std::atomic<int> calls{0};
     std::vector<std::thread> threads;
@@ -71,38 +101,48 @@ TEST(BrakeTriggerTest, CarriesItsMinimumSpeed) {
     EXPECT_EQ(BrakeTrigger(12.0f).MinSpeedToBreak(), 12.0f);
 }
 
-class Lamp : public IStartLight {
-public:
-    void SetActive(bool active) override { on = active; }
-    bool on = false;
-};
-
-class StartLightsTest : public ::testing::Test {
+class StartLightsTest : public testing::FreshWorld {
 protected:
-    StartLightsTest()
-        : red{std::make_shared<Lamp>(), std::make_shared<Lamp>(), std::make_shared<Lamp>()},
-          green(std::make_shared<Lamp>()),
-          lights({red[0], red[1], red[2]}, green) {}
-
-    // Frames of 1/60 s until the given time has passed since the start.
-    void RunUntil(float seconds) {
-        while (elapsed + kFrame <= seconds + 1e-6f) {
-            lights.Update(kFrame);
-            elapsed += kFrame;
+    void SetUp() override {
+        FreshWorld::SetUp();
+        GameObject* gantry = GameObject::Create("StartLights");
+        lights = gantry->AddComponent<StartLightsController>();
+        for (int i = 0; i < 3; ++i) {
+            red.push_back(GameObject::Create("Red"));
+            red.back()->SetActive(false);
+            lights->_redLights.emplace_back(red.back());
         }
+        green = GameObject::Create("Green");
+        green->SetActive(false);
+        lights->_greenLights = green;
+        Frame();
     }
-    std::vector<bool> Reds() const { return {red[0]->on, red[1]->on, red[2]->on}; }
 
-    static constexpr float kFrame = 1.0f / 60.0f;
-    std::shared_ptr<Lamp> red[3];
-    std::shared_ptr<Lamp> green;
-    StartLightsController lights;
+    void Frame() {
+        MainLoop::RunFrame(kFrame);
+        elapsed += static_cast<float>(kFrame);
+    }
+    // Frames until the given time has passed since the lights were started.
+    void RunUntil(float seconds) {
+        while (elapsed - started + static_cast<float>(kFrame) <= seconds + 1e-4f) Frame();
+    }
+    void Start(float time) {
+        started = elapsed;
+        lights->StartCountDown(time);
+    }
+    std::vector<bool> Reds() const { return {red[0]->activeSelf(), red[1]->activeSelf(), red[2]->activeSelf()}; }
+
+    static constexpr double kFrame = 1.0 / 60.0;
+    StartLightsController* lights = nullptr;
+    std::vector<GameObject*> red;
+    GameObject* green = nullptr;
     float elapsed = 0.0f;
+    float started = 0.0f;
 };
 
 TEST_F(StartLightsTest, TestLightsRunsThreeRedsThenGreenForFiveSeconds) {
-    lights.Update(kFrame);
-    lights.TestLights();
+    started = elapsed;
+    lights->TestLights();
     EXPECT_EQ(Reds(), (std::vector{true, false, false}));
     RunUntil(0.98f);
     EXPECT_EQ(Reds(), (std::vector{true, false, false}));
@@ -110,41 +150,40 @@ TEST_F(StartLightsTest, TestLightsRunsThreeRedsThenGreenForFiveSeconds) {
     EXPECT_EQ(Reds(), (std::vector{true, true, false}));
     RunUntil(2.02f);
     EXPECT_EQ(Reds(), (std::vector{true, true, true}));
-    EXPECT_FALSE(green->on);
+    EXPECT_FALSE(green->activeSelf());
     RunUntil(3.02f);
     EXPECT_EQ(Reds(), (std::vector{false, false, false}));
-    EXPECT_TRUE(green->on);
+    EXPECT_TRUE(green->activeSelf());
     RunUntil(7.9f);
-    EXPECT_TRUE(green->on);
+    EXPECT_TRUE(green->activeSelf());
     RunUntil(8.1f);
-    EXPECT_FALSE(green->on);
-    RunUntil(8.3f);
-    EXPECT_EQ(lights.RunningCountdowns(), 0);
+    EXPECT_FALSE(green->activeSelf());
 }
 
 TEST_F(StartLightsTest, LongerCountdownKeepsEverythingDarkAtFirst) {
-    lights.Update(kFrame);
-    lights.StartCountDown(7.0f);
+    Start(7.0f);
     RunUntil(3.95f);
     EXPECT_EQ(Reds(), (std::vector{false, false, false}));
-    EXPECT_FALSE(green->on);
+    EXPECT_FALSE(green->activeSelf());
     RunUntil(4.05f);
     EXPECT_EQ(Reds(), (std::vector{true, false, false}));
 }
 
 TEST_F(StartLightsTest, NegativeTimerOnlyWaits) {
-    lights.StartCountDown(-1.0f);
-    EXPECT_EQ(lights.RunningCountdowns(), 1);
+    Start(-1.0f);
     RunUntil(5.1f);
     EXPECT_EQ(Reds(), (std::vector{false, false, false}));
-    EXPECT_FALSE(green->on);
-    EXPECT_EQ(lights.RunningCountdowns(), 0);
+    EXPECT_FALSE(green->activeSelf());
 }
 
-TEST(StartLightsControllerTest, NeedsThreeRedLightsAndAGreenOne) {
-    auto lamp = std::make_shared<Lamp>();
-    EXPECT_THROW(StartLightsController({lamp, lamp}, lamp), std::invalid_argument);
-    EXPECT_THROW(StartLightsController({lamp, lamp, lamp}, nullptr), std::invalid_argument);
+TEST_F(StartLightsTest, TooFewLightsAreReportedAndNothingRuns) {
+    lights->_redLights.pop_back();
+    testing::LogCapture log;
+    Start(3.0f);
+    RunUntil(3.1f);
+    EXPECT_TRUE(log.Contains("needs three red lights and a green one"));
+    EXPECT_EQ(Reds(), (std::vector{false, false, false}));
+    EXPECT_FALSE(green->activeSelf());
 }
 
 }  // namespace

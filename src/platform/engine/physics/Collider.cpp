@@ -15,12 +15,13 @@ void Collider::SetLayer(int layer) {
         return;
     }
     _layer = layer;
+    _scene.LayerChanged(*this);
 }
 
 void Collider::SetDynamic(bool isDynamic) {
     if (_isDynamic == isDynamic) return;
     _isDynamic = isDynamic;
-    _scene.ColliderMoved(*this);
+    _scene.MotionChanged(*this);
 }
 
 void Collider::SetPose(Vector3 position, Quaternion rotation) {

@@ -18,6 +18,7 @@ constexpr float MaxQueryDistance = 1.0e6f;
 // moves leave the tree untouched.
 constexpr btScalar StaticBoundsMargin = btScalar(0.01);
 constexpr btScalar DynamicBoundsMargin = btScalar(0.1);
+constexpr float ShortRayLength = 10.0f;
 
 bool OnLayer(const Collider& collider, std::uint32_t layerMask) {
     return ((layerMask >> static_cast<unsigned>(collider.Layer())) & 1u) != 0;
@@ -41,13 +42,10 @@ void InsertInOrder(std::span<T> results, int& count, const T& item) {
 }
 
 bool AnyTriangle(const MeshCollider& mesh, const btVector3& min, const btVector3& max, auto&& test) {
-    bool found = false;
-    mesh.Shape().ForEachTriangle(min, max, [&](const btVector3* corners, int) {
-        if (found) return;
+    return mesh.Shape().AnyTriangle(min, max, [&](const btVector3* corners, int) {
         const TriangleShape triangle{{corners[0], corners[1], corners[2]}};
-        found = test(triangle);
+        return test(triangle);
     });
-    return found;
 }
 
 bool BoxOverlapsCollider(const OrientedBox& box, const Collider& collider) {
@@ -94,7 +92,8 @@ T& PhysicsScene::Register(std::unique_ptr<T> collider) {
     btVector3 min, max;
     result.Bounds(min, max);
     const btVector3 margin(StaticBoundsMargin, StaticBoundsMargin, StaticBoundsMargin);
-    result._leaf = _tree.Insert(min - margin, max + margin, &result);
+    result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(),
+                                 1u << static_cast<unsigned>(result.Layer()));
     _colliders.push_back(std::move(collider));
     return result;
 }
@@ -139,8 +138,24 @@ void PhysicsScene::Remove(Collider& collider) {
     const auto involves = [&](const TriggerPair& pair) { return pair.trigger == &collider || pair.other == &collider; };
     std::erase_if(_previousPairs, involves);
     std::erase_if(_currentPairs, involves);
-    _tree.Remove(static_cast<BroadphaseTree::Leaf>(collider._leaf));
+    _tree.Remove(static_cast<BroadphaseTree::Leaf>(collider._leaf), collider.IsDynamic());
     std::erase_if(_colliders, [&](const std::unique_ptr<Collider>& owned) { return owned.get() == &collider; });
+}
+
+void PhysicsScene::LayerChanged(Collider& collider) {
+    if (collider._leaf != nullptr) _tree.AddLayer(collider.IsDynamic(), 1u << static_cast<unsigned>(collider.Layer()));
+}
+
+void PhysicsScene::MotionChanged(Collider& collider) {
+    // The collider moves to the other tree.
+    const auto leaf = static_cast<BroadphaseTree::Leaf>(collider._leaf);
+    _tree.Remove(leaf, !collider.IsDynamic());
+    btVector3 min, max;
+    collider.Bounds(min, max);
+    const btScalar margin = collider.IsDynamic() ? DynamicBoundsMargin : StaticBoundsMargin;
+    const btVector3 grown(margin, margin, margin);
+    collider._leaf = _tree.Insert(min - grown, max + grown, &collider, collider.IsDynamic(),
+                                  1u << static_cast<unsigned>(collider.Layer()));
 }
 
 void PhysicsScene::ColliderMoved(Collider& collider) {
@@ -148,7 +163,7 @@ void PhysicsScene::ColliderMoved(Collider& collider) {
     btVector3 min, max;
     collider.Bounds(min, max);
     _tree.Update(static_cast<BroadphaseTree::Leaf>(collider._leaf), min, max,
-                 collider.IsDynamic() ? DynamicBoundsMargin : StaticBoundsMargin);
+                 collider.IsDynamic() ? DynamicBoundsMargin : StaticBoundsMargin, collider.IsDynamic());
 }
 
 bool PhysicsScene::SeesTriggers(QueryTriggerInteraction triggers) const {
@@ -171,7 +186,7 @@ int PhysicsScene::Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHi
     const btVector3 dir = ToBullet(unit);
     const btVector3 to = from + dir * length;
     int count = 0;
-    _tree.QuerySegment(from, to, [&](void* data) {
+    const auto visit = [&](void* data) {
         Collider& collider = *static_cast<Collider*>(data);
         if (!OnLayer(collider, layerMask) || (collider.IsTrigger() && !seesTriggers)) return;
         RaycastHit hit;
@@ -196,7 +211,17 @@ int PhysicsScene::Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHi
             hit.textureCoord = static_cast<const MeshCollider&>(collider).TextureCoordAt(hit.triangleIndex, hit.point);
         }
         InsertInOrder(results, count, hit);
-    });
+    };
+    // The car's rays are short (wheels, one step of motion): their bounds pick the candidates
+    // faster than a walk along the ray; long rays walk the tree along the ray.
+    if (length <= ShortRayLength) {
+        btVector3 min = from, max = from;
+        min.setMin(to);
+        max.setMax(to);
+        _tree.QueryBounds(min, max, layerMask, visit);
+    } else {
+        _tree.QuerySegment(from, to, layerMask, visit);
+    }
     return count;
 }
 
@@ -207,7 +232,7 @@ int PhysicsScene::OverlapSphere(Vector3 position, float radius, std::span<Collid
     const btVector3 center = ToBullet(position);
     const btVector3 extent(radius, radius, radius);
     int count = 0;
-    _tree.QueryBounds(center - extent, center + extent, [&](void* data) {
+    _tree.QueryBounds(center - extent, center + extent, layerMask, [&](void* data) {
         Collider* collider = static_cast<Collider*>(data);
         if (!OnLayer(*collider, layerMask) || (collider->IsTrigger() && !seesTriggers)) return;
         bool overlaps;
@@ -236,7 +261,7 @@ int PhysicsScene::OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Coll
     btVector3 min, max;
     box.Bounds(min, max);
     int count = 0;
-    _tree.QueryBounds(min, max, [&](void* data) {
+    _tree.QueryBounds(min, max, layerMask, [&](void* data) {
         Collider* collider = static_cast<Collider*>(data);
         if (!OnLayer(*collider, layerMask) || (collider->IsTrigger() && !seesTriggers)) return;
         if (BoxOverlapsCollider(box, *collider)) InsertInOrder(results, count, collider);
@@ -265,7 +290,7 @@ int PhysicsScene::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction
     pathMin.setMin(startMin + displacement);
     pathMax.setMax(startMax + displacement);
     int count = 0;
-    _tree.QueryBounds(pathMin, pathMax, [&](void* data) {
+    _tree.QueryBounds(pathMin, pathMax, layerMask, [&](void* data) {
         Collider& collider = *static_cast<Collider*>(data);
         if (!OnLayer(collider, layerMask) || (collider.IsTrigger() && !seesTriggers)) return;
         RaycastHit hit;
@@ -372,7 +397,7 @@ void PhysicsScene::CollectTriggerPairs() {
         if (!self.IsDynamic()) continue;
         btVector3 min, max;
         self.Bounds(min, max);
-        _tree.QueryBounds(min, max, [&](void* data) {
+        _tree.QueryBounds(min, max, AllLayers, [&](void* data) {
             Collider& other = *static_cast<Collider*>(data);
             if (&other == &self || !(self.IsTrigger() || other.IsTrigger())) return;
             bool overlaps = false;

@@ -106,6 +106,8 @@ private:
     template <typename T>
     T& Register(std::unique_ptr<T> collider);
     void ColliderMoved(Collider& collider);
+    void MotionChanged(Collider& collider);
+    void LayerChanged(Collider& collider);
     void Remove(Collider& collider);
     bool SeesTriggers(QueryTriggerInteraction triggers) const;
     void CollectTriggerPairs();

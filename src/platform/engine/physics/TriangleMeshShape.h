@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -33,8 +35,38 @@ public:
     // overlap [min, max].
     template <typename Visit>
     void ForEachTriangle(const btVector3& min, const btVector3& max, Visit&& visit) const {
-        TriangleVisitor<Visit> callback{visit};
-        _shape->processAllTriangles(&callback, min, max);
+        AnyTriangle(min, max, [&](const btVector3* triangle, int index) {
+            visit(triangle, index);
+            return false;
+        });
+    }
+
+    // test(const btVector3 triangle[3], int triangleIndex) -> bool for the triangles whose bounds
+    // overlap [min, max], until one answers true; the walk of Bullet's stackless quantized tree,
+    // stopping early.
+    template <typename Test>
+    bool AnyTriangle(const btVector3& min, const btVector3& max, Test&& test) const {
+        btQuantizedBvh& bvh = *_shape->getOptimizedBvh();
+        unsigned short queryMin[3];
+        unsigned short queryMax[3];
+        bvh.quantizeWithClamp(queryMin, min, 0);
+        bvh.quantizeWithClamp(queryMax, max, 1);
+        const btQuantizedBvhNode* nodes = &bvh.getQuantizedNodeArray()[0];
+        // An internal root's escape index is the number of nodes in the tree.
+        const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+        btVector3 corners[3];
+        for (int index = 0; index < end;) {
+            const btQuantizedBvhNode& node = nodes[index];
+            const bool overlaps = testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, node.m_quantizedAabbMin,
+                                                                        node.m_quantizedAabbMax) != 0;
+            const bool leaf = node.isLeafNode();
+            if (leaf && overlaps) {
+                Triangle(node.getTriangleIndex(), corners);
+                if (test(static_cast<const btVector3*>(corners), node.getTriangleIndex())) return true;
+            }
+            index += overlaps || leaf ? 1 : node.getEscapeIndex();
+        }
+        return false;
     }
 
     // visit(const btVector3 triangle[3], int triangleIndex) for the triangles whose bounds the

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/Ref.h"
+
+namespace torvane {
+
+// Effect parts switched together. It stops itself when it is created.
+class FXTrigger : public platform::engine::MonoBehaviour {
+public:
+    std::vector<platform::engine::Ref<platform::engine::GameObject>> Objects;
+
+    // Activates every listed object.
+    void Play();
+    // Deactivates every listed object.
+    void Stop();
+    void Clear() { Stop(); }
+
+protected:
+    void Awake() override { Stop(); }
+    void OnCloned(const platform::engine::CloneMap& map) override;
+};
+
+}  // namespace torvane

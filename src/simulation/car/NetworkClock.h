@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+namespace torvane {
+
+// The synchronised network clock (seconds on the server's time scale) as the cars read it. The
+// match networking installs its clock here; until then, and offline, the engine's unscaled time
+// stands in, which is the local stopwatch on either end.
+class NetworkClock {
+public:
+    static float Time();
+    // An empty source restores the engine's unscaled time.
+    static void Install(std::function<float()> source);
+};
+
+}  // namespace torvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "simulation/car/UserInput.h"
+
+namespace torvane {
+
+// What the dedicated server holds against a player's inputs before it applies them. The client
+// claims its pace, its car-to-car collisions and its latency; the server believes each only as
+// far as its own clock allows.
+class ServerInputGuard {
+public:
+    // Steps a client may run ahead of the server's clock: one full input message (30) and
+    // the jitter of a few more.
+    static constexpr int StepSlack = 40;
+    // Bounds of one tick's collision response: deeper than two car boxes can overlap, faster
+    // than two cars at top speed can push each other apart, and a fast spin.
+    static constexpr float MaxPositionOffset = 2.0f;          // m
+    static constexpr float MaxVelocityOffset = 40.0f;         // m/s
+    static constexpr float MaxAngularVelocityOffset = 10.0f;  // rad/s
+    // The longest latency the stale-slipstream window allows for.
+    static constexpr float MaxTrustedLatency = 0.5f;  // s
+
+    // True, and one step used, when the client has not run ahead of the fixed steps the
+    // server has taken since its first input by more than StepSlack.
+    bool TakeStep(float fixedTime, float fixedDeltaTime);
+    // Scales each offset down to its bound, keeping its direction.
+    static void BoundOffsets(UserInput& input);
+
+    // The client's latency as the server's own clock sync measured it.
+    void SetMeasuredLatency(float seconds);
+    // The measured latency, or the given estimate before any measurement, clamped to
+    // [0, MaxTrustedLatency].
+    float TrustedLatency(float estimate) const;
+
+private:
+    bool _started = false;
+    std::int64_t _lastTick = 0;
+    int _credit = 0;
+    bool _hasMeasuredLatency = false;
+    float _measuredLatency = 0.0f;
+};
+
+}  // namespace torvane

@@ -1,0 +1,130 @@
+#include "simulation/track/TrackController.h"
+
+#include "platform/engine/core/CloneMap.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+
+namespace torvane {
+
+using platform::engine::GameObject;
+using platform::engine::ObjectTemplate;
+using platform::engine::Transform;
+
+namespace {
+
+GameObject* Child(Transform& parent, const std::string& name, const TrackPose& pose = {}) {
+    GameObject* child = GameObject::Create(name);
+    child->transform()->SetParent(&parent, false);
+    child->transform()->SetLocalPosition(pose.position);
+    child->transform()->SetLocalRotation(pose.rotation);
+    return child;
+}
+
+std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& name) {
+    return name.empty() ? nullptr : ObjectTemplate::Load(name);
+}
+
+}  // namespace
+
+void TrackController::Setup(std::shared_ptr<const BuiltTrack> track) {
+    _built = std::move(track);
+    if (_built == nullptr) {
+        return;
+    }
+    const TrackRaceData& race = _built->race;
+    _centerPathTrackPoints = race.centerPathTrackPoints;
+    _idealPathTrackPoints = race.idealPathTrackPoints;
+    _centerPathVectors = race.centerPathVectors;
+    _idealPathVectors = race.idealPathVectors;
+    _trackLength = race.trackLength;
+    _countLaps = race.countLaps;
+    _isCircuit = race.isCircuit;
+    _surfaceData = _built->surfaces;
+
+    Transform& root = *transform();
+    Transform& slots = *Child(root, "SpawnSlots")->transform();
+    _spawnSlots.clear();
+    for (std::size_t i = 0; i < race.spawnSlots.size(); ++i) {
+        _spawnSlots.emplace_back(Child(slots, "SpawnSlot" + std::to_string(i), race.spawnSlots[i])->transform());
+    }
+    Transform& preview = *Child(root, "PreviewPath")->transform();
+    _previewPath.clear();
+    for (std::size_t i = 0; i < race.previewPath.size(); ++i) {
+        _previewPath.emplace_back(Child(preview, "PreviewPoint" + std::to_string(i), race.previewPath[i])->transform());
+    }
+    Transform& triggers = *Child(root, "Triggers")->transform();
+    _triggers.clear();
+    _restartRaceTrigger.clear();
+    for (std::size_t i = 0; i < _built->triggers.size(); ++i) {
+        const TrackTriggerVolume& volume = _built->triggers[i];
+        auto* trigger = Child(triggers, volume.name, {volume.center, volume.rotation})->AddComponent<ColliderEventTrigger>();
+        trigger->Setup(volume.enter, volume.stay, volume.exit, volume.tags);
+        _triggers.emplace_back(trigger);
+        // The first volume is the restart volume under the track.
+        if (i == 0) _restartRaceTrigger.emplace_back(trigger);
+    }
+    GameObject* gantry = Child(root, "StartLights");
+    auto* lights = gantry->AddComponent<StartLightsController>();
+    lights->_redLights.clear();
+    for (std::size_t i = 0; i < _built->startLights.redLights.size(); ++i) {
+        GameObject* lamp = Child(*gantry->transform(), "Red" + std::to_string(i), _built->startLights.redLights[i]);
+        lamp->SetActive(false);
+        lights->_redLights.emplace_back(lamp);
+    }
+    GameObject* green = Child(*gantry->transform(), "Green", _built->startLights.greenLight);
+    green->SetActive(false);
+    lights->_greenLights = green;
+    _startLights = lights;
+}
+
+void TrackController::SetTemplateNames(std::string raceSpawnTemplate, std::string brakeArrowTemplate) {
+    _raceSpawnTemplateName = std::move(raceSpawnTemplate);
+    _brakeArrowTemplateName = std::move(brakeArrowTemplate);
+}
+
+std::shared_ptr<const ObjectTemplate> TrackController::RaceSpawnPrefab() const { return LoadTemplate(_raceSpawnTemplateName); }
+
+std::shared_ptr<const ObjectTemplate> TrackController::BrakeArrowPrefab() const { return LoadTemplate(_brakeArrowTemplateName); }
+
+std::unique_ptr<TrackPhysics> TrackController::AddColliders(platform::engine::PhysicsScene& scene, int trackLayer) const {
+    if (_built == nullptr) {
+        return nullptr;
+    }
+    auto physics = std::make_unique<TrackPhysics>(scene);
+    const Transform& root = *transform();
+    for (const TrackColliderData& data : _built->colliders) {
+        platform::engine::MeshCollider* collider = scene.CreateMesh(data.mesh);
+        if (collider == nullptr) {
+            continue;
+        }
+        collider->SetTag(data.tag);
+        collider->SetLayer(trackLayer);
+        collider->SetPose(root.position(), root.rotation());
+        collider->SetOwner(const_cast<TrackController*>(this));
+        physics->AddCollider(*collider);
+    }
+    for (std::size_t i = 0; i < _built->triggers.size() && i < _triggers.size(); ++i) {
+        const ColliderEventTrigger* trigger = _triggers[i].Get();
+        if (trigger == nullptr) {
+            continue;
+        }
+        const TrackTriggerVolume& volume = _built->triggers[i];
+        platform::engine::BoxCollider& box = scene.CreateBox(platform::engine::Vector3::Zero(), volume.halfExtents * 2.0f);
+        box.SetTrigger(true);
+        box.SetLayer(trackLayer);
+        box.SetPose(trigger->transform()->position(), trigger->transform()->rotation());
+        box.SetOwner(const_cast<ColliderEventTrigger*>(trigger));
+        physics->AddTrigger(box, _triggers[i]);
+    }
+    return physics;
+}
+
+void TrackController::OnCloned(const platform::engine::CloneMap& map) {
+    for (auto& trigger : _restartRaceTrigger) trigger = map.Map(trigger);
+    for (auto& trigger : _triggers) trigger = map.Map(trigger);
+    for (auto& slot : _spawnSlots) slot = map.Map(slot);
+    for (auto& point : _previewPath) point = map.Map(point);
+    _startLights = map.Map(_startLights);
+}
+
+}  // namespace torvane
