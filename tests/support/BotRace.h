@@ -55,6 +55,8 @@ public:
             return;
         }
         _track = std::move(result.track);
+        _controller = platform::engine::GameObject::Create("Track")->AddComponent<TrackController>();
+        _controller->Setup(_track);
         for (const TrackColliderData& data : _track->colliders) {
             platform::engine::Collider* collider = _scene.CreateMesh(data.mesh);
             if (collider == nullptr) continue;
@@ -81,14 +83,14 @@ public:
 
     bool Loaded() const { return _track != nullptr; }
     const BuiltTrack& Track() const { return *_track; }
-    const TrackController& Controller() const { return _track->controller; }
+    const TrackController& Controller() const { return *_controller; }
     bool IsCircuit() const { return Controller().IsCircuit(); }
     int Laps() const { return IsCircuit() ? _laps : 1; }
 
     // A bot of the given difficulty on a pose of its own (the next spawn slot when none).
     Racer& AddBot(float difficulty, std::optional<TrackPose> pose = std::nullopt, CarInfo parameters = CarPhysics::GetMockCarInfo()) {
         const int index = static_cast<int>(racers.size());
-        const TrackPose place = pose ? *pose : Controller().SpawnSlots()[static_cast<std::size_t>(index)];
+        const TrackPose place = pose ? *pose : SpawnSlot(index);
         auto* object = platform::engine::GameObject::Create("Bot " + std::to_string(index));
         object->SetLayer(_layers.GetCarColliderLayer());
         Racer racer;
@@ -108,6 +110,11 @@ public:
         racers.push_back(std::move(racer));
         _set.Add(&racers.back().car->Physics().Cache());
         return racers.back();
+    }
+
+    TrackPose SpawnSlot(int index) const {
+        const auto& slot = Controller().SpawnSlots()[static_cast<std::size_t>(index)];
+        return {slot->position(), slot->rotation()};
     }
 
     // Every handler enabled with its place in the table as its start delay.
@@ -177,7 +184,8 @@ private:
     int _laps;
     Layers _layers;
     platform::engine::PhysicsScene _scene;
-    std::unique_ptr<BuiltTrack> _track;
+    std::shared_ptr<const BuiltTrack> _track;
+    TrackController* _controller = nullptr;
     CarTemplate _template;
     DynamicCollisionSolver _solver;
     FiniteArray<CarLogicCache*> _set;

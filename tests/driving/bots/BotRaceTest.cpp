@@ -90,9 +90,8 @@ TEST_P(BotRaceTest, FastBotPassesASlowOneAheadInItsLaneWithoutTouchingIt) {
     BotRace race(TrackId());
     ASSERT_TRUE(race.Loaded()) << race.error;
     // Slots 0 and 2 stand in the same lane, 8 m apart.
-    const auto& slots = race.Controller().SpawnSlots();
-    BotRace::Racer& slow = race.AddBot(0.45f, slots[0]);
-    BotRace::Racer& fast = race.AddBot(1.0f, slots[2]);
+    BotRace::Racer& slow = race.AddBot(0.45f, race.SpawnSlot(0));
+    BotRace::Racer& fast = race.AddBot(1.0f, race.SpawnSlot(2));
     race.Start();
     race.Step(static_cast<int>(40.0f / BotRace::DeltaTime));
     EXPECT_GT(fast.record->raceProgress, slow.record->raceProgress);
