@@ -130,7 +130,7 @@ TEST_F(AbilityVisualsTest, ClientEmpShowsItsWarningThenAGrowingWaveUnderTheUsers
     rig.SetEnergy(11, 1.0f);
     ASSERT_TRUE(rig.Use(0, 11, 100));
 
-    const auto& effect = dynamic_cast<const EmpAbilityBehaviour&>(*rig.system.Behaviour(100)).EffectObject();
+    const auto effect = dynamic_cast<const EmpAbilityBehaviour&>(*rig.system.Behaviour(100)).EffectObject();
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->transform()->parent(), visual->transform());
     EXPECT_EQ(effect->transform()->localPosition(), Vector3(0.0f, 0.0f, 5.0f));
@@ -166,7 +166,7 @@ TEST_F(AbilityVisualsTest, ClientLearningOfAnEmpTwoSecondsLateNeverShowsTheWave)
     rig.SetEnergy(11, 1.0f);
     ASSERT_TRUE(rig.Use(0, 11, 100, 50.0f));
     rig.Run(3.0f);
-    const auto& effect = dynamic_cast<const EmpAbilityBehaviour&>(*rig.system.Behaviour(100)).EffectObject();
+    const auto effect = dynamic_cast<const EmpAbilityBehaviour&>(*rig.system.Behaviour(100)).EffectObject();
     EXPECT_FALSE(effect->GetComponent<EmpVFXController>()->Activated());
 }
 
