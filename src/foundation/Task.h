@@ -286,8 +286,6 @@ public:
     };
     Awaiter operator co_await() const { return Awaiter(_state); }
 
-    friend bool operator==(const Task& a, const Task& b) { return a._state == b._state; }
-
 private:
     template <typename>
     friend class Task;

@@ -49,9 +49,15 @@ class AbilityRig {
 public:
     static constexpr float Step = 0.02f;
 
+    // Without a clock of the test's own, uses are learnt at network time 0.
+    static AbilityEnvironment StillClock(AbilityEnvironment environment) {
+        if (!environment.NetTime) environment.NetTime = [] { return 0.0f; };
+        return environment;
+    }
+
     explicit AbilityRig(bool server = true, bool online = true, std::shared_ptr<GameData::AbilityConfig> config = QuietAbilityConfig(),
                         AbilityEnvironment environment = {})
-        : system(std::move(config), server, online, std::move(environment)) {}
+        : system(std::move(config), server, online, StillClock(std::move(environment))) {}
 
     std::shared_ptr<RaceCarState> Add(std::int16_t clientId, Vector3 position, std::vector<AbilityData::Item> abilities, int maxEnergyUnits = 12,
                                       platform::engine::Ref<ACarVisual> visual = nullptr) {

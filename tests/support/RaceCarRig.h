@@ -14,7 +14,9 @@
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/PlayerCarController.h"
 #include "simulation/testscenes/PhysicsTestScene.h"
+#include "platform/engine/core/GameObject.h"
 #include "simulation/track/TrackBuilder.h"
+#include "simulation/track/TrackController.h"
 #include "simulation/track/TrackController.h"
 #include "support/CarRig.h"
 

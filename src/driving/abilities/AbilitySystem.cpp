@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/Logger.h"
+#include "simulation/car/NetworkClock.h"
 #include "simulation/car/RaceCarState.h"
 
 namespace torvane {
@@ -216,7 +217,7 @@ bool AbilitySystem::UseAbility(int slot, std::int16_t ownerId, std::int16_t netI
     AbilitySetup setup;
     setup.NetId = netId;
     setup.NetTime = netTime;
-    setup.NetTimeNow = _environment.NetTime ? _environment.NetTime() : netTime;
+    setup.NetTimeNow = _environment.NetTime ? _environment.NetTime() : NetworkClock::Time();
     setup.OwnerId = ownerId;
     setup.Item = &item;
     setup.Position = position;

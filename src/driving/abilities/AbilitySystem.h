@@ -37,7 +37,7 @@ struct AbilityEnvironment {
     const AbilityKinds* Kinds = &AbilityKinds::Default();
     // The match's scene-query world for ground rays; none: positions stay as given.
     platform::engine::PhysicsScene* Scene = nullptr;
-    // The synchronised network clock; none: every use counts as learnt at once.
+    // The synchronised network clock; none: the cars' network clock.
     std::function<float()> NetTime;
 };
 

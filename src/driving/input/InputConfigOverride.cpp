@@ -47,13 +47,17 @@ std::optional<std::vector<std::string>> ValidControls(const std::optional<std::v
 
 }  // namespace
 
-void InputConfigOverride::Init(InputConfig& inputConfig) {
-    _inputConfig = &inputConfig;
+void InputConfigOverride::Init(const std::shared_ptr<IRemoteConfig>& remoteConfig, std::shared_ptr<InputConfig> inputConfig) {
+    _inputConfig = std::move(inputConfig);
+    remoteConfig->AddChanged([self = shared_from_this()] { self->Update(); });
     Update();
 }
 
-void InputConfigOverride::Update() {
-    if (_inputConfig == nullptr) return;
+void InputConfigOverride::Update() const {
+    if (!_inputConfig) return;
+
+    // Every member is read before any is applied, so a bad one never leaves the tuning half
+    // changed: it is skipped with a warning and the rest applies.
 
     const auto accelerometer = ValidRange(Accelerometer, "Accelerometer");
     const auto leftRight = ValidRange(LeftRight, "LeftRight");

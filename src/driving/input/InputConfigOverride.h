@@ -1,19 +1,27 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/driving/InputConfig.h"
 #include "config/json/JsonMapping.h"
+#include "config/remote/RemoteConfigFactory.h"
 
 namespace torvane {
 
 // The controls override of remote configuration (root "InputConfigOverride"). Every member
 // may be absent; an absent or empty member leaves the controls tuning as it is.
-class InputConfigOverride {
+class InputConfigOverride : public std::enable_shared_from_this<InputConfigOverride> {
 public:
     static constexpr const char* RootName = "InputConfigOverride";
+
+    static RemoteConfigFactory<InputConfigOverride>& DefaultFactory() {
+        static RemoteConfigFactory<InputConfigOverride> factory(RootName);
+        return factory;
+    }
+    static std::shared_ptr<InputConfigOverride> Get() { return DefaultFactory().Get(); }
 
     std::optional<InputSensitivity> Accelerometer;
     std::optional<InputSensitivity> LeftRight;
@@ -21,17 +29,17 @@ public:
     std::optional<std::string> DefaultControl;
     std::optional<std::string> AlternativeTutorialControl;
 
-    // Binds the controls tuning and applies the override once. The tuning must outlive the
-    // binding; the remote configuration calls Update again on each change.
-    void Init(InputConfig& inputConfig);
+    // Binds the controls tuning, applies this object's members now and on every change of the
+    // remote document.
+    void Init(const std::shared_ptr<IRemoteConfig>& remoteConfig, std::shared_ptr<InputConfig> inputConfig);
 
     // Reads every member first and applies only then, so a bad member never leaves the tuning
     // half changed: an unknown control name is skipped with a warning, a sensitivity range
     // that is not finite, inverted or not above 0 is skipped with a warning.
-    void Update();
+    void Update() const;
 
 private:
-    InputConfig* _inputConfig = nullptr;
+    std::shared_ptr<InputConfig> _inputConfig;
 };
 
 template <>

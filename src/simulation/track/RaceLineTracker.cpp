@@ -48,7 +48,7 @@ RaceLineTracker::RaceLineTracker(std::shared_ptr<const Points> points, Vector3 t
 }
 
 void RaceLineTracker::Reset(Vector3 targetPosition) {
-    _start = FindClosestSegment(targetPosition, Line());
+    _start = FindClosestSegment(targetPosition, Line(), _circuit);
     _end = (_start + 1) % Count();
     _currentPoint = TrackPoint();
     _currentPoint.Point = At(_start).Point;
@@ -90,7 +90,7 @@ void RaceLineTracker::Compute(Vector3 targetPosition) {
         result = ProjectOnCurrentSegment(targetPosition);
     }
     if (result != Result::Found && (_currentPoint.Point - targetPosition).Magnitude() > MaxDistAllowedBeforeSearch) {
-        _start = FindClosestSegment(targetPosition, Line());
+        _start = FindClosestSegment(targetPosition, Line(), _circuit);
         _end = (_start + 1) % n;
     }
     _currentPoint.Direction = InterpolatedPointDirection(At(_start), At(_end), _currentT);
@@ -388,7 +388,7 @@ float RaceLineTracker::GetLengthFromUpTo(Vector3 pos, int from, int upTo, std::s
     return sum;
 }
 
-int RaceLineTracker::FindClosestSegment(Vector3 point, std::span<const TrackPoint> points) {
+int RaceLineTracker::FindClosestSegment(Vector3 point, std::span<const TrackPoint> points, bool includeClosing) {
     const int n = static_cast<int>(points.size());
     int best = 0;
     float bestDistance = kInfinity;
@@ -400,6 +400,7 @@ int RaceLineTracker::FindClosestSegment(Vector3 point, std::span<const TrackPoin
             best = i;
         }
     }
+    if (!includeClosing) return best;
     const float closing = DistanceFromPointToLineSegment(point, points[static_cast<std::size_t>(n - 1)].Point, points[0].Point);
     return closing < bestDistance ? n - 1 : best;
 }

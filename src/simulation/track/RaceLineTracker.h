@@ -90,7 +90,9 @@ public:
     // gives only the rest of the segment.
     static float GetLengthFromUpTo(Vector3 pos, int from, int upTo, std::span<const TrackPoint> points);
     static float GetLengthBetweenTwoPoints(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
-    static int FindClosestSegment(Vector3 point, std::span<const TrackPoint> points);
+    // The closing segment takes part only when asked: on a point-to-point line it runs from the
+    // finish straight back to the start and may cross the road anywhere, the grid included.
+    static int FindClosestSegment(Vector3 point, std::span<const TrackPoint> points, bool includeClosing = true);
     static ClosestPointOnLineSegmentResult ClosestPointOnLine(Vector3 p, Vector3 a, Vector3 b, Vector3& closest, float& t);
     // ((p - a) . (b - a)) / |b - a|^2, and 0 for a segment of no length.
     static float FindParametricValueWithinLineSegmet(Vector3 p, Vector3 a, Vector3 b);

@@ -16,6 +16,12 @@ SplineSlotRenderCall::SplineSlotRenderCall(std::string newMesh, std::string newM
       bezierDataBuffer(buffer.size()),
       distanceBuffer(buffer.size()) {}
 
+void SplineSlotRenderCall::Reset(std::string newMesh, std::string newMaterial) {
+    count = 0;
+    mesh = std::move(newMesh);
+    material = std::move(newMaterial);
+}
+
 void SplineSlotRenderCall::AddInstance(Vector4 start, Vector4 startTangent, Vector4 endTangent, Vector4 end, Vector4 distance,
                                        Vector3 offset, Vector3 rotationEuler, Vector3 scale) {
     if (count >= Capacity()) {

@@ -27,6 +27,9 @@ public:
 
     SplineSlotRenderCall(std::string newMesh, std::string newMaterial, int bufferMaxSize);
 
+    // An empty batch of another mesh and material, keeping the buffers.
+    void Reset(std::string newMesh, std::string newMaterial);
+
     // Instances beyond the capacity are dropped without notice.
     void AddInstance(Vector4 start, Vector4 startTangent, Vector4 endTangent, Vector4 end, Vector4 distance, Vector3 offset,
                      Vector3 rotationEuler, Vector3 scale);

@@ -31,7 +31,7 @@ void TrackRenderer::OnCloned(const platform::engine::CloneMap& map) { track = ma
 
 void TrackRenderer::BuildCallBuffer(const Track* builtTrack) {
     instancedCalls.clear();
-    _calls.clear();
+    _callCount = 0;
     if (builtTrack == nullptr || !builtTrack->IsAlive()) {
         return;
     }
@@ -56,8 +56,12 @@ void TrackRenderer::BuildCallBuffer(const Track* builtTrack) {
             }
             auto found = instancedCalls.find(artObject);
             if (found == instancedCalls.end()) {
-                _calls.push_back(std::make_unique<SplineSlotRenderCall>(artObject.mesh, artObject.material, kMaxInstancesPerBatch));
-                found = instancedCalls.emplace(artObject, _calls.size() - 1).first;
+                if (_callCount == _calls.size()) {
+                    _calls.push_back(std::make_unique<SplineSlotRenderCall>(artObject.mesh, artObject.material, kMaxInstancesPerBatch));
+                } else {
+                    _calls[_callCount]->Reset(artObject.mesh, artObject.material);
+                }
+                found = instancedCalls.emplace(artObject, _callCount++).first;
             }
             SplineSlotRenderCall& call = *_calls[found->second];
             for (int i = 0; i < slot.repeat; ++i) {
@@ -88,8 +92,8 @@ void TrackRenderer::Updaty() {
     if (drawer == nullptr) {
         return;
     }
-    for (const auto& call : _calls) {
-        call->Draw(*drawer);
+    for (std::size_t i = 0; i < _callCount; ++i) {
+        _calls[i]->Draw(*drawer);
     }
 }
 

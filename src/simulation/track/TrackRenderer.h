@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
     void AddArtObject(const ArtObject& artObject);
 
     // The batches of the current frame, in creation order.
-    const std::vector<std::unique_ptr<SplineSlotRenderCall>>& Calls() const { return _calls; }
+    std::span<const std::unique_ptr<SplineSlotRenderCall>> Calls() const { return {_calls.data(), _callCount}; }
     const SplineSlotRenderCall* FindCall(const ArtObject& artObject) const;
 
 protected:
@@ -56,7 +57,9 @@ protected:
 private:
     std::array<TrackBezierCoords, 4> bezierPoints{};
     std::unordered_map<ArtObject, std::size_t> instancedCalls;
+    // Batches are made afresh each frame, into buffers kept from earlier frames.
     std::vector<std::unique_ptr<SplineSlotRenderCall>> _calls;
+    std::size_t _callCount = 0;
     platform::engine::RandomGenerator _random;
     ITrackArtDrawer* _drawer = nullptr;
 };

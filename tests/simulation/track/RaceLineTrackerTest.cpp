@@ -95,6 +95,20 @@ TEST(RaceLineGeometryTest, ClosingSegmentWinsOnlyWhenStrictlyNearer) {
     EXPECT_EQ(RaceLineTracker::FindClosestSegment({24, 0, 24}, *line), 1);
 }
 
+TEST(RaceLineTrackerTest, PointToPointLineNeverPlacesACarOnItsClosingSegment) {
+    // The finish lies far along +x, nearly in line with the start, so the closing segment runs
+    // back over the first stretch of the road, where the grid stands.
+    const auto line = Line({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {30, 0, 30}, {200, 0, 30}, {200, 0, 0.6f}});
+    EXPECT_EQ(RaceLineTracker::FindClosestSegment({15, 0, 0.4f}, *line), 6);
+    EXPECT_EQ(RaceLineTracker::FindClosestSegment({15, 0, 0.4f}, *line, false), 1);
+    RaceLineTracker tracker(line, {15, 0, 0.4f}, false);
+    EXPECT_EQ(tracker.StartIndex(), 1);
+    tracker.Compute({15, 0, 0.4f});
+    EXPECT_LT(tracker.Percentage(), 0.1f);
+    RaceLineTracker circuit(line, {15, 0, 0.4f}, true);
+    EXPECT_EQ(circuit.StartIndex(), 6);
+}
+
 TEST(RaceLineTrackerTest, NeedsTwoPoints) {
     EXPECT_THROW(RaceLineTracker(Line({{0, 0, 0}}), Vector3::Zero(), true), std::invalid_argument);
 }

@@ -177,6 +177,19 @@ TEST_F(TrackRendererTest, OneBatchPerArtObjectInCreationOrder) {
     EXPECT_EQ(drawer.Draws()[1].settings.castShadows, ArtShadowCasting::TwoSided);
 }
 
+TEST_F(TrackRendererTest, EveryFrameStartsItsBatchesAfresh) {
+    TrackSegment segment = Straight(0, 12);
+    segment._artSlots = {Slot(7, 3), Slot(8, 2)};
+    trackComponent->segments = {segment};
+    rendererComponent->BuildCallBuffer(trackComponent);
+    trackComponent->segments[0]._artSlots = {Slot(8)};
+    rendererComponent->BuildCallBuffer(trackComponent);
+    ASSERT_EQ(rendererComponent->Calls().size(), 1u);
+    EXPECT_EQ(Call(kLamp).Count(), 1);
+    EXPECT_EQ(Call(kLamp).Mesh(), "meshes/lamp");
+    EXPECT_EQ(rendererComponent->FindCall(kCone), nullptr);
+}
+
 TEST_F(TrackRendererTest, SameMeshAndMaterialUnderAnotherIdIsAnotherBatch) {
     const ArtObject twin{"cone", 9, kCone.mesh, kCone.material};
     rendererComponent->kit = std::make_shared<ArtKit>(std::vector<ArtObject>{kCone, twin});

@@ -153,6 +153,22 @@ TEST_F(PhysicsSceneTest, LayerMasksAndTriggerSettingsFilterEveryQuery) {
               2);
 }
 
+TEST_F(PhysicsSceneTest, CollidersAreFoundWhateverTheirLayerOrMotionWasWhenTheyWereMade) {
+    BoxCollider& box = scene.CreateBox(Vector3::Zero(), Vector3::One());
+    box.SetPose({0, 0, 5}, Quaternion::Identity());
+    box.SetLayer(20);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 20), 1);
+    box.SetDynamic(true);
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 100.0f, 1u << 20), 1);
+    box.SetPose({0, 0, 50}, Quaternion::Identity());
+    EXPECT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits, 20.0f, 1u << 20), 0);
+    EXPECT_EQ(scene.OverlapSphere({0, 0, 50}, 1.0f, colliders, 1u << 20), 1);
+    box.SetDynamic(false);
+    box.SetLayer(3);
+    EXPECT_EQ(scene.OverlapSphere({0, 0, 50}, 1.0f, colliders, 1u << 3), 1);
+    EXPECT_EQ(scene.OverlapSphere({0, 0, 50}, 1.0f, colliders, 1u << 20), 0);
+}
+
 TEST_F(PhysicsSceneTest, LayersOutsideTheMaskRangeAreRefused) {
     QuietLog log;
     BoxCollider& box = Box(Vector3::Zero(), Vector3::One(), 5);
