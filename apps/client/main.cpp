@@ -1,8 +1,12 @@
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/BuildInfo.h"
+#include "race/match/HeadlessRace.h"
 
 namespace {
 
@@ -26,9 +30,14 @@ int PrintVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--version") return PrintVersion();
+        arguments.emplace_back(argv[i]);
     }
-    std::fprintf(stderr, "usage: torvane --version\n");
-    return 2;
+    if (arguments.empty()) {
+        std::cerr << torvane::HeadlessRace::Usage();
+        return 2;
+    }
+    return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
 }

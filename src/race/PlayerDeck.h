@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "config/cars/CarData.h"
+#include "config/cars/CarParts.h"
+#include "config/driving/AbilityData.h"
+#include "simulation/car/CarDeck.h"
+
+namespace torvane {
+
+class ConfigDatabase;
+
+// A deck as a race takes it: the car and its six parts with their summed parameters, the
+// three abilities in slot order, and the deck's power. The metagame's decks are turned into
+// this when a match is made.
+struct PlayerDeck {
+    std::shared_ptr<const CarData> Car;
+    std::shared_ptr<const CarEngineData> Engine;
+    std::shared_ptr<const CarIntakeData> Intake;
+    std::shared_ptr<const CarBrakingSystemData> BrakingSystem;
+    std::shared_ptr<const CarGearboxData> Gearbox;
+    std::shared_ptr<const CarSteeringSystemData> SteeringSystem;
+    std::shared_ptr<const CarSuspensionData> Suspension;
+    // What the race car is built from: the summed parameters, the car record and the abilities.
+    CarDeck Deck;
+    std::int32_t Power = 0;
+
+    // Every item at the given master level; abilities as given. A missing record is an
+    // invalid-argument error.
+    static std::shared_ptr<const PlayerDeck> Build(std::shared_ptr<const CarData> car, std::shared_ptr<const CarEngineData> engine,
+                                                   std::shared_ptr<const CarIntakeData> intake,
+                                                   std::shared_ptr<const CarBrakingSystemData> brakingSystem,
+                                                   std::shared_ptr<const CarGearboxData> gearbox,
+                                                   std::shared_ptr<const CarSteeringSystemData> steeringSystem,
+                                                   std::shared_ptr<const CarSuspensionData> suspension,
+                                                   std::vector<AbilityData::Item> abilities, std::int32_t level);
+    // The car with the first entry of each part table and the first three abilities, at level 1.
+    static std::shared_ptr<const PlayerDeck> FirstParts(const ConfigDatabase& config, std::shared_ptr<const CarData> car);
+};
+
+}  // namespace torvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "race/hud/IHudVersusController.h"
+#include "race/hud/IViewController.h"
+
+namespace torvane {
+
+// The versus HUD where there is none: every call does nothing and no event is raised.
+class NullHudVersusController final : public IHudVersusController, public IViewController {
+public:
+    void Setup(GameContext&, bool, GameCameraController*) override {}
+    ObserverList<int>& OnEmojiSent() override { return _onEmojiSent; }
+    ObserverList<int>& OnAbilitySent() override { return _onAbilitySent; }
+    void SetPositionText(int) override {}
+    void PlayerJoined(std::int16_t, std::string_view, int, const UniqueId&, platform::engine::Transform*, bool) override {}
+    void PlayerLeft(std::int16_t) override {}
+    void UpdateTagPos(std::int16_t, int, float) override {}
+    void UpdatePosList(std::int16_t, int, const UniqueId&, std::string_view, bool) override {}
+    void UpdateTakeFlag(int, bool) override {}
+    void StopAllTakeFlag() override {}
+    void ShowEmoji(std::int16_t, int) override {}
+    void ShowAbility(std::int16_t, const AbilityData&) override {}
+    void SetupAbilities(PlayerAbilities*) override {}
+    void Hide() override {}
+    void Show() override {}
+    void SetAbilitiesState(bool) override {}
+    void SetDisableAbilities(bool) override {}
+    void AffectedByNitro(bool, const AbilityData&) override {}
+    void AffectedBySpikes(bool, const AbilityData&) override {}
+    void AffectedByEMP(bool, const AbilityData&) override {}
+    void StartFilterPosList() override {}
+    void ShowChatButton(bool) override {}
+    void ShowFirstPlayerFinished() override {}
+    void Present(bool) override {}
+    void Dismiss() override {}
+
+private:
+    void OnAbilityUsed(int) {}
+
+    ObserverList<int> _onEmojiSent;
+    ObserverList<int> _onAbilitySent;
+};
+
+}  // namespace torvane

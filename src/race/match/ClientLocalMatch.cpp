@@ -1,0 +1,253 @@
+#include "race/match/ClientLocalMatch.h"
+
+#include <limits>
+
+#include "config/ConfigDatabase.h"
+#include "config/rewards/ProfileRewards.h"
+#include "foundation/Logger.h"
+#include "platform/engine/core/Time.h"
+#include "race/GameControllerFactory.h"
+#include "race/IRaceScreens.h"
+#include "race/PlayerDeck.h"
+#include "race/TutorialGameController.h"
+#include "race/layers/ClientLayerAssigner.h"
+#include "race/rewards/IChestInventory.h"
+#include "race/rewards/MatchRewardCalculator.h"
+#include "simulation/car/ICar.h"
+#include "simulation/car/NetworkClock.h"
+#include "driving/bots/BotBehaviourConfig.h"
+
+namespace torvane {
+
+using platform::engine::Routine;
+
+namespace {
+
+constexpr float kPollInterval = 0.1f;
+constexpr float kRaceEndWait = 0.2f;
+constexpr float kPodiumTransition = 0.5f;
+
+const GameData::GameModeInfo* ModeInfo(const ConfigDatabase& config, GameMode mode) {
+    const auto& gameConfig = config.GetGameData() ? config.GetGameData()->Config() : nullptr;
+    return gameConfig ? gameConfig->Modes().Find(mode) : nullptr;
+}
+
+}  // namespace
+
+ClientLocalMatch::ClientLocalMatch(std::shared_ptr<const TrackData> trackData, MatchConfig config, std::map<int, LocalMatchProfile> matchProfiles,
+                                   int localPlayerSpawnSlot)
+    : _trackData(std::move(trackData)), _config(std::move(config)), _matchProfiles(std::move(matchProfiles)), _localPlayerSpawnSlot(localPlayerSpawnSlot) {}
+
+ClientLocalMatch::~ClientLocalMatch() { StopGame(); }
+
+void ClientLocalMatch::StartGame(MatchContext context) {
+    // 1.
+    _context = std::move(context);
+    if (!_context.Screens) _context.Screens = std::make_shared<IRaceScreens>();
+    _localPlayerClientId = NextClientId();
+    // 2.
+    AGameController* controller = GameControllerFactory::Create(_config.GameMode, _config.MatchId, false);
+    _gameController = controller;
+    // 3.
+    if (auto* tutorial = dynamic_cast<TutorialGameController*>(controller)) {
+        tutorial->SetTutorial(_context.Profile->GetTutorialSubStep(TutorialStep::Intro));
+    }
+    // 5.
+    GameData::SlipStreamingConfig slipStreaming;
+    if (const GameData::GameModeInfo* mode = ModeInfo(*_context.Config, _config.GameMode); mode && mode->GetSlipStreamingConfig()) {
+        slipStreaming = *mode->GetSlipStreamingConfig();
+    } else {
+        Logger::LogError("[Race] The game data has no {0} mode; the race runs without slipstream", static_cast<int>(_config.GameMode));
+    }
+    // 6. Offline races take the first tour's catch-up settings, whatever their tour.
+    auto rubberBand = std::make_shared<RubberBand>(_context.Config->GetRubberBand() ? *_context.Config->GetRubberBand() : RubberBand());
+    for (const auto& [id, tour] : _context.Config->Tours()) {
+        if (tour->Config()) rubberBand->SetData(tour->Config()->RubberBand());
+        break;
+    }
+    // 7.
+    auto layers = std::make_shared<ClientLayerAssigner>();
+    controller->SetClientOnlyDependencies(_context.Screens, _context.Config->GetAssistConfig());
+    // 8.
+    controller->Setup(_trackData, _config, rubberBand, false, false, layers, slipStreaming);
+    // 9.
+    controller->StartCoroutine(MatchRoutine());
+    // 10.
+    if (_config.GameMode != GameMode::TimeTrial) {
+        controller->OnPlayerPressAbility([this](int slot) {
+            AGameController* game = _gameController.Get();
+            if (game == nullptr || !game->AllCars()) return;
+            Vector3 position;
+            if (ICar* const* car = game->AllCars()->Find(_localPlayerClientId)) position = (*car)->transform()->position();
+            game->OnReceiveUseAbility(slot, NextClientId(), NetworkClock::Time(), _localPlayerClientId, position);
+        });
+    }
+}
+
+void ClientLocalMatch::SendReady() {
+    AGameController* controller = _gameController.Get();
+    IRaceProfile& profile = *_context.Profile;
+    // 1.
+    controller->AddLocalPlayerCar(_localPlayerClientId, profile.PublicId(), profile.Name(), profile.FlagId(), profile.ProfileImageId(),
+                                  profile.SelectedDeck(), _localPlayerSpawnSlot);
+    // 2.
+    const bool withBots = _config.GameMode != GameMode::TimeTrial && _trackData && !_trackData->IsSinglePlayer();
+    if (withBots && !_matchProfiles.empty()) {
+        const DynamicBotBehaviourConfig botConfig(5.0f, 15.0f, 1.0f, 0.1f, 1.0f, 0.0f, 0.3f);
+        for (const auto& [slot, bot] : _matchProfiles) {
+            if (!bot.IsBot) continue;
+            controller->AddBotCar(NextClientId(), bot.PublicId, bot.PlayerName, bot.FlagId, bot.ProfileImageId, bot.Deck, botConfig, slot);
+        }
+    }
+    // 3.
+    const float length = _config.GameMode == GameMode::Versus ? MatchConfig::TotalCountdownTime : MatchConfig::CountdownDisplayTime + 1.0f;
+    // 4.
+    controller->StartCountDownClient([this] { OnCountdownEnd(); }, length);
+}
+
+void ClientLocalMatch::OnCountdownEnd() {
+    AGameController* controller = _gameController.Get();
+    if (controller == nullptr) return;
+    controller->StartRace();
+    const auto deck = _context.Profile->SelectedDeck();
+    if (_context.Analytics && deck) {
+        _context.Analytics->MatchStart(*deck, _context.Profile->SelectedControl(), _config.MatchId, _config.GameMode, _context.Profile->RaceCount());
+    }
+}
+
+void ClientLocalMatch::ComputeRewards(LocalMatchResult& result) {
+    IRaceProfile& profile = *_context.Profile;
+    if (!profile.IsTutorialStepFinished(TutorialStep::Intro) || profile.IsTutorialStepFinished(TutorialStep::SecondRace)) return;
+    AGameController* controller = _gameController.Get();
+    // 1.
+    const RaceCarState* record = nullptr;
+    if (controller->CurrentState()->carStates) {
+        if (const auto* found = controller->CurrentState()->carStates->Find(_localPlayerClientId)) record = found->get();
+    }
+    const std::int32_t pos = record ? record->rank : 0;
+    result.Position = pos;
+    if (_context.MatchProvider) _context.MatchProvider->TutorialMatchFinish(pos);
+    // 2.
+    const std::shared_ptr<TourData> tour = _context.Config->Tours().Find(_config.TourId);
+    if (!tour || !tour->Config()) {
+        Logger::LogError("[Race] Tour {0} is not in the configuration; the match pays no rewards", _config.TourId.ToString());
+        return;
+    }
+    const GameData::GameModeInfo* versus = ModeInfo(*_context.Config, GameMode::Versus);
+    const std::int32_t players = versus ? versus->MaxPlayers() : 0;
+    const auto& chestSettings = _context.Config->GetGameData()->Config()->Chest();
+    const MatchRewardCalculator calculator;
+    result.Trophies = calculator.CalculateTrophiesWon(pos, players, profile.TourTrophies(_config.TourId), *tour);
+    result.Prize = calculator.CalculateSoftPrize(pos, players, *tour);
+    result.Chest = calculator.GetChestReward(profile.Chests(), pos, players, *tour);
+    result.DailyChestPoints =
+        calculator.GetPointsForDailyChest(pos, players, chestSettings.MinDailyUnlockPoints(), chestSettings.MaxDailyUnlockPoints());
+    result.Rewarded = true;
+    // 3.
+    profile.MatchRewards().SetRewards({std::make_shared<CurrencyReward>(result.Prize, 0), std::make_shared<EloReward>(result.Trophies, _config.TourId),
+                                       std::make_shared<DailyChestUnlockPointsReward>(result.DailyChestPoints)},
+                                      pos);
+}
+
+void ClientLocalMatch::KeepBestLap() {
+    AGameController* controller = _gameController.Get();
+    const auto& lapTimes = controller->CurrentState()->raceEndLapTimes;
+    const std::vector<float>* laps = lapTimes ? lapTimes->Find(_localPlayerClientId) : nullptr;
+    if (laps == nullptr || laps->empty() || !_trackData) return;
+    IRaceProfile& profile = *_context.Profile;
+    float best = profile.GetBestTime(_trackData->Id());
+    bool changed = false;
+    for (float lap : *laps) {
+        if (best <= std::numeric_limits<float>::min() || lap < best) {
+            changed = changed || lap != best;
+            best = lap;
+        }
+    }
+    if (!changed) return;
+    const auto deck = profile.SelectedDeck();
+    if (_context.RankingProvider && deck && deck->Car) _context.RankingProvider->PostTime(_trackData->Id(), deck->Car->GetUniqueId(), best);
+    profile.SetBestTime(_trackData->Id(), best);
+}
+
+Routine ClientLocalMatch::MatchRoutine() {
+    // 1.
+    if (_config.GameMode != GameMode::TimeTrial) co_await platform::engine::WaitForSeconds(MatchConfig::TrackPreviewTime);
+    SendReady();
+    // 2.
+    while (true) {
+        AGameController* controller = _gameController.Get();
+        if (controller == nullptr) co_return;
+        const RaceState::State state = controller->CurrentState()->CurrentState();
+        if (state == RaceState::State::Finished || state == RaceState::State::Aborted) break;
+        co_await platform::engine::WaitForSeconds(kPollInterval);
+    }
+    LocalMatchResult result;
+    result.Finished = _gameController->CurrentState()->CurrentState() == RaceState::State::Finished;
+    // 3.
+    ComputeRewards(result);
+    // 4.
+    if (_config.GameMode == GameMode::TimeTrial) KeepBestLap();
+    // 5.
+    co_await platform::engine::WaitForSeconds(kRaceEndWait);
+    AGameController* controller = _gameController.Get();
+    if (controller == nullptr) co_return;
+    // 6.
+    if (auto drivers = controller->SyncRaceEnd(*controller->CurrentState(), result.Trophies, result.Prize, result.Chest)) {
+        result.Drivers = std::move(*drivers);
+    }
+    const RaceState& final = *controller->CurrentState();
+    if (final.carStates) {
+        for (const auto& [id, record] : *final.carStates) {
+            LocalMatchStanding standing{id, record->name, record->isBot, id == _localPlayerClientId, record->rank, record->finished, {}};
+            if (final.raceEndLapTimes) {
+                if (const auto* times = final.raceEndLapTimes->Find(id)) standing.LapTimes = *times;
+            }
+            result.Standings.push_back(std::move(standing));
+        }
+    }
+    // 7.
+    IRaceProfile& profile = *_context.Profile;
+    if (profile.IsTutorialStepFinished(TutorialStep::Intro)) {
+        if (_context.Analytics) {
+            _context.Analytics->MatchFinish(0.0f, _config.MatchId, _config.GameMode, profile.SelectedControl(), profile.RaceCount(),
+                                            controller->RaceAnalyticsData());
+        }
+        profile.SetRaceCount(profile.RaceCount() + 1);
+    }
+    _result = std::move(result);
+    _ended = true;
+    // 8.
+    if (_config.GameMode == GameMode::TimeTrial) {
+        controller->Release();
+        co_return;
+    }
+    PodiumStateParam podium;
+    podium.Drivers = _result->Drivers;
+    podium.Trophies = _result->Trophies;
+    podium.Prize = _result->Prize;
+    podium.Chest = _result->Chest;
+    podium.TrackId = _trackData ? _trackData->Id() : UniqueId();
+    podium.TourId = _config.TourId;
+    podium.NumberOfLaps = _config.NumberOfLaps;
+    _context.Screens->GotoPodium(podium, kPodiumTransition, [this] {
+        if (AGameController* game = _gameController.Get()) game->Release();
+    });
+}
+
+void ClientLocalMatch::StopGame() {
+    AGameController* controller = _gameController.Get();
+    if (controller == nullptr) return;
+    controller->StopAllCoroutines();
+    controller->AbortRace();
+    controller->Release();
+    _gameController = nullptr;
+}
+
+bool ClientLocalMatch::IsRunning() const {
+    AGameController* controller = _gameController.Get();
+    if (controller == nullptr || !controller->CurrentState()) return false;
+    const RaceState::State state = controller->CurrentState()->CurrentState();
+    return state == RaceState::State::Waiting || state == RaceState::State::Countdown || state == RaceState::State::Racing;
+}
+
+}  // namespace torvane

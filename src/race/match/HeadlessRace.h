@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+// The client's races without a window: `--headless --race versus|timetrial|tutorial1|
+// tutorial2|tutorial3 [--track ID] [--laps N] [--seed S] [--json]` runs the race through the
+// offline match client, the player's car driven by the arcade autopilot, and prints a line per
+// lap of the player, the final table and the player's rewards; `--headless --sandbox
+// [--track ID] [--cars N] [--seconds T]` runs the sandbox and prints how far each car got.
+class HeadlessRace {
+public:
+    struct Options {
+        bool sandbox = false;
+        std::string race;
+        std::optional<std::string> trackId;
+        std::optional<int> laps;
+        std::uint32_t seed = 1;
+        bool json = false;
+        int cars = 8;
+        float seconds = 60.0f;
+    };
+
+    // Options or, in error, why the command line is unusable.
+    static std::optional<Options> Parse(const std::vector<std::string>& arguments, std::string& error);
+    // 0 when the race ran, 1 when it could not (configuration or track unusable).
+    static int Run(const Options& options, std::ostream& out, std::ostream& err);
+    // Parses and runs; 2 for a bad command line.
+    static int Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+    static const char* Usage();
+};
+
+}  // namespace torvane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "config/cars/CarData.h"
+#include "config/cars/CarParts.h"
+#include "config/game/GameData.h"
+#include "config/tours/TrackData.h"
+#include "foundation/FiniteArray.h"
+#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/physics/PhysicsScene.h"
+#include "race/ClientIdMap.h"
+#include "race/RaceTrack.h"
+#include "simulation/physics/DynamicCollisionSolver.h"
+
+namespace torvane {
+
+class BotBehaviourConfig;
+class CarLogicCache;
+class ConfigDatabase;
+class ICar;
+class TrackController;
+struct PlayerDeck;
+
+// A test scene driver: bots on a track with none of the race rules. It loads the track,
+// spawns every configured car as an arcade bot on the spawn slots in order, and steps the
+// cars and their car-to-car collisions itself each physics step.
+class SandboxController : public platform::engine::MonoBehaviour {
+public:
+    static constexpr int MaxCars = 8;
+
+    struct SandboxCar {
+        std::shared_ptr<const CarData> carData;
+        std::shared_ptr<const CarEngineData> carEngineData;
+        std::shared_ptr<const CarGearboxData> carGearboxData;
+        std::shared_ptr<const CarIntakeData> carIntakeData;
+        std::shared_ptr<const CarSuspensionData> carSuspensionData;
+        std::shared_ptr<const CarBrakingSystemData> carBrakingSystemData;
+    };
+
+    // The scene's settings, before the object's first frame; the configuration must be loaded.
+    void Configure(std::shared_ptr<const ConfigDatabase> config, std::shared_ptr<const TrackData> trackData, std::vector<SandboxCar> cars);
+
+    bool Ready() const { return _ready; }
+    const ClientIdMap<ICar*>& AllCars() const { return _allCars; }
+    const TrackController* GetTrackController() const { return _trackController; }
+    int SequentialCarsCount() const { return _sequentialCarsCount; }
+
+protected:
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    platform::engine::Routine StartUp();
+    void AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot, std::int16_t id);
+
+    std::shared_ptr<const ConfigDatabase> _config;
+    std::shared_ptr<const TrackData> _trackData;
+    std::vector<SandboxCar> _cars;
+    int _sequentialCarsCount = 0;
+    std::shared_ptr<const ILayerAssigner> _layerAssigner;
+    GameData::SlipStreamingConfig _slipStreaming;
+    std::shared_ptr<platform::engine::PhysicsScene> _scene;
+    std::unique_ptr<DynamicCollisionSolver> _dynamicCollisionSolver;
+    ClientIdMap<ICar*> _allCars;
+    FiniteArray<CarLogicCache*> _collidableCars{MaxCars};
+    std::optional<RaceTrack> _track;
+    const TrackController* _trackController = nullptr;
+    std::vector<std::shared_ptr<const PlayerDeck>> _decks;
+    bool _scenesLoaded = false;
+    bool _ready = false;
+};
+
+}  // namespace torvane

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/services/PlayerPrefs.h"
+#include "race/match/HeadlessRace.h"
+
+namespace torvane {
+namespace {
+
+int RunHeadless(std::vector<std::string> arguments, std::string& out, std::string& err) {
+    std::ostringstream o;
+    std::ostringstream e;
+    const int code = HeadlessRace::Main(arguments, o, e);
+    out = o.str();
+    err = e.str();
+    return code;
+}
+
+TEST(HeadlessRaceTest, RefusesBadCommandLinesWithExitTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--headless"},
+        {"--race", "versus"},
+        {"--headless", "--race", "rally"},
+        {"--headless", "--race", "versus", "--laps", "0"},
+        {"--headless", "--race", "versus", "--laps", "3x"},
+        {"--headless", "--race", "versus", "--seed", "-1"},
+        {"--headless", "--race", "versus", "--track", "harbour"},
+        {"--headless", "--race", "versus", "--track"},
+        {"--headless", "--sandbox", "--race", "versus"},
+        {"--headless", "--sandbox", "--cars", "9"},
+        {"--headless", "--race", "versus", "--bogus"},
+    };
+    for (const auto& arguments : bad) {
+        std::string out;
+        std::string err;
+        EXPECT_EQ(RunHeadless(arguments, out, err), 2) << arguments.back();
+        EXPECT_NE(err.find("torvane: "), std::string::npos);
+    }
+    std::string out;
+    std::string err;
+    EXPECT_EQ(RunHeadless({"--headless", "--race", "versus", "--track", "00000000-0000-0000-0000-000000000009"}, out, err), 2);
+    EXPECT_NE(err.find("no track"), std::string::npos);
+}
+
+TEST(HeadlessRaceTest, SameSeedGivesTheSameRace) {
+    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-test-prefs");
+    const std::vector<std::string> arguments = {"--headless", "--race", "versus", "--laps", "1", "--seed", "5", "--json"};
+    std::string first;
+    std::string second;
+    std::string err;
+    ASSERT_EQ(RunHeadless(arguments, first, err), 0) << err;
+    ASSERT_EQ(RunHeadless(arguments, second, err), 0) << err;
+    EXPECT_EQ(first, second);
+    const auto document = nlohmann::json::parse(first);
+    EXPECT_TRUE(document["finished"].get<bool>());
+    EXPECT_EQ(document["table"].size(), 6u);
+    EXPECT_EQ(document["playerLaps"].size(), 1u);
+    EXPECT_TRUE(document["rewards"]["rewarded"].get<bool>());
+    platform::engine::PlayerPrefs::Reset();
+}
+
+TEST(HeadlessRaceTest, SandboxReportsEveryCarsDistance) {
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunHeadless({"--headless", "--sandbox", "--cars", "3", "--seconds", "10"}, out, err), 0) << err;
+    EXPECT_NE(out.find("car 0: "), std::string::npos);
+    EXPECT_NE(out.find("car 2: "), std::string::npos);
+    EXPECT_EQ(out.find("car 3: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "config/driving/AbilityData.h"
+#include "race/hud/NullHudCommonController.h"
+#include "race/hud/NullHudVersusController.h"
+
+namespace torvane {
+namespace {
+
+TEST(NullHudControllersTest, CallsInAnyOrderRaiseNothing) {
+    NullHudCommonController common;
+    NullHudVersusController versus;
+    int raised = 0;
+    common.OnControlsPopUpClicked().Subscribe([&] { ++raised; });
+    versus.OnEmojiSent().Subscribe([&](int) { ++raised; });
+    versus.OnAbilitySent().Subscribe([&](int) { ++raised; });
+    const AbilityData ability;
+    for (int i = 0; i < 3; ++i) {
+        common.Show();
+        common.SetLaps(i, 3, true);
+        common.StartCountDown(7.0f, true);
+        common.ShowFinishedPanel();
+        common.Dismiss();
+        versus.ShowFirstPlayerFinished();
+        versus.PlayerJoined(11, "A", 0, UniqueId::Empty, nullptr, true);
+        versus.AffectedByEMP(true, ability);
+        versus.SetupAbilities(nullptr);
+        versus.Present(false);
+    }
+    EXPECT_EQ(raised, 0);
+}
+
+}  // namespace
+}  // namespace torvane
