@@ -81,6 +81,21 @@ TEST(CarPhysicalBody, CentreOfMassIsTheWorldCentreOfTheBoxAndMovesTheColliderAnd
     EXPECT_EQ(car.Body().forward(), Vector3::Right());
 }
 
+TEST(CarPhysics, ACarDestroyedAfterItsSceneLeavesTheSceneAlone) {
+    auto scene = std::make_unique<platform::engine::PhysicsScene>();
+    testing::FixedLayers layers;
+    testing::ManualClock clock;
+    auto car = std::make_unique<CarPhysics>(*scene, testing::TestCarTemplate(), CarPhysics::GetMockCarInfo(), layers,
+                                            clock, Vector3::Zero(), Quaternion::Identity(), 1);
+    EXPECT_EQ(scene->ColliderCount(), 1);
+    auto other = std::make_unique<CarPhysics>(*scene, testing::TestCarTemplate(), CarPhysics::GetMockCarInfo(), layers,
+                                              clock, Vector3::Zero(), Quaternion::Identity(), 2);
+    other.reset();
+    EXPECT_EQ(scene->ColliderCount(), 1) << "a car gives its collider back";
+    scene.reset();
+    car.reset();
+}
+
 TEST(Collision, ContactPointFallsBackToTheBoxCentre) {
     testing::CarRig rig;
     auto& near = rig.AddWall({0, 1, 2.5f}, 0.0f, {20, 4, 1});

@@ -52,6 +52,9 @@ public:
     // removal waits until the listener has had every event of the step.
     void Destroy(Collider& collider);
     int ColliderCount() const { return static_cast<int>(_colliders.size()); }
+    // Expires when the scene is destroyed: owners of colliders that may outlive the scene check
+    // it before they give their colliders back.
+    std::weak_ptr<const void> Lifetime() const { return _lifetime; }
 
     // What QueryTriggerInteraction::UseGlobal means; true when constructed.
     bool QueriesHitTriggers() const { return _queriesHitTriggers; }
@@ -113,6 +116,7 @@ private:
     void CollectTriggerPairs();
     void Report(TriggerPhase phase, const TriggerPair& pair);
 
+    std::shared_ptr<const void> _lifetime = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Collider>> _colliders;
     std::uint32_t _nextId = 1;
     BroadphaseTree _tree;
