@@ -31,6 +31,7 @@ CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate&
                        const CarInfo& parameters, const ILayerAssigner& layerAssigner, const IPhysicsClock& clock,
                        Vector3 centerOfMass, Quaternion rotation, int bitId)
     : _scene(scene),
+      _sceneLifeline(scene.Lifeline()),
       _collider(MakeCollider(scene, carTemplate, layerAssigner)),
       _baseInfo(parameters),
       _currentInfo(parameters),
@@ -51,7 +52,9 @@ CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate&
     _cache.Setup(_baseInfo, _currentInfo, _logic, _body, bitId, _rb);
 }
 
-CarPhysics::~CarPhysics() { _scene.Destroy(_collider); }
+CarPhysics::~CarPhysics() {
+    if (!_sceneLifeline.expired()) _scene.Destroy(_collider);
+}
 
 CarInfo CarPhysics::GetMockCarInfo() { return CarInfo(38.0f, 130.0f, 15.0f, 0.7f, 8000.0f, 25.0f, 0.0f, 1000.0f, 2.2f, 1.0f, 1.0f, 1.0f, 5); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/ILayerAssigner.h"
 #include "simulation/physics/CarDynamics.h"
@@ -44,6 +46,7 @@ public:
 
 private:
     platform::engine::PhysicsScene& _scene;
+    std::weak_ptr<const void> _sceneLifeline;
     platform::engine::BoxCollider& _collider;
     CarInfo _baseInfo;
     CarInfo _currentInfo;

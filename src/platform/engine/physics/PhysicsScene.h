@@ -44,6 +44,10 @@ public:
     PhysicsScene(const PhysicsScene&) = delete;
     PhysicsScene& operator=(const PhysicsScene&) = delete;
 
+    // Expires with the scene, so that an owner which may outlive it (a car destroyed with its
+    // object after the match's scene is gone) knows not to hand its colliders back.
+    std::weak_ptr<const void> Lifeline() const { return _lifeline; }
+
     BoxCollider& CreateBox(Vector3 center, Vector3 size);
     // None, logged, when the mesh is malformed (no triangle, an index out of range, a
     // non-finite vertex, a texture coordinate count other than zero or the vertex count).
@@ -123,6 +127,7 @@ private:
     std::vector<TriggerPair> _currentPairs;
     bool _reportingTriggers = false;
     std::vector<Collider*> _pendingDestroy;
+    std::shared_ptr<const int> _lifeline = std::make_shared<const int>(0);
 };
 
 }  // namespace torvane::platform::engine
