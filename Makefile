@@ -17,8 +17,8 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 run: build
-	@$(BUILD)/apps/torvane-server --version
 	@$(BUILD)/apps/torvane --version
+	@$(BUILD)/apps/torvane --headless --race versus --seed 1
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

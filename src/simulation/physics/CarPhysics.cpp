@@ -31,7 +31,7 @@ CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate&
                        const CarInfo& parameters, const ILayerAssigner& layerAssigner, const IPhysicsClock& clock,
                        Vector3 centerOfMass, Quaternion rotation, int bitId)
     : _scene(scene),
-      _sceneLifetime(scene.Lifetime()),
+      _sceneLifeline(scene.Lifeline()),
       _collider(MakeCollider(scene, carTemplate, layerAssigner)),
       _baseInfo(parameters),
       _currentInfo(parameters),
@@ -53,7 +53,7 @@ CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate&
 }
 
 CarPhysics::~CarPhysics() {
-    if (!_sceneLifetime.expired()) _scene.Destroy(_collider);
+    if (!_sceneLifeline.expired()) _scene.Destroy(_collider);
 }
 
 CarInfo CarPhysics::GetMockCarInfo() { return CarInfo(38.0f, 130.0f, 15.0f, 0.7f, 8000.0f, 25.0f, 0.0f, 1000.0f, 2.2f, 1.0f, 1.0f, 1.0f, 5); }

@@ -22,8 +22,7 @@ class IPhysicsClock;
 // The physics objects of one car, built from a template and wired together, owned together:
 // its box collider in the scene (on the car-collider layer, tagged "Car", owned by the logic
 // cache), the body with its four suspensions, the two parameter sets, the rigid body, the
-// force model, the static solver, the logic and the cache. A car destroyed after its scene
-// leaves the gone scene alone.
+// force model, the static solver, the logic and the cache.
 class CarPhysics {
 public:
     CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate& carTemplate, const CarInfo& parameters,
@@ -47,7 +46,7 @@ public:
 
 private:
     platform::engine::PhysicsScene& _scene;
-    std::weak_ptr<const void> _sceneLifetime;
+    std::weak_ptr<const void> _sceneLifeline;
     platform::engine::BoxCollider& _collider;
     CarInfo _baseInfo;
     CarInfo _currentInfo;

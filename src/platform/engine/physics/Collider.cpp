@@ -1,6 +1,5 @@
 #include "platform/engine/physics/Collider.h"
 
-#include "foundation/CompositeFormat.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/physics/BulletMath.h"
 #include "platform/engine/physics/PhysicsScene.h"

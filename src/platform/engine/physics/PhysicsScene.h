@@ -44,6 +44,10 @@ public:
     PhysicsScene(const PhysicsScene&) = delete;
     PhysicsScene& operator=(const PhysicsScene&) = delete;
 
+    // Expires with the scene, so that an owner which may outlive it (a car destroyed with its
+    // object after the match's scene is gone) knows not to hand its colliders back.
+    std::weak_ptr<const void> Lifeline() const { return _lifeline; }
+
     BoxCollider& CreateBox(Vector3 center, Vector3 size);
     // None, logged, when the mesh is malformed (no triangle, an index out of range, a
     // non-finite vertex, a texture coordinate count other than zero or the vertex count).
@@ -52,9 +56,6 @@ public:
     // removal waits until the listener has had every event of the step.
     void Destroy(Collider& collider);
     int ColliderCount() const { return static_cast<int>(_colliders.size()); }
-    // Expires when the scene is destroyed: owners of colliders that may outlive the scene check
-    // it before they give their colliders back.
-    std::weak_ptr<const void> Lifetime() const { return _lifetime; }
 
     // What QueryTriggerInteraction::UseGlobal means; true when constructed.
     bool QueriesHitTriggers() const { return _queriesHitTriggers; }
@@ -116,7 +117,6 @@ private:
     void CollectTriggerPairs();
     void Report(TriggerPhase phase, const TriggerPair& pair);
 
-    std::shared_ptr<const void> _lifetime = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Collider>> _colliders;
     std::uint32_t _nextId = 1;
     BroadphaseTree _tree;
@@ -127,6 +127,7 @@ private:
     std::vector<TriggerPair> _currentPairs;
     bool _reportingTriggers = false;
     std::vector<Collider*> _pendingDestroy;
+    std::shared_ptr<const int> _lifeline = std::make_shared<const int>(0);
 };
 
 }  // namespace torvane::platform::engine
