@@ -6,10 +6,21 @@
 
 namespace torvane::platform::engine::detail {
 
+namespace {
+
+void Hold(ObjectState& objects, GameObject& object) {
+    // Building a tree touches each object several times in a row; one entry is enough.
+    if (objects.heldObjects.empty() || objects.heldObjects.back().Get() != &object) {
+        objects.heldObjects.emplace_back(&object);
+    }
+}
+
+}  // namespace
+
 void ObjectAccess::Sync(GameObject& object) {
     auto& objects = Engine().objects;
     if (objects.activationHold > 0) {
-        objects.heldObjects.emplace_back(&object);
+        Hold(objects, object);
         return;
     }
     SyncTree(object);
@@ -18,7 +29,7 @@ void ObjectAccess::Sync(GameObject& object) {
 void ObjectAccess::SyncAdded(Component& component) {
     auto& objects = Engine().objects;
     if (objects.activationHold > 0) {
-        objects.heldObjects.emplace_back(component.gameObject_);
+        Hold(objects, *component.gameObject_);
         return;
     }
     SyncComponent(component);

@@ -122,7 +122,9 @@ bool CheckRegistered(std::string_view name) {
 void CompleteSceneOperations() {
     auto& scenes = Engine().scenes;
     const auto frame = Engine().time.frameCount;
-    while (!scenes.pending.empty() && scenes.pending.front().readyFrame <= frame) {
+    // Loads asked for by the builders run now wait for the next frame.
+    std::size_t due = scenes.pending.size();
+    while (due-- > 0 && !scenes.pending.empty() && scenes.pending.front().readyFrame <= frame) {
         SceneOperation operation = std::move(scenes.pending.front());
         scenes.pending.erase(scenes.pending.begin());
         if (operation.kind == SceneOperation::Kind::Load) {

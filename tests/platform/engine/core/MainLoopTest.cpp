@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/MonoBehaviour.h"
 #include "platform/engine/core/Time.h"
@@ -122,6 +123,21 @@ TEST_F(MainLoopTest, HooksRunAtTheirPlaceInTheFrame) {
     MainLoop::RunFrame(0.02);
     EXPECT_EQ(order, (std::vector<std::string>{"earlyUpdate", "FixedUpdate", "physicsStep", "Update", "LateUpdate",
                                                "render"}));
+}
+
+TEST_F(MainLoopTest, RunGoesOnUntilTheApplicationQuits) {
+    struct QuitOnThirdFrame : MonoBehaviour {
+        void Update() override {
+            if (Time::frameCount() == 3) {
+                Application::Quit();
+            }
+        }
+    };
+    GameObject::Create()->AddComponent<QuitOnThirdFrame>();
+    Application::SetTargetFrameRate(200);
+    MainLoop::Run();
+    EXPECT_EQ(Time::frameCount(), 3);
+    EXPECT_FALSE(Application::isPlaying());
 }
 
 }  // namespace

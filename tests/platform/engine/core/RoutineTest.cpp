@@ -227,12 +227,24 @@ Routine Counts(int* count) {
     }
 }
 
+Routine CallsAThrower(Host* host, bool* destroyed) {
+    FrameSentinel sentinel{destroyed};
+    co_await Throws(host);
+    host->Note("parent goes on");
+}
+
 TEST_F(RoutineTest, RefusedOnAnInactiveObjectAndEndedByAnException) {
     torvane::testing::LogCapture log;
     Coroutine failing = host->StartCoroutine(Throws(host));
+    bool parentDestroyed = false;
+    Coroutine parent = host->StartCoroutine(CallsAThrower(host, &parentDestroyed));
     Frames(2);
     EXPECT_FALSE(failing.IsRunning());
-    EXPECT_TRUE(log.Contains("routine failed"));
+    EXPECT_FALSE(parent.IsRunning());
+    EXPECT_TRUE(parentDestroyed);
+    EXPECT_EQ(Only("throws"), (Events{"throws@1", "throws@1"}));
+    EXPECT_EQ(Only("parent"), Events{});
+    EXPECT_EQ(log.Lines(LogType::Error), (std::vector<std::string>{"routine failed", "routine failed"}));
 
     object->SetActive(false);
     int count = 0;

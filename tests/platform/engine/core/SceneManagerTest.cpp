@@ -135,6 +135,19 @@ TEST_F(SceneManagerTest, AsyncLoadAskedBetweenFramesCompletesWithTheNextAndCanBe
     EXPECT_EQ(Frame(), (Calls{"Hud.Start", "Hud.FixedUpdate", "Hud.Update", "routine resumed Hud", "Hud.LateUpdate"}));
 }
 
+TEST_F(SceneManagerTest, ALoadAskedForByABuilderWaitsForTheNextFrame) {
+    int builds = 0;
+    SceneManager::Register("Loop", [&builds](Scene) {
+        ++builds;
+        SceneManager::LoadScene("Loop");
+    });
+    SceneManager::LoadScene("Loop");
+    Frame();
+    EXPECT_EQ(builds, 1);
+    Frame();
+    EXPECT_EQ(builds, 2);
+}
+
 TEST_F(SceneManagerTest, RefusesUnknownScenesAndUnloadingTheLastScene) {
     torvane::testing::LogCapture log;
     SceneManager::LoadScene("Nowhere");
