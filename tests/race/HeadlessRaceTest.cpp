@@ -56,7 +56,7 @@ TEST(HeadlessRaceTest, SameSeedGivesTheSameRace) {
     EXPECT_EQ(first, second);
     const auto document = nlohmann::json::parse(first);
     EXPECT_TRUE(document["finished"].get<bool>());
-    EXPECT_EQ(document["table"].size(), 6u);
+    EXPECT_EQ(document["table"].size(), 8u);
     EXPECT_EQ(document["playerLaps"].size(), 1u);
     EXPECT_TRUE(document["rewards"]["rewarded"].get<bool>());
     platform::engine::PlayerPrefs::Reset();

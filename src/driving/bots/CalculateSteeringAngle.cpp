@@ -1,5 +1,7 @@
 #include "driving/bots/CalculateSteeringAngle.h"
 
+#include <cmath>
+
 #include "driving/bots/BotSensing.h"
 #include "driving/bots/IStateMachineBotHandler.h"
 
@@ -9,7 +11,10 @@ CalculateSteeringAngle::CalculateSteeringAngle(IStateMachineBotHandler& handler)
 
 void CalculateSteeringAngle::Run() {
     const Vector2 heading = _handler.TargetDirection().Normalized();
-    _handler.SetSteeringAngle(BotSensing::SignedAngle(heading, BotSensing::Ground(_transform.forward())));
+    float angle = BotSensing::SignedAngle(heading, BotSensing::Ground(_transform.forward()));
+    const float previous = _handler.SteeringAngle();
+    if (std::abs(angle) > BehindAngle && std::abs(previous) > BehindAngle && (angle > 0.0f) != (previous > 0.0f)) angle = -angle;
+    _handler.SetSteeringAngle(angle);
 }
 
 }  // namespace torvane

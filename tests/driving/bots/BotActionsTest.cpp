@@ -83,6 +83,21 @@ TEST(BotActions, SteeringAngleIsPositiveTowardAHeadingOnTheRight) {
     }
 }
 
+TEST(BotActions, AHeadingBehindTheCarKeepsTheSideItTurnsTo) {
+    testing::BotRig rig;
+    auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
+    CalculateSteeringAngle steering(bot.handler);
+    const float justBehind = 180.0f - std::atan(0.05f) * Mathf::Rad2Deg;
+    // Run in order: the heading wobbles across the car's back, then comes round to its left.
+    for (const auto& [heading, angle] : {std::pair{Vector2(0.05f, -1.0f), justBehind}, std::pair{Vector2(-0.05f, -1.0f), justBehind},
+                                         std::pair{Vector2(-1.0f, -1.0f), 135.0f}, std::pair{Vector2(-1.0f, 0.0f), -90.0f},
+                                         std::pair{Vector2(-0.05f, -1.0f), -justBehind}, std::pair{Vector2(0.05f, -1.0f), -justBehind}}) {
+        bot.handler.SetTargetDirection(heading);
+        steering.Run();
+        EXPECT_NEAR(bot.handler.SteeringAngle(), angle, 1e-3f) << heading.ToString();
+    }
+}
+
 TEST(BotActions, CarsInTheBoxAheadAreFriendsAndNoOthers) {
     testing::BotRig rig;
     auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
