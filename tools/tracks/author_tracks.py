@@ -317,7 +317,9 @@ def main():
         pieces = flatten(track["layout"])
         segments = segments_of(pieces, track["halfWidth"], track["isCircuit"], None)
         starts = piece_starts(pieces, track["isCircuit"])
-        road = {"sampleSpacing": 2, "kerbWidth": 1, "wallHeight": 1.5}
+        # A car takes the kerb's surface only with both rear wheels (1.8 m apart) on it, so the
+        # kerb holds a rear axle with room to spare before the wall.
+        road = {"sampleSpacing": 2, "kerbWidth": 2.5, "wallHeight": 1.5}
         road.update(track.get("road", {}))
         document = {
             "id": track["id"],

@@ -23,6 +23,7 @@
 #include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackComponents.h"
 #include "simulation/track/TrackController.h"
+#include "simulation/track/TrackSurfaceCatalogue.h"
 
 namespace torvane {
 
@@ -294,6 +295,7 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         err << "torvane: the built-in configuration could not be loaded\n";
         return 1;
     }
+    if (const TrackSurfaceCatalogue* surfaces = TrackSurfaceCatalogue::BuiltIn()) surfaces->ReportUnknownSurfaces(config->Cars());
     const auto& modes = config->GetGameData()->Config()->Modes();
 
     // The track: the one asked for, else the race's own.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "config/cars/CarData.h"
 #include "config/json/JsonMapping.h"
 #include "foundation/Logger.h"
 #include "platform/engine/services/Resources.h"
@@ -94,6 +95,20 @@ std::shared_ptr<const PhysicsModifierData> TrackSurfaceCatalogue::Find(const Uni
         if (surface->Id() == id) return surface;
     }
     return nullptr;
+}
+
+int TrackSurfaceCatalogue::ReportUnknownSurfaces(const IdTable<CarData>& cars) const {
+    int unknown = 0;
+    for (const auto& [id, car] : cars) {
+        for (const CarData::SurfaceMultiplier& multiplier : car->SurfaceMultipliers()) {
+            if (Find(multiplier.SurfaceId()) != nullptr) continue;
+            ++unknown;
+            Logger::LogWarning(
+                "[Car] The car {0} ({1}) has a surface multiplier for the surface {2}, which the track surface catalogue does not list; it never applies.",
+                car->TitleKey(), id.ToString(), multiplier.SurfaceId().ToString());
+        }
+    }
+    return unknown;
 }
 
 }  // namespace torvane

@@ -8,10 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/IdTable.h"
 #include "foundation/UniqueId.h"
 #include "simulation/physics/PhysicsModifierData.h"
 
 namespace torvane {
+
+class CarData;
 
 // The authored kinds of track surface, shared by every track; a track lists the ids of the
 // kinds its surface codes stand for.
@@ -29,6 +32,10 @@ public:
 
     // None for an id that is not listed.
     std::shared_ptr<const PhysicsModifierData> Find(const UniqueId& id) const;
+    // Warns, naming the car and the surface, of every car surface multiplier whose surface is
+    // not listed: no track can have that surface, so the multiplier never applies. Answers how
+    // many were found; run it when the content is loaded.
+    int ReportUnknownSurfaces(const IdTable<CarData>& cars) const;
     const std::vector<std::shared_ptr<const PhysicsModifierData>>& Surfaces() const { return _surfaces; }
 
 private:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "config/ConfigDatabase.h"
 #include "platform/engine/core/GameObject.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarLogicCache.h"
@@ -151,6 +153,53 @@ TEST_F(CarStepPipelineTest, AWallHitFacingAwayFromTheTrackTurnsTheCarBackToIt) {
             EXPECT_LT(towardPoint, 2.0f) << c.name << ": the response as solved";
         }
         platform::engine::Object::DestroyImmediate(car.gameObject());
+    }
+}
+
+TEST_F(CarStepPipelineTest, AShippedCarOnAShippedTracksKerbTakesItsOwnKerbFactors) {
+    const auto database = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    ASSERT_NE(database, nullptr);
+    RaceCarEnd onTrack("9f071e31-799b-5336-aa79-b7cd55f01fba");
+    const TrackSection& section = onTrack.built->sections[50];
+    const auto& trackSurfaces = onTrack.built->surfaces;
+    // Both rear wheels (0.9 m either side) on the kerb, the car's side clear of the wall.
+    const float kerbMiddle = section.halfWidth + onTrack.built->definition.road.kerbWidth * 0.5f;
+    struct Place {
+        const char* name;
+        Vector3 groundPosition;
+        int surface;
+    };
+    const Place places[] = {{"tarmac", section.centre, BuiltTrack::kTarmacSurface},
+                            {"kerb", section.Across(kerbMiddle), BuiltTrack::kKerbSurface},
+                            {"other kerb", section.Across(-kerbMiddle), BuiltTrack::kKerbSurface}};
+    for (const auto& [id, shipped] : database->Cars()) {
+        for (const Place& place : places) {
+            const std::string label = shipped->TitleKey() + " on the " + place.name;
+            const PhysicsModifierData& surface = *trackSurfaces[static_cast<std::size_t>(place.surface)];
+            const CarData::SurfaceMultiplier* own = nullptr;
+            for (const auto& multiplier : shipped->SurfaceMultipliers()) {
+                if (multiplier.SurfaceId() == surface.Id()) own = &multiplier;
+            }
+            ASSERT_NE(own, nullptr) << label;
+            if (place.surface == BuiltTrack::kKerbSurface) {
+                ASSERT_NE(own->GripStatsFactor(), surface.GripStatsFactor()) << label << ": the car's own set must differ to be seen";
+            }
+            CarDeck deck = testing::TestDeck();
+            deck.Car = shipped;
+            PlayerCarController& car =
+                onTrack.AddCar(CarKind::Bot, place.groundPosition, Quaternion::LookRotation(section.forward, Vector3::Up()), deck);
+            Settle(car);
+            ASSERT_TRUE(car.IsGrounded()) << label;
+            ASSERT_EQ(car.CurrentSurfaceId(), place.surface) << label;
+            // Standing still: no over-speed rule, only the car's own two sets on its base values.
+            CarInfo expected(deck.DeckParams);
+            expected.Apply(own->SlowdownStatsFactor());
+            expected.Apply(own->GripStatsFactor());
+            EXPECT_FLOAT_EQ(car.CurrentCarInfo().TopSpeed(), expected.TopSpeed()) << label;
+            EXPECT_FLOAT_EQ(car.CurrentCarInfo().DynamicFriction(), expected.DynamicFriction()) << label;
+            EXPECT_FLOAT_EQ(car.CurrentCarInfo().StaticFrictionThreshold(), expected.StaticFrictionThreshold()) << label;
+            platform::engine::Object::DestroyImmediate(car.gameObject());
+        }
     }
 }
 

@@ -158,7 +158,7 @@ TEST_P(ShippedTracksTest, WallsFaceTheRoadOnBothSides) {
             ASSERT_TRUE(hit.has_value()) << section.distance << " side " << side;
             EXPECT_TRUE(hit->collider->CompareTag("Wall")) << section.distance;
             EXPECT_GT(hit->distance, section.halfWidth) << section.distance;
-            EXPECT_LT(hit->distance, section.halfWidth + 1.5f) << section.distance;
+            EXPECT_LT(hit->distance, section.halfWidth + Built().definition.road.kerbWidth + 0.5f) << section.distance;
         }
     }
 }
