@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -68,6 +71,18 @@ TEST_F(BuiltInContent, TamperingWithOneByteOfAFileOrItsHashIsDetected) {
     text[at] = text[at] == '0' ? '1' : '0';
     FoundationSandbox::Write(sandbox.DataFolder() / "MetagameConfig.json", text);
     EXPECT_TRUE(MetagameConfig::LoadFromResources("MetagameConfig.json")->UpdateHashes());
+}
+
+TEST_F(BuiltInContent, NoTwoPathsDifferOnlyByLetterCase) {
+    // A case-insensitive file system would merge them.
+    std::map<std::string, std::string> seen;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceData())) {
+        const std::string path = std::filesystem::relative(entry.path(), SourceData()).generic_string();
+        std::string folded = path;
+        std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto [found, added] = seen.emplace(folded, path);
+        EXPECT_TRUE(added) << path << " and " << found->second;
+    }
 }
 
 TEST_F(BuiltInContent, HoldsTheRequiredRecords) {

@@ -33,7 +33,7 @@ using platform::engine::RaycastHit;
 using platform::engine::SceneManager;
 using platform::engine::Vector3;
 
-constexpr const char* kHarbourTemplate = "Tracks/HarbourLoop/TrackController";
+constexpr const char* kHarbourTemplate = "TrackScenes/HarbourLoop/TrackController";
 
 class TrackControllerTest : public testing::FreshWorld {
 protected:
