@@ -35,7 +35,7 @@ public:
     struct Racer {
         PhysicsDrivenCar* car = nullptr;
         StateMachineBotHandler* handler = nullptr;
-        std::unique_ptr<RaceCarState> record = std::make_unique<RaceCarState>();
+        std::shared_ptr<RaceCarState> record = std::make_shared<RaceCarState>();
         float difficulty = 1.0f;
         std::optional<float> finishTime;
         int reverseSteps = 0;
@@ -100,7 +100,7 @@ public:
         racer.handler = object->AddComponent<StateMachineBotHandler>();
         racer.handler->Setup(BotBehaviourConfig::Lerp(difficulty));
         racer.handler->SetNumberOfLaps(Laps());
-        racer.handler->SetRaceCarState(*racer.record);
+        racer.handler->SetRaceCarState(racer.record);
         racer.record->isBot = true;
         racer.record->clientId = static_cast<std::int16_t>(index);
         racer.car->Physics().Cache().OnDynamicCollisionEnter.Subscribe([this, index](CollisionInfo) {

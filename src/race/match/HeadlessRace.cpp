@@ -17,6 +17,7 @@
 #include "race/PlayerDeck.h"
 #include "race/TutorialConstants.h"
 #include "race/match/ClientLocalMatch.h"
+#include "race/match/HeadlessControls.h"
 #include "race/rewards/IChestInventory.h"
 #include "race/sandbox/SandboxController.h"
 #include "simulation/car/ICar.h"
@@ -379,6 +380,8 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
     MatchContext context;
     context.Config = config;
     context.Profile = profile;
+    context.Screens = std::make_shared<HeadlessScreens>();
+    context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
     match->StartGame(context);
 
     const bool text = !options.json;
