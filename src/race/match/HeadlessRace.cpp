@@ -9,6 +9,7 @@
 
 #include "config/ConfigDatabase.h"
 #include "foundation/Utils.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
@@ -283,7 +284,14 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
         err << "torvane: " << error << "\n" << Usage();
         return 2;
     }
-    return Run(*options, out, err);
+    // The race's own progress notes are for its developers; problems still reach the user.
+    auto previous = platform::engine::Debug::SetSink([&err](platform::engine::LogType type, std::string_view message) {
+        if (type == platform::engine::LogType::Log) return;
+        err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
+    });
+    const int result = Run(*options, out, err);
+    platform::engine::Debug::SetSink(std::move(previous));
+    return result;
 }
 
 int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& err) {
