@@ -413,10 +413,14 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         const int lapsToRace = circuit && circuit->GetTrackController() && !circuit->GetTrackController()->IsCircuit() ? 1 : settings.laps;
         if (reportedLap > lapsToRace) continue;
         if (text) {
-            out << "Lap " << reportedLap << "/" << lapsToRace << "  " << Time(record.lastLapTime) << "  position " << record.rank
-                << (record.finished ? "  finished" : "") << "\n";
+            // A time trial ranks no one.
+            out << "Lap " << reportedLap << "/" << lapsToRace << "  " << Time(record.lastLapTime)
+                << (record.rank > 0 ? "  position " + std::to_string(record.rank) : std::string()) << (record.finished ? "  finished" : "")
+                << "\n";
         }
-        playerLaps.push_back({{"lap", reportedLap}, {"time", record.lastLapTime}, {"position", record.rank}});
+        playerLaps.push_back({{"lap", reportedLap},
+                              {"time", record.lastLapTime},
+                              {"position", record.rank > 0 ? nlohmann::ordered_json(record.rank) : nlohmann::ordered_json(nullptr)}});
     }
     if (!match->Ended()) {
         match->StopGame();
