@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <map>
 
-#include "driving/bots/ArcadeBotHandler.h"
+#include "driving/assists/AssistPreferences.h"
 #include "driving/bots/BotBehaviourConfig.h"
 #include "driving/bots/StateMachineBotHandler.h"
+#include "driving/input/ArcadeCarInputHandler.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Logger.h"
 #include "platform/engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 #include "race/PlayerDeck.h"
 #include "race/RaceTrack.h"
 #include "race/hud/NullHudCommonController.h"
+#include "race/hud/NullHudInputController.h"
 #include "race/hud/NullHudVersusController.h"
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/ICar.h"
@@ -87,11 +89,29 @@ void ACircuitGameController::OnDestroy() {
 void ACircuitGameController::CleanHud() {
     _hudCommon = std::make_shared<NullHudCommonController>();
     _hudVersus = std::make_shared<NullHudVersusController>();
+    _hudInput = std::make_shared<NullHudInputController>();
 }
 
-void ACircuitGameController::SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig) {
+void ACircuitGameController::TakeHud(const IRaceScreens::HudControllers& hud) {
+    if (hud.Common) _hudCommon = hud.Common;
+    if (hud.Versus) _hudVersus = hud.Versus;
+    if (hud.Input) _hudInput = hud.Input;
+}
+
+void ACircuitGameController::SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig,
+                                                       std::shared_ptr<const IAssistPreferences> preferences) {
     _screens = std::move(screens);
     _assistConfig = std::move(assistConfig);
+    _preferences = preferences ? std::move(preferences) : std::make_shared<AssistPreferences>();
+}
+
+ArcadeCarInputHandler* ACircuitGameController::LocalPlayerHandler() const {
+    const auto* handler = _inputHandlers.Find(_localPlayerClientId);
+    return handler ? dynamic_cast<ArcadeCarInputHandler*>(handler->Get()) : nullptr;
+}
+
+void ACircuitGameController::DisableDriver(std::int16_t id) const {
+    if (const auto* handler = _inputHandlers.Find(id); handler && *handler) (*handler)->Enabled = false;
 }
 
 void ACircuitGameController::Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig,
@@ -308,8 +328,8 @@ Routine ACircuitGameController::CreateCarRoutine(CarKind kind, std::int16_t clie
             auto* bot = car->gameObject()->AddComponent<StateMachineBotHandler>();
             bot->Setup(*config);
             bot->SetNumberOfLaps(_matchConfig.NumberOfLaps);
-            bot->SetRaceCarState(*record);
-            _inputHandlers.Set(clientId, RaceDriver(bot));
+            bot->SetRaceCarState(record);
+            _inputHandlers.Set(clientId, bot);
             if (!_isServer) _hudVersus->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), false);
             ConfigureICarAndAddToAllCars(clientId, *car, *deck);
             break;
@@ -331,12 +351,23 @@ void ACircuitGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar&
 void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
     ICar* car = _localPlayerCar.Get();
     if (car == nullptr) return;
-    // 1 and 2. No one holds the controls here: the arcade autopilot drives the player's car.
-    auto* driver = car->gameObject()->AddComponent<ArcadeBotHandler>();
-    driver->Setup(BotBehaviourConfig::Default());
-    _inputHandlers.Set(id, RaceDriver(driver));
+    // 1 and 2.
+    auto* handler = car->gameObject()->AddComponent<ArcadeCarInputHandler>();
+    _inputHandlers.Set(id, handler);
+    handler->SetNumberOfLaps(_matchConfig.NumberOfLaps);
+    if (_currentState->carStates) {
+        if (const auto* record = _currentState->carStates->Find(id)) handler->SetRaceCarState(*record);
+    }
+    handler->SetIHudInputController(_hudInput);
+    if (_assistConfig) {
+        const AssistPreferences device;
+        handler->UpdateAssists(*_assistConfig, _preferences ? *_preferences : static_cast<const IAssistPreferences&>(device));
+    }
     // 3.
-    OnLocalPlayerSpawned(_inputHandlers.At(id));
+    OnLocalPlayerSpawned(*handler);
+    // 4 belongs to the race camera, which a headless race has not. 5.
+    _hudInput->SetCarFields(*car, *handler, car->transform());
+    _hudInput->ShowControlTipsConditioned(false, -1.0f, false, false);
     // 6.
     _localPlayerBestTime = platform::engine::PlayerPrefs::GetFloat(BestLapKey(), 0.0f);
     // 7.
@@ -347,8 +378,8 @@ void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
     _hudCommon->SetLaps(1, _matchConfig.NumberOfLaps, _trackController->IsCircuit());
 }
 
-void ACircuitGameController::OnLocalPlayerSpawned(const RaceDriver& driver) {
-    if (!EventLocalPlayerSpawned.Empty()) EventLocalPlayerSpawned.Invoke(driver);
+void ACircuitGameController::OnLocalPlayerSpawned(ArcadeCarInputHandler& handler) {
+    if (!EventLocalPlayerSpawned.Empty()) EventLocalPlayerSpawned.Invoke(handler);
 }
 
 std::string ACircuitGameController::BestLapKey() const { return std::string(BestLapKeyPrefix) + (_track ? _track->SceneName() : ""); }
@@ -397,7 +428,13 @@ void ACircuitGameController::OnPlayerPressAbility(std::function<void(int)>) { th
 void ACircuitGameController::StartRace() {
     _currentState->SetCurrentState(RaceState::State::Racing);
     int delay = 0;
-    for (const auto& [id, driver] : _inputHandlers) driver.Enable(delay++);
+    for (const auto& [id, handler] : _inputHandlers) {
+        if (ACarInputHandler* driver = handler.Get()) {
+            driver->Enabled = true;
+            driver->Delay = delay;
+        }
+        ++delay;
+    }
 }
 
 void ACircuitGameController::AbortRace() { _currentState->SetCurrentState(RaceState::State::Aborted); }
@@ -522,7 +559,9 @@ void ACircuitGameController::UpdateRaceProgress() {
         record->raceProgress = centre->Percentage() + static_cast<float>(record->lap);
         // 4.
         if (!_isServer && id != _localPlayerClientId && local != nullptr) {
-            if (const RaceDriver* driver = _inputHandlers.Find(id)) driver->UpdateLocalPlayerPoint(record->raceProgress, local->raceProgress);
+            if (const auto* handler = _inputHandlers.Find(id); handler && *handler) {
+                (*handler)->UpdateLocalPlayerPoint(record->raceProgress, local->raceProgress);
+            }
         }
     }
 }

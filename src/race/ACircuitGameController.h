@@ -10,16 +10,19 @@
 #include "platform/engine/physics/PhysicsScene.h"
 #include "race/AGameController.h"
 #include "race/IRaceScreens.h"
-#include "race/RaceDriver.h"
 #include "race/health/HealthCheckMap.h"
 #include "race/hud/IHudCommonController.h"
 #include "race/hud/IHudVersusController.h"
+#include "driving/input/IHudInputController.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/track/TrackPhysics.h"
 
 namespace torvane {
 
+class ACarInputHandler;
+class ArcadeCarInputHandler;
 class CarLogicCache;
+class IAssistPreferences;
 class TrackController;
 
 // The part of the race controller every lap race shares: set-up and the track, cars and
@@ -36,10 +39,13 @@ public:
     ACircuitGameController();
     ~ACircuitGameController() override;
 
-    // Raised when the local car and its driver are ready.
-    ObserverList<RaceDriver> EventLocalPlayerSpawned;
+    using InputHandlerMap = ClientIdMap<platform::engine::Ref<ACarInputHandler>>;
 
-    void SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig) override;
+    // Raised when the local car and its driver are ready.
+    ObserverList<ArcadeCarInputHandler&> EventLocalPlayerSpawned;
+
+    void SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig,
+                                   std::shared_ptr<const IAssistPreferences> preferences) override;
     void Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig, std::shared_ptr<const RubberBand> rubberBand,
                bool isServer, bool online, std::shared_ptr<const ILayerAssigner> layerAssigner,
                const GameData::SlipStreamingConfig& slipStreamingConfig) override;
@@ -77,7 +83,8 @@ public:
     float LocalPlayerBestTime() const { return _localPlayerBestTime; }
     const std::array<std::int16_t, MaxCars>& Spawns() const { return _spawns; }
     int SequentialCarsCount() const { return _sequentialCarsCount; }
-    const ClientIdMap<RaceDriver>& InputHandlers() const { return _inputHandlers; }
+    // The drivers this controller runs: the local player's and the bots'.
+    const InputHandlerMap& InputHandlers() const { return _inputHandlers; }
     platform::engine::PhysicsScene& Scene() const { return *_scene; }
     // The lap times registered so far, by car.
     const std::shared_ptr<RaceState::LapTimes>& CarLapTimes() const { return _carLapTimes; }
@@ -94,7 +101,7 @@ protected:
     virtual void UpdateMaxSpawnSlot(int spawnSlot) { _maxSpawnSlot = std::max(_maxSpawnSlot, spawnSlot); }
     virtual void ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck& deck);
     virtual void ConfigureLocalDependencies(std::int16_t id);
-    virtual void OnLocalPlayerSpawned(const RaceDriver& driver);
+    virtual void OnLocalPlayerSpawned(ArcadeCarInputHandler& handler);
 
     void Awake() override;
     void OnDestroy() override;
@@ -134,6 +141,11 @@ protected:
     void UpdateLocalPlayerUI();
     void UpdateCarStateUI(const RaceCarState& carState);
     void CleanHud();
+    // Takes the HUD controllers a state offers; the do-nothing ones stay where it has none.
+    void TakeHud(const IRaceScreens::HudControllers& hud);
+    // The local player's driver, none before its car exists or once it is gone.
+    ArcadeCarInputHandler* LocalPlayerHandler() const;
+    void DisableDriver(std::int16_t id) const;
     void ShowControlsPopUp() {}
     void DismissAllPopUps();
 
@@ -143,16 +155,18 @@ protected:
     std::shared_ptr<const TrackData> _track;
     MatchConfig _matchConfig;
     std::shared_ptr<const AssistConfig> _assistConfig;
+    std::shared_ptr<const IAssistPreferences> _preferences;
     std::shared_ptr<const RubberBand> _rubberBand;
     platform::engine::Ref<ICar> _localPlayerCar;
     std::int16_t _localPlayerClientId = -1;
     float _localPlayerBestTime = 0.0f;
-    ClientIdMap<RaceDriver> _inputHandlers;
+    InputHandlerMap _inputHandlers;
     std::shared_ptr<RaceState::LapTimes> _carLapTimes;
     std::unique_ptr<TrackPhysics> _trackPhysics;
     const TrackController* _trackController = nullptr;
     std::shared_ptr<IHudCommonController> _hudCommon;
     std::shared_ptr<IHudVersusController> _hudVersus;
+    std::shared_ptr<IHudInputController> _hudInput;
     std::array<std::int16_t, MaxCars> _spawns{};
     int _sequentialCarsCount = 0;
     float _countDownTimer = 0.0f;

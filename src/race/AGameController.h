@@ -24,6 +24,7 @@
 namespace torvane {
 
 class AssistConfig;
+class IAssistPreferences;
 class BotBehaviourConfig;
 class ChestData;
 class ICar;
@@ -37,8 +38,10 @@ public:
     using Cars = ClientIdMap<ICar*>;
     using Drivers = ClientIdMap<std::shared_ptr<DriverInfo>>;
 
-    // Client only, before Setup: the application around the race (may be the do-nothing form).
-    virtual void SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig) = 0;
+    // Client only, before Setup: the application around the race (may be the do-nothing form)
+    // and the device's assist choices (none: the device preference store).
+    virtual void SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig,
+                                           std::shared_ptr<const IAssistPreferences> preferences) = 0;
     virtual void Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig, std::shared_ptr<const RubberBand> rubberBand,
                        bool isServer, bool online, std::shared_ptr<const ILayerAssigner> layerAssigner,
                        const GameData::SlipStreamingConfig& slipStreamingConfig) = 0;

@@ -12,6 +12,7 @@ namespace torvane {
 class ChestData;
 class DriverInfo;
 class IHudCommonController;
+class IHudInputController;
 class IHudVersusController;
 class RaceState;
 struct MatchConfig;
@@ -37,6 +38,7 @@ public:
     struct HudControllers {
         std::shared_ptr<IHudCommonController> Common;
         std::shared_ptr<IHudVersusController> Versus;
+        std::shared_ptr<IHudInputController> Input;
     };
 
     virtual ~IRaceScreens() = default;

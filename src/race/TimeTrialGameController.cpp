@@ -34,7 +34,7 @@ void TimeTrialGameController::SetupHud() {
     if (!_screens) return;
     _screens->GotoState(GameState::Hud);
     const IRaceScreens::HudControllers hud = _screens->GetHud(GameState::Hud);
-    if (hud.Common) _hudCommon = hud.Common;
+    TakeHud(hud);
     _hudCommon->OnControlsPopUpClicked().Subscribe([this] { ShowControlsPopUp(); });
 }
 
@@ -76,7 +76,7 @@ void TimeTrialGameController::Lapped(std::int16_t id) {
     _hudCommon->SetBestLapText(_localPlayerBestTime);
     _hudCommon->SetLastLapText(record->lastLapTime);
     if (record->finished) {
-        if (const RaceDriver* driver = _inputHandlers.Find(id)) driver->Disable();
+        DisableDriver(id);
         _hudCommon->ShowFinishedPanel();
     } else {
         _hudCommon->SetLaps(record->lap + 1, _matchConfig.NumberOfLaps, _trackController->IsCircuit());

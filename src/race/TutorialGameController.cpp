@@ -40,8 +40,7 @@ void TutorialGameController::InitClientAssets() {
 void TutorialGameController::SetupHud() {
     if (!_screens) return;
     const IRaceScreens::HudControllers hud = _screens->GetHud(GameState::Hud);
-    if (hud.Common) _hudCommon = hud.Common;
-    if (hud.Versus) _hudVersus = hud.Versus;
+    TakeHud(hud);
     _hudCommon->OnControlsPopUpClicked().Subscribe([this] { ShowControlsPopUp(); });
     _hudVersus->OnAbilitySent().Subscribe([this](int slot) { LocalPlayerSentAbility(slot); });
 }
@@ -145,7 +144,7 @@ void TutorialGameController::OnTutorialLocalPlayerFinished() {
     _localFinishRan = true;
     // 1.
     DismissAllPopUps();
-    if (const RaceDriver* driver = _inputHandlers.Find(_localPlayerClientId)) driver->Disable();
+    DisableDriver(_localPlayerClientId);
     // 2.
     if (ICar* car = _localPlayerCar.Get()) {
         auto* autopilot = car->gameObject()->AddComponent<ArcadeBotHandler>();

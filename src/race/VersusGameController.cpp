@@ -69,8 +69,7 @@ void VersusGameController::Release() {
 void VersusGameController::SetupHud() {
     if (!_screens) return;
     const IRaceScreens::HudControllers hud = _screens->GetHud(GameState::HudVersusState);
-    if (hud.Common) _hudCommon = hud.Common;
-    if (hud.Versus) _hudVersus = hud.Versus;
+    TakeHud(hud);
     _hudCommon->OnControlsPopUpClicked().Subscribe([this] { ShowControlsPopUp(); });
     _hudVersus->OnEmojiSent().Subscribe([this](int emoji) {
         if (_pressedEmojiCallback) _pressedEmojiCallback(emoji);
@@ -233,7 +232,7 @@ void VersusGameController::OnLocalPlayerFinished() {
     _localFinishRan = true;
     // 1 and 2.
     DismissAllPopUps();
-    if (const RaceDriver* driver = _inputHandlers.Find(_localPlayerClientId)) driver->Disable();
+    DisableDriver(_localPlayerClientId);
     // 3.
     if (ICar* car = _localPlayerCar.Get()) {
         auto* autopilot = car->gameObject()->AddComponent<ArcadeBotHandler>();

@@ -5,9 +5,11 @@
 
 #include "config/rewards/ProfileRewards.h"
 #include "driving/bots/BotBehaviourConfig.h"
+#include "driving/input/ArcadeCarInputHandler.h"
 #include "race/ACircuitGameController.h"
 #include "race/TutorialConstants.h"
 #include "race/VersusGameController.h"
+#include "race/hud/NullHudInputController.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/ICarPhysicalBody.h"
 #include "support/RaceMatchRig.h"
@@ -141,6 +143,47 @@ TEST_F(RaceMatchTest, CarRemovedBeforeItsCreationNeverJoins) {
     EXPECT_FALSE(controller.CurrentState()->carStates->Contains(40));
     EXPECT_EQ(controller.AllCars()->Count(), 1u);
     EXPECT_EQ(controller.Spawns()[5], -1);
+}
+
+// Controls that no one holds: they only note the car they were given.
+struct UnheldControls final : NullHudInputController {
+    ACarInputHandler* handler = nullptr;
+    void SetCarFields(ICar&, ACarInputHandler& given, platform::engine::Transform*) override { handler = &given; }
+};
+
+struct ControlsScreens final : IRaceScreens {
+    std::shared_ptr<UnheldControls> controls = std::make_shared<UnheldControls>();
+    HudControllers GetHud(GameState) override { return {nullptr, nullptr, controls}; }
+};
+
+TEST_F(RaceMatchTest, PlayersCarGoesOnlyWhereItsControlsSteer) {
+    // The brake assist would give throttle of its own.
+    platform::engine::PlayerPrefs::SetInt("assist_brake", 0);
+    auto screens = std::make_shared<ControlsScreens>();
+    const MatchConfig matchConfig(GameMode::Versus, 1, Abilities(*config), UniqueId(), UniqueId());
+    // The player starts behind the bots, so that none of them pushes its car.
+    ClientLocalMatch& race = Start(Track(HarbourLoop), matchConfig, Bots({0, 1}), 2, screens);
+    ACircuitGameController& controller = Controller(race);
+    RunFor(3.1);
+    auto* handler = dynamic_cast<ArcadeCarInputHandler*>(screens->controls->handler);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(controller.InputHandlers().At(11).Get(), handler);
+    EXPECT_FALSE(handler->Enabled);
+
+    // The start hands every driver its place in the table as its delay.
+    RunFor(7.2);
+    ASSERT_EQ(controller.CurrentState()->CurrentState(), RaceState::State::Racing);
+    std::vector<std::pair<bool, int>> drivers;
+    for (const auto& [id, driver] : controller.InputHandlers()) drivers.emplace_back(driver->Enabled, driver->Delay);
+    EXPECT_EQ(drivers, (std::vector<std::pair<bool, int>>{{true, 0}, {true, 1}, {true, 2}}));
+
+    RunFor(3.0);
+    ICar& player = *controller.AllCars()->At(11);
+    EXPECT_LT(std::abs(player.Speed()), 0.5f);
+    EXPECT_GT(controller.AllCars()->At(12)->Speed(), 5.0f);
+    handler->SetInputDirection(Vector2(0.0f, 1.0f));
+    RunFor(2.0);
+    EXPECT_GT(player.Speed(), 5.0f);
 }
 
 TEST_F(RaceMatchTest, CarBelowTheWorldFloorIsPutBackOnTheCentreLine) {

@@ -35,7 +35,7 @@ public:
     struct Racer {
         PhysicsDrivenCar* car = nullptr;
         StateMachineBotHandler* handler = nullptr;
-        std::unique_ptr<RaceCarState> record = std::make_unique<RaceCarState>();
+        std::shared_ptr<RaceCarState> record = std::make_shared<RaceCarState>();
         float difficulty = 1.0f;
         std::optional<float> finishTime;
         int reverseSteps = 0;
@@ -55,6 +55,7 @@ public:
             return;
         }
         _track = std::move(result.track);
+        offRoadDistance = _track->sections.front().halfWidth + _track->definition.road.kerbWidth;
         _controller = platform::engine::GameObject::Create("Track")->AddComponent<TrackController>();
         _controller->Setup(_track);
         for (const TrackColliderData& data : _track->colliders) {
@@ -100,7 +101,7 @@ public:
         racer.handler = object->AddComponent<StateMachineBotHandler>();
         racer.handler->Setup(BotBehaviourConfig::Lerp(difficulty));
         racer.handler->SetNumberOfLaps(Laps());
-        racer.handler->SetRaceCarState(*racer.record);
+        racer.handler->SetRaceCarState(racer.record);
         racer.record->isBot = true;
         racer.record->clientId = static_cast<std::int16_t>(index);
         racer.car->Physics().Cache().OnDynamicCollisionEnter.Subscribe([this, index](CollisionInfo) {
@@ -155,7 +156,7 @@ public:
     int collisionCount = 0;
     std::string error;
     // The road's half width plus its kerb, beyond which a car is off the road.
-    float offRoadDistance = 9.0f;
+    float offRoadDistance = 0.0f;
 
 private:
     void PhysicsStep() {

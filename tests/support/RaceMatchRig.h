@@ -123,7 +123,8 @@ protected:
         return bots;
     }
 
-    ClientLocalMatch& Start(std::shared_ptr<const TrackData> track, MatchConfig matchConfig, std::map<int, LocalMatchProfile> bots, int playerSlot = 0) {
+    ClientLocalMatch& Start(std::shared_ptr<const TrackData> track, MatchConfig matchConfig, std::map<int, LocalMatchProfile> bots, int playerSlot = 0,
+                            std::shared_ptr<IRaceScreens> screens = nullptr) {
         match = std::make_unique<ClientLocalMatch>(std::move(track), std::move(matchConfig), std::move(bots), playerSlot);
         MatchContext context;
         context.Config = config;
@@ -131,6 +132,7 @@ protected:
         context.MatchProvider = providers;
         context.RankingProvider = providers;
         context.Analytics = providers;
+        context.Screens = std::move(screens);
         match->StartGame(context);
         return *match;
     }

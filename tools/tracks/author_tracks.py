@@ -168,8 +168,8 @@ def rocks(side):
              "randomRotation": {"x": 0, "y": 180, "z": 0}, "randomScale": {"x": 0.5, "y": 0, "z": 0}}]
 
 
-# Circuits raced by a full field of eight are 16 m wide (halfWidth 8): narrower ones leave a
-# pack no room to pass a car that has spun.
+# Circuits raced by a full field of eight are at least 16 m wide: narrower ones leave a pack
+# no room to pass a car that has spun.
 TRACKS = [
     {
         # Fast and flowing: two long straights joined by wide banked bends, a crest on the back straight.
@@ -194,7 +194,7 @@ TRACKS = [
         "title": "Canyon Run",
         "sceneName": "Track_CanyonRun",
         "isCircuit": True,
-        "halfWidth": 8,
+        "halfWidth": 9,
         "layout": [
             straight(140),
             arc(35, 90, rise=1),
@@ -216,7 +216,7 @@ TRACKS = [
         "title": "Neon Docks",
         "sceneName": "Track_NeonDocks",
         "isCircuit": True,
-        "halfWidth": 8,
+        "halfWidth": 9,
         "layout": [
             straight(160, art=lamps(1.5)),
             arc(40, 90),

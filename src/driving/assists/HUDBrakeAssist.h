@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "config/driving/AssistConfig.h"
 #include "platform/engine/core/MonoBehaviour.h"
 
@@ -12,7 +14,7 @@ class IDrivenCar;
 // further ahead, says the car must brake for the coming curve.
 class HUDBrakeAssist : public platform::engine::MonoBehaviour {
 public:
-    void SetIHudInputController(IBrakeAttention* vc) { _vc = vc; }
+    void SetIHudInputController(std::shared_ptr<IBrakeAttention> vc) { _vc = std::move(vc); }
     void UpdateConfig(const BrakeAssistCalibration& data) { _data = data; }
     // Once per rendered frame while the warning is on.
     void Apply(bool lastLap);
@@ -34,7 +36,7 @@ private:
     float _aheadOfTimeDistance = 5.0f;  // m
     float _idealSpeedMultiplier = 1.0f;
     float _coolDownTime = 1.0f;  // s
-    IBrakeAttention* _vc = nullptr;
+    std::shared_ptr<IBrakeAttention> _vc;
     IDrivenCar* _car = nullptr;
     BrakeAssistCalibration _data;
     float _lastActivationTime = 0.0f;  // s

@@ -16,7 +16,10 @@ ArcadeBotHandler::ArcadeBotHandler() : _config(std::make_unique<BotBehaviourConf
 
 ArcadeBotHandler::~ArcadeBotHandler() = default;
 
-void ArcadeBotHandler::Awake() { _car = GetComponent<IDrivenCar>(); }
+void ArcadeBotHandler::Awake() {
+    ACarInputHandler::Awake();
+    _car = GetComponent<IDrivenCar>();
+}
 
 void ArcadeBotHandler::Setup(const BotBehaviourConfig& config) {
     if (_car == nullptr) {
@@ -70,6 +73,8 @@ void ArcadeBotHandler::PhysicsStep() {
     SetCarInput();
 }
 
-void ArcadeBotHandler::SetCarInput() { _car->SetInput(_thrust, _steeringAngle, _brakeIntensity); }
+void ArcadeBotHandler::SetCarInput() {
+    if (_car != nullptr) _car->SetInput(_thrust, _steeringAngle, _brakeIntensity);
+}
 
 }  // namespace torvane

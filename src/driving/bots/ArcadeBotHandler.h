@@ -5,7 +5,7 @@
 
 #include "driving/bots/BotBehaviour.h"
 #include "driving/bots/BotBehaviourConfig.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "driving/input/ACarInputHandler.h"
 
 namespace torvane {
 
@@ -14,7 +14,7 @@ class IDrivenCar;
 
 // The autopilot that takes over the local player's car once it has finished: full throttle or
 // full brake against the centre line's curve speed, steering by its BotBehaviour.
-class ArcadeBotHandler : public platform::engine::MonoBehaviour {
+class ArcadeBotHandler : public ACarInputHandler {
 public:
     static constexpr float DelayStep = 0.3f;
 
@@ -22,20 +22,24 @@ public:
     ~ArcadeBotHandler() override;
 
     void Setup(const BotBehaviourConfig& config);
-    void UpdateLocalPlayerPoint(float botProgression, float localPlayerProgression);
+    void UpdateLocalPlayerPoint(float botProgression, float localPlayerProgression) override;
     void PhysicsStep();
-    void SetCarInput();
 
-    bool CanReverse() const { return _canReverse; }
+    bool CanReverse() const override { return _canReverse; }
     bool InBrakeTrigger() const { return _inBrakeTrigger; }
     float CurrentMaxThrust() const { return _currentMaxThrust; }
-
-    bool Enabled = false;
-    int Delay = 0;
 
 protected:
     void Awake() override;
     void FixedUpdate() override { PhysicsStep(); }
+    void SetCanReverse(bool value) override { _canReverse = value; }
+    void SetCarInput() override;
+
+    // What this step decided, before it is sent.
+    float ThrustToSend() const { return _thrust; }
+    float SteeringAngleToSend() const { return _steeringAngle; }
+    float BrakeIntensityToSend() const { return _brakeIntensity; }
+    IDrivenCar* DrivenCar() const { return _car; }
 
 private:
     IDrivenCar* _car = nullptr;

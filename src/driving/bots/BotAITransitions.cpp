@@ -7,7 +7,7 @@
 namespace torvane {
 
 bool IsInsideCurve(IStateMachineBotHandler& handler) {
-    const TrackPoint* first = handler.Car().CenterTrack().GetTrackPointAhead();
+    const TrackPoint* first = handler.DrivenCar().CenterTrack().GetTrackPointAhead();
     return first != nullptr && (first->curvePoint == TrackPoint::CurvePoint::Middle || first->curvePoint == TrackPoint::CurvePoint::Last);
 }
 

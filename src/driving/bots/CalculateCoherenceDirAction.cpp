@@ -6,7 +6,7 @@
 namespace torvane {
 
 CalculateCoherenceDirAction::CalculateCoherenceDirAction(IStateMachineBotHandler& handler)
-    : _handler(handler), _car(handler.Car()), _transform(handler.Transform()) {}
+    : _handler(handler), _car(handler.DrivenCar()), _transform(handler.Transform()) {}
 
 WeightedDirection CalculateCoherenceDirAction::GetCoherenceDir() {
     const float top = _car.CurrentCarInfo().TopSpeed();

@@ -8,7 +8,7 @@
 namespace torvane {
 
 CalculateCollisionAvoidDirAction::CalculateCollisionAvoidDirAction(IStateMachineBotHandler& handler, float forceConstant)
-    : _handler(handler), _car(handler.Car()), _transform(handler.Transform()), _forceConstant(forceConstant) {
+    : _handler(handler), _car(handler.DrivenCar()), _transform(handler.Transform()), _forceConstant(forceConstant) {
     _friends.reserve(ColliderBuffer);
 }
 

@@ -6,7 +6,7 @@
 namespace torvane {
 
 CalculateWallsAvoidDirAction::CalculateWallsAvoidDirAction(IStateMachineBotHandler& handler)
-    : _handler(handler), _car(handler.Car()), _transform(handler.Transform()) {}
+    : _handler(handler), _car(handler.DrivenCar()), _transform(handler.Transform()) {}
 
 WeightedDirection CalculateWallsAvoidDirAction::GetAvoidWallsDir() {
     const Vector3 position = _transform.position();

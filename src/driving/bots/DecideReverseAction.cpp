@@ -6,7 +6,7 @@
 
 namespace torvane {
 
-DecideReverseAction::DecideReverseAction(IStateMachineBotHandler& handler) : _handler(handler), _car(handler.Car()) {}
+DecideReverseAction::DecideReverseAction(IStateMachineBotHandler& handler) : _handler(handler), _car(handler.DrivenCar()) {}
 
 void DecideReverseAction::Run() {
     if (_car.Speed() < StuckSpeed && BotSensing::ReverseBoxBlocked(_car, _handler.Transform(), _handler.CarObject().layer(), _colliders)) {

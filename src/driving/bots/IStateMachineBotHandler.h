@@ -16,7 +16,7 @@ class IStateMachineBotHandler {
 public:
     virtual ~IStateMachineBotHandler() = default;
 
-    virtual IDrivenCar& Car() = 0;
+    virtual IDrivenCar& DrivenCar() = 0;
     // -1 when reversing, else 0..1 before scaling.
     virtual float Thrust() const = 0;
     virtual void SetThrust(float thrust) = 0;

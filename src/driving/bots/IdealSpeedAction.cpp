@@ -10,7 +10,7 @@ namespace torvane {
 
 using CurvePoint = TrackPoint::CurvePoint;
 
-IdealSpeedAction::IdealSpeedAction(IStateMachineBotHandler& handler) : _handler(handler), _car(handler.Car()) {}
+IdealSpeedAction::IdealSpeedAction(IStateMachineBotHandler& handler) : _handler(handler), _car(handler.DrivenCar()) {}
 
 float IdealSpeedAction::DesiredSpeed(const IDrivenCar& car, float radius) {
     const CarInfo& info = car.CurrentCarInfo();

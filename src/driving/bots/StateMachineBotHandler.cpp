@@ -14,7 +14,10 @@ StateMachineBotHandler::StateMachineBotHandler() : _behaviourConfig(std::make_un
 
 StateMachineBotHandler::~StateMachineBotHandler() = default;
 
-void StateMachineBotHandler::Awake() { _car = GetComponent<IDrivenCar>(); }
+void StateMachineBotHandler::Awake() {
+    ACarInputHandler::Awake();
+    _car = GetComponent<IDrivenCar>();
+}
 
 void StateMachineBotHandler::Setup(const BotBehaviourConfig& config) {
     if (_car == nullptr) {
@@ -43,7 +46,9 @@ void StateMachineBotHandler::PhysicsStep() {
     for (IBotAIAction* action : _stateMachine->Update()) action->Run();
 }
 
-void StateMachineBotHandler::SetCarInput() { _car->SetInput(_thrust, _steeringAngle, _brakeIntensity); }
+void StateMachineBotHandler::SetCarInput() {
+    if (_car != nullptr) _car->SetInput(_thrust, _steeringAngle, _brakeIntensity);
+}
 
 bool StateMachineBotHandler::LastLap() const { return _raceCarState != nullptr && _numberOfLaps == _raceCarState->lap + 1; }
 

@@ -5,7 +5,7 @@
 #include "driving/bots/BotBehaviourConfig.h"
 #include "driving/bots/IBotAIStateMachine.h"
 #include "driving/bots/IStateMachineBotHandler.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "driving/input/ACarInputHandler.h"
 
 namespace torvane {
 
@@ -16,7 +16,7 @@ struct RaceCarState;
 // A bot's driver: each fixed physics step, once its start delay has passed, it runs the action
 // list of its AI state machine, which computes thrust, brake and steering and hands them to the
 // car. It sits on the bot car's object.
-class StateMachineBotHandler : public platform::engine::MonoBehaviour, public IStateMachineBotHandler {
+class StateMachineBotHandler : public ACarInputHandler, public IStateMachineBotHandler {
 public:
     // Seconds of start delay per unit of Delay.
     static constexpr float DelayStep = 0.3f;
@@ -27,23 +27,17 @@ public:
     // Once, right after the handler is added: keeps the config, adds a brake assist with the
     // default calibration to the car object and builds the state machine.
     void Setup(const BotBehaviourConfig& config);
-    void SetNumberOfLaps(int laps) { _numberOfLaps = laps; }
-    // The record must outlive the handler (the race controller owns both for the race).
-    void SetRaceCarState(const RaceCarState& state) { _raceCarState = &state; }
+    void SetNumberOfLaps(int laps) override { _numberOfLaps = laps; }
+    void SetRaceCarState(std::shared_ptr<const RaceCarState> state) override { _raceCarState = std::move(state); }
     // Progressions are laps plus the fraction of the current lap.
-    void UpdateLocalPlayerPoint(float botProgression, float localPlayerProgression);
+    void UpdateLocalPlayerPoint(float botProgression, float localPlayerProgression) override;
     // The step routine: what the engine runs each fixed physics step.
     void PhysicsStep();
-    void SetCarInput();
 
-    bool CanReverse() const { return _canReverse; }
+    bool CanReverse() const override { return _canReverse; }
     const IBotAIStateMachine* StateMachine() const { return _stateMachine.get(); }
 
-    // Set by the race controller at the start.
-    bool Enabled = false;
-    int Delay = 0;
-
-    IDrivenCar& Car() override { return *_car; }
+    IDrivenCar& DrivenCar() override { return *_car; }
     float Thrust() const override { return _thrust; }
     void SetThrust(float thrust) override { _thrust = thrust; }
     float BrakeIntensity() const override { return _brakeIntensity; }
@@ -66,6 +60,7 @@ public:
 protected:
     void Awake() override;
     void FixedUpdate() override { PhysicsStep(); }
+    void SetCarInput() override;
 
 private:
     IDrivenCar* _car = nullptr;
@@ -79,7 +74,7 @@ private:
     BrakeAssist* _brakeAssist = nullptr;
     float _currentMaxThrust = 1.0f;
     std::unique_ptr<IBotAIStateMachine> _stateMachine;
-    const RaceCarState* _raceCarState = nullptr;
+    std::shared_ptr<const RaceCarState> _raceCarState;
     float _delayTimer = 0.0f;
     int _numberOfLaps = 0;
 };

@@ -34,8 +34,7 @@ public:
     virtual void UpdateLocalPlayerPoint(float /*botProgression*/, float /*localPlayerProgression*/) {}
     virtual void SetNumberOfLaps(int /*laps*/) {}
     virtual void SetRaceCarState(std::shared_ptr<const RaceCarState> /*state*/) {}
-    // The HUD controls must outlive the handler or be replaced before they go.
-    virtual void SetIHudInputController(IHudInputController* /*vc*/) {}
+    virtual void SetIHudInputController(std::shared_ptr<IHudInputController> /*vc*/) {}
 
 protected:
     ACarInputHandler() = default;

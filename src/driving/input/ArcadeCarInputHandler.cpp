@@ -21,8 +21,8 @@ void ArcadeCarInputHandler::Awake() {
     _drivenCar = GetComponent<IDrivenCar>();
 }
 
-void ArcadeCarInputHandler::SetIHudInputController(IHudInputController* vc) {
-    if (_hudBrakeAssist) _hudBrakeAssist->SetIHudInputController(vc);
+void ArcadeCarInputHandler::SetIHudInputController(std::shared_ptr<IHudInputController> vc) {
+    if (_hudBrakeAssist) _hudBrakeAssist->SetIHudInputController(std::move(vc));
 }
 
 bool ArcadeCarInputHandler::LastLap() const { return _raceCarState && _numberOfLaps == _raceCarState->lap + 1; }

@@ -19,7 +19,7 @@ public:
     bool CanReverse() const override { return _canReverse; }
     void SetNumberOfLaps(int laps) override { _numberOfLaps = laps; }
     void SetRaceCarState(std::shared_ptr<const RaceCarState> state) override { _raceCarState = std::move(state); }
-    void SetIHudInputController(IHudInputController* vc) override;
+    void SetIHudInputController(std::shared_ptr<IHudInputController> vc) override;
 
     // Re-reads which assists are on and their calibrations: at set-up and whenever the
     // controls settings are confirmed during a race.

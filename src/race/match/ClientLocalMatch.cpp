@@ -67,7 +67,7 @@ void ClientLocalMatch::StartGame(MatchContext context) {
     }
     // 7.
     auto layers = std::make_shared<ClientLayerAssigner>();
-    controller->SetClientOnlyDependencies(_context.Screens, _context.Config->GetAssistConfig());
+    controller->SetClientOnlyDependencies(_context.Screens, _context.Config->GetAssistConfig(), _context.AssistPreferences);
     // 8.
     controller->Setup(_trackData, _config, rubberBand, false, false, layers, slipStreaming);
     // 9.

@@ -12,6 +12,7 @@
 namespace torvane {
 
 class ConfigDatabase;
+class IAssistPreferences;
 class IChestInventory;
 class IRaceScreens;
 class RaceAnalytics;
@@ -82,6 +83,8 @@ struct MatchContext {
     std::shared_ptr<IRankingProvider> RankingProvider;
     std::shared_ptr<IMatchAnalytics> Analytics;
     std::shared_ptr<IRaceScreens> Screens;
+    // None: the device preference store.
+    std::shared_ptr<const IAssistPreferences> AssistPreferences;
 };
 
 // The running race as the application sees it.

@@ -121,7 +121,7 @@ class HUDBrakeAssistTest : public BrakeAssistTest {
 protected:
     void SetUp() override {
         hud = car.gameObject()->AddComponent<HUDBrakeAssist>();
-        hud->SetIHudInputController(&attention);
+        hud->SetIHudInputController(attentionHandle);
         hud->UpdateConfig(BrakeAssistCalibration{});
         car.Place({0.0f, 0.0f, 150.0f}, 0.0f, 24.0f);
     }
@@ -134,7 +134,8 @@ protected:
     }
 
     FakeDrivenCar& car = MakeCar();
-    RecordingBrakeAttention attention;
+    std::shared_ptr<RecordingBrakeAttention> attentionHandle = std::make_shared<RecordingBrakeAttention>();
+    RecordingBrakeAttention& attention = *attentionHandle;
     HUDBrakeAssist* hud = nullptr;
 };
 

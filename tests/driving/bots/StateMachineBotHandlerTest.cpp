@@ -95,12 +95,12 @@ TEST(StateMachineBotHandler, StatesBuildTheirOwnSevenActions) {
 TEST(StateMachineBotHandler, LastLapIsTheLapBeforeTheLastCrossing) {
     testing::BotRig rig;
     auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
-    RaceCarState record;
+    auto record = std::make_shared<RaceCarState>();
     bot.handler.SetNumberOfLaps(3);
     EXPECT_FALSE(bot.handler.LastLap());
     bot.handler.SetRaceCarState(record);
     for (const auto& [lap, last] : {std::pair{-1, false}, std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{3, false}}) {
-        record.lap = lap;
+        record->lap = lap;
         EXPECT_EQ(bot.handler.LastLap(), last) << lap;
     }
 }

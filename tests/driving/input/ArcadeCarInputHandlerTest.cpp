@@ -18,6 +18,18 @@ using platform::engine::PlayerPrefs;
 struct RecordingHud : IHudInputController {
     std::vector<float> attention;
     void CallBrakeAttention(float intensity) override { attention.push_back(intensity); }
+    void Setup(GameContext&, GameCameraController*, const InputCalibrationData&) override {}
+    Vector2 Direction() const override { return Vector2::Zero(); }
+    void Hide() override {}
+    void Show() override {}
+    void SetCarFields(ICar&, ACarInputHandler&, platform::engine::Transform*) override {}
+    void SetControlSensitivity() override {}
+    void UpdateSelectedControl() override {}
+    void UpdateAssists() override {}
+    void HighlightBrakeButtons() override {}
+    void ShowControlTipsConditioned(bool, float, bool, bool) override {}
+    bool IsDragging() const override { return false; }
+    void SetBrakeButtonsState(bool) override {}
 };
 
 constexpr const char* Tuning = R"({
@@ -143,8 +155,9 @@ TEST_F(ArcadeCarInputHandlerTest, AssistsOnACarWithoutTheirViewLeaveTheInputAlon
 }
 
 TEST_F(ArcadeCarInputHandlerTest, SwitchingTheHudWarningOffClearsAWarningOnScreen) {
-    RecordingHud hud;
-    handler->SetIHudInputController(&hud);
+    auto hudHandle = std::make_shared<RecordingHud>();
+    RecordingHud& hud = *hudHandle;
+    handler->SetIHudInputController(hudHandle);
     Levels(0, 0, 0, 1);
     EXPECT_TRUE(hud.attention.empty());
     Levels(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "config/driving/AbilityData.h"
 #include "race/hud/NullHudCommonController.h"
+#include "race/hud/NullHudInputController.h"
 #include "race/hud/NullHudVersusController.h"
 
 namespace torvane {
@@ -10,7 +11,9 @@ namespace {
 TEST(NullHudControllersTest, CallsInAnyOrderRaiseNothing) {
     NullHudCommonController common;
     NullHudVersusController versus;
+    NullHudInputController input;
     int raised = 0;
+    input.OnAbilitySent().Subscribe([&](int) { ++raised; });
     common.OnControlsPopUpClicked().Subscribe([&] { ++raised; });
     versus.OnEmojiSent().Subscribe([&](int) { ++raised; });
     versus.OnAbilitySent().Subscribe([&](int) { ++raised; });
@@ -26,8 +29,16 @@ TEST(NullHudControllersTest, CallsInAnyOrderRaiseNothing) {
         versus.AffectedByEMP(true, ability);
         versus.SetupAbilities(nullptr);
         versus.Present(false);
+        input.CallBrakeAttention(0.5f);
+        input.SetBrakeButtonsState(true);
+        input.ShowControlTipsConditioned(true, -1.0f, true, false);
+        input.SetNitroVisualState(true);
     }
     EXPECT_EQ(raised, 0);
+    // A handler reading these controls gets neither steering nor thrust.
+    EXPECT_EQ(input.Direction(), Vector2::Zero());
+    EXPECT_FALSE(input.IsDragging());
+    EXPECT_FALSE(input.UsingNitro());
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+
+#include "driving/assists/AssistPreferences.h"
+#include "driving/bots/ArcadeBotHandler.h"
+#include "driving/input/IHudInputController.h"
+#include "platform/engine/core/Ref.h"
+#include "race/IRaceScreens.h"
+
+namespace torvane {
+
+class ArcadeCarInputHandler;
+
+// The hands on the controls of a headless race: the arcade autopilot's decisions, written as
+// the controls would write them into the player's input handler, so that the player's car
+// goes through the same handler, assists and tutorial locks as a held phone.
+class ControlsAutopilot final : public ArcadeBotHandler {
+public:
+    void Hold(ACarInputHandler& hands) { _hands = &hands; }
+
+protected:
+    // Drives while the player's handler does.
+    void FixedUpdate() override;
+    void SetCarInput() override;
+
+private:
+    platform::engine::Ref<ACarInputHandler> _hands;
+};
+
+// The controls view of a headless race: it puts the autopilot on the player's car.
+class HeadlessHudInputController final : public IHudInputController {
+public:
+    void Setup(GameContext&, GameCameraController*, const InputCalibrationData&) override {}
+    Vector2 Direction() const override;
+    void Hide() override {}
+    void Show() override {}
+    void SetCarFields(ICar& car, ACarInputHandler& handler, platform::engine::Transform* carVisual) override;
+    void SetControlSensitivity() override {}
+    void UpdateSelectedControl() override {}
+    void UpdateAssists() override {}
+    void HighlightBrakeButtons() override {}
+    void CallBrakeAttention(float) override {}
+    void ShowControlTipsConditioned(bool, float, bool, bool) override {}
+    bool IsDragging() const override { return false; }
+    void SetBrakeButtonsState(bool) override {}
+
+private:
+    platform::engine::Ref<ACarInputHandler> _handler;
+};
+
+// The application around a headless race: no screens, the autopilot on the controls.
+class HeadlessScreens : public IRaceScreens {
+public:
+    HudControllers GetHud(GameState) override { return {nullptr, nullptr, _input}; }
+
+private:
+    std::shared_ptr<HeadlessHudInputController> _input = std::make_shared<HeadlessHudInputController>();
+};
+
+// Every assist at its configured default level, whatever this machine's saved choices.
+class DefaultAssistLevels final : public IAssistPreferences {
+public:
+    int GetCachedAssistLevel(const AssistEntryConfigData& entry) const override;
+};
+
+}  // namespace torvane
