@@ -1,10 +1,12 @@
 #include "race/match/HeadlessControls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "driving/assists/IDrivenCar.h"
 #include "driving/bots/BotBehaviourConfig.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Time.h"
 #include "simulation/car/ICar.h"
 
 namespace torvane {
@@ -22,7 +24,15 @@ void ControlsAutopilot::SetCarInput() {
     const float x = maxSteer > 0.0f ? std::clamp(SteeringAngleToSend() / maxSteer, -1.0f, 1.0f) : 0.0f;
     // A thrust below zero is the autopilot backing out of a wall: holding the brake does that.
     const float thrust = ThrustToSend();
-    const float y = thrust < 0.0f ? -1.0f : (BrakeIntensityToSend() > 0.0f ? -BrakeIntensityToSend() : thrust);
+    float y = BrakeIntensityToSend() > 0.0f ? -BrakeIntensityToSend() : thrust;
+    if (thrust < 0.0f) {
+        const bool reversing = car->Speed() < -0.1f;
+        const float phase = std::fmod(_backingOut, BrakeHoldSeconds + PushSeconds);
+        y = reversing || phase < BrakeHoldSeconds ? -1.0f : 1.0f;
+        _backingOut += platform::engine::Time::fixedDeltaTime();
+    } else {
+        _backingOut = 0.0f;
+    }
     hands->SetInputDirection(Vector2(x, y));
 }
 

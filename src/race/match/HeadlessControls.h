@@ -15,8 +15,17 @@ class ArcadeCarInputHandler;
 // The hands on the controls of a headless race: the arcade autopilot's decisions, written as
 // the controls would write them into the player's input handler, so that the player's car
 // goes through the same handler, assists and tutorial locks as a held phone.
+//
+// Holding the brake backs a car out only with something right at its nose (the car's own
+// reverse rule), while the autopilot backs out of a wall up to ten metres ahead: a back-out
+// that has not got the car moving backwards within BrakeHoldSeconds gives way to a push
+// forward for PushSeconds, toward the wall or away from it along the steering, and then the
+// brake is held again.
 class ControlsAutopilot final : public ArcadeBotHandler {
 public:
+    static constexpr float BrakeHoldSeconds = 1.5f;
+    static constexpr float PushSeconds = 0.5f;
+
     void Hold(ACarInputHandler& hands) { _hands = &hands; }
 
 protected:
@@ -26,6 +35,8 @@ protected:
 
 private:
     platform::engine::Ref<ACarInputHandler> _hands;
+    // How long the current back-out has lasted, s.
+    float _backingOut = 0.0f;
 };
 
 // The controls view of a headless race: it puts the autopilot on the player's car.
