@@ -119,7 +119,7 @@ void TutorialGameController::SetupTutorial() {
         if (_tutorialSteps <= 0) {
             if (_torvaneAnalytics) _torvaneAnalytics->TutorialStart();
             tutorial->SetupFirstTutorial(_hudTutorial);
-            tutorial->EventSetGameSpeed.Subscribe([this](float speed) { SetGameSpeed(speed); });
+            tutorial->EventSetGameSpeed.Subscribe(SetGameSpeedHandler());
             _hudCommon->SetTutorialHud(false);
         } else {
             _hudCommon->SetTutorialHud(true);
@@ -129,9 +129,16 @@ void TutorialGameController::SetupTutorial() {
     // 2.
     if (SecondRaceTutorial* tutorial = _secondTutorial.Get()) {
         tutorial->SetupSecondTutorial(_hudTutorial, _hudInput, _hudVersus);
-        tutorial->EventSetGameSpeed.Subscribe([this](float speed) { SetGameSpeed(speed); });
+        tutorial->EventSetGameSpeed.Subscribe(SetGameSpeedHandler());
         _hudVersus->SetAbilitiesState(false);
     }
+}
+
+std::function<void(float)> TutorialGameController::SetGameSpeedHandler() {
+    // The scene's scripts may outlive this controller by the rest of a frame.
+    return [self = platform::engine::Ref<TutorialGameController>(this)](float speed) {
+        if (self) self->SetGameSpeed(speed);
+    };
 }
 
 void TutorialGameController::OnStaticCollisionEnter() {

@@ -74,6 +74,7 @@ protected:
 private:
     bool IsTutorialMatch() const;
     void SetupTutorial();
+    std::function<void(float)> SetGameSpeedHandler();
     void OnStaticCollisionEnter();
     void PlayCarsPreviewSequenceLoop();
     void ApplyGameSpeed(float factor);

@@ -48,11 +48,13 @@ void Tutorial::ShowControllerPopUp() {
     SetZoneActive(_nowRaceCoachCollider, true);
     OnSetGameSpeed(ControllerPopUpGameSpeed);
     if (!_hudTutorial) return;
-    _hudTutorial->ShowControllerPopUp([this](ControlType oldControl, ControlType newControl) {
+    // The HUD may answer after the scene is gone.
+    _hudTutorial->ShowControllerPopUp([self = platform::engine::Ref<Tutorial>(this)](ControlType oldControl, ControlType newControl) {
+        if (!self) return;
         if (oldControl == newControl) {
-            OnSetGameSpeed(1.0f);
+            self->OnSetGameSpeed(1.0f);
         } else {
-            OnSetGameSpeedDelay(ChangedControlDelay, 1.0f);
+            self->OnSetGameSpeedDelay(ChangedControlDelay, 1.0f);
         }
     });
 }
