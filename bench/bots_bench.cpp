@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/support/CarRig.h"
 #include "../tests/support/PhysicsDrivenCar.h"
 #include "driving/bots/StateMachineBotHandler.h"
 #include "foundation/FiniteArray.h"
@@ -15,12 +16,6 @@
 namespace {
 
 using namespace torvane;
-
-class Layers final : public ILayerAssigner {
-public:
-    int GetTrackLayer() const override { return 12; }
-    int GetCarColliderLayer() const override { return 13; }
-};
 
 // Eight bots on the Harbour Loop, 20 s into the race: spread along the track, some in curves,
 // some side by side. The benchmark then times their AI steps with the world held still.
@@ -57,7 +52,7 @@ struct BotField {
     }
     ~BotField() { platform::engine::World::Reset(); }
 
-    Layers layers;
+    testing::FixedLayers layers;
     platform::engine::PhysicsScene scene;
     std::shared_ptr<const BuiltTrack> track;
     TrackController* controller = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/support/CarRig.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/NetworkClock.h"
@@ -15,46 +16,7 @@ namespace {
 
 using namespace torvane;
 
-class Layers final : public ILayerAssigner {
-public:
-    int GetTrackLayer() const override { return 12; }
-    int GetCarColliderLayer() const override { return 13; }
-};
-
-CarTemplate BenchTemplate() {
-    CarTemplate result;
-    result.colliderCenter = {0.0f, 0.8f, 0.0f};
-    result.colliderSize = {2.0f, 1.0f, 4.0f};
-    const auto wheel = [](float x, float z) {
-        CarTemplate::Wheel w;
-        w.position = {x, 0.3f, z};
-        w.damperStrengh = 250000.0f;
-        return w;
-    };
-    result.rearRight = wheel(0.9f, -1.6f);
-    result.rearLeft = wheel(-0.9f, -1.6f);
-    result.frontRight = wheel(0.9f, 1.6f);
-    result.frontLeft = wheel(-0.9f, 1.6f);
-    return result;
-}
-
-CarDeck BenchDeck() {
-    CarDeck deck;
-    deck.DeckParams = {38.0f, 130.0f, 15.0f, 0.7f, 0.0f, 8000.0f, 25.0f, 0.0f, 1000.0f, 2.2f, 1.0f, 1.0f, 1.0f, 5};
-    return deck;
-}
-
-GameData::SlipStreamingConfig BenchSlipStreaming() {
-    GameData::SlipStreamingConfig config;
-    config._enabled = true;
-    config._minWidth = 1.0f;
-    config._maxWidth = 8.0f;
-    config._lifeTime = 1.0f;
-    config._minSpeed = 10.0f;
-    config._bonus = 0.2f;
-    config._minBonus = 0.05f;
-    return config;
-}
+using testing::FixedLayers;
 
 // A client's end of a race on flat ground: its scene, its factory and the cars it made.
 struct ClientEnd {
@@ -65,8 +27,8 @@ struct ClientEnd {
 
     PlayerCarController& Add(NetworkData network, bool ignoresCars, Vector3 position) {
         const int bit = 1 << (created++ % 32);
-        ICar* car = factory.CreateICar(bit, BenchTemplate(), nullptr, position, Quaternion::Identity(), network,
-                                       PhysicsData{ignoresCars}, BenchDeck());
+        ICar* car = factory.CreateICar(bit, testing::TestCarTemplate(), nullptr, position, Quaternion::Identity(), network,
+                                       PhysicsData{ignoresCars}, testing::TestDeck());
         return static_cast<PlayerCarController&>(*car);
     }
 
@@ -80,8 +42,8 @@ struct ClientEnd {
     }
 
     platform::engine::PhysicsScene scene;
-    Layers layers;
-    CarFactory factory{layers, nullptr, BenchSlipStreaming(), scene};
+    FixedLayers layers;
+    CarFactory factory{layers, nullptr, testing::TestSlipStreaming(), scene};
     int created = 0;
 };
 

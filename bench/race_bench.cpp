@@ -13,6 +13,7 @@
 #include "platform/engine/services/Resources.h"
 #include "race/PlayerDeck.h"
 #include "race/match/ClientLocalMatch.h"
+#include "race/match/HeadlessControls.h"
 #include "race/rewards/IChestInventory.h"
 #include "simulation/track/TrackComponents.h"
 
@@ -78,6 +79,8 @@ void FullVersusRace(benchmark::State& state, std::string trackId) {
         MatchContext context;
         context.Config = config;
         context.Profile = std::make_shared<BenchProfile>(PlayerDeck::FirstParts(*config, config->Cars().begin()->second));
+        context.Screens = std::make_shared<HeadlessScreens>();
+        context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
         const auto start = std::chrono::steady_clock::now();
         match.StartGame(context);
         float raceTime = 0.0f;

@@ -54,6 +54,8 @@ TEST(HeadlessRaceTest, SameSeedGivesTheSameRace) {
     ASSERT_EQ(RunHeadless(arguments, first, err), 0) << err;
     ASSERT_EQ(RunHeadless(arguments, second, err), 0) << err;
     EXPECT_EQ(first, second);
+    // Nothing went wrong, so nothing but the race is printed.
+    EXPECT_EQ(err, "");
     const auto document = nlohmann::json::parse(first);
     EXPECT_TRUE(document["finished"].get<bool>());
     EXPECT_EQ(document["table"].size(), 6u);

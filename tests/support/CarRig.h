@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/engine/physics/PhysicsScene.h"
+#include "config/game/GameData.h"
 #include "simulation/ILayerAssigner.h"
+#include "simulation/car/CarDeck.h"
 #include "simulation/car/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/IPhysicsClock.h"
@@ -44,6 +46,34 @@ inline CarTemplate TestCarTemplate() {
     result.frontRight = wheel(0.9f, 1.6f);
     result.frontLeft = wheel(-0.9f, 1.6f);
     return result;
+}
+
+// The deck of the test cars: the physics test parameters, no surface overrides, no abilities.
+inline CarDeck TestDeck() {
+    CarDeck deck;
+    deck.DeckParams.TopSpeed = 38.0f;
+    deck.DeckParams.AirDragCoeff = 130.0f;
+    deck.DeckParams.DynamicFriction = 15.0f;
+    deck.DeckParams.StaticFrictionThreshold = 0.7f;
+    deck.DeckParams.BreakConstant = 8000.0f;
+    deck.DeckParams.MaxSteerAngle = 25.0f;
+    deck.DeckParams.Mass = 1000.0f;
+    deck.DeckParams.AxelDistance = 2.2f;
+    deck.DeckParams.DriftControl = 1.0f;
+    deck.DeckParams.MaxEnergyUnits = 5;
+    return deck;
+}
+
+inline GameData::SlipStreamingConfig TestSlipStreaming() {
+    GameData::SlipStreamingConfig config;
+    config._enabled = true;
+    config._minWidth = 1.0f;
+    config._maxWidth = 8.0f;
+    config._lifeTime = 1.0f;
+    config._minSpeed = 10.0f;
+    config._bonus = 0.2f;
+    config._minBonus = 0.05f;
+    return config;
 }
 
 // A physics scene with cars on it, stepped the way the race car steps its own physics:

@@ -192,7 +192,7 @@ TRACKS = [
         "title": "Canyon Run",
         "sceneName": "Track_CanyonRun",
         "isCircuit": True,
-        "halfWidth": 7,
+        "halfWidth": 9,
         "layout": [
             straight(140),
             arc(35, 90, rise=1),
@@ -214,7 +214,7 @@ TRACKS = [
         "title": "Neon Docks",
         "sceneName": "Track_NeonDocks",
         "isCircuit": True,
-        "halfWidth": 7,
+        "halfWidth": 9,
         "layout": [
             straight(160, art=lamps(1.5)),
             arc(40, 90),

@@ -9,6 +9,7 @@
 
 #include "config/ConfigDatabase.h"
 #include "foundation/Utils.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
@@ -287,7 +288,14 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
         err << "torvane: " << error << "\n" << Usage();
         return 2;
     }
-    return Run(*options, out, err);
+    // The race's own progress notes are for its developers; problems still reach the user.
+    auto previous = platform::engine::Debug::SetSink([&err](platform::engine::LogType type, std::string_view message) {
+        if (type == platform::engine::LogType::Log) return;
+        err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
+    });
+    const int result = Run(*options, out, err);
+    platform::engine::Debug::SetSink(std::move(previous));
+    return result;
 }
 
 int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -424,10 +432,14 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         const int lapsToRace = circuit && circuit->GetTrackController() && !circuit->GetTrackController()->IsCircuit() ? 1 : settings.laps;
         if (reportedLap > lapsToRace) continue;
         if (text) {
-            out << "Lap " << reportedLap << "/" << lapsToRace << "  " << Time(record.lastLapTime) << "  position " << record.rank
-                << (record.finished ? "  finished" : "") << "\n";
+            // A time trial ranks no one.
+            out << "Lap " << reportedLap << "/" << lapsToRace << "  " << Time(record.lastLapTime)
+                << (record.rank > 0 ? "  position " + std::to_string(record.rank) : std::string()) << (record.finished ? "  finished" : "")
+                << "\n";
         }
-        playerLaps.push_back({{"lap", reportedLap}, {"time", record.lastLapTime}, {"position", record.rank}});
+        playerLaps.push_back({{"lap", reportedLap},
+                              {"time", record.lastLapTime},
+                              {"position", record.rank > 0 ? nlohmann::ordered_json(record.rank) : nlohmann::ordered_json(nullptr)}});
     }
     LocalMatchResult result;
     if (raceCoachEnded) {

@@ -44,6 +44,24 @@ RaceLineTracker::RaceLineTracker(std::shared_ptr<const Points> points, Vector3 t
     }
     _lengthUpTo[line.size()] = sum;
     _trackLength = GetFullTrackLength(line);
+    const int n = Count();
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto state = static_cast<CurvePoint>(kind + 1);
+        auto& ahead = _markerAhead[static_cast<std::size_t>(kind)];
+        auto& behind = _markerBehind[static_cast<std::size_t>(kind)];
+        ahead.assign(static_cast<std::size_t>(n), -1);
+        behind.assign(static_cast<std::size_t>(n), -1);
+        int found = -1;
+        for (int i = 2 * n - 1; i >= 0; --i) {
+            if (At(i % n).curvePoint == state) found = i % n;
+            if (i < n) ahead[static_cast<std::size_t>(i)] = found;
+        }
+        found = -1;
+        for (int i = 0; i < 2 * n; ++i) {
+            if (At(i % n).curvePoint == state) found = i % n;
+            if (i >= n) behind[static_cast<std::size_t>(i - n)] = found;
+        }
+    }
     Reset(targetPosition);
 }
 
@@ -201,25 +219,19 @@ const TrackPoint* RaceLineTracker::GetTrackPointAhead() const {
 }
 
 const TrackPoint* RaceLineTracker::GetStateTrackPointAhead(int startIndex, CurvePoint state) const {
-    const int n = Count();
-    for (int k = 0; k < n; ++k) {
-        const TrackPoint& point = At(Wrap(startIndex + k, n));
-        if (point.curvePoint == state) {
-            return &point;
-        }
+    if (state == CurvePoint::None) {
+        return &At(Wrap(startIndex, Count()));
     }
-    return nullptr;
+    const int found = _markerAhead[static_cast<std::size_t>(state) - 1][static_cast<std::size_t>(Wrap(startIndex, Count()))];
+    return found < 0 ? nullptr : &At(found);
 }
 
 const TrackPoint* RaceLineTracker::GetStateTrackPointBehind(int startIndex, CurvePoint state) const {
-    const int n = Count();
-    for (int k = 0; k < n; ++k) {
-        const TrackPoint& point = At(Wrap(startIndex - k, n));
-        if (point.curvePoint == state) {
-            return &point;
-        }
+    if (state == CurvePoint::None) {
+        return &At(Wrap(startIndex, Count()));
     }
-    return nullptr;
+    const int found = _markerBehind[static_cast<std::size_t>(state) - 1][static_cast<std::size_t>(Wrap(startIndex, Count()))];
+    return found < 0 ? nullptr : &At(found);
 }
 
 namespace {

@@ -117,6 +117,11 @@ private:
     std::shared_ptr<const Points> _trackLinePoints;
     // Length of segments 0 to i - 1, added in the same order as GetLengthUpTo adds them.
     std::vector<float> _lengthUpTo;
+    // By curve marker kind (Init, Middle, Last): for each point, the index of the first point of
+    // that kind at or after it, and at or before it, going round the line; -1 when the line has
+    // none. The bots and assists ask for the markers around them every step.
+    std::array<std::vector<int>, 3> _markerAhead;
+    std::array<std::vector<int>, 3> _markerBehind;
     bool _circuit = true;
     int _start = 0;
     int _end = 1;

@@ -128,10 +128,10 @@ TEST_P(ShippedTracksTest, BuildsWithoutWarnings) {
     EXPECT_NE(Built().surfaces[BuiltTrack::kKerbSurface]->GripStatsFactor().UDynamicFriction(), 1.0f);
 }
 
-TEST_P(ShippedTracksTest, RoadIsTwelveToSixteenMetresWide) {
+TEST_P(ShippedTracksTest, RoadIsTwelveToEighteenMetresWide) {
     for (const TrackSection& section : Built().sections) {
         ASSERT_GE(section.halfWidth, 6.0f - 0.05f) << section.distance;
-        ASSERT_LE(section.halfWidth, 8.0f + 0.05f) << section.distance;
+        ASSERT_LE(section.halfWidth, 9.0f + 0.05f) << section.distance;
     }
 }
 

@@ -50,15 +50,17 @@ int CollectAxes(const OrientedBox& a, const TriangleShape& b, Axis axes[13]) {
     return count;
 }
 
+// One candidate axis of the separating-axis test, normalised as AddAxis does; a near-zero
+// candidate (parallel edges) separates nothing.
 template <typename B>
-bool OverlapOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int count) {
-    for (int i = 0; i < count; ++i) {
-        btScalar minA, maxA, minB, maxB;
-        a.Project(axes[i].direction, minA, maxA);
-        b.Project(axes[i].direction, minB, maxB);
-        if (maxA < minB || maxB < minA) return false;
-    }
-    return true;
+bool Separates(const OrientedBox& a, const B& b, const btVector3& candidate) {
+    const btScalar length2 = candidate.length2();
+    if (length2 < btScalar(1e-12)) return false;
+    const btVector3 axis = candidate / btSqrt(length2);
+    btScalar minA, maxA, minB, maxB;
+    a.Project(axis, minA, maxA);
+    b.Project(axis, minB, maxB);
+    return maxA < minB || maxB < minA;
 }
 
 template <typename B>
@@ -390,15 +392,36 @@ bool SphereTriangle(const btVector3& center, btScalar radius, const TriangleShap
 }
 
 bool Overlap(const OrientedBox& a, const OrientedBox& b) {
-    Axis axes[15];
-    const int count = CollectAxes(a, b, axes);
-    return OverlapOnAxes(a, b, axes, count);
+    for (const btVector3& axis : a.axis) {
+        if (Separates(a, b, axis)) return false;
+    }
+    for (const btVector3& axis : b.axis) {
+        if (Separates(a, b, axis)) return false;
+    }
+    for (const btVector3& u : a.axis) {
+        for (const btVector3& w : b.axis) {
+            if (Separates(a, b, u.cross(w))) return false;
+        }
+    }
+    return true;
 }
 
 bool Overlap(const OrientedBox& a, const TriangleShape& b) {
-    Axis axes[13];
-    const int count = CollectAxes(a, b, axes);
-    return OverlapOnAxes(a, b, axes, count);
+    // The axes of CollectAxes in its order, each tested as soon as it is made: most boxes a
+    // query finds near a triangle are already apart on the first few.
+    if (Separates(a, b, b.Normal())) return false;
+    for (const btVector3& axis : a.axis) {
+        if (Separates(a, b, axis)) return false;
+    }
+    const btVector3 edges[3] = {b.v[1] - b.v[0], b.v[2] - b.v[1], b.v[0] - b.v[2]};
+    for (const btVector3& u : a.axis) {
+        for (const btVector3& e : edges) {
+            const btScalar length2 = e.length2();
+            if (length2 < btScalar(1e-12)) continue;
+            if (Separates(a, b, u.cross(e / btSqrt(length2)))) return false;
+        }
+    }
+    return true;
 }
 
 bool Penetration(const OrientedBox& a, const OrientedBox& b, btVector3& direction, btScalar& depth) {
