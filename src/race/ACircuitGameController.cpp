@@ -5,6 +5,7 @@
 #include <map>
 
 #include "driving/assists/AssistPreferences.h"
+#include "driving/bots/ArcadeBotHandler.h"
 #include "driving/bots/BotBehaviourConfig.h"
 #include "driving/bots/StateMachineBotHandler.h"
 #include "driving/input/ArcadeCarInputHandler.h"
@@ -17,6 +18,8 @@
 #include "platform/engine/services/Resources.h"
 #include "race/DrivenCarAdapter.h"
 #include "race/PlayerDeck.h"
+#include "race/RaceAbilities.h"
+#include "race/NullGameCameraController.h"
 #include "race/RaceTrack.h"
 #include "race/hud/NullHudCommonController.h"
 #include "race/hud/NullHudInputController.h"
@@ -71,6 +74,7 @@ ACircuitGameController::~ACircuitGameController() = default;
 void ACircuitGameController::Awake() {
     _currentState = std::make_shared<RaceState>();
     _orderedCarIds.fill(-1);
+    _cameraController = std::make_shared<NullGameCameraController>();
     CleanHud();
 }
 
@@ -96,6 +100,13 @@ void ACircuitGameController::TakeHud(const IRaceScreens::HudControllers& hud) {
     if (hud.Common) _hudCommon = hud.Common;
     if (hud.Versus) _hudVersus = hud.Versus;
     if (hud.Input) _hudInput = hud.Input;
+}
+
+IRaceScreens::HudControllers ACircuitGameController::TakeHudOf(GameState state) {
+    IRaceScreens::HudControllers hud = _screens ? _screens->GetHud(state) : IRaceScreens::HudControllers{};
+    TakeHud(hud);
+    _hudCommon->OnControlsPopUpClicked().Subscribe([this] { ShowControlsPopUp(); });
+    return hud;
 }
 
 void ACircuitGameController::SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig,
@@ -184,7 +195,10 @@ Routine ACircuitGameController::LoadClientTrackRoutine() {
     _screens->CloseTopPopUp();
 }
 
-void ACircuitGameController::InitClientAssets() { SetupHud(); }
+void ACircuitGameController::InitClientAssets() {
+    if (auto camera = _screens->CameraController()) _cameraController = std::move(camera);
+    SetupHud();
+}
 
 ICar* ACircuitGameController::LocalPlayerCar() const { return _localPlayerCar.Get(); }
 
@@ -500,6 +514,14 @@ void ACircuitGameController::DismissAllPopUps() {
 
 // --- The physics step's blocks ----------------------------------------------------------------
 
+bool ACircuitGameController::BeginStep() {
+    if (!_currentState) return false;
+    CheckAbortRace();
+    CheckRaceEndedByTime();
+    const RaceState::State state = _currentState->CurrentState();
+    return state != RaceState::State::Aborted && state != RaceState::State::Ready && _allCars && _currentState->carStates;
+}
+
 void ACircuitGameController::CheckAbortRace() {
     if (_currentState->CurrentState() != RaceState::State::Waiting) return;
     _waitingTimer += Time::fixedDeltaTime();
@@ -643,6 +665,22 @@ void ACircuitGameController::RankAndDistribute(bool copyCollided, bool distribut
     }
 }
 
+void ACircuitGameController::StepRankedRace(bool copyCollided, bool distribute, RaceAbilities& abilities) {
+    const RaceState::State state = _currentState->CurrentState();
+    UpdateCarPhysics();
+    SolveDynamicCollisions();
+    UpdateStates();
+    if (_trackController == nullptr) return;
+    if (state == RaceState::State::Racing || state == RaceState::State::Countdown) {
+        UpdateRaceProgress();
+        if (!_currentState->carStates) return;
+        RankAndDistribute(copyCollided, distribute);
+    }
+    // The lap rule may have finished the race.
+    if (_currentState->CurrentState() == RaceState::State::Racing) abilities.Step(Time::fixedDeltaTime());
+    if (_scene) _scene->UpdateTriggers();
+}
+
 void ACircuitGameController::RegisterLapTime(const RaceCarState& carState) {
     auto* times = _carLapTimes->Find(carState.clientId);
     if (times == nullptr) {
@@ -695,7 +733,158 @@ bool ACircuitGameController::AnyCarStillRacing() const {
     return false;
 }
 
+void ACircuitGameController::ApplyLapRule(std::int16_t id, const LapRule& rule) {
+    RaceCarState* record = nullptr;
+    if (!CountLap(id, record)) return;
+    if (record->finished) {
+        if (rule.firstFinisherNotice && !_firstRacerFinished && id != _localPlayerClientId) _hudVersus->ShowFirstPlayerFinished();
+        _firstRacerFinished = true;
+    }
+    RegisterLapTime(*record);
+    record->Lapped();
+    if (rule.finishWhenAllDone && !AnyCarStillRacing()) FinishRace();
+    if (_isServer) return;
+    if (auto* stats = _raceAnalytics.cars.Find(id)) stats->lapAnalytics[record->lap] = {record->rank, record->lastLapTime};
+    if (id != _localPlayerClientId) return;
+    if (UpdateBestLap(record->lastLapTime) && rule.saveBestLap) SaveBestLap();
+    _hudCommon->SetBestLapText(_localPlayerBestTime);
+    _hudCommon->SetLastLapText(record->lastLapTime);
+    if (record->finished) {
+        OnLocalPlayerFinished();
+    } else {
+        _hudCommon->SetLaps(record->lap + 1, _matchConfig.NumberOfLaps, _trackController->IsCircuit());
+        _hudCommon->ShowLapTip(record->lap, _matchConfig.NumberOfLaps);
+    }
+}
+
+bool ACircuitGameController::HandOverToAutopilot() {
+    // A finished car that goes on crossing the line, or the server's state arriving after the
+    // local finish, must not run it again.
+    if (_localFinishRan) return false;
+    _localFinishRan = true;
+    DismissAllPopUps();
+    DisableDriver(_localPlayerClientId);
+    if (ICar* car = _localPlayerCar.Get()) {
+        auto* autopilot = car->gameObject()->AddComponent<ArcadeBotHandler>();
+        autopilot->Setup(BotBehaviourConfig(FinishedAutopilotThrust, 1.0f, 1.0f));
+        autopilot->Enabled = true;
+    }
+    _cameraController->SetRaceOver();
+    return true;
+}
+
+// --- Countdown and camera ---------------------------------------------------------------------
+
+Routine ACircuitGameController::CountUp(std::function<void()> onEnd, float countDownFor) {
+    _countDownTimer = 0.0f;
+    while (!_scenesLoaded) co_await platform::engine::NextFrame();
+    if (!_isServer) _hudCommon->StartCountDown(countDownFor, false);
+    while (_countDownTimer < countDownFor) {
+        _countDownTimer += Time::deltaTime();
+        co_await platform::engine::NextFrame();
+    }
+    if (onEnd) onEnd();
+}
+
+void ACircuitGameController::StartTrackPreviewSequenceLoop() {
+    if (_screens) _screens->GotoState(GameState::TrackPreview);
+    std::vector<CameraKeyFrame> keyframes;
+    for (const auto& point : _trackController->PreviewPath()) {
+        if (point) keyframes.push_back({point->position(), point->rotation(), 70.0f});
+    }
+    _cameraController->StartPreviewSequence(std::move(keyframes), 20.0f, true);
+}
+
+void ACircuitGameController::PlayCountdownCameraStep(int count) {
+    if (count == 1) {
+        _cameraController->StopPreviewSequence();
+        _cameraController->TrackSceneLoaded();
+        return;
+    }
+    if (count != 2 && count != 3) return;
+    const auto& slots = _trackController->SpawnSlots();
+    const std::size_t index = static_cast<std::size_t>(_localPlayerSpawnSlot);
+    if (index >= slots.size() || !slots[index]) return;
+    const platform::engine::Transform& slot = *slots[index];
+    const Vector3 up = Vector3::Up();
+    const Vector3 right = slot.right();
+    const Vector3 forward = slot.forward();
+    const Vector3 base = slot.position() + up;
+    std::vector<CameraKeyFrame> keyframes;
+    if (count == 3) {
+        const Quaternion facing = slot.rotation() * Quaternion::AngleAxis(180.0f, up);
+        keyframes = {{base - right + forward * 2.0f, facing, 60.0f}, {base - right + forward * 4.0f, facing, 60.0f}};
+    } else {
+        const Quaternion side = slot.rotation() * Quaternion::AngleAxis(90.0f, up);
+        keyframes = {{base + forward * 0.8f - right * 3.0f, side * Quaternion::AngleAxis(-2.0f, Vector3::Forward()), 60.0f},
+                     {base - forward * 0.8f - right * 3.0f, side * Quaternion::AngleAxis(-10.0f, up), 80.0f}};
+    }
+    _cameraController->StartPreviewSequence(std::move(keyframes), 1.1f, false);
+}
+
+// --- Race end and the server's state ----------------------------------------------------------
+
+void ACircuitGameController::TakeOwnIdentities(RaceState& state) const {
+    if (!state.carStates) return;
+    static const UniqueId unknownFlag = UniqueId::Parse(UnknownRacerFlag);
+    static const UniqueId unknownProfileImage = UniqueId::Parse(UnknownRacerProfileImage);
+    for (auto& [id, received] : *state.carStates) {
+        const RaceCarState* own = Record(id);
+        if (own == received.get()) continue;
+        received->name = own ? own->name : UnknownRacerName;
+        received->flagId = own ? own->flagId : unknownFlag;
+        received->profileImageId = own ? own->profileImageId : unknownProfileImage;
+    }
+}
+
+std::vector<std::shared_ptr<DriverInfo>> ACircuitGameController::PlaceDrivers(const RaceState& state, bool everyoneFirst) {
+    if (state.carStates) {
+        for (const auto& [id, record] : *state.carStates) {
+            if (auto* stats = _raceAnalytics.cars.Find(id)) stats->finalPlacement = record->rank;
+            auto* driver = _allDrivers ? _allDrivers->Find(id) : nullptr;
+            if (driver == nullptr) continue;
+            (*driver)->SetFinalPosition(everyoneFirst ? 1 : record->rank);
+            if (state.raceEndLapTimes) {
+                if (const auto* times = state.raceEndLapTimes->Find(id)) (*driver)->SetLapTimes(*times);
+            }
+        }
+    }
+    return DriverList();
+}
+
+std::vector<std::shared_ptr<DriverInfo>> ACircuitGameController::DriverList() const {
+    return _allDrivers ? _allDrivers->Values() : std::vector<std::shared_ptr<DriverInfo>>{};
+}
+
+void ACircuitGameController::MergeRaceState(const RaceState& state,
+                                            const std::function<void(RaceCarState& local, const RaceCarState& received)>& alsoPerCar) {
+    if (!_currentState->carStates) return;
+    _currentState->RaceTime = state.RaceTime;
+    if (!state.carStates) return;
+    for (const auto& [id, received] : *state.carStates) {
+        ICar* car = Car(id);
+        RaceCarState* local = Record(id);
+        if (car == nullptr || local == nullptr) continue;
+        if (alsoPerCar) alsoPerCar(*local, *received);
+        local->lap = std::max(local->lap, received->lap);
+        local->raceProgress = std::max(local->raceProgress, received->raceProgress);
+        local->lastLapTime = received->lastLapTime;
+        car->ClientReceiveState(*received->state);
+    }
+}
+
 // --- HUD --------------------------------------------------------------------------------------
+
+void ACircuitGameController::UpdateRaceHud(bool everyCar) {
+    if (_isServer || !_currentState || !_allCars || _allCars->Empty()) return;
+    const RaceState::State state = _currentState->CurrentState();
+    if (state == RaceState::State::Aborted || state == RaceState::State::Ready) return;
+    UpdateLocalPlayerUI();
+    if (!everyCar || !_currentState->carStates) return;
+    for (const auto& [id, record] : *_currentState->carStates) {
+        if (record->rank > 0) UpdateCarStateUI(*record);
+    }
+}
 
 void ACircuitGameController::UpdateLocalPlayerUI() {
     ICar* local = _localPlayerCar.Get();

@@ -9,6 +9,7 @@
 #include "foundation/FiniteArray.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "race/AGameController.h"
+#include "race/IGameCameraController.h"
 #include "race/IRaceScreens.h"
 #include "race/health/HealthCheckMap.h"
 #include "race/hud/IHudCommonController.h"
@@ -23,6 +24,7 @@ class ACarInputHandler;
 class ArcadeCarInputHandler;
 class CarLogicCache;
 class IAssistPreferences;
+class RaceAbilities;
 class TrackController;
 
 // The part of the race controller every lap race shares: set-up and the track, cars and
@@ -35,6 +37,12 @@ public:
     static constexpr float TimeToFinishRaceAfterFirst = 10.0f;   // s after the first finisher
     static constexpr float DisconnectTimeout = 10.0f;            // s of pause before OnTimeout
     static constexpr const char* BestLapKeyPrefix = "bestLapTime";
+    // The local car's autopilot after its finish: half thrust, full brake.
+    static constexpr float FinishedAutopilotThrust = 0.5f;
+    // Who a car of a final state is when this controller has no record of it.
+    static constexpr const char* UnknownRacerName = "-------";
+    static constexpr const char* UnknownRacerFlag = "b7dc3108-d58e-5448-8bf4-2a021f43049b";
+    static constexpr const char* UnknownRacerProfileImage = "132f6dfb-0fc4-e40a-7a4a-e54102f2201d";
 
     ACircuitGameController();
     ~ACircuitGameController() override;
@@ -102,11 +110,16 @@ protected:
     virtual void ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck& deck);
     virtual void ConfigureLocalDependencies(std::int16_t id);
     virtual void OnLocalPlayerSpawned(ArcadeCarInputHandler& handler);
+    // The lap rule's end for the local car's last lap.
+    virtual void OnLocalPlayerFinished() {}
 
     void Awake() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
+    // The opening of every mode's physics step: the abort and time checks, then false when the
+    // step goes no further (no race state, aborted, not set up, no cars).
+    bool BeginStep();
     // The blocks of the physics step, in the order they run.
     void CheckAbortRace();
     void CheckRaceEndedByTime();
@@ -124,6 +137,10 @@ protected:
     // Ranks every unfinished car and hands out the factors; the versus step also copies the
     // per-step collision flags.
     void RankAndDistribute(bool copyCollided, bool distribute);
+    // The step of the ranked races (versus, tutorial) after its opening: the cars move, collide
+    // and report their states; while the race counts down or runs they are tracked, ranked and
+    // handed their factors (as RankAndDistribute); while it runs the abilities step too.
+    void StepRankedRace(bool copyCollided, bool distribute, RaceAbilities& abilities);
     int OrderedCount() const { return _orderedCount; }
     std::int16_t OrderedId(int i) const { return _orderedCarIds[static_cast<std::size_t>(i)]; }
 
@@ -136,6 +153,42 @@ protected:
     void SaveBestLap() const;
     std::string BestLapKey() const;
     bool AnyCarStillRacing() const;
+    // The lap rule the modes share; what tells them apart is in the options.
+    struct LapRule {
+        // The versus HUD tells of a first finisher other than the local car.
+        bool firstFinisherNotice = true;
+        // The race finishes in the step in which its last car does.
+        bool finishWhenAllDone = true;
+        // A new local best lap is written to the preference store.
+        bool saveBestLap = true;
+    };
+    void ApplyLapRule(std::int16_t id, const LapRule& rule);
+
+    // The plain countdown: once the scenes are in (and, on a client, with the HUD's countdown
+    // started) the frame time is added up to countDownFor, then onEnd runs.
+    platform::engine::Routine CountUp(std::function<void()> onEnd, float countDownFor);
+    // The track preview before the cars come: the track-preview state and the camera along the
+    // track's preview path, a pair of poses per 20 s, looping.
+    void StartTrackPreviewSequenceLoop();
+    // Countdown steps 3 and 2 move the camera around the local car's spawn slot; step 1 ends
+    // the preview and brings the race scene's camera back. Other steps do nothing.
+    void PlayCountdownCameraStep(int count);
+    // The start of the local finish of the versus and tutorial races: pop-ups closed, the
+    // player's driver off and the half-thrust autopilot on, the camera in its race-over mode.
+    // False, and nothing done, once it has run in this race.
+    bool HandOverToAutopilot();
+
+    // The race end: every record of the final state takes this controller's name, flag and
+    // profile image of the car, or those of an unknown racer.
+    void TakeOwnIdentities(RaceState& state) const;
+    // The race end: each car's statistics and driver take its final rank (or 1 for everyone)
+    // and its driver the race-end lap times. Returns the drivers.
+    std::vector<std::shared_ptr<DriverInfo>> PlaceDrivers(const RaceState& state, bool everyoneFirst);
+    std::vector<std::shared_ptr<DriverInfo>> DriverList() const;
+    // Follows a server's state: its race time, and for every car both have, lap and progress
+    // that never go back, the last lap time and a copy of its car state. alsoPerCar runs first
+    // for each such car.
+    void MergeRaceState(const RaceState& state, const std::function<void(RaceCarState& local, const RaceCarState& received)>& alsoPerCar = {});
 
     // HUD, each frame on a client.
     void UpdateLocalPlayerUI();
@@ -143,6 +196,12 @@ protected:
     void CleanHud();
     // Takes the HUD controllers a state offers; the do-nothing ones stay where it has none.
     void TakeHud(const IRaceScreens::HudControllers& hud);
+    // The HUD controllers of a state, taken, with the controls button bound to the controls
+    // pop-up; none without screens.
+    IRaceScreens::HudControllers TakeHudOf(GameState state);
+    // Each frame on a client while the race runs: the local car's HUD and, with everyCar, the
+    // tag and the position-list row of every ranked car.
+    void UpdateRaceHud(bool everyCar);
     // The local player's driver, none before its car exists or once it is gone.
     ArcadeCarInputHandler* LocalPlayerHandler() const;
     void DisableDriver(std::int16_t id) const;
@@ -167,6 +226,7 @@ protected:
     std::shared_ptr<IHudCommonController> _hudCommon;
     std::shared_ptr<IHudVersusController> _hudVersus;
     std::shared_ptr<IHudInputController> _hudInput;
+    std::shared_ptr<IGameCameraController> _cameraController;
     std::array<std::int16_t, MaxCars> _spawns{};
     int _sequentialCarsCount = 0;
     float _countDownTimer = 0.0f;
@@ -189,6 +249,7 @@ protected:
     bool _isServer = false;
     bool _online = false;
     bool _scenesLoaded = false;
+    bool _localFinishRan = false;
 
 private:
     enum class CarKind { Local, Remote, Bot };

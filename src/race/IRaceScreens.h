@@ -11,8 +11,10 @@ namespace torvane {
 
 class ChestData;
 class DriverInfo;
+class IGameCameraController;
 class IHudCommonController;
 class IHudInputController;
+class IHudTutorialController;
 class IHudVersusController;
 class RaceState;
 struct MatchConfig;
@@ -39,6 +41,7 @@ public:
         std::shared_ptr<IHudCommonController> Common;
         std::shared_ptr<IHudVersusController> Versus;
         std::shared_ptr<IHudInputController> Input;
+        std::shared_ptr<IHudTutorialController> Tutorial;
     };
 
     virtual ~IRaceScreens() = default;
@@ -50,6 +53,8 @@ public:
     virtual GameState CurrentState() const { return _current; }
     // The HUD controllers a state creates, without presenting it; none where it has none.
     virtual HudControllers GetHud(GameState) { return {}; }
+    // The race scene's camera controller; none where the scene has none.
+    virtual std::shared_ptr<IGameCameraController> CameraController() { return nullptr; }
     virtual void ShowFinalPosition(int) {}
     virtual void ShowRaceOverTimeTrial(const RaceState&, const MatchConfig&) {}
     // beforeLoadNewState runs before the podium loads.

@@ -12,18 +12,17 @@ public:
     void StartCountDownClient(std::function<void()> onEnd, float countDownFor) override;
     void OnReceiveEmojiClient(int, std::int16_t) override {}
     void OnPlayerPressEmoji(std::function<void(int)>) override {}
-    void SyncRaceState(const RaceState& state) override;
+    void SyncRaceState(const RaceState& state) override { MergeRaceState(state); }
     std::optional<std::vector<std::shared_ptr<DriverInfo>>> SyncRaceEnd(RaceState& state, std::int32_t trophies, std::int32_t prize,
                                                                         std::shared_ptr<const ChestData> chest) override;
 
 protected:
     void FixedUpdate() override;
-    void Update() override;
+    void Update() override { UpdateRaceHud(false); }
+    void InitClientAssets() override;
     void SetupHud() override;
     void Lapped(std::int16_t id) override;
-
-private:
-    platform::engine::Routine Countdown(std::function<void()> onEnd, float countDownFor);
+    void OnLocalPlayerFinished() override;
 };
 
 }  // namespace torvane

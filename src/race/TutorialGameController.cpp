@@ -2,13 +2,20 @@
 
 #include <cmath>
 
-#include "driving/bots/ArcadeBotHandler.h"
-#include "driving/bots/BotBehaviourConfig.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/math/Mathf.h"
+#include "race/IAudioController.h"
+#include "race/ITutorialAnalytics.h"
+#include "race/NullAudioController.h"
 #include "race/PlayerDeck.h"
 #include "race/TutorialConstants.h"
+#include "race/hud/NullHudTutorialController.h"
+#include "race/tutorial/SecondRaceTutorial.h"
+#include "race/tutorial/Tutorial.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/CarInfo.h"
+#include "simulation/physics/CarLogicCache.h"
 #include "simulation/track/TrackController.h"
 
 namespace torvane {
@@ -16,34 +23,138 @@ namespace torvane {
 using platform::engine::Routine;
 using platform::engine::Time;
 
+namespace {
+
+// The frame of the application's target frame rate: a transition closer than this to its end
+// ends on the next frame.
+constexpr float kTargetFrameTime = 1.0f / 60.0f;
+
+}  // namespace
+
+TutorialGameController::TutorialGameController()
+    : _hudTutorial(std::make_shared<NullHudTutorialController>()), _audioController(std::make_shared<NullAudioController>()) {}
+
+void TutorialGameController::SetTutorial(std::shared_ptr<ITutorialAnalytics> analytics, int tutorialSteps) {
+    _torvaneAnalytics = std::move(analytics);
+    _tutorialSteps = tutorialSteps;
+}
+
+void TutorialGameController::SetAudioController(std::shared_ptr<IAudioController> audioController) {
+    _audioController = audioController ? std::move(audioController) : std::make_shared<NullAudioController>();
+}
+
 bool TutorialGameController::IsTutorialMatch() const {
     const UniqueId& id = _matchConfig.MatchId;
     return id == TutorialConstants::FirstRaceTutorialMatchId() || id == TutorialConstants::SecondRaceTutorialMatchId() ||
            id == TutorialConstants::ThirdRaceTutorialMatchId();
 }
 
+// --- Set-up, cars and release -----------------------------------------------------------------
+
+void TutorialGameController::Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig,
+                                   std::shared_ptr<const RubberBand> rubberBand, bool isServer, bool online,
+                                   std::shared_ptr<const ILayerAssigner> layerAssigner,
+                                   const GameData::SlipStreamingConfig& slipStreamingConfig) {
+    ACircuitGameController::Setup(std::move(track), matchConfig, std::move(rubberBand), isServer, online, std::move(layerAssigner),
+                                  slipStreamingConfig);
+    _abilities.Setup(matchConfig, isServer, online, _scene.get());
+}
+
 void TutorialGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck& deck) {
     ACircuitGameController::ConfigureICarAndAddToAllCars(id, car, deck);
-    if (!_abilitySystem || !_currentState->carStates) return;
+    if (!_currentState->carStates) return;
     std::span<const AbilityData::Item> abilities = deck.Deck.Abilities;
     // The tutorial matches teach one ability; a deck short of three keeps all it has.
     if (IsTutorialMatch() && abilities.size() >= 3) abilities = abilities.first(1);
-    _abilitySystem->RegisterPlayer(id, _currentState->carStates->At(id), {}, abilities, car.CurrentCarInfo().MaxEnergyUnits());
+    _abilities.RegisterPlayer(id, _currentState->carStates->At(id), abilities, car.CurrentCarInfo().MaxEnergyUnits());
 }
+
+void TutorialGameController::ConfigureLocalDependencies(std::int16_t id) {
+    ACircuitGameController::ConfigureLocalDependencies(id);
+    _abilities.SetupHud(*_hudVersus, id);
+}
+
+void TutorialGameController::OnLocalPlayerSpawned(ArcadeCarInputHandler& handler) {
+    ACircuitGameController::OnLocalPlayerSpawned(handler);
+    if (ICar* car = _localPlayerCar.Get()) car->LogicCache().OnStaticCollisionEnter.Subscribe([this](CollisionInfo) { OnStaticCollisionEnter(); });
+    // Only a running script frees the controls it locks: an intro played again once its
+    // steps are done leaves them free.
+    if (_tutorial && _tutorialSteps <= 0) _tutorial->LocalPlayerSpawned(handler);
+}
+
+void TutorialGameController::RemoveCar(std::int16_t clientId) {
+    ACircuitGameController::RemoveCar(clientId);
+    _abilities.UnregisterPlayer(clientId);
+}
+
+void TutorialGameController::Release() {
+    ACircuitGameController::Release();
+    _audioController->SetSfxPitchWithTimeScale(1.0f);
+    _audioController->SetSfxVolumeWithTimeScale(1.0f);
+    _abilities.Release();
+}
+
+// --- Scenes, HUD and the scene's scripts ------------------------------------------------------
 
 void TutorialGameController::InitClientAssets() {
     ACircuitGameController::InitClientAssets();
-    _hasMatchFinish = _matchConfig.MatchId == TutorialConstants::SecondRaceTutorialMatchId() ||
-                      _matchConfig.MatchId == TutorialConstants::ThirdRaceTutorialMatchId();
+    const UniqueId& match = _matchConfig.MatchId;
+    _hasMatchFinish = match == TutorialConstants::SecondRaceTutorialMatchId() || match == TutorialConstants::ThirdRaceTutorialMatchId();
+    const platform::engine::GameObject* scene = _trackController->gameObject();
+    if (match == TutorialConstants::FirstRaceTutorialMatchId()) _tutorial = scene->GetComponentInChildren<Tutorial>(true);
+    if (match == TutorialConstants::ThirdRaceTutorialMatchId()) _secondTutorial = scene->GetComponentInChildren<SecondRaceTutorial>(true);
+    SetupTutorial();
+    StartTrackPreviewSequenceLoop();
 }
 
 void TutorialGameController::SetupHud() {
-    if (!_screens) return;
-    const IRaceScreens::HudControllers hud = _screens->GetHud(GameState::Hud);
-    TakeHud(hud);
-    _hudCommon->OnControlsPopUpClicked().Subscribe([this] { ShowControlsPopUp(); });
+    const IRaceScreens::HudControllers hud = TakeHudOf(GameState::Hud);
+    if (hud.Tutorial) _hudTutorial = hud.Tutorial;
     _hudVersus->OnAbilitySent().Subscribe([this](int slot) { LocalPlayerSentAbility(slot); });
 }
+
+void TutorialGameController::SetupTutorial() {
+    // 1.
+    if (Tutorial* tutorial = _tutorial.Get()) {
+        if (_tutorialSteps <= 0) {
+            if (_torvaneAnalytics) _torvaneAnalytics->TutorialStart();
+            tutorial->SetupFirstTutorial(_hudTutorial);
+            tutorial->EventSetGameSpeed.Subscribe(SetGameSpeedHandler());
+            _hudCommon->SetTutorialHud(false);
+        } else {
+            _hudCommon->SetTutorialHud(true);
+            _hudTutorial->SetControlSelected(true);
+        }
+    }
+    // 2.
+    if (SecondRaceTutorial* tutorial = _secondTutorial.Get()) {
+        tutorial->SetupSecondTutorial(_hudTutorial, _hudInput, _hudVersus);
+        tutorial->EventSetGameSpeed.Subscribe(SetGameSpeedHandler());
+        _hudVersus->SetAbilitiesState(false);
+    }
+}
+
+std::function<void(float)> TutorialGameController::SetGameSpeedHandler() {
+    // The scene's scripts may outlive this controller by the rest of a frame.
+    return [self = platform::engine::Ref<TutorialGameController>(this)](float speed) {
+        if (self) self->SetGameSpeed(speed);
+    };
+}
+
+void TutorialGameController::OnStaticCollisionEnter() {
+    const Tutorial* tutorial = _tutorial.Get();
+    if (tutorial == nullptr) return;
+    const float now = Time::time();
+    if (now - _lastCollisionTime <= WallHitSpacing || tutorial->CurveCount() > WallHitMaxCurveCount) return;
+    if (_torvaneAnalytics) _torvaneAnalytics->TutorialCrashed(tutorial->CurveCount());
+    _lastCollisionTime = now;
+}
+
+bool TutorialGameController::OnReceiveUseAbility(int index, std::int16_t abilityId, float netTime, std::int16_t ownerId, Vector3 position) {
+    return _abilities.UseAbility(index, abilityId, netTime, ownerId, position, *_layerAssigner);
+}
+
+// --- Countdown --------------------------------------------------------------------------------
 
 void TutorialGameController::StartCountDownClient(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
@@ -53,19 +164,24 @@ void TutorialGameController::StartCountDownClient(std::function<void()> onEnd, f
 Routine TutorialGameController::Countdown(std::function<void()> onEnd, float countDownFor) {
     // 1 and 2.
     while (!_scenesLoaded) co_await platform::engine::NextFrame();
-    // Headless the match has no screens, so the client-side set-up ran nowhere.
-    if (!_screens) {
-        _hasMatchFinish = _matchConfig.MatchId == TutorialConstants::SecondRaceTutorialMatchId() ||
-                          _matchConfig.MatchId == TutorialConstants::ThirdRaceTutorialMatchId();
-    }
     co_await platform::engine::WaitForSeconds(2.0f);
-    // 3. The welcome or coach text has no tip view to wait for here (4).
+    // 3.
+    PlayCarsPreviewSequenceLoop();
     if (_screens) _screens->GotoState(GameState::Hud);
+    _hudInput->Hide();
     _hudCommon->Hide();
     _hudVersus->Hide();
     _hudVersus->SetAbilitiesState(false);
+    if (_matchConfig.MatchId == TutorialConstants::FirstRaceTutorialMatchId()) {
+        _hudTutorial->ShowWelcomeMessage();
+    } else {
+        _hudTutorial->ShowRaceCoachAfterName();
+    }
+    // 4.
+    while (!_hudTutorial->WelcomeTipEnded()) co_await platform::engine::NextFrame();
     // 5.
     _countDownTimer = countDownFor;
+    _hudInput->Show();
     _hudCommon->Show();
     _hudVersus->Show();
     if (!_hasMatchFinish) _hudCommon->SetTutorialHud(false);
@@ -75,7 +191,7 @@ Routine TutorialGameController::Countdown(std::function<void()> onEnd, float cou
     // 6.
     while (_countDownTimer > 0.0f) {
         _countDownTimer -= Time::deltaTime();
-        if (next == static_cast<int>(std::ceil(_countDownTimer))) --next;
+        if (next == static_cast<int>(std::ceil(_countDownTimer))) PlayCountdownCameraStep(next--);
         co_await platform::engine::NextFrame();
     }
     // 7.
@@ -88,98 +204,83 @@ Routine TutorialGameController::Countdown(std::function<void()> onEnd, float cou
     if (onEnd) onEnd();
 }
 
-void TutorialGameController::FixedUpdate() {
-    // 1 and 2.
-    if (!_currentState) return;
-    CheckAbortRace();
-    CheckRaceEndedByTime();
-    const RaceState::State state = _currentState->CurrentState();
-    if (state == RaceState::State::Aborted || state == RaceState::State::Ready || !_allCars || !_currentState->carStates) return;
-    // 3.
-    UpdateCarPhysics();
-    SolveDynamicCollisions();
-    UpdateStates();
-    // 4.
-    if (_trackController != nullptr && (state == RaceState::State::Racing || state == RaceState::State::Countdown)) {
-        UpdateRaceProgress();
-        if (!_currentState->carStates) return;
-        RankAndDistribute(false, true);
-    }
-    // 5.
-    if (_currentState->CurrentState() == RaceState::State::Racing && _abilitySystem) _abilitySystem->Update(Time::fixedDeltaTime());
-    if (_scene) _scene->UpdateTriggers();
+void TutorialGameController::PlayCarsPreviewSequenceLoop() {
+    const auto& slots = _trackController->SpawnSlots();
+    if (slots.empty() || !slots[0]) return;
+    const platform::engine::Transform& slot = *slots[0];
+    const Vector3 up = Vector3::Up();
+    const Quaternion facing = slot.rotation() * Quaternion::AngleAxis(180.0f, up);
+    _cameraController->StartPreviewSequence({{slot.position() + up - slot.right() * 0.5f + slot.forward() * 4.0f, facing, 60.0f},
+                                             {slot.position() + up * 1.2f + slot.right() * 0.5f + slot.forward() * 3.5f, facing, 60.0f}},
+                                            10.0f, true);
 }
 
-void TutorialGameController::Lapped(std::int16_t id) {
-    RaceCarState* record = nullptr;
-    // 1 to 3.
-    if (!CountLap(id, record)) return;
-    // 4.
-    if (record->finished) {
-        if (!_firstRacerFinished && id != _localPlayerClientId) _hudVersus->ShowFirstPlayerFinished();
-        _firstRacerFinished = true;
-    }
-    // 5.
-    RegisterLapTime(*record);
-    record->Lapped();
-    // 6.
-    if (_hasMatchFinish && !AnyCarStillRacing()) FinishRace();
-    // 7.
-    if (auto* stats = _raceAnalytics.cars.Find(id)) stats->lapAnalytics[record->lap] = {record->rank, record->lastLapTime};
-    // 8.
-    if (id != _localPlayerClientId) return;
-    if (UpdateBestLap(record->lastLapTime)) SaveBestLap();
-    _hudCommon->SetBestLapText(_localPlayerBestTime);
-    _hudCommon->SetLastLapText(record->lastLapTime);
-    if (record->finished) {
-        OnTutorialLocalPlayerFinished();
-    } else {
-        _hudCommon->SetLaps(record->lap + 1, _matchConfig.NumberOfLaps, _trackController->IsCircuit());
-        _hudCommon->ShowLapTip(record->lap, _matchConfig.NumberOfLaps);
-    }
-}
-
-void TutorialGameController::OnTutorialLocalPlayerFinished() {
-    if (_localFinishRan) return;
-    _localFinishRan = true;
-    // 1.
-    DismissAllPopUps();
-    DisableDriver(_localPlayerClientId);
-    // 2.
-    if (ICar* car = _localPlayerCar.Get()) {
-        auto* autopilot = car->gameObject()->AddComponent<ArcadeBotHandler>();
-        autopilot->Setup(BotBehaviourConfig(FinishedAutopilotThrust, 1.0f, 1.0f));
-        autopilot->Enabled = true;
-    }
-    // 3.
-    CleanHud();
-    // 4.
-    if (_hasMatchFinish && _screens) _screens->GotoState(GameState::RaceFinished);
-}
-
-std::optional<std::vector<std::shared_ptr<DriverInfo>>> TutorialGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,
-                                                                                           std::shared_ptr<const ChestData>) {
-    return ApplyRaceEnd(state);
-}
+// --- Game speed -------------------------------------------------------------------------------
 
 void TutorialGameController::SetGameSpeed(float targetTimeScale) {
+    // A slow-down always starts from full speed and a return to it from the slowest, whatever
+    // the cars run at; a transition still running goes on beside the new one.
     StartCoroutine(GameSpeedTransition(targetTimeScale < 1.0f ? 1.0f : 0.01f, targetTimeScale));
 }
 
 Routine TutorialGameController::GameSpeedTransition(float begin, float target) {
-    constexpr float frame = 1.0f / 60.0f;
     float t = 0.0f;
     while (true) {
-        const bool done = t >= GameSpeedTransitionTime;
-        if (!done && GameSpeedTransitionTime - t < frame) t = GameSpeedTransitionTime;
-        const float factor = done ? target : begin + (target - begin) * (t / GameSpeedTransitionTime);
-        if (_allCars) {
-            for (auto& [id, car] : *_allCars) car->SetDeltaTimeMultiplier(factor);
+        // 2.
+        if (t >= GameSpeedTransitionTime) {
+            ApplyGameSpeed(target);
+            co_return;
         }
-        if (done) co_return;
+        if (GameSpeedTransitionTime - t < kTargetFrameTime) t = GameSpeedTransitionTime;
+        ApplyGameSpeed(platform::engine::Mathf::Lerp(begin, target, t / GameSpeedTransitionTime));
         co_await platform::engine::NextFrame();
         t += Time::unscaledDeltaTime();
     }
+}
+
+void TutorialGameController::ApplyGameSpeed(float factor) {
+    if (_allCars) {
+        for (auto& [id, car] : *_allCars) car->SetDeltaTimeMultiplier(factor);
+    }
+    _audioController->SetSfxPitchWithTimeScale(factor);
+    _audioController->SetSfxVolumeWithTimeScale(factor);
+}
+
+// --- The step and the laps --------------------------------------------------------------------
+
+void TutorialGameController::FixedUpdate() {
+    // 1 and 2.
+    if (!BeginStep()) return;
+    // 3 to 5. Every tutorial race is offline: the factors are always handed out, and the
+    // collision flags are not copied.
+    StepRankedRace(false, true, _abilities);
+}
+
+void TutorialGameController::Lapped(std::int16_t id) {
+    LapRule rule;
+    // Without a regular finish the race ends by the time after the first finisher, or when
+    // the player leaves it.
+    rule.finishWhenAllDone = _hasMatchFinish;
+    ApplyLapRule(id, rule);
+}
+
+void TutorialGameController::OnLocalPlayerFinished() {
+    // 1 and 2.
+    if (!HandOverToAutopilot()) return;
+    // 3.
+    _hudInput->Hide();
+    CleanHud();
+    // 4.
+    if (!_hasMatchFinish) return;
+    if (_screens) _screens->GotoState(GameState::RaceFinished);
+    if (ICar* car = _localPlayerCar.Get()) _cameraController->StartRaceEndLookAt(*car);
+}
+
+std::optional<std::vector<std::shared_ptr<DriverInfo>>> TutorialGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,
+                                                                                           std::shared_ptr<const ChestData>) {
+    DismissAllPopUps();
+    TakeOwnIdentities(state);
+    return PlaceDrivers(state, false);
 }
 
 }  // namespace torvane

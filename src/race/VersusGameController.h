@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "driving/abilities/AbilitySystem.h"
 #include "race/ACircuitGameController.h"
+#include "race/RaceAbilities.h"
 
 namespace torvane {
 
@@ -15,9 +15,6 @@ namespace torvane {
 // official finishing position and the race end for the podium.
 class VersusGameController : public ACircuitGameController {
 public:
-    // The local car's autopilot after its finish: half thrust, full brake.
-    static constexpr float FinishedAutopilotThrust = 0.5f;
-
     void Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig, std::shared_ptr<const RubberBand> rubberBand,
                bool isServer, bool online, std::shared_ptr<const ILayerAssigner> layerAssigner,
                const GameData::SlipStreamingConfig& slipStreamingConfig) override;
@@ -26,48 +23,41 @@ public:
     void StartCountDownServer(std::function<void()> onEnd, float countDownFor) override;
     void StartCountDownClient(std::function<void()> onEnd, float countDownFor) override;
     bool OnReceiveUseAbility(int index, std::int16_t abilityId, float netTime, std::int16_t ownerId, Vector3 position) override;
-    void OnReceiveDestroyAbilityClient(std::int16_t abilityId) override;
-    void OnAbilityFinished(std::function<void(std::int16_t)> callback) override;
+    void OnReceiveDestroyAbilityClient(std::int16_t abilityId) override { _abilities.DestroyBehaviour(abilityId); }
+    void OnAbilityFinished(std::function<void(std::int16_t)> callback) override { _abilities.OnAbilityFinished(std::move(callback)); }
     void OnReceiveEmojiClient(int emojiId, std::int16_t senderClientId) override;
     void OnPlayerPressEmoji(std::function<void(int)> callback) override { _pressedEmojiCallback = std::move(callback); }
-    void OnPlayerPressAbility(std::function<void(int)> callback) override { _pressedAbilityCallback = std::move(callback); }
+    void OnPlayerPressAbility(std::function<void(int)> callback) override { _abilities.OnPlayerPressAbility(std::move(callback)); }
     void SyncRaceState(const RaceState& state) override;
     std::optional<std::vector<std::shared_ptr<DriverInfo>>> SyncRaceEnd(RaceState& state, std::int32_t trophies, std::int32_t prize,
                                                                         std::shared_ptr<const ChestData> chest) override;
 
-    AbilitySystem* Abilities() const { return _abilitySystem.get(); }
+    AbilitySystem* Abilities() const { return _abilities.System(); }
     const std::optional<int>& OfficialFinishPosition() const { return _officialFinishPosition; }
     bool LocalFinishRan() const { return _localFinishRan; }
     // The player pressed the ability button of a slot.
-    void LocalPlayerSentAbility(int slot);
+    void LocalPlayerSentAbility(int slot) { _abilities.Press(slot); }
 
 protected:
     void FixedUpdate() override;
-    void Update() override;
+    void Update() override { UpdateRaceHud(true); }
+    void InitClientAssets() override;
     void SetupHud() override;
-    void Lapped(std::int16_t id) override;
+    void Lapped(std::int16_t id) override { ApplyLapRule(id, {}); }
     void ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck& deck) override;
     void ConfigureLocalDependencies(std::int16_t id) override;
+    void OnLocalPlayerFinished() override;
 
-    void OnLocalPlayerFinished();
     void OnReceiveCarState(const RaceCarState& record);
     void PlayCountdownPreviewSequence(int count);
-    void UpdateHud();
-    // The records the client races against after a game-state message.
-    void SyncCarState(RaceCarState& local, const RaceCarState& server, ICar& car);
-    // The race end as a client applies it; the tutorial's form without the race-end flag.
-    std::vector<std::shared_ptr<DriverInfo>> ApplyRaceEnd(RaceState& state);
-    std::unique_ptr<AbilitySystem> CreateAbilitySystem(bool isServer, bool online) const;
+    void PlayCarsPreviewSequenceLoop();
 
     std::function<void(int)> _pressedEmojiCallback;
-    std::function<void(int)> _pressedAbilityCallback;
     std::optional<int> _officialFinishPosition;
     bool _raceEndReceived = false;
-    bool _localFinishRan = false;
-    std::unique_ptr<AbilitySystem> _abilitySystem;
+    RaceAbilities _abilities;
 
 private:
-    platform::engine::Routine ServerCountdown(std::function<void()> onEnd, float countDownFor);
     platform::engine::Routine ClientCountdown(std::function<void()> onEnd, float countDownFor);
     platform::engine::Routine OfficialPositionRoutine();
 };

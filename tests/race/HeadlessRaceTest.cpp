@@ -64,6 +64,41 @@ TEST(HeadlessRaceTest, SameSeedGivesTheSameRace) {
     platform::engine::PlayerPrefs::Reset();
 }
 
+TEST(HeadlessRaceTest, EveryTutorialRaceReportsItsStepsAndEnds) {
+    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-tutorial-prefs");
+    struct Case {
+        const char* race;
+        std::vector<std::string> steps;
+        bool finished;
+        bool rewarded;
+    };
+    const Case cases[] = {
+        // The first race ends with the coach's tip: the intro is done, nothing is paid.
+        {"tutorial1", {"welcome", "speed tip", "curve tip 1", "curve tip 2", "control choice", "race coach"}, false, false},
+        {"tutorial2", {"coach's welcome"}, true, true},
+        {"tutorial3", {"coach's welcome", "brake tip", "nitro tip", "braking-game tip"}, true, true},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        std::string err;
+        ASSERT_EQ(RunHeadless({"--headless", "--race", c.race, "--json"}, out, err), 0) << c.race << ": " << err;
+        EXPECT_TRUE(err.empty()) << err;
+        const auto document = nlohmann::json::parse(out);
+        EXPECT_EQ(document["tutorial"].get<std::vector<std::string>>(), c.steps) << c.race;
+        EXPECT_EQ(document["finished"].get<bool>(), c.finished) << c.race;
+        EXPECT_TRUE(document["introFinished"].get<bool>()) << c.race;
+        EXPECT_EQ(document["rewards"]["rewarded"].get<bool>(), c.rewarded) << c.race;
+        // The later races seat the versus field: seven bots and the player.
+        EXPECT_EQ(document["table"].size(), c.finished ? 8u : 2u) << c.race;
+    }
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunHeadless({"--headless", "--race", "tutorial1"}, out, err), 0) << err;
+    EXPECT_NE(out.find("Tutorial: speed tip\nTutorial: curve tip 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("The intro is finished"), std::string::npos) << out;
+    platform::engine::PlayerPrefs::Reset();
+}
+
 TEST(HeadlessRaceTest, SandboxReportsEveryCarsDistance) {
     std::string out;
     std::string err;

@@ -153,7 +153,7 @@ struct UnheldControls final : NullHudInputController {
 
 struct ControlsScreens final : IRaceScreens {
     std::shared_ptr<UnheldControls> controls = std::make_shared<UnheldControls>();
-    HudControllers GetHud(GameState) override { return {nullptr, nullptr, controls}; }
+    HudControllers GetHud(GameState) override { return {nullptr, nullptr, controls, nullptr}; }
 };
 
 TEST_F(RaceMatchTest, PlayersCarGoesOnlyWhereItsControlsSteer) {

@@ -17,6 +17,7 @@
 #include "race/match/ClientLocalMatch.h"
 #include "race/match/MatchServices.h"
 #include "race/rewards/IChestInventory.h"
+#include "race/tutorial/TutorialComponents.h"
 #include "simulation/track/TrackComponents.h"
 
 namespace torvane::testing {
@@ -70,11 +71,15 @@ public:
     void PostTime(const UniqueId&, const UniqueId&, float time) override { postedTimes.push_back(time); }
     void MatchStart(const PlayerDeck&, const std::string&, const UniqueId&, GameMode, std::int32_t) override { ++matchStarts; }
     void MatchFinish(float, const UniqueId&, GameMode, const std::string&, std::int32_t, const RaceAnalytics&) override { ++matchFinishes; }
+    void TutorialStart() override { ++tutorialStarts; }
+    void TutorialCrashed(int curveCount) override { crashes.push_back(curveCount); }
 
     std::vector<int> tutorialFinishes;
     std::vector<float> postedTimes;
     int matchStarts = 0;
     int matchFinishes = 0;
+    int tutorialStarts = 0;
+    std::vector<int> crashes;
 };
 
 // A fresh world with the built-in configuration, the track components and a private
@@ -86,6 +91,7 @@ protected:
 
     static void SetUpTestSuite() {
         TrackComponents::Register();
+        TutorialComponents::Register();
         config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
         ASSERT_TRUE(config->LoadLocal().IsCompletedSuccessfully());
     }

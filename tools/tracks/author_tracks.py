@@ -168,8 +168,6 @@ def rocks(side):
              "randomRotation": {"x": 0, "y": 180, "z": 0}, "randomScale": {"x": 0.5, "y": 0, "z": 0}}]
 
 
-# Circuits raced by a full field of eight are at least 16 m wide: narrower ones leave a pack
-# no room to pass a car that has spun.
 TRACKS = [
     {
         # Fast and flowing: two long straights joined by wide banked bends, a crest on the back straight.
@@ -233,8 +231,10 @@ TRACKS = [
         ],
     },
     {
-        # The tutorial circuit: gentle bends, one slow corner to learn braking, and the spots
-        # where the two tutorial races show their tips.
+        # The tutorial circuit of the first race: a long first straight to learn the throttle,
+        # gentle bends, and the zones of the first race's script. Its curve zones stand well
+        # before their curves, so that a car that may not steer until the first curve tip
+        # turns in time.
         "id": "be40e325-7549-52dd-b6fb-c6ac5831507d",
         "title": "Training Ground",
         "sceneName": "Track_TrainingGround",
@@ -251,11 +251,52 @@ TRACKS = [
             arc(70, 90),
             straight(100),
         ],
-        # Name, piece it refers to, metres from that piece's start.
+        # Name, piece it refers to, metres from that piece's start, and whether it is on at the
+        # start (the coach's zone waits for the control choice).
         "triggers": [
-            ("RaceCoach", 0, 25), ("SpeedTip", 0, 80), ("CurveTip", 1, -25), ("ControllerPrompt", 2, 30),
-            ("BrakeTip", 3, -40), ("NitroTip", 4, 40), ("BrakeGameTip", 5, -45),
+            ("SpeedTip", 0, 40), ("CurveTip1", 1, -50), ("CurveTip2", 3, -40), ("ControllerPrompt", 4, 40),
+            ("RaceCoach", 6, 40, False),
         ],
+    },
+    {
+        # The second tutorial race: a short, wide loop of easy bends to race the bots on.
+        "id": "884d2660-5c4d-4524-99e0-66cc30f4f0f1",
+        "title": "Practice Ring",
+        "sceneName": "Track_PracticeRing",
+        "isCircuit": True,
+        "halfWidth": 8,
+        "layout": [
+            straight(120, art=lamps(1.6)),
+            arc(55, 90),
+            straight("X"),
+            arc(45, 90),
+            straight("Y"),
+            arc(50, 90),
+            straight(90),
+            arc(55, 90),
+            straight(60),
+        ],
+    },
+    {
+        # The third tutorial race: one slow corner to learn braking, a straight for the nitro and
+        # a second corner for the braking game.
+        "id": "fd6089ce-4d2d-2cb4-28f3-44821cba1ecb",
+        "title": "Academy Loop",
+        "sceneName": "Track_AcademyLoop",
+        "isCircuit": True,
+        "halfWidth": 7,
+        "layout": [
+            straight(140, art=[{"name": "cones", "position": {"x": 1.3, "y": 0, "z": 0}, "repeat": 5, "interval": 20, "art": 4}]),
+            arc(45, 90),
+            straight(90),
+            arc(28, 90),
+            straight("X"),
+            arc(50, 90),
+            straight("Y"),
+            arc(35, 90),
+            straight(60),
+        ],
+        "triggers": [("BrakeTip", 2, 20), ("NitroTip", 4, 30), ("BrakeGameTip", 6, 20)],
     },
     {
         # The sandbox: a wide loop to try cars on.
@@ -311,6 +352,13 @@ def piece_starts(pieces, closed):
     return starts
 
 
+def trigger_of(starts, name, piece, offset, active=True):
+    trigger = {"name": name, "distance": round(starts[piece] + offset), "tags": ["Player"]}
+    if not active:
+        trigger["active"] = False
+    return trigger
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for track in TRACKS:
@@ -333,8 +381,7 @@ def main():
             "segments": segments,
         }
         if "triggers" in track:
-            document["triggers"] = [{"name": name, "distance": round(starts[piece] + offset), "tags": ["Player"]}
-                                    for name, piece, offset in track["triggers"]]
+            document["triggers"] = [trigger_of(starts, *authored) for authored in track["triggers"]]
         path = os.path.join(OUT, track["id"] + ".json")
         with open(path, "w") as f:
             json.dump(document, f, indent=1)

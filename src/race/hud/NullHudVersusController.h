@@ -6,7 +6,7 @@
 namespace torvane {
 
 // The versus HUD where there is none: every call does nothing and no event is raised.
-class NullHudVersusController final : public IHudVersusController, public IViewController {
+class NullHudVersusController : public IHudVersusController, public IViewController {
 public:
     void Setup(GameContext&, bool, GameCameraController*) override {}
     ObserverList<int>& OnEmojiSent() override { return _onEmojiSent; }

@@ -6,6 +6,7 @@
 #include "config/rewards/ProfileRewards.h"
 #include "foundation/Logger.h"
 #include "platform/engine/core/Time.h"
+#include "race/ACircuitGameController.h"
 #include "race/GameControllerFactory.h"
 #include "race/IRaceScreens.h"
 #include "race/PlayerDeck.h"
@@ -50,7 +51,7 @@ void ClientLocalMatch::StartGame(MatchContext context) {
     _gameController = controller;
     // 3.
     if (auto* tutorial = dynamic_cast<TutorialGameController*>(controller)) {
-        tutorial->SetTutorial(_context.Profile->GetTutorialSubStep(TutorialStep::Intro));
+        tutorial->SetTutorial(_context.Analytics, _context.Profile->GetTutorialSubStep(TutorialStep::Intro));
     }
     // 5.
     GameData::SlipStreamingConfig slipStreaming;
@@ -195,16 +196,7 @@ Routine ClientLocalMatch::MatchRoutine() {
     if (auto drivers = controller->SyncRaceEnd(*controller->CurrentState(), result.Trophies, result.Prize, result.Chest)) {
         result.Drivers = std::move(*drivers);
     }
-    const RaceState& final = *controller->CurrentState();
-    if (final.carStates) {
-        for (const auto& [id, record] : *final.carStates) {
-            LocalMatchStanding standing{id, record->name, record->isBot, id == _localPlayerClientId, record->rank, record->finished, {}};
-            if (final.raceEndLapTimes) {
-                if (const auto* times = final.raceEndLapTimes->Find(id)) standing.LapTimes = *times;
-            }
-            result.Standings.push_back(std::move(standing));
-        }
-    }
+    result.Standings = CurrentStandings();
     // 7.
     IRaceProfile& profile = *_context.Profile;
     if (profile.IsTutorialStepFinished(TutorialStep::Intro)) {
@@ -232,6 +224,24 @@ Routine ClientLocalMatch::MatchRoutine() {
     _context.Screens->GotoPodium(podium, kPodiumTransition, [this] {
         if (AGameController* game = _gameController.Get()) game->Release();
     });
+}
+
+std::vector<LocalMatchStanding> ClientLocalMatch::CurrentStandings() const {
+    std::vector<LocalMatchStanding> standings;
+    AGameController* controller = _gameController.Get();
+    if (controller == nullptr || !controller->CurrentState()->carStates) return standings;
+    const RaceState& state = *controller->CurrentState();
+    // Lap times as registered so far, until the race end hands over its table.
+    const auto* circuit = dynamic_cast<const ACircuitGameController*>(controller);
+    const auto& lapTimes = state.raceEndLapTimes ? state.raceEndLapTimes : (circuit ? circuit->CarLapTimes() : nullptr);
+    for (const auto& [id, record] : *state.carStates) {
+        LocalMatchStanding standing{id, record->name, record->isBot, id == _localPlayerClientId, record->rank, record->finished, {}};
+        if (lapTimes) {
+            if (const auto* times = lapTimes->Find(id)) standing.LapTimes = *times;
+        }
+        standings.push_back(std::move(standing));
+    }
+    return standings;
 }
 
 void ClientLocalMatch::StopGame() {

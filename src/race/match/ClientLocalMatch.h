@@ -69,6 +69,9 @@ public:
     std::int16_t LocalPlayerClientId() const { return _localPlayerClientId; }
     // Set once the end sequence has run.
     const std::optional<LocalMatchResult>& Result() const { return _result; }
+    // Every car as the race stands now, in the order of its car records; none before the race
+    // is set up or once it is released.
+    std::vector<LocalMatchStanding> CurrentStandings() const;
     bool Ended() const { return _ended; }
 
 private:

@@ -19,8 +19,10 @@
 #include "race/TutorialConstants.h"
 #include "race/match/ClientLocalMatch.h"
 #include "race/match/HeadlessControls.h"
+#include "race/match/HeadlessHudTutorialController.h"
 #include "race/rewards/IChestInventory.h"
 #include "race/sandbox/SandboxController.h"
+#include "race/tutorial/TutorialComponents.h"
 #include "simulation/car/ICar.h"
 #include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackComponents.h"
@@ -80,6 +82,8 @@ public:
         return found;
     }
     void SetRewards(std::vector<std::shared_ptr<const ProfileChange>> rewards, std::int32_t) override { _rewards = std::move(rewards); }
+    // The coach's tip has ended.
+    void FinishIntro() { _introDone = true; }
 
 private:
     const ConfigDatabase& _config;
@@ -298,6 +302,7 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
 int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& err) {
     platform::engine::World::Reset();
     TrackComponents::Register();
+    TutorialComponents::Register();
     platform::engine::Random::InitState(options.seed);
     std::shared_ptr<ConfigDatabase> config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
     if (!config || !config->LoadLocal().IsCompletedSuccessfully() || !config->GetGameData()->Config() || config->Cars().Count() == 0) {
@@ -332,12 +337,6 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         }
         return config->Tracks().begin()->second;
     };
-    auto tutorialTrack = [&](const UniqueId& id) -> std::shared_ptr<const TrackData> {
-        if (auto found = FindTrack(*config, id)) return found;
-        err << "torvane: tutorial track " << id.ToString() << " is not in the configuration; the race runs on "
-            << (config->TutorialTrack() ? config->TutorialTrack()->TrackTitle() : defaultTrack()->TrackTitle()) << "\n";
-        return config->TutorialTrack() ? config->TutorialTrack() : defaultTrack();
-    };
     const int maxPlayers = modes.Find(GameMode::Versus) ? modes.At(GameMode::Versus).MaxPlayers() : 8;
     const auto playerCar = config->Cars().begin()->second;
     if (options.race == "versus") {
@@ -370,8 +369,12 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         settings.mode = GameMode::Tutorial;
         settings.matchId = second ? TutorialConstants::SecondRaceTutorialMatchId() : TutorialConstants::ThirdRaceTutorialMatchId();
         settings.tourId = firstTour ? firstTour->GetUniqueId() : UniqueId();
-        settings.track = track ? track
-                               : tutorialTrack(second ? TutorialConstants::SecondRaceTutorialTrackId() : TutorialConstants::FirstRaceTutorialTrackId());
+        const UniqueId tutorialTrack = second ? TutorialConstants::SecondRaceTutorialTrackId() : TutorialConstants::FirstRaceTutorialTrackId();
+        settings.track = track ? track : FindTrack(*config, tutorialTrack);
+        if (!settings.track) {
+            err << "torvane: the built-in configuration has no tutorial track " << tutorialTrack.ToString() << "\n";
+            return 1;
+        }
         settings.laps = options.laps.value_or(second ? 1 : 2);
         settings.tutorialRacesDone = second ? 0 : 1;
         for (int slot = 1; slot < maxPlayers; ++slot) settings.bots.emplace(slot, BotProfile(*config, slot, nullptr));
@@ -387,22 +390,38 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
                                                      settings.introDone);
     const MatchConfig matchConfig(settings.mode, settings.laps, abilities, settings.matchId, settings.tourId);
     auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
-    MatchContext context;
-    context.Config = config;
-    context.Profile = profile;
-    context.Screens = std::make_shared<HeadlessScreens>();
-    context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
-    match->StartGame(context);
-
     const bool text = !options.json;
     if (text) {
         out << settings.track->TrackTitle() << ": " << options.race << ", " << settings.laps << (settings.laps == 1 ? " lap" : " laps")
             << ", " << settings.bots.size() + 1 << (settings.bots.empty() ? " car" : " cars") << ", seed " << options.seed << "\n";
     }
+
+    // The tutorial's steps as they happen; the end of the coach's tip ends the first race.
+    nlohmann::ordered_json tutorialSteps = nlohmann::ordered_json::array();
+    bool raceCoachEnded = false;
+    std::shared_ptr<HeadlessHudTutorialController> tutorialHud;
+    if (settings.mode == GameMode::Tutorial) {
+        const auto& input = config->GetInputConfig();
+        tutorialHud = std::make_shared<HeadlessHudTutorialController>(input ? input->DefaultControl() : ControlType::None,
+                                                                      input ? input->AlternativeTutorialControl() : ControlType::None);
+        tutorialHud->OnStep = [&](const std::string& step) {
+            if (text) out << "Tutorial: " << step << "\n";
+            tutorialSteps.push_back(step);
+        };
+        tutorialHud->OnRaceCoachEnded = [&] { raceCoachEnded = true; };
+    }
+
+    MatchContext context;
+    context.Config = config;
+    context.Profile = profile;
+    context.Screens = std::make_shared<HeadlessScreens>(tutorialHud);
+    context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
+    match->StartGame(context);
+
     nlohmann::ordered_json playerLaps = nlohmann::ordered_json::array();
     int reportedLap = 0;
     double simulated = 0.0;
-    while (!match->Ended() && simulated < kRaceTimeLimit) {
+    while (!match->Ended() && !raceCoachEnded && simulated < kRaceTimeLimit) {
         platform::engine::MainLoop::RunFrame(kStep);
         simulated += kStep;
         AGameController* controller = match->GameController();
@@ -424,16 +443,23 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
                               {"time", record.lastLapTime},
                               {"position", record.rank > 0 ? nlohmann::ordered_json(record.rank) : nlohmann::ordered_json(nullptr)}});
     }
-    if (!match->Ended()) {
+    LocalMatchResult result;
+    if (raceCoachEnded) {
+        // As the application does then: the intro is done and it goes back to the menu,
+        // which stops the race where it stands.
+        profile->FinishIntro();
+        result.Standings = match->CurrentStandings();
+        match->StopGame();
+    } else if (match->Ended()) {
+        // Let the podium's release run.
+        for (int i = 0; i < 40; ++i) platform::engine::MainLoop::RunFrame(kStep);
+        result = *match->Result();
+    } else {
         match->StopGame();
         err << "torvane: the race did not end within " << static_cast<int>(kRaceTimeLimit / 60.0) << " minutes of race time\n";
         platform::engine::World::Reset();
         return 1;
     }
-    // Let the podium's release run.
-    for (int i = 0; i < 40; ++i) platform::engine::MainLoop::RunFrame(kStep);
-
-    const LocalMatchResult& result = *match->Result();
     std::vector<LocalMatchStanding> table = result.Standings;
     std::stable_sort(table.begin(), table.end(), [](const LocalMatchStanding& a, const LocalMatchStanding& b) {
         if (a.Finished != b.Finished) return a.Finished;
@@ -441,7 +467,9 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
     });
 
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    if (text) out << (result.Finished ? "Final table\n" : "The race was abandoned\n");
+    if (text) {
+        out << (result.Finished ? "Final table\n" : raceCoachEnded ? "The intro is finished; the race as it stood\n" : "The race was abandoned\n");
+    }
     int place = 0;
     for (const LocalMatchStanding& standing : table) {
         ++place;
@@ -487,6 +515,10 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
                                         {"finished", result.Finished},
                                         {"playerLaps", playerLaps},
                                         {"table", rows}};
+        if (settings.mode == GameMode::Tutorial) {
+            document["tutorial"] = tutorialSteps;
+            document["introFinished"] = profile->IsTutorialStepFinished(TutorialStep::Intro);
+        }
         document["rewards"] = {{"rewarded", result.Rewarded},
                                {"trophies", result.Trophies},
                                {"softCurrency", result.Prize},

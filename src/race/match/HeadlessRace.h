@@ -11,7 +11,8 @@ namespace torvane {
 // The client's races without a window: `--headless --race versus|timetrial|tutorial1|
 // tutorial2|tutorial3 [--track ID] [--laps N] [--seed S] [--json]` runs the race through the
 // offline match client, the arcade autopilot on the player's controls, and prints a line per
-// lap of the player, the final table and the player's rewards; `--headless --sandbox
+// lap of the player, a line per tutorial step, the final table (the first tutorial race's as
+// it stood when the coach's tip ended) and the player's rewards; `--headless --sandbox
 // [--track ID] [--cars N] [--seconds T]` runs the sandbox and prints how far each car got.
 class HeadlessRace {
 public:

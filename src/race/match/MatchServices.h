@@ -8,6 +8,7 @@
 #include "config/game/GameMode.h"
 #include "config/rewards/ProfileChange.h"
 #include "foundation/UniqueId.h"
+#include "race/ITutorialAnalytics.h"
 
 namespace torvane {
 
@@ -66,7 +67,8 @@ public:
     virtual void PostTime(const UniqueId& trackId, const UniqueId& carId, float time) = 0;
 };
 
-class IMatchAnalytics {
+// The game's analytics as the offline match and its race controller send to it.
+class IMatchAnalytics : public ITutorialAnalytics {
 public:
     virtual ~IMatchAnalytics() = default;
     virtual void MatchStart(const PlayerDeck& deck, const std::string& selectedControl, const UniqueId& matchId, GameMode mode,

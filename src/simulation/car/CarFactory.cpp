@@ -56,6 +56,8 @@ ICar* CarFactory::CreateLocalICar(int bitId, const CarTemplate& carTemplate, pla
                                   const PhysicsData& physicsData, const CarDeck& deck) {
     ICar* car = CreateICar(bitId, carTemplate, root, initialGroundPosition, initialRotation, networkData, physicsData, deck);
     car->gameObject()->SetTag("Player");
+    // Trigger volumes tell the cars apart by their collider's tag.
+    car->Body().Collider().SetTag("Player");
     return car;
 }
 

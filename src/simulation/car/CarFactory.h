@@ -31,7 +31,7 @@ public:
     ICar* CreateICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
                      Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
                      const PhysicsData& physicsData, const CarDeck& deck);
-    // Tagged "Player".
+    // The car and its collider tagged "Player".
     ICar* CreateLocalICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
                           Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
                           const PhysicsData& physicsData, const CarDeck& deck);

@@ -50,6 +50,7 @@ struct TrackTriggerVolume {
     bool enter = true;
     bool stay = false;
     bool exit = false;
+    bool active = true;
     std::vector<std::string> tags;
 };
 

@@ -446,6 +446,7 @@ private:
             volume.enter = authored.enter;
             volume.stay = authored.stay;
             volume.exit = authored.exit;
+            volume.active = authored.active;
             volume.tags = authored.tags;
             _out.triggers.push_back(std::move(volume));
         }

@@ -57,8 +57,10 @@ void TrackController::Setup(std::shared_ptr<const BuiltTrack> track) {
     _restartRaceTrigger.clear();
     for (std::size_t i = 0; i < _built->triggers.size(); ++i) {
         const TrackTriggerVolume& volume = _built->triggers[i];
-        auto* trigger = Child(triggers, volume.name, {volume.center, volume.rotation})->AddComponent<ColliderEventTrigger>();
+        GameObject* zone = Child(triggers, volume.name, {volume.center, volume.rotation});
+        auto* trigger = zone->AddComponent<ColliderEventTrigger>();
         trigger->Setup(volume.enter, volume.stay, volume.exit, volume.tags);
+        zone->SetActive(volume.active);
         _triggers.emplace_back(trigger);
         // The first volume is the restart volume under the track.
         if (i == 0) _restartRaceTrigger.emplace_back(trigger);

@@ -30,6 +30,8 @@ struct TrackTriggerDefinition {
     bool enter = true;
     bool stay = false;
     bool exit = false;
+    // A volume switched off at the start raises nothing until the scene switches it on.
+    bool active = true;
 };
 
 // A track as authored in its data file.

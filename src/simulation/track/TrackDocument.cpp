@@ -195,6 +195,7 @@ TrackTriggerDefinition ReadTrigger(const Reader& reader, const Json& json) {
     reader.ReadBool(json, "enter", trigger.enter);
     reader.ReadBool(json, "stay", trigger.stay);
     reader.ReadBool(json, "exit", trigger.exit);
+    reader.ReadBool(json, "active", trigger.active);
     return trigger;
 }
 

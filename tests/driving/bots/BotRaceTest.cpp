@@ -22,6 +22,8 @@ constexpr ShippedTrack kShippedTracks[] = {
     {"d62a1d56-d8b0-50fc-813a-f8c7d400478a", "CanyonRun"},
     {"761d150c-3590-51c8-a10e-f865891679eb", "NeonDocks"},
     {"ec3465db-ff27-5efa-953b-bedb1b84eb5b", "SaltFlats"},
+    {"884d2660-5c4d-4524-99e0-66cc30f4f0f1", "PracticeRing"},
+    {"fd6089ce-4d2d-2cb4-28f3-44821cba1ecb", "AcademyLoop"},
 };
 
 class BotRaceTest : public ::testing::TestWithParam<ShippedTrack> {

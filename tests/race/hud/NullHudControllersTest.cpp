@@ -3,6 +3,7 @@
 #include "config/driving/AbilityData.h"
 #include "race/hud/NullHudCommonController.h"
 #include "race/hud/NullHudInputController.h"
+#include "race/hud/NullHudTutorialController.h"
 #include "race/hud/NullHudVersusController.h"
 
 namespace torvane {
@@ -12,7 +13,9 @@ TEST(NullHudControllersTest, CallsInAnyOrderRaiseNothing) {
     NullHudCommonController common;
     NullHudVersusController versus;
     NullHudInputController input;
+    NullHudTutorialController tutorial;
     int raised = 0;
+    tutorial.EventSetGameSpeed().Subscribe([&](float) { ++raised; });
     input.OnAbilitySent().Subscribe([&](int) { ++raised; });
     common.OnControlsPopUpClicked().Subscribe([&] { ++raised; });
     versus.OnEmojiSent().Subscribe([&](int) { ++raised; });
@@ -33,12 +36,18 @@ TEST(NullHudControllersTest, CallsInAnyOrderRaiseNothing) {
         input.SetBrakeButtonsState(true);
         input.ShowControlTipsConditioned(true, -1.0f, true, false);
         input.SetNitroVisualState(true);
+        tutorial.ShowCurveTip(i);
+        tutorial.ShowNitroTip();
+        tutorial.ShowControllerPopUp([&](ControlType, ControlType) { ++raised; });
+        tutorial.ShowRaceCoach();
     }
     EXPECT_EQ(raised, 0);
     // A handler reading these controls gets neither steering nor thrust.
     EXPECT_EQ(input.Direction(), Vector2::Zero());
     EXPECT_FALSE(input.IsDragging());
     EXPECT_FALSE(input.UsingNitro());
+    // No tip is ever up, so nothing waits for the welcome tip.
+    EXPECT_TRUE(tutorial.WelcomeTipEnded());
 }
 
 }  // namespace

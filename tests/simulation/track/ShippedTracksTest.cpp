@@ -40,6 +40,8 @@ constexpr std::array kShippedTracks = {
     ShippedTrack{"ec3465db-ff27-5efa-953b-bedb1b84eb5b", "Track_SaltFlats", false},
     ShippedTrack{"be40e325-7549-52dd-b6fb-c6ac5831507d", "Track_TrainingGround", true},
     ShippedTrack{"9767a89a-37f8-50d1-9f16-667bd33a4b57", "Track_Playground", true},
+    ShippedTrack{"884d2660-5c4d-4524-99e0-66cc30f4f0f1", "Track_PracticeRing", true},
+    ShippedTrack{"fd6089ce-4d2d-2cb4-28f3-44821cba1ecb", "Track_AcademyLoop", true},
 };
 
 // A built track with its colliders in a physics scene, built once per test program.
