@@ -390,10 +390,12 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
                                                      settings.introDone);
     const MatchConfig matchConfig(settings.mode, settings.laps, abilities, settings.matchId, settings.tourId);
     auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
+    // A single-player track takes no bots, whatever the race asked for.
+    const std::size_t cars = settings.track->IsSinglePlayer() ? 1 : settings.bots.size() + 1;
     const bool text = !options.json;
     if (text) {
         out << settings.track->TrackTitle() << ": " << options.race << ", " << settings.laps << (settings.laps == 1 ? " lap" : " laps")
-            << ", " << settings.bots.size() + 1 << (settings.bots.empty() ? " car" : " cars") << ", seed " << options.seed << "\n";
+            << ", " << cars << (cars == 1 ? " car" : " cars") << ", seed " << options.seed << "\n";
     }
 
     // The tutorial's steps as they happen; the end of the coach's tip ends the first race.
