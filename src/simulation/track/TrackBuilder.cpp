@@ -46,6 +46,8 @@ constexpr float kGridLateral = 3.0f;
 // Half the width of a car: a spawn slot keeps the whole car on the road.
 constexpr float kCarHalfWidth = 1.1f;
 constexpr float kStartGantryHeight = 6.0f;
+// Widest lane of the tarmac mesh, m.
+constexpr float kMaxLaneWidth = 3.0f;
 // The restart volume lies this far below the lowest point of the road.
 constexpr float kRestartDepth = 25.0f;
 constexpr float kRestartMargin = 200.0f;
@@ -335,34 +337,41 @@ private:
         road.tag = BuiltTrack::kRoadTag;
         const float kerb = _definition.road.kerbWidth;
         const auto& sections = _out.sections;
-        // Per section: left kerb (outer, inner), road (left, right), right kerb (inner, outer);
-        // the kerbs have vertices of their own so that their surface marks do not bleed.
+        // The tarmac is cut into lanes no wider than this: a wheel's ray down then meets a few
+        // small triangles instead of every long sliver that crosses its spot in a bend.
+        const float widest = std::max_element(sections.begin(), sections.end(), [](const TrackSection& a, const TrackSection& b) {
+                                 return a.halfWidth < b.halfWidth;
+                             })->halfWidth;
+        const int lanes = std::max(1, static_cast<int>(std::ceil(2.0f * widest / kMaxLaneWidth)));
+        const int perSection = lanes + 5;
+        // Per section: left kerb (outer, inner), the tarmac's lane edges from left to right, right
+        // kerb (inner, outer); the kerbs have vertices of their own so that their surface marks do
+        // not bleed.
         for (const TrackSection& section : sections) {
             const float w = section.halfWidth;
-            const std::array<std::pair<float, Vector2>, 6> across = {{{w + kerb, BuiltTrack::kKerbUv},
-                                                                      {w, BuiltTrack::kKerbUv},
-                                                                      {w, BuiltTrack::kTarmacUv},
-                                                                      {-w, BuiltTrack::kTarmacUv},
-                                                                      {-w, BuiltTrack::kKerbUv},
-                                                                      {-w - kerb, BuiltTrack::kKerbUv}}};
-            for (const auto& [metres, uv] : across) {
+            const auto add = [&](float metres, Vector2 uv) {
                 road.mesh.vertices.push_back(section.Across(metres));
                 road.mesh.uvs.push_back(uv);
                 road.normals.push_back(section.up);
-            }
+            };
+            add(w + kerb, BuiltTrack::kKerbUv);
+            add(w, BuiltTrack::kKerbUv);
+            for (int lane = 0; lane <= lanes; ++lane) add(w - 2.0f * w * static_cast<float>(lane) / static_cast<float>(lanes), BuiltTrack::kTarmacUv);
+            add(-w, BuiltTrack::kKerbUv);
+            add(-w - kerb, BuiltTrack::kKerbUv);
         }
         const int count = static_cast<int>(sections.size());
         const int quads = Circuit() ? count : count - 1;
         for (int i = 0; i < quads; ++i) {
             const int j = (i + 1) % count;
-            const int a = 6 * i;
-            const int b = 6 * j;
+            const int a = perSection * i;
+            const int b = perSection * j;
             const Vector3 up = (sections[static_cast<std::size_t>(i)].up + sections[static_cast<std::size_t>(j)].up).Normalized();
             if (kerb > 0.0f) {
                 AddQuad(road.mesh, a + 0, a + 1, b + 0, b + 1, up);
-                AddQuad(road.mesh, a + 4, a + 5, b + 4, b + 5, up);
+                AddQuad(road.mesh, a + perSection - 2, a + perSection - 1, b + perSection - 2, b + perSection - 1, up);
             }
-            AddQuad(road.mesh, a + 2, a + 3, b + 2, b + 3, up);
+            for (int lane = 0; lane < lanes; ++lane) AddQuad(road.mesh, a + 2 + lane, a + 3 + lane, b + 2 + lane, b + 3 + lane, up);
         }
         _out.colliders.push_back(std::move(road));
     }
