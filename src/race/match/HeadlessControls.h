@@ -4,9 +4,9 @@
 
 #include "driving/assists/AssistPreferences.h"
 #include "driving/bots/ArcadeBotHandler.h"
-#include "driving/input/IHudInputController.h"
 #include "platform/engine/core/Ref.h"
 #include "race/IRaceScreens.h"
+#include "race/hud/NullHudInputController.h"
 
 namespace torvane {
 
@@ -39,22 +39,12 @@ private:
     float _backingOut = 0.0f;
 };
 
-// The controls view of a headless race: it puts the autopilot on the player's car.
-class HeadlessHudInputController final : public IHudInputController {
+// The controls view of a headless race: it puts the autopilot on the player's car; the rest
+// of the controls is not there.
+class HeadlessHudInputController final : public NullHudInputController {
 public:
-    void Setup(GameContext&, GameCameraController*, const InputCalibrationData&) override {}
     Vector2 Direction() const override;
-    void Hide() override {}
-    void Show() override {}
     void SetCarFields(ICar& car, ACarInputHandler& handler, platform::engine::Transform* carVisual) override;
-    void SetControlSensitivity() override {}
-    void UpdateSelectedControl() override {}
-    void UpdateAssists() override {}
-    void HighlightBrakeButtons() override {}
-    void CallBrakeAttention(float) override {}
-    void ShowControlTipsConditioned(bool, float, bool, bool) override {}
-    bool IsDragging() const override { return false; }
-    void SetBrakeButtonsState(bool) override {}
 
 private:
     platform::engine::Ref<ACarInputHandler> _handler;
