@@ -67,7 +67,7 @@ std::shared_ptr<const CarTemplate> TemplateFor(const CarData* car) {
 
 }  // namespace
 
-ACircuitGameController::ACircuitGameController() { _spawns.fill(-1); }
+ACircuitGameController::ACircuitGameController() : _preferences(std::make_shared<AssistPreferences>()) { _spawns.fill(-1); }
 
 ACircuitGameController::~ACircuitGameController() = default;
 
@@ -114,11 +114,6 @@ void ACircuitGameController::SetClientOnlyDependencies(std::shared_ptr<IRaceScre
     _screens = std::move(screens);
     _assistConfig = std::move(assistConfig);
     _preferences = preferences ? std::move(preferences) : std::make_shared<AssistPreferences>();
-}
-
-ArcadeCarInputHandler* ACircuitGameController::LocalPlayerHandler() const {
-    const auto* handler = _inputHandlers.Find(_localPlayerClientId);
-    return handler ? dynamic_cast<ArcadeCarInputHandler*>(handler->Get()) : nullptr;
 }
 
 void ACircuitGameController::DisableDriver(std::int16_t id) const {
@@ -373,10 +368,7 @@ void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
         if (const auto* record = _currentState->carStates->Find(id)) handler->SetRaceCarState(*record);
     }
     handler->SetIHudInputController(_hudInput);
-    if (_assistConfig) {
-        const AssistPreferences device;
-        handler->UpdateAssists(*_assistConfig, _preferences ? *_preferences : static_cast<const IAssistPreferences&>(device));
-    }
+    if (_assistConfig) handler->UpdateAssists(*_assistConfig, *_preferences);
     // 3.
     OnLocalPlayerSpawned(*handler);
     // 4 belongs to the race camera, which a headless race has not. 5.

@@ -202,8 +202,6 @@ protected:
     // Each frame on a client while the race runs: the local car's HUD and, with everyCar, the
     // tag and the position-list row of every ranked car.
     void UpdateRaceHud(bool everyCar);
-    // The local player's driver, none before its car exists or once it is gone.
-    ArcadeCarInputHandler* LocalPlayerHandler() const;
     void DisableDriver(std::int16_t id) const;
     void ShowControlsPopUp() {}
     void DismissAllPopUps();
