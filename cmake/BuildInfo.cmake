@@ -1,6 +1,12 @@
 # The version, git revision and build flavour are baked in at configure time, both as
 # constants (Version.h) and as the "BuildInfo" text resource that the game reads at run time.
-option(TORVANE_RETAIL "Build for release to players (no test certificate pinned)" OFF)
+# Release builds go to players, so they pin no test authority unless told otherwise.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(TORVANE_RETAIL_DEFAULT ON)
+else()
+  set(TORVANE_RETAIL_DEFAULT OFF)
+endif()
+option(TORVANE_RETAIL "Build for release to players (no test certificate pinned)" ${TORVANE_RETAIL_DEFAULT})
 
 execute_process(COMMAND git rev-parse --short=12 HEAD
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

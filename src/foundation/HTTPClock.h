@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,16 +18,23 @@ namespace Oxbel::Core::Ntp {
 
 struct HTTPClockSettings {
     std::string serverUrl = "https://time.oxbel.com/";
+    // PEM certificates of the authorities the service's certificate must chain to; the
+    // platform's own store when empty.
+    std::string certificateAuthorities;
     torvane::DateTime earliestValidTime = BuildDate();
     // A time is a few bytes; a longer body is refused rather than buffered.
     std::size_t maxBodyBytes = 4096;
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds totalTimeout{30'000};
     // Raised after Ready is set.
     std::function<void()> onReady;
 };
 
 // Reads the current Unix time, whole seconds as decimal text, from the time service with a
 // GET of its root. Requests run on the main thread: Sync starts one, Update drives every
-// running request a step without blocking. No retry and no time-out.
+// running request a step without blocking. The clock is trusted, so only HTTPS with a verified
+// certificate is used and redirects are not followed (a 3xx is an error like any other). No
+// retry; a request ends at the settings' time-outs.
 class HTTPClock {
 public:
     using Settings = HTTPClockSettings;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -123,6 +124,11 @@ void NtpClock::Sync() {
     }
 }
 
+bool NtpClock::Busy() const {
+    return std::any_of(_attempts.begin(), _attempts.end(),
+                       [](const Attempt& attempt) { return !attempt.finished->load(std::memory_order_acquire); });
+}
+
 void NtpClock::JoinFinishedAttempts() {
     for (auto it = _attempts.begin(); it != _attempts.end();) {
         if (it->finished->load(std::memory_order_acquire)) {
@@ -159,8 +165,14 @@ void NtpClock::Run(const std::string& host) {
     if (::send(socket.descriptor, buffer, sizeof buffer, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof buffer)) return;
 
     pollfd waits[2] = {{socket.descriptor, POLLIN, 0}, {_stopEvent, POLLIN, 0}};
+    const auto deadline = std::chrono::steady_clock::now() + _settings.answerTimeout;
     for (;;) {
-        int ready = ::poll(waits, _stopEvent >= 0 ? 2 : 1, -1);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            Logger::LogWarning("NTP server {0} did not answer within {1} ms", host, static_cast<long long>(_settings.answerTimeout.count()));
+            return;
+        }
+        int ready = ::poll(waits, _stopEvent >= 0 ? 2 : 1, static_cast<int>(std::min<std::int64_t>(left.count(), 60'000)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || (waits[1].revents & POLLIN) != 0) return;
         if ((waits[0].revents & (POLLIN | POLLERR)) != 0) break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,13 +35,16 @@ struct NtpClockSettings {
     std::uint16_t port = 123;
     torvane::DateTime earliestValidTime = BuildDate();
     NtpResolver resolve = ResolveIPv4;
+    // How long an attempt waits for the answer after sending its request.
+    std::chrono::milliseconds answerTimeout{5'000};
     // Raised on the worker thread after Ready is set.
     std::function<void()> onReady;
 };
 
 // A minimal SNTP client: each Sync asks the next server of the list for its time on a worker
-// thread. The worker publishes the answer through the ready flag; there is no retry and no
-// time-out, an attempt that gets no answer waits until the clock is destroyed.
+// thread. The worker publishes the answer through the ready flag. There is no retry; an attempt
+// that gets no answer within the settings' answerTimeout ends (a warning) and so does every
+// attempt still waiting when the clock is destroyed.
 class NtpClock {
 public:
     using Lookup = NtpLookup;
@@ -61,6 +65,8 @@ public:
     bool Ready() const { return _ready.load(std::memory_order_acquire); }
     torvane::DateTime ServerTime() const;
     TimeAnswer LastAnswer() const;
+    // Whether an attempt is still under way.
+    bool Busy() const;
 
     // The server's time in a 48-byte answer, or none when the answer must not set a clock:
     // short, not from a server, unsynchronised, a zero stamp or earlier than earliestValidTime.

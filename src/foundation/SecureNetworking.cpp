@@ -31,6 +31,8 @@ struct Transfer {
     curl_slist* headers = nullptr;
     std::optional<std::string> requestBody;
     std::vector<std::uint8_t> body;
+    std::size_t maxBodyBytes = 0;
+    bool tooLong = false;
     CustomCertificateHandler handler;
     std::optional<bool> certificateAccepted;
     SecureNetworking::Callback callback;
@@ -50,6 +52,7 @@ struct State {
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     bool pumpScheduled = false;
+    SecureNetworking::Limits limits;
     SecureNetworking::Clock clock = [] { return std::chrono::steady_clock::now(); };
 };
 
@@ -101,8 +104,13 @@ CURLcode SetUpTls(CURL*, void* sslContext, void* userData) {
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
-    transfer->body.insert(transfer->body.end(), data, data + size * count);
-    return size * count;
+    const std::size_t length = size * count;
+    if (length > transfer->maxBodyBytes - transfer->body.size()) {
+        transfer->tooLong = true;
+        return 0;
+    }
+    transfer->body.insert(transfer->body.end(), data, data + length);
+    return length;
 }
 
 std::string Base64(std::string_view text) {
@@ -117,6 +125,14 @@ void Deliver(std::unique_ptr<Transfer> transfer, CURLcode result) {
     long status = 0;
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     const bool answered = result == CURLE_OK;
+    const std::string address = SecureNetworking::AddressForReport(transfer->url);
+    if (transfer->tooLong) {
+        Debug::LogWarning("SecureNetworking: the answer of " + address + " is longer than " +
+                          std::to_string(transfer->maxBodyBytes) + " bytes; dropped");
+        transfer->body.clear();
+    } else if (result == CURLE_OPERATION_TIMEDOUT) {
+        Debug::LogWarning("SecureNetworking: " + address + " did not answer in time; dropped");
+    }
     const auto elapsed = Shared().clock() - transfer->sentAt;
     const auto contentLength = transfer->body.size();
 
@@ -131,7 +147,7 @@ void Deliver(std::unique_ptr<Transfer> transfer, CURLcode result) {
     }
 
     MonitorParameters parameters{
-        {"url", SecureNetworking::AddressForReport(transfer->url)},
+        {"url", address},
         {"method", transfer->method},
         {"statusCode", answered ? std::to_string(status) : "null"},
         {"duration", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())},
@@ -273,6 +289,7 @@ void SecureNetworking::GetResponse(const WebRequest& request, Callback callback)
     transfer->easy = curl_easy_init();
     if (!transfer->easy) throw std::runtime_error("SecureNetworking: cannot create a request");
     transfer->callback = std::move(callback);
+    transfer->maxBodyBytes = Shared().limits.maxBodyBytes;
     transfer->url = request.Url();
     transfer->method = request.Method();
     transfer->requestBody = request.Body();
@@ -287,6 +304,9 @@ void SecureNetworking::GetResponse(const WebRequest& request, Callback callback)
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    const auto& limits = Shared().limits;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
     if (transfer->method == "GET" && !transfer->requestBody) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
@@ -335,6 +355,8 @@ void SecureNetworking::Update() {
 }
 
 std::size_t SecureNetworking::RequestsInFlight() { return Shared().transfers.size(); }
+
+void SecureNetworking::SetLimits(const Limits& limits) { Shared().limits = limits; }
 
 void SecureNetworking::SetClock(Clock clock) {
     Shared().clock = clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); });

@@ -42,7 +42,8 @@ public:
     };
 
     // The callback gets a response whenever the server answered (an empty body included) and
-    // none when the request failed before any answer (a refused certificate among them).
+    // none when the request failed before a whole answer came (a refused certificate, a
+    // time-out or a body over the limit among them).
     using Callback = std::function<void(const std::optional<Response>&)>;
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
@@ -55,6 +56,17 @@ public:
     };
     static bool IsRetailBuild();
     static std::vector<std::string> CertificatePaths(const Settings& settings);
+
+    // Bounds of every request. One that cannot connect (TLS handshake included) within
+    // connectTimeout, or is not done within totalTimeout, or whose body grows past
+    // maxBodyBytes, fails as if no answer came.
+    struct Limits {
+        std::chrono::milliseconds connectTimeout{10'000};
+        std::chrono::milliseconds totalTimeout{30'000};
+        std::size_t maxBodyBytes = 1 << 20;
+    };
+    // Applies to requests started afterwards.
+    static void SetLimits(const Limits& limits);
 
     // Loads the pins from the settings' resources; a missing or unreadable one is logged and left out.
     static void Configure(const Settings& settings);

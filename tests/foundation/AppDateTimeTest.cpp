@@ -70,6 +70,7 @@ protected:
             return lookup;
         };
         settings.http.serverUrl = _http.Url();
+        settings.http.certificateAuthorities = _http.AuthorityPem();
         _clockUnderTest = std::make_unique<AppDateTime>(std::move(settings), _device);
         return *_clockUnderTest;
     }
@@ -100,7 +101,7 @@ protected:
         std::uint32_t seconds = _sntpSeconds.load();
         return seconds == 0 ? std::vector<std::uint8_t>() : SntpTestServer::Answer(seconds, 0);
     }};
-    HttpTimeServer _http;
+    HttpTimeServer _http{_folder.Path()};
     LogCapture _log;
     std::unique_ptr<AppDateTime> _clockUnderTest;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -9,6 +10,8 @@
 #include "support/FakeDeviceClock.h"
 #include "support/HttpTimeServer.h"
 #include "support/LogCapture.h"
+#include "support/SilentTcpServer.h"
+#include "support/TempFolder.h"
 
 namespace Oxbel::Core::Ntp {
 namespace {
@@ -17,6 +20,8 @@ using torvane::DateTime;
 using torvane::testing::FakeDeviceClock;
 using torvane::testing::HttpTimeServer;
 using torvane::testing::LogCapture;
+using torvane::testing::SilentTcpServer;
+using torvane::testing::TempFolder;
 
 TEST(HTTPClock, ParsesSignedDecimalSecondsWithWhiteSpaceAround) {
     EXPECT_EQ(HTTPClock::ParseSeconds("1800000000"), 1'800'000'000);
@@ -31,11 +36,15 @@ TEST(HTTPClock, ParsesSignedDecimalSecondsWithWhiteSpaceAround) {
 
 class HTTPClockTest : public ::testing::Test {
 protected:
-    HTTPClockTest() {
+    HTTPClockTest() { _clock = std::make_unique<HTTPClock>(Settings(_server.Url()), _device); }
+
+    // The service at this address, trusting the authority of the test's own service.
+    HTTPClockSettings Settings(const std::string& url) {
         HTTPClockSettings settings;
-        settings.serverUrl = _server.Url();
+        settings.serverUrl = url;
+        settings.certificateAuthorities = _server.AuthorityPem();
         settings.earliestValidTime = *DateTime::FromUnixSeconds(1'796'083'200);
-        _clock = std::make_unique<HTTPClock>(std::move(settings), _device);
+        return settings;
     }
 
     // Drives the requests frame by frame, as the trusted clock does, until none is left.
@@ -48,7 +57,8 @@ protected:
         ASSERT_FALSE(_clock->Busy());
     }
 
-    HttpTimeServer _server;
+    TempFolder _folder;
+    HttpTimeServer _server{_folder.Path()};
     FakeDeviceClock _device{*DateTime::FromUnixSeconds(1'800'000'000)};
     std::unique_ptr<HTTPClock> _clock;
     LogCapture _log;
@@ -92,17 +102,66 @@ TEST_F(HTTPClockTest, RefusesBodiesThatCarryNoValidTime) {
 }
 
 TEST_F(HTTPClockTest, UnreachableServiceIsLoggedAndNeverReady) {
-    HTTPClockSettings settings;
+    std::string url;
     {
-        HttpTimeServer gone;
-        settings.serverUrl = gone.Url();
+        TempFolder folder;
+        HttpTimeServer gone(folder.Path());
+        url = gone.Url();
     }
-    _clock = std::make_unique<HTTPClock>(std::move(settings), _device);
+    _clock = std::make_unique<HTTPClock>(Settings(url), _device);
     _clock->Sync();
     RunUntilDone();
     EXPECT_FALSE(_clock->Ready());
     ASSERT_EQ(_log.Warnings().size(), 1u);
     EXPECT_EQ(_log.Warnings()[0].rfind("[Game] Core: error while getting remote clock: ", 0), 0u);
+}
+
+TEST_F(HTTPClockTest, TakesTheTimeOnlyOverVerifiedHttpsWithoutRedirects) {
+    HttpTimeServer plain;
+    plain.Answer("1800000000");
+    TempFolder otherFolder;
+    HttpTimeServer untrusted(otherFolder.Path());
+    untrusted.Answer("1800000000");
+    _server.Answer("1800000000");
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string url;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"plain http", [] {}, plain.Url(), "Protocol \"http\" not supported"},
+        {"https to http", [&] { _server.RedirectTo(plain.Url()); }, _server.Url(), "HTTP/1.1 302"},
+        {"https to https", [&] { _server.RedirectTo(untrusted.Url()); }, _server.Url(), "HTTP/1.1 302"},
+        {"unknown authority", [] {}, untrusted.Url(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _log.Clear();
+        c.arrange();
+        _clock = std::make_unique<HTTPClock>(Settings(c.url), _device);
+        _clock->Sync();
+        RunUntilDone();
+        EXPECT_FALSE(_clock->Ready());
+        ASSERT_EQ(_log.Warnings().size(), 1u);
+        const std::string warning = _log.Warnings()[0];
+        EXPECT_EQ(warning.rfind("[Game] Core: error while getting remote clock: ", 0), 0u) << warning;
+        EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+    }
+    EXPECT_EQ(plain.RequestCount(), 0);
+}
+
+TEST_F(HTTPClockTest, GivesUpOnAServiceThatAcceptsAndNeverAnswers) {
+    SilentTcpServer silent;
+    auto settings = Settings(silent.HttpsUrl() + "/");
+    settings.totalTimeout = std::chrono::milliseconds(200);
+    _clock = std::make_unique<HTTPClock>(std::move(settings), _device);
+    _clock->Sync();
+    RunUntilDone();
+    EXPECT_FALSE(_clock->Ready());
+    ASSERT_EQ(_log.Warnings().size(), 1u);
+    EXPECT_NE(_log.Warnings()[0].find("timed out"), std::string::npos) << _log.Warnings()[0];
 }
 
 TEST_F(HTTPClockTest, ANewSyncClearsReadyUntilItsAnswerArrives) {

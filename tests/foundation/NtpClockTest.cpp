@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -167,6 +168,25 @@ TEST_F(NtpClockTest, FailedLookupsAreLoggedAndLeaveTheClockWaiting) {
                                                         "[Game] Exception occurred acquiring NTP server: Name or service not known"}));
     EXPECT_FALSE(clock.Ready());
     EXPECT_TRUE(_server.Requests().empty());
+}
+
+TEST_F(NtpClockTest, AnAttemptThatGetsNoAnswerEndsAtItsTimeout) {
+    LogCapture log;
+    SntpTestServer silent([](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(); });
+    auto settings = Settings({"a", "b"});
+    settings.port = silent.Port();
+    settings.answerTimeout = std::chrono::milliseconds(100);
+    NtpClock clock(std::move(settings), _clock);
+    clock.Sync();
+    clock.Sync();
+    ASSERT_TRUE(Eventually([&] { return !clock.Busy(); }));
+    EXPECT_FALSE(clock.Ready());
+    EXPECT_EQ(silent.Requests().size(), 2u);
+    // The two attempts run side by side; their warnings come in either order.
+    auto warnings = log.Warnings();
+    std::sort(warnings.begin(), warnings.end());
+    EXPECT_EQ(warnings, (std::vector<std::string>{"[Game] NTP server a did not answer within 100 ms",
+                                                  "[Game] NTP server b did not answer within 100 ms"}));
 }
 
 TEST_F(NtpClockTest, DestroyingTheClockEndsAnAttemptThatGetsNoAnswer) {

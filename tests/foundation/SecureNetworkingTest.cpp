@@ -17,6 +17,7 @@
 #include "platform/engine/services/Resources.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"
+#include "support/SilentTcpServer.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificates.h"
 #include "support/TestHttpsServer.h"
@@ -30,6 +31,7 @@ using torvane::platform::android::RecordingMonitorSink;
 using torvane::platform::engine::LogType;
 using torvane::testing::FoundationSandbox;
 using torvane::testing::LogCapture;
+using torvane::testing::SilentTcpServer;
 using torvane::testing::TempFolder;
 using torvane::testing::TestCertificate;
 using torvane::testing::TestHttpsServer;
@@ -195,6 +197,9 @@ protected:
             response.status = 200;
             response.set_content("", "text/plain");
         });
+        routes.Get(R"(/api/bytes/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(std::string(std::stoul(request.matches[1]), 'x'), "text/plain");
+        });
         server->Start();
     }
 
@@ -202,6 +207,7 @@ protected:
     void TearDown() override {
         Monitor::SetSink(previousSink);
         SecureNetworking::SetClock({});
+        SecureNetworking::SetLimits({});
     }
 
     struct Outcome {
@@ -211,8 +217,13 @@ protected:
 
     Outcome Fetch(const std::string& path, const std::optional<MultiValueCollection>& query = std::nullopt,
                   const std::string& login = "", const std::string& password = "") {
+        return FetchFrom(server->BaseUrl() + "/api", path, query, login, password);
+    }
+
+    Outcome FetchFrom(const std::string& base, const std::string& path, const std::optional<MultiValueCollection>& query = std::nullopt,
+                      const std::string& login = "", const std::string& password = "") {
         Outcome outcome;
-        SecureNetworking::Get(server->BaseUrl() + "/api", path, login, password,
+        SecureNetworking::Get(base, path, login, password,
                               [&](const std::optional<SecureNetworking::Response>& response) {
                                   outcome.called = true;
                                   outcome.response = response;
@@ -311,6 +322,49 @@ TEST_F(PinnedServer, KeepsEmptyBodiesApartFromMissingAnswers) {
         EXPECT_EQ(LastEvent().parameters.at("statusCode"), std::to_string(c.status));
         EXPECT_EQ(LastEvent().parameters.at("contentLength"), std::to_string(std::string(c.text).size()));
     }
+}
+
+TEST_F(PinnedServer, GivesUpOnAServerThatAcceptsAndNeverAnswers) {
+    SecureNetworking::SetPinnedCertificates(Pins({&serverCertificate}));
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds connectTimeout;
+        std::chrono::milliseconds totalTimeout;
+    };
+    const Case cases[] = {
+        {"handshake", std::chrono::milliseconds(200), std::chrono::seconds(60)},
+        {"whole request", std::chrono::seconds(60), std::chrono::milliseconds(200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecureNetworking::SetLimits({c.connectTimeout, c.totalTimeout, 1 << 20});
+        SilentTcpServer silent;
+        LogCapture log;
+        const auto outcome = FetchFrom(silent.HttpsUrl(), "/config");
+        EXPECT_FALSE(outcome.response.has_value());
+        EXPECT_EQ(SecureNetworking::RequestsInFlight(), 0u);
+        EXPECT_TRUE(HasLine(log, LogType::Warning, "SecureNetworking: " + silent.HttpsUrl() + "/config did not answer in time; dropped"))
+            << Everything(log);
+        EXPECT_EQ(LastEvent().parameters.at("statusCode"), "null");
+    }
+}
+
+TEST_F(PinnedServer, DropsABodyLongerThanTheLimit) {
+    StartServer(serverCertificate);
+    SecureNetworking::SetPinnedCertificates(Pins({&serverCertificate}));
+    SecureNetworking::SetLimits({std::chrono::seconds(10), std::chrono::seconds(30), 1000});
+    LogCapture log;
+    const auto atLimit = Fetch("bytes/1000");
+    ASSERT_TRUE(atLimit.response.has_value());
+    EXPECT_EQ(atLimit.response->Data.size(), 1000u);
+
+    const auto over = Fetch("bytes/100000");
+    EXPECT_FALSE(over.response.has_value());
+    EXPECT_TRUE(HasLine(log, LogType::Warning,
+                        "SecureNetworking: the answer of " + server->BaseUrl() + "/api/bytes/100000 is longer than 1000 bytes; dropped"))
+        << Everything(log);
+    EXPECT_EQ(LastEvent().parameters.at("statusCode"), "null");
+    EXPECT_FALSE(LastEvent().parameters.contains("contentLength"));
 }
 
 TEST_F(PinnedServer, NeverSendsPlainHttp) {

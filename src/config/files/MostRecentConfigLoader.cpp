@@ -59,6 +59,9 @@ Task<LoadedConfig> MostRecentConfigLoader::Load(const std::string& typeName) {
         } catch (const CryptographicException&) {
             cachedText.clear();
         }
+        // A damaged file, or one written under another pass phrase, may still decrypt without
+        // a padding error; only text whose hash names the file is what was cached.
+        if (ConfigChecksum(cachedText) != cachedHash) cachedText.clear();
     }
     if (cached && !cachedText.empty() && serverHash == cachedHash) co_return LoadedConfig{std::move(cachedText), serverHash};
 

@@ -14,7 +14,8 @@ namespace torvane {
 // Chooses, for each record type, the text whose hash the metagame server names: the built-in
 // file when the hashes agree, else the copy kept in the encrypted cache, else a download from
 // the content store addressed by the hash. A downloaded body is used and cached only when its
-// SHA-1 is that hash.
+// SHA-1 is that hash; a cached text is used only when its SHA-1 is the hash that names its file
+// (otherwise the file is removed and the hash downloaded again).
 class MostRecentConfigLoader final : public IConfigLoader {
 public:
     static constexpr std::string_view SumSaveKeyPrefix = "MetagameSumSaveKey";

@@ -90,14 +90,39 @@ void ABTest::DefaultSerializer::Clear() {
 
 int ABTest::DefaultSerializer::LastSavedHash() { return PlayerPrefs::GetInt(keyLastSavedHash, 0); }
 
-void ABTest::DefaultLogger::SetAnalyticsSink(Sink sink) { State().analyticsSink = std::move(sink); }
+void ABTest::DefaultLogger::SetAnalyticsSink(Sink sink) {
+    auto& state = State();
+    state.analyticsSink = std::move(sink);
+    // Participations seen while there was no sink were kept back; they go out now.
+    if (state.analyticsSink && state.localTestSerializer && dynamic_cast<DefaultLogger*>(state.logger.get())) {
+        UpdateAnalytics(state.localTestSerializer->Load());
+    }
+}
+
+std::string ABTest::DefaultLogger::OnceKey(const std::string& eventId, const EventParameters& parameters) {
+    // Each piece escaped and the pieces separated, so that no two events share a key.
+    const auto append = [](std::string& key, const std::string& piece) {
+        for (const char c : piece) {
+            if (c == '\\' || c == '|') key += '\\';
+            key += c;
+        }
+    };
+    std::string key = "ABTestLogEvent";
+    append(key, eventId);
+    for (const auto& [name, value] : parameters) {
+        key += '|';
+        append(key, value);
+    }
+    return key;
+}
 
 void ABTest::DefaultLogger::LogEvent(const std::string& eventId, const EventParameters& parameters) {
-    std::string key = "ABTestLogEvent" + eventId;
-    for (const auto& [name, value] : parameters) key += value;
+    const auto& sink = State().analyticsSink;
+    if (!sink) return;
+    const std::string key = OnceKey(eventId, parameters);
     if (PlayerPrefs::HasKey(key)) return;
     PlayerPrefs::SetInt(key, 1);
-    if (State().analyticsSink) State().analyticsSink(eventId, parameters);
+    sink(eventId, parameters);
 }
 
 void ABTest::Initialize(std::shared_ptr<IConfig> config, std::shared_ptr<ITestSerializer> serializer, std::shared_ptr<IAnalyticsLogger> logger) {

@@ -87,12 +87,17 @@ public:
         static int LastSavedHash();
     };
 
-    // Sends each distinct event (id and parameter values) once per install.
+    // Sends each distinct event (id and parameter values) once per install. An event is marked
+    // as sent only when it is handed to a sink.
     class DefaultLogger final : public IAnalyticsLogger {
     public:
         using Sink = std::function<void(const std::string& eventId, const EventParameters& parameters)>;
-        // Where events go: the analytics module, once it installs itself; nowhere before.
+        // Where events go: the analytics module, once it installs itself. Installing it reports
+        // the known tests whose participation has not been sent yet.
         static void SetAnalyticsSink(Sink sink);
+        // "ABTestLogEvent", the event id, then "|" and each parameter value; "\" and "|"
+        // inside a piece are escaped with "\".
+        static std::string OnceKey(const std::string& eventId, const EventParameters& parameters);
         void LogEvent(const std::string& eventId, const EventParameters& parameters) override;
     };
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/ConfigDatabase.h"
+#include "foundation/MainThreadDispatcher.h"
 #include "foundation/Utils.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/GameObject.h"
@@ -301,6 +302,7 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
 
 int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& err) {
     platform::engine::World::Reset();
+    MainThreadDispatcher::Attach();
     TrackComponents::Register();
     TutorialComponents::Register();
     platform::engine::Random::InitState(options.seed);

@@ -156,6 +156,20 @@ TEST_F(ContentStoreLoader, ACacheWrittenWithAnotherPassPhraseIsDownloadedAgain) 
     EXPECT_EQ(SaveFile(newerHash, cacheFolder.string()).Read("corvext"), Newer);
 }
 
+TEST_F(ContentStoreLoader, ACachedTextWhoseHashIsNotItsNameIsDownloadedAgain) {
+    for (const std::string& stored : {std::string("not json at all"), std::string(R"({"laps": 7})"), std::string()}) {
+        SCOPED_TRACE(stored);
+        SaveFile(newerHash, cacheFolder.string()).Write("corvext", stored);
+        PlayerPrefs::SetString(Key, newerHash);
+        const int before = store.Requests(newerHash);
+        auto task = Load(newerHash);
+        ASSERT_TRUE(task.IsCompletedSuccessfully()) << FailureOf(task);
+        EXPECT_EQ(task.Result().content, Newer);
+        EXPECT_EQ(store.Requests(newerHash), before + 1);
+        EXPECT_EQ(SaveFile(newerHash, cacheFolder.string()).Read("corvext"), Newer);
+    }
+}
+
 TEST_F(ContentStoreLoader, ACacheOfAnOlderHashIsReplaced) {
     const std::string olderHash = ConfigChecksum("older");
     SaveFile(olderHash, cacheFolder.string()).Write("corvext", "older");

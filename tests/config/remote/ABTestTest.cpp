@@ -60,9 +60,34 @@ TEST_F(ABTests, ReportsEachParticipationOnceAndSendsItsVersion) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, "ABTestAttribution");
     EXPECT_EQ(sent[0].second, (ABTest::EventParameters{{"name", "x"}, {"version", "3"}, {"group", "b"}}));
-    EXPECT_TRUE(PlayerPrefs::HasKey("ABTestLogEventABTestAttributionx3b"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("ABTestLogEventABTestAttribution|x|3|b"));
     ASSERT_FALSE(config->registered.empty());
     EXPECT_EQ(config->registered.back(), (MultiValueCollection{{"abt[x]", {"3"}}}));
+    config->Send({{"x", "b", 3, ""}});
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(ABTests, ParticipationsWhoseValuesRunTogetherAreEachReported) {
+    Start();
+    // Run together, x1 2 b and x 12 b both read x12b; with bare separators, a|1 2 b and a 1 2|b
+    // both read a|1|2|b.
+    config->Send({{"x1", "b", 2, ""}, {"x", "b", 12, ""}, {"a|1", "b", 2, ""}, {"a", "2|b", 1, ""}});
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(ABTest::DefaultLogger::OnceKey("ABTestAttribution", {{"name", "x|1"}, {"version", "2"}, {"group", "a\\b"}}),
+              "ABTestLogEventABTestAttribution|x\\|1|2|a\\\\b");
+}
+
+TEST_F(ABTests, AParticipationSeenWithoutASinkIsSentOnceOneIsInstalled) {
+    ABTest::DefaultLogger::SetAnalyticsSink({});
+    Start();
+    config->Send({{"x", "b", 3, ""}, {"done", "a", 2, "finished"}});
+    EXPECT_FALSE(PlayerPrefs::HasKey("ABTestLogEventABTestAttribution|x|3|b"));
+
+    ABTest::DefaultLogger::SetAnalyticsSink([this](const std::string& id, const ABTest::EventParameters& parameters) {
+        sent.emplace_back(id, parameters);
+    });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].second, (ABTest::EventParameters{{"name", "x"}, {"version", "3"}, {"group", "b"}}));
     config->Send({{"x", "b", 3, ""}});
     EXPECT_EQ(sent.size(), 1u);
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/services/PlayerPrefs.h"
 #include "support/FoundationSandbox.h"
 #include "support/MainLoop.h"
+#include "support/SilentTcpServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestHttpsServer.h"
 
@@ -24,6 +25,7 @@ using Oxbel::Modules::SecureNetworking;
 using platform::engine::PlayerPrefs;
 using testing::FoundationSandbox;
 using testing::RunFramesUntil;
+using testing::SilentTcpServer;
 using testing::TestCertificate;
 using testing::TestHttpsServer;
 
@@ -48,6 +50,10 @@ protected:
                 return;
             }
             response.set_content(document, "application/json");
+        });
+        server->Routes().Get("/huge/config", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"({"ForceUpdateOverride": {"ShowForceUpdate": false}, "padding": ")" + std::string(100'000, 'x') + "\"}",
+                                 "application/json");
         });
         server->Start();
     }
@@ -75,12 +81,13 @@ protected:
         RemoteConfig::SetRealTimeClock({});
         RemoteConfig::SetInitialized(false);
         SecureNetworking::SetPinnedCertificates({});
+        SecureNetworking::SetLimits({});
     }
 
-    void WriteSettings(const std::string& password) {
+    void WriteSettings(const std::string& password, const std::string& url = "") {
         FoundationSandbox::Write(sandbox.PersistentFolder() / "torvane-settings.json",
-                                 R"({"RemoteConfig.ProductionUrl": ")" + server->BaseUrl() +
-                                     R"(/api", "RemoteConfig.ProductionUserName": "rcuser", "RemoteConfig.ProductionPassword": ")" + password + "\"}");
+                                 R"({"RemoteConfig.ProductionUrl": ")" + (url.empty() ? server->BaseUrl() + "/api" : url) +
+                                     R"(", "RemoteConfig.ProductionUserName": "rcuser", "RemoteConfig.ProductionPassword": ")" + password + "\"}");
     }
 
     void Serve(const std::string& text) {
@@ -169,6 +176,29 @@ TEST_F(RemoteConfigService, RefusedCredentialsKeepTheCachedDocument) {
     EXPECT_TRUE(RemoteConfig::Get<ForceUpdateConfigOverride>("ForceUpdateOverride")->ShowForceUpdate);
     std::lock_guard lock(mutex);
     EXPECT_EQ(requests, 2);
+}
+
+TEST_F(RemoteConfigService, AServiceThatNeverAnswersOrAnswersTooMuchFailsTheLoadAndKeepsTheDocument) {
+    Serve(R"({"ForceUpdateOverride": {"ShowForceUpdate": true}})");
+    auto first = wrapper->Load();
+    RemoteConfig::Instance().Start();
+    ASSERT_TRUE(Await(first));
+    const std::string cached = PlayerPrefs::GetString(RemoteConfig::PrefsKeyCacheData);
+
+    SecureNetworking::SetLimits({std::chrono::milliseconds(300), std::chrono::milliseconds(300), 10'000});
+    SilentTcpServer silent;
+    for (const std::string& url : {silent.HttpsUrl(), server->BaseUrl() + "/huge"}) {
+        SCOPED_TRACE(url);
+        WriteSettings("service-password", url);
+        now += 700.0;
+        RemoteConfig::Instance().OnApplicationPause(false);
+        auto load = wrapper->Load();
+        ASSERT_TRUE(Await(load));
+        EXPECT_FALSE(load.Result());
+        EXPECT_FALSE(RemoteConfig::Downloading());
+        EXPECT_EQ(PlayerPrefs::GetString(RemoteConfig::PrefsKeyCacheData), cached);
+        EXPECT_TRUE(RemoteConfig::Get<ForceUpdateConfigOverride>("ForceUpdateOverride")->ShowForceUpdate);
+    }
 }
 
 }  // namespace
