@@ -1,0 +1,42 @@
+#include "race/CarSpawner.h"
+
+#include "platform/engine/core/GameObject.h"
+#include "race/DrivenCarAdapter.h"
+#include "simulation/car/CarFactory.h"
+#include "simulation/car/ICar.h"
+#include "simulation/physics/CarTemplate.h"
+#include "simulation/track/TrackController.h"
+
+namespace torvane {
+
+namespace {
+
+// Cars are dropped onto the track rather than placed into it.
+const Vector3 kSpawnLift(0.0f, 0.5f, 0.0f);
+
+}  // namespace
+
+CarSpawner::CarSpawner(const ILayerAssigner& layerAssigner, const TrackController* trackController,
+                       const GameData::SlipStreamingConfig& slipStreamingConfig, platform::engine::PhysicsScene& scene)
+    : _layerAssigner(layerAssigner), _trackController(trackController), _slipStreamingConfig(slipStreamingConfig), _scene(scene) {}
+
+const platform::engine::Transform* CarSpawner::SpawnSlot(int spawnSlot) const {
+    if (_trackController == nullptr || spawnSlot < 0) return nullptr;
+    const auto& slots = _trackController->SpawnSlots();
+    if (static_cast<std::size_t>(spawnSlot) >= slots.size()) return nullptr;
+    return slots[static_cast<std::size_t>(spawnSlot)].Get();
+}
+
+ICar* CarSpawner::Spawn(Tag tag, const CarTemplate& carTemplate, platform::engine::Transform* root, const platform::engine::Transform& slot,
+                        const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck) {
+    const int bitId = 1 << (_sequentialCarsCount % 32);
+    ++_sequentialCarsCount;
+    CarFactory factory(_layerAssigner, _trackController, _slipStreamingConfig, _scene);
+    const Vector3 position = slot.position() + kSpawnLift;
+    ICar* car = tag == Tag::Player ? factory.CreateLocalICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck)
+                                   : factory.CreateICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck);
+    car->gameObject()->AddComponent<DrivenCarAdapter>(*car, _scene);
+    return car;
+}
+
+}  // namespace torvane
