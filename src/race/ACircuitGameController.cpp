@@ -603,8 +603,7 @@ void ACircuitGameController::ApplyLapRule(std::int16_t id, const LapRule::Option
 }
 
 bool ACircuitGameController::HandOverToAutopilot() {
-    // A finished car that goes on crossing the line, or the server's state arriving after the
-    // local finish, must not run it again.
+    // The server's state arriving after the local finish must not run it again.
     if (_localFinishRan) return false;
     _localFinishRan = true;
     DismissAllPopUps();

@@ -11,9 +11,7 @@ void LapRule::Start(int numberOfLaps) {
 }
 
 bool LapRule::CountLap(RaceCarState& record, bool circuit) const {
-    // On a point-to-point track the line reports the lap on every step of the last segment:
-    // the finish is taken once and its time kept.
-    if (!circuit && record.finished) return false;
+    if (record.finished) return false;
     if (circuit) {
         record.lap += 1;
         // The crossing at the start brings lap -1 to 0.

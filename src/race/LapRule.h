@@ -8,7 +8,7 @@
 namespace torvane {
 
 // Lap counting of one race: when a crossing of the line counts a lap, the lap-time table by
-// car, and the local car's best lap.
+// car, and the local car's best lap. A car's record stops changing once it has finished.
 class LapRule {
 public:
     // What tells the modes' lap rules apart.
@@ -26,9 +26,10 @@ public:
     // A new race of numberOfLaps: an empty lap-time table and no best lap.
     void Start(int numberOfLaps);
 
-    // False when the crossing counts no lap: the start crossing of a circuit, or a car already
-    // finished on a point-to-point track. Otherwise the lap is counted and timed and `finished`
-    // set.
+    // False when the crossing counts no lap: the car has finished (a point-to-point line reports
+    // the finish on every step of the last segment; a finished circuit car may cross again), or
+    // it is the start crossing of a circuit. Otherwise the lap is counted and timed and
+    // `finished` set.
     bool CountLap(RaceCarState& record, bool circuit) const;
     // The table holds NumberOfLaps times per car on a circuit, one on a point-to-point track.
     void RegisterLapTime(const RaceCarState& carState, bool circuit);
