@@ -274,17 +274,26 @@ Routine ACircuitGameController::CreateCarRoutine(CarKind kind, std::int16_t clie
     if (current == nullptr || *current != record) co_return;
     if (!deck || !deck->Car) {
         Logger::LogError("[Race] Car {0} has no car in its deck; it is left out", clientId);
-        RemoveCar(clientId);
+        LeaveOut(clientId);
         co_return;
     }
     const std::shared_ptr<const CarTemplate> carTemplate = TemplateFor(deck->Car.get());
     const platform::engine::Transform* slot = _spawner->SpawnSlot(spawnSlot);
     if (!carTemplate || slot == nullptr) {
         Logger::LogError("[Race] Car {0} cannot be placed (template or spawn slot {1} missing); it is left out", clientId, spawnSlot);
-        RemoveCar(clientId);
+        LeaveOut(clientId);
         co_return;
     }
-    CreateCar(kind, clientId, record, *deck, config.get(), spawnSlot, *carTemplate, *slot);
+    const CarCreationUndo undo(transform());
+    try {
+        CreateCar(kind, clientId, record, *deck, config.get(), spawnSlot, *carTemplate, *slot);
+    } catch (const std::exception& error) {
+        Logger::LogError("[Race] Car {0} ({1}) could not be created: {2}; it is left out", clientId, record->name, error.what());
+        // What the race registered goes first, with its own clean-up; then whatever the
+        // creation left under the controller's object.
+        LeaveOut(clientId);
+        undo.DestroyNewObjects();
+    }
 }
 
 void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, const std::shared_ptr<RaceCarState>& record, const PlayerDeck& deck,
@@ -319,6 +328,11 @@ void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, cons
             break;
         }
     }
+}
+
+void ACircuitGameController::LeaveOut(std::int16_t clientId) {
+    ForgetCar(clientId);
+    if (_currentState->carStates && _currentState->carStates->Empty()) AbortRace();
 }
 
 void ACircuitGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck&) {

@@ -219,13 +219,16 @@ private:
     bool CheckSpawnSlot(std::int16_t clientId, int spawnSlot) const;
     void AddRecords(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName, const UniqueId& flagId,
                     const UniqueId& profileImageId, const std::shared_ptr<const PlayerDeck>& deck, bool isBot, int spawnSlot);
-    // Waits for the scenes, then creates the car; a car that cannot be placed leaves the race.
+    // Waits for the scenes, then creates the car; a car that cannot be created leaves the race.
     platform::engine::Routine CreateCarRoutine(CarKind kind, std::int16_t clientId, std::shared_ptr<RaceCarState> record,
                                                std::shared_ptr<const PlayerDeck> deck, std::shared_ptr<const BotBehaviourConfig> config,
                                                int spawnSlot);
     // The car on its slot with its driver, registered with the race and the HUD.
     void CreateCar(CarKind kind, std::int16_t clientId, const std::shared_ptr<RaceCarState>& record, const PlayerDeck& deck,
                    const BotBehaviourConfig* config, int spawnSlot, const CarTemplate& carTemplate, const platform::engine::Transform& slot);
+    // A car left out of the race before it drove: the others go on, and a race left with no car
+    // at all is abandoned.
+    void LeaveOut(std::int16_t clientId);
 
     std::shared_ptr<const TrackData> _track;
     MatchConfig _matchConfig;

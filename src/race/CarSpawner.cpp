@@ -1,5 +1,7 @@
 #include "race/CarSpawner.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/GameObject.h"
 #include "race/DrivenCarAdapter.h"
 #include "simulation/car/CarFactory.h"
@@ -37,6 +39,23 @@ ICar* CarSpawner::Spawn(Tag tag, const CarTemplate& carTemplate, platform::engin
                                    : factory.CreateICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck);
     car->gameObject()->AddComponent<DrivenCarAdapter>(*car, _scene);
     return car;
+}
+
+CarCreationUndo::CarCreationUndo(platform::engine::Transform* root) : _root(root) {
+    if (_root == nullptr) return;
+    for (int i = 0; i < _root->childCount(); ++i) _before.push_back(_root->GetChild(i));
+}
+
+void CarCreationUndo::DestroyNewObjects() const {
+    if (_root == nullptr) return;
+    std::vector<platform::engine::GameObject*> left;
+    for (int i = 0; i < _root->childCount(); ++i) {
+        const platform::engine::Transform* child = _root->GetChild(i);
+        if (std::find(_before.begin(), _before.end(), child) == _before.end()) left.push_back(child->gameObject());
+    }
+    for (platform::engine::GameObject* object : left) {
+        if (object != nullptr && object->IsAlive()) platform::engine::Object::DestroyImmediate(object);
+    }
 }
 
 }  // namespace torvane

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "config/game/GameData.h"
 #include "platform/engine/core/Transform.h"
@@ -42,6 +45,18 @@ private:
     const GameData::SlipStreamingConfig& _slipStreamingConfig;
     platform::engine::PhysicsScene& _scene;
     int _sequentialCarsCount = 0;
+};
+
+// What stood under a root before a car's creation began, so that a creation that failed part
+// of the way can take down every object it left there.
+class CarCreationUndo {
+public:
+    explicit CarCreationUndo(platform::engine::Transform* root);
+    void DestroyNewObjects() const;
+
+private:
+    platform::engine::Transform* _root;
+    std::vector<const platform::engine::Transform*> _before;
 };
 
 }  // namespace torvane

@@ -81,13 +81,20 @@ void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const 
     }
     static const std::optional<CarTemplate> carTemplate = CarTemplate::Load("CarTemplates/RaceCar.json");
     if (!carTemplate) return;
-    ICar* car = _spawner->Spawn(CarSpawner::Tag::Car, *carTemplate, transform(), *slot, NetworkData{false, true, false}, PhysicsData{false},
-                                deck->Deck);
-    auto* bot = car->gameObject()->AddComponent<ArcadeBotHandler>();
-    bot->Setup(config);
-    bot->Enabled = true;
-    _allCars.Set(id, car);
-    _decks.push_back(std::move(deck));
+    const CarCreationUndo undo(transform());
+    try {
+        ICar* car = _spawner->Spawn(CarSpawner::Tag::Car, *carTemplate, transform(), *slot, NetworkData{false, true, false}, PhysicsData{false},
+                                    deck->Deck);
+        auto* bot = car->gameObject()->AddComponent<ArcadeBotHandler>();
+        bot->Setup(config);
+        bot->Enabled = true;
+        _allCars.Set(id, car);
+        _decks.push_back(std::move(deck));
+    } catch (const std::exception& error) {
+        Logger::LogError("[Sandbox] Car {0} could not be created: {1}; it is left out", id, error.what());
+        _allCars.Remove(id);
+        undo.DestroyNewObjects();
+    }
 }
 
 void SandboxController::FixedUpdate() {
