@@ -1,8 +1,6 @@
 #include "race/ACircuitGameController.h"
 
 #include <cmath>
-#include <filesystem>
-#include <map>
 
 #include "driving/assists/AssistPreferences.h"
 #include "driving/bots/ArcadeBotHandler.h"
@@ -15,14 +13,10 @@
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/services/PlayerPrefs.h"
-#include "platform/engine/services/Resources.h"
 #include "race/NullGameCameraController.h"
 #include "race/PlayerDeck.h"
 #include "race/PreviewCameraTables.h"
 #include "race/RaceTrack.h"
-#include "race/hud/NullHudCommonController.h"
-#include "race/hud/NullHudInputController.h"
-#include "race/hud/NullHudVersusController.h"
 #include "simulation/car/ICar.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/physics/CarLogicCache.h"
@@ -38,33 +32,6 @@ using platform::engine::GameObject;
 using platform::engine::Object;
 using platform::engine::Routine;
 using platform::engine::Time;
-
-namespace {
-
-constexpr const char* kSharedCarTemplate = "CarTemplates/RaceCar.json";
-
-bool HasResource(const std::string& name) {
-    const auto path = platform::engine::Resources::Resolve(name);
-    return path && std::filesystem::exists(*path);
-}
-
-// Every car of this build stands on the one physics template; a car record whose own template
-// exists as a resource gets that one. Loaded once per process.
-std::shared_ptr<const CarTemplate> TemplateFor(const CarData* car) {
-    static std::map<std::string, std::shared_ptr<const CarTemplate>> cache;
-    std::string name = kSharedCarTemplate;
-    if (car != nullptr && !car->CarPrefabName().empty() && HasResource(car->CarPrefabName() + ".json")) {
-        name = car->CarPrefabName() + ".json";
-    }
-    auto found = cache.find(name);
-    if (found != cache.end()) return found->second;
-    std::shared_ptr<const CarTemplate> loaded;
-    if (auto read = CarTemplate::Load(name)) loaded = std::make_shared<const CarTemplate>(*read);
-    cache.emplace(name, loaded);
-    return loaded;
-}
-
-}  // namespace
 
 ACircuitGameController::ACircuitGameController() : _preferences(std::make_shared<AssistPreferences>()) { _spawns.fill(-1); }
 
@@ -89,22 +56,12 @@ void ACircuitGameController::OnDestroy() {
     _trackPhysics.reset();
 }
 
-void ACircuitGameController::CleanHud() {
-    _hudCommon = std::make_shared<NullHudCommonController>();
-    _hudVersus = std::make_shared<NullHudVersusController>();
-    _hudInput = std::make_shared<NullHudInputController>();
-}
-
-void ACircuitGameController::TakeHud(const IRaceScreens::HudControllers& hud) {
-    if (hud.Common) _hudCommon = hud.Common;
-    if (hud.Versus) _hudVersus = hud.Versus;
-    if (hud.Input) _hudInput = hud.Input;
-}
+void ACircuitGameController::CleanHud() { _hud.Clean(); }
 
 IRaceScreens::HudControllers ACircuitGameController::TakeHudOf(GameState state) {
     IRaceScreens::HudControllers hud = _screens ? _screens->GetHud(state) : IRaceScreens::HudControllers{};
-    TakeHud(hud);
-    _hudCommon->OnControlsPopUpClicked().Subscribe([this] { ShowControlsPopUp(); });
+    _hud.Take(hud);
+    _hud.Common()->OnControlsPopUpClicked().Subscribe([this] { ShowControlsPopUp(); });
     return hud;
 }
 
@@ -277,7 +234,7 @@ Routine ACircuitGameController::CreateCarRoutine(CarKind kind, std::int16_t clie
         LeaveOut(clientId);
         co_return;
     }
-    const std::shared_ptr<const CarTemplate> carTemplate = TemplateFor(deck->Car.get());
+    const std::shared_ptr<const CarTemplate> carTemplate = CarSpawner::TemplateFor(deck->Car.get());
     const platform::engine::Transform* slot = _spawner->SpawnSlot(spawnSlot);
     if (!carTemplate || slot == nullptr) {
         Logger::LogError("[Race] Car {0} cannot be placed (template or spawn slot {1} missing); it is left out", clientId, spawnSlot);
@@ -310,11 +267,11 @@ void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, cons
         case CarKind::Local:
             _localPlayerCar = car;
             ConfigureICarAndAddToAllCars(clientId, *car, deck);
-            _hudVersus->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), true);
+            _hud.Versus()->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), true);
             ConfigureLocalDependencies(clientId);
             break;
         case CarKind::Remote:
-            if (!_isServer) _hudVersus->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), false);
+            if (!_isServer) _hud.Versus()->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), false);
             ConfigureICarAndAddToAllCars(clientId, *car, deck);
             break;
         case CarKind::Bot: {
@@ -323,7 +280,7 @@ void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, cons
             bot->SetNumberOfLaps(_matchConfig.NumberOfLaps);
             bot->SetRaceCarState(record);
             _inputHandlers.Set(clientId, bot);
-            if (!_isServer) _hudVersus->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), false);
+            if (!_isServer) _hud.Versus()->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), false);
             ConfigureICarAndAddToAllCars(clientId, *car, deck);
             break;
         }
@@ -355,17 +312,17 @@ void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
     if (_currentState->carStates) {
         if (const auto* record = _currentState->carStates->Find(id)) handler->SetRaceCarState(*record);
     }
-    handler->SetIHudInputController(_hudInput);
+    handler->SetIHudInputController(_hud.Input());
     if (_assistConfig) handler->UpdateAssists(*_assistConfig, *_preferences);
     OnLocalPlayerSpawned(*handler);
-    _hudInput->SetCarFields(*car, *handler, car->transform());
-    _hudInput->ShowControlTipsConditioned(false, -1.0f, false, false);
+    _hud.Input()->SetCarFields(*car, *handler, car->transform());
+    _hud.Input()->ShowControlTipsConditioned(false, -1.0f, false, false);
     _lapRule.SetBestLapTime(platform::engine::PlayerPrefs::GetFloat(BestLapKey(), 0.0f));
-    _hudCommon->SetBestLapText(_lapRule.BestLapTime());
-    _hudCommon->SetTimerText(0.0f);
-    _hudCommon->SetLastLapText(0.0f);
-    _hudCommon->SetSpeedText(0.0f);
-    _hudCommon->SetLaps(1, _matchConfig.NumberOfLaps, _trackController->IsCircuit());
+    _hud.Common()->SetBestLapText(_lapRule.BestLapTime());
+    _hud.Common()->SetTimerText(0.0f);
+    _hud.Common()->SetLastLapText(0.0f);
+    _hud.Common()->SetSpeedText(0.0f);
+    _hud.Common()->SetLaps(1, _matchConfig.NumberOfLaps, _trackController->IsCircuit());
 }
 
 void ACircuitGameController::OnLocalPlayerSpawned(ArcadeCarInputHandler& handler) {
@@ -382,8 +339,8 @@ void ACircuitGameController::RemoveCar(std::int16_t clientId) {
 void ACircuitGameController::ForgetCar(std::int16_t clientId) {
     if (ICar* car = Car(clientId)) {
         if (!_isServer) {
-            _hudVersus->PlayerLeft(clientId);
-            _hudCommon->PlayerLeft();
+            _hud.Versus()->PlayerLeft(clientId);
+            _hud.Common()->PlayerLeft();
         }
         if (car->IsAlive()) Object::DestroyImmediate(car->gameObject());
         _allCars->Remove(clientId);
@@ -594,7 +551,7 @@ void ACircuitGameController::ApplyLapRule(std::int16_t id, const LapRule::Option
     const bool circuit = _trackController->IsCircuit();
     if (!_lapRule.CountLap(*record, circuit)) return;
     if (record->finished) {
-        if (options.firstFinisherNotice && !_firstRacerFinished && id != _localPlayerClientId) _hudVersus->ShowFirstPlayerFinished();
+        if (options.firstFinisherNotice && !_firstRacerFinished && id != _localPlayerClientId) _hud.Versus()->ShowFirstPlayerFinished();
         _firstRacerFinished = true;
     }
     _lapRule.RegisterLapTime(*record, circuit);
@@ -606,13 +563,13 @@ void ACircuitGameController::ApplyLapRule(std::int16_t id, const LapRule::Option
     if (_lapRule.UpdateBestLap(record->lastLapTime) && options.saveBestLap) {
         platform::engine::PlayerPrefs::SetFloat(BestLapKey(), _lapRule.BestLapTime());
     }
-    _hudCommon->SetBestLapText(_lapRule.BestLapTime());
-    _hudCommon->SetLastLapText(record->lastLapTime);
+    _hud.Common()->SetBestLapText(_lapRule.BestLapTime());
+    _hud.Common()->SetLastLapText(record->lastLapTime);
     if (record->finished) {
         OnLocalPlayerFinished();
     } else {
-        _hudCommon->SetLaps(record->lap + 1, _matchConfig.NumberOfLaps, circuit);
-        _hudCommon->ShowLapTip(record->lap, _matchConfig.NumberOfLaps);
+        _hud.Common()->SetLaps(record->lap + 1, _matchConfig.NumberOfLaps, circuit);
+        _hud.Common()->ShowLapTip(record->lap, _matchConfig.NumberOfLaps);
     }
 }
 
@@ -634,7 +591,7 @@ bool ACircuitGameController::HandOverToAutopilot() {
 Routine ACircuitGameController::CountUp(std::function<void()> onEnd, float countDownFor) {
     float elapsed = 0.0f;
     while (!_scenesLoaded) co_await platform::engine::NextFrame();
-    if (!_isServer) _hudCommon->StartCountDown(countDownFor, false);
+    if (!_isServer) _hud.Common()->StartCountDown(countDownFor, false);
     while (elapsed < countDownFor) {
         elapsed += Time::deltaTime();
         co_await platform::engine::NextFrame();
@@ -715,37 +672,14 @@ void ACircuitGameController::UpdateRaceHud(bool everyCar) {
     if (_isServer || !_currentState || !_allCars || _allCars->Empty()) return;
     const RaceState::State state = _currentState->CurrentState();
     if (state == RaceState::State::Aborted || state == RaceState::State::Ready) return;
-    UpdateLocalPlayerUI();
+    ICar* local = _localPlayerCar.Get();
+    if (const RaceCarState* record = Record(_localPlayerClientId); local != nullptr && record != nullptr) {
+        _hud.ShowLocalCar(*local, *record, _localPlayerClientId, *_allCars);
+    }
     if (!everyCar || !_currentState->carStates) return;
     for (const auto& [id, record] : *_currentState->carStates) {
-        if (record->rank > 0) UpdateCarStateUI(*record);
+        if (record->rank > 0) _hud.ShowRankedCar(*record, local, _localPlayerClientId);
     }
-}
-
-void ACircuitGameController::UpdateLocalPlayerUI() {
-    ICar* local = _localPlayerCar.Get();
-    RaceCarState* record = Record(_localPlayerClientId);
-    if (local == nullptr || record == nullptr) return;
-    _hudCommon->SetTimerText(record->lapTime);
-    _hudCommon->SetSpeedText(local->Rb().forwardSpeed);
-    _hudVersus->SetPositionText(record->rank);
-    int count = 0;
-    for (auto& [id, car] : *_allCars) {
-        const bool isLocal = id == _localPlayerClientId;
-        if (RaceLineTracker* centre = car->CenterTrack()) _hudCommon->UpdatePlayerPos(centre->CurrentPoint().Point, isLocal, count);
-        if (!isLocal) ++count;
-    }
-}
-
-void ACircuitGameController::UpdateCarStateUI(const RaceCarState& carState) {
-    ICar* local = _localPlayerCar.Get();
-    RaceLineTracker* centre = local ? local->CenterTrack() : nullptr;
-    if (centre != nullptr) {
-        const float fraction = carState.raceProgress - std::floor(carState.raceProgress);
-        _hudVersus->UpdateTagPos(carState.clientId, carState.rank, (fraction - centre->Percentage()) * centre->TrackLength());
-    }
-    _hudVersus->UpdatePosList(carState.clientId, carState.rank, carState.flagId, carState.name, carState.clientId == _localPlayerClientId);
-    _hudVersus->UpdateTakeFlag(carState.rank, carState.finished);
 }
 
 void ACircuitGameController::ServerReceiveInputs(std::int16_t clientId, UserInput* inputs, int count) {

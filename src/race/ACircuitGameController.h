@@ -13,11 +13,9 @@
 #include "race/IGameCameraController.h"
 #include "race/IRaceScreens.h"
 #include "race/LapRule.h"
+#include "race/RaceHud.h"
 #include "race/RaceRanking.h"
 #include "race/health/HealthCheckMap.h"
-#include "race/hud/IHudCommonController.h"
-#include "race/hud/IHudVersusController.h"
-#include "driving/input/IHudInputController.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/track/TrackPhysics.h"
 
@@ -33,8 +31,8 @@ class TrackController;
 // The part of the race controller every lap race shares: set-up and the track, cars and
 // drivers, the countdown hooks, start, finish, abort and release, the building blocks of the
 // physics step, and the HUD hooks. The race order lives in RaceRanking, lap counting in
-// LapRule, car creation in CarSpawner and the preview shots in PreviewCameraTables. The mode
-// controllers derive from it.
+// LapRule, car creation in CarSpawner, the HUD controllers in RaceHud and the preview shots in
+// PreviewCameraTables. The mode controllers derive from it.
 class ACircuitGameController : public AGameController {
 public:
     static constexpr int MaxCars = RaceRanking::MaxCars;
@@ -180,12 +178,8 @@ protected:
     // for each such car.
     void MergeRaceState(const RaceState& state, const std::function<void(RaceCarState& local, const RaceCarState& received)>& alsoPerCar = {});
 
-    // HUD, each frame on a client.
-    void UpdateLocalPlayerUI();
-    void UpdateCarStateUI(const RaceCarState& carState);
+    // Back to the do-nothing HUD controllers.
     void CleanHud();
-    // Takes the HUD controllers a state offers; the do-nothing ones stay where it has none.
-    void TakeHud(const IRaceScreens::HudControllers& hud);
     // The HUD controllers of a state, taken, with the controls button bound to the controls
     // pop-up; none without screens.
     IRaceScreens::HudControllers TakeHudOf(GameState state);
@@ -202,9 +196,9 @@ protected:
     // What the modes reach: the HUD (the do-nothing controllers on the server and before the
     // HUD exists), the application's screens (none on the server), the race camera and the
     // match's physics layers.
-    const std::shared_ptr<IHudCommonController>& HudCommon() const { return _hudCommon; }
-    const std::shared_ptr<IHudVersusController>& HudVersus() const { return _hudVersus; }
-    const std::shared_ptr<IHudInputController>& HudInput() const { return _hudInput; }
+    const std::shared_ptr<IHudCommonController>& HudCommon() const { return _hud.Common(); }
+    const std::shared_ptr<IHudVersusController>& HudVersus() const { return _hud.Versus(); }
+    const std::shared_ptr<IHudInputController>& HudInput() const { return _hud.Input(); }
     IRaceScreens* Screens() const { return _screens.get(); }
     IGameCameraController& CameraController() const { return *_cameraController; }
     const ILayerAssigner& LayerAssigner() const { return *_layerAssigner; }
@@ -240,9 +234,7 @@ private:
     InputHandlerMap _inputHandlers;
     std::unique_ptr<TrackPhysics> _trackPhysics;
     const TrackController* _trackController = nullptr;
-    std::shared_ptr<IHudCommonController> _hudCommon;
-    std::shared_ptr<IHudVersusController> _hudVersus;
-    std::shared_ptr<IHudInputController> _hudInput;
+    RaceHud _hud;
     std::shared_ptr<IGameCameraController> _cameraController;
     std::array<std::int16_t, MaxCars> _spawns{};
     float _waitingTimer = 0.0f;

@@ -1,8 +1,12 @@
 #include "race/CarSpawner.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
+#include "config/cars/CarData.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/services/Resources.h"
 #include "race/DrivenCarAdapter.h"
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/ICar.h"
@@ -16,7 +20,28 @@ namespace {
 // Cars are dropped onto the track rather than placed into it.
 const Vector3 kSpawnLift(0.0f, 0.5f, 0.0f);
 
+constexpr const char* kSharedCarTemplate = "CarTemplates/RaceCar.json";
+
+bool HasResource(const std::string& name) {
+    const auto path = platform::engine::Resources::Resolve(name);
+    return path && std::filesystem::exists(*path);
+}
+
 }  // namespace
+
+std::shared_ptr<const CarTemplate> CarSpawner::TemplateFor(const CarData* car) {
+    static std::map<std::string, std::shared_ptr<const CarTemplate>> cache;
+    std::string name = kSharedCarTemplate;
+    if (car != nullptr && !car->CarPrefabName().empty() && HasResource(car->CarPrefabName() + ".json")) {
+        name = car->CarPrefabName() + ".json";
+    }
+    auto found = cache.find(name);
+    if (found != cache.end()) return found->second;
+    std::shared_ptr<const CarTemplate> loaded;
+    if (auto read = CarTemplate::Load(name)) loaded = std::make_shared<const CarTemplate>(*read);
+    cache.emplace(name, loaded);
+    return loaded;
+}
 
 CarSpawner::CarSpawner(const ILayerAssigner& layerAssigner, const TrackController* trackController,
                        const GameData::SlipStreamingConfig& slipStreamingConfig, platform::engine::PhysicsScene& scene)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 namespace torvane {
 
+class CarData;
 class CarTemplate;
 class ICar;
 class TrackController;
@@ -30,6 +32,11 @@ public:
     // Everything referred to outlives the spawner; track may be null.
     CarSpawner(const ILayerAssigner& layerAssigner, const TrackController* trackController,
                const GameData::SlipStreamingConfig& slipStreamingConfig, platform::engine::PhysicsScene& scene);
+
+    // Every car of this build stands on the one physics template; a car record whose own
+    // template exists as a resource gets that one. Loaded once per process; none when the
+    // template cannot be read.
+    static std::shared_ptr<const CarTemplate> TemplateFor(const CarData* car);
 
     // The track's spawn slot, or null when it has none of that number.
     const platform::engine::Transform* SpawnSlot(int spawnSlot) const;
