@@ -9,12 +9,13 @@
 #include "foundation/FiniteArray.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "race/AGameController.h"
+#include "race/CarSpawner.h"
 #include "race/IGameCameraController.h"
 #include "race/IRaceScreens.h"
+#include "race/LapRule.h"
+#include "race/RaceHud.h"
+#include "race/RaceRanking.h"
 #include "race/health/HealthCheckMap.h"
-#include "race/hud/IHudCommonController.h"
-#include "race/hud/IHudVersusController.h"
-#include "driving/input/IHudInputController.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/track/TrackPhysics.h"
 
@@ -23,20 +24,22 @@ namespace torvane {
 class ACarInputHandler;
 class ArcadeCarInputHandler;
 class CarLogicCache;
+class CarTemplate;
 class IAssistPreferences;
-class RaceAbilities;
 class TrackController;
 
 // The part of the race controller every lap race shares: set-up and the track, cars and
 // drivers, the countdown hooks, start, finish, abort and release, the building blocks of the
-// physics step, and the HUD hooks. The mode controllers derive from it.
+// physics step, and the HUD hooks. The race order lives in RaceRanking, lap counting in
+// LapRule, car creation in CarSpawner, the HUD controllers in RaceHud and the preview shots in
+// PreviewCameraTables. The mode controllers derive from it.
 class ACircuitGameController : public AGameController {
 public:
-    static constexpr int MaxCars = 8;
+    static constexpr int MaxCars = RaceRanking::MaxCars;
     static constexpr float WaitingAbortTime = 60.0f;             // s in Waiting before the race is abandoned
     static constexpr float TimeToFinishRaceAfterFirst = 10.0f;   // s after the first finisher
     static constexpr float DisconnectTimeout = 10.0f;            // s of pause before OnTimeout
-    static constexpr const char* BestLapKeyPrefix = "bestLapTime";
+    static constexpr const char* BestLapKeyPrefix = LapRule::BestLapKeyPrefix;
     // The local car's autopilot after its finish: half thrust, full brake.
     static constexpr float FinishedAutopilotThrust = 0.5f;
     // Who a car of a final state is when this controller has no record of it.
@@ -88,14 +91,16 @@ public:
     const MatchConfig& GetMatchConfig() const { return _matchConfig; }
     std::int16_t LocalPlayerClientId() const { return _localPlayerClientId; }
     ICar* LocalPlayerCar() const;
-    float LocalPlayerBestTime() const { return _localPlayerBestTime; }
+    float LocalPlayerBestTime() const { return _lapRule.BestLapTime(); }
     const std::array<std::int16_t, MaxCars>& Spawns() const { return _spawns; }
-    int SequentialCarsCount() const { return _sequentialCarsCount; }
+    int SequentialCarsCount() const { return _spawner ? _spawner->SequentialCarsCount() : 0; }
     // The drivers this controller runs: the local player's and the bots'.
     const InputHandlerMap& InputHandlers() const { return _inputHandlers; }
     platform::engine::PhysicsScene& Scene() const { return *_scene; }
     // The lap times registered so far, by car.
-    const std::shared_ptr<RaceState::LapTimes>& CarLapTimes() const { return _carLapTimes; }
+    const std::shared_ptr<RaceState::LapTimes>& CarLapTimes() const { return _lapRule.LapTimes(); }
+    // The local finish (autopilot, race-over camera) has run in this race.
+    bool LocalFinishRan() const { return _localFinishRan; }
     // The application's pause and resume, with the trusted clock's reading; exposed so the
     // time-out rule can be driven with any clock.
     void NotePause(std::chrono::system_clock::time_point now) { _pausedTime = now; }
@@ -112,6 +117,9 @@ protected:
     virtual void OnLocalPlayerSpawned(ArcadeCarInputHandler& handler);
     // The lap rule's end for the local car's last lap.
     virtual void OnLocalPlayerFinished() {}
+    // Takes the car, its record, driver and spawn slot out of the race; the modes also forget
+    // what they registered for it. RemoveCar adds the abort when no car is left.
+    virtual void ForgetCar(std::int16_t clientId);
 
     void Awake() override;
     void OnDestroy() override;
@@ -128,50 +136,30 @@ protected:
     void SolveDynamicCollisions();
     void UpdateStates();
     void UpdateRaceProgress();
-    void OrderIdsByRaceProgress(int count);
-    int GetFirstCarStillRacingIndex() const;
-    std::int16_t GetCarAheadId(int i) const;
-    void CalculateRubberbandFactor(const RaceCarState& carAhead, RaceCarState& carState) const;
-    void CalculateAndSetSlipstreamingFactor(RaceCarState& carState, int i);
-    void RegisterLapTime(const RaceCarState& carState);
-    // Ranks every unfinished car and hands out the factors; the versus step also copies the
-    // per-step collision flags.
-    void RankAndDistribute(bool copyCollided, bool distribute);
+    // Ranks every unfinished car and, by the options, hands out its collision flag and factors.
+    void RankAndDistribute(const RaceRanking::Options& options);
     // The step of the ranked races (versus, tutorial) after its opening: the cars move, collide
     // and report their states; while the race counts down or runs they are tracked, ranked and
-    // handed their factors (as RankAndDistribute); while it runs the abilities step too.
-    void StepRankedRace(bool copyCollided, bool distribute, RaceAbilities& abilities);
-    int OrderedCount() const { return _orderedCount; }
-    std::int16_t OrderedId(int i) const { return _orderedCarIds[static_cast<std::size_t>(i)]; }
+    // handed their factors. False when the step ends there (no track, no records); the mode
+    // then steps its abilities and calls UpdateTriggers.
+    bool StepRankedRace(const RaceRanking::Options& options);
+    // The track's trigger volumes report what this step's movement set off.
+    void UpdateTriggers();
 
-    // The lap rule shared by the modes: false when the crossing counts no lap (no record, no
-    // car, the start crossing on a circuit, a car already finished on a point-to-point
-    // track); otherwise the lap is counted and timed and `finished` set.
-    bool CountLap(std::int16_t id, RaceCarState*& record);
-    // The local car's best lap: a best below 1 s counts as none; true when it changed.
-    bool UpdateBestLap(float lastLapTime);
-    void SaveBestLap() const;
+    // The lap rule shared by the modes: a crossing that counts a lap is timed, may finish the
+    // car and the race, and on a client feeds the statistics, the best lap and the HUD.
+    void ApplyLapRule(std::int16_t id, const LapRule::Options& options);
     std::string BestLapKey() const;
     bool AnyCarStillRacing() const;
-    // The lap rule the modes share; what tells them apart is in the options.
-    struct LapRule {
-        // The versus HUD tells of a first finisher other than the local car.
-        bool firstFinisherNotice = true;
-        // The race finishes in the step in which its last car does.
-        bool finishWhenAllDone = true;
-        // A new local best lap is written to the preference store.
-        bool saveBestLap = true;
-    };
-    void ApplyLapRule(std::int16_t id, const LapRule& rule);
 
     // The plain countdown: once the scenes are in (and, on a client, with the HUD's countdown
     // started) the frame time is added up to countDownFor, then onEnd runs.
     platform::engine::Routine CountUp(std::function<void()> onEnd, float countDownFor);
     // The track preview before the cars come: the track-preview state and the camera along the
-    // track's preview path, a pair of poses per 20 s, looping.
+    // track's preview path, looping.
     void StartTrackPreviewSequenceLoop();
-    // Countdown steps 3 and 2 move the camera around the local car's spawn slot; step 1 ends
-    // the preview and brings the race scene's camera back. Other steps do nothing.
+    // Countdown 3 and 2 move the camera around the local car's spawn slot; 1 ends the preview
+    // and brings the race scene's camera back. Other counts do nothing.
     void PlayCountdownCameraStep(int count);
     // The start of the local finish of the versus and tutorial races: pop-ups closed, the
     // player's driver off and the half-thrust autopilot on, the camera in its race-over mode.
@@ -190,12 +178,8 @@ protected:
     // for each such car.
     void MergeRaceState(const RaceState& state, const std::function<void(RaceCarState& local, const RaceCarState& received)>& alsoPerCar = {});
 
-    // HUD, each frame on a client.
-    void UpdateLocalPlayerUI();
-    void UpdateCarStateUI(const RaceCarState& carState);
+    // Back to the do-nothing HUD controllers.
     void CleanHud();
-    // Takes the HUD controllers a state offers; the do-nothing ones stay where it has none.
-    void TakeHud(const IRaceScreens::HudControllers& hud);
     // The HUD controllers of a state, taken, with the controls button bound to the controls
     // pop-up; none without screens.
     IRaceScreens::HudControllers TakeHudOf(GameState state);
@@ -209,6 +193,37 @@ protected:
     RaceCarState* Record(std::int16_t id) const;
     ICar* Car(std::int16_t id) const;
 
+    // What the modes reach: the HUD (the do-nothing controllers on the server and before the
+    // HUD exists), the application's screens (none on the server), the race camera and the
+    // match's physics layers.
+    const std::shared_ptr<IHudCommonController>& HudCommon() const { return _hud.Common(); }
+    const std::shared_ptr<IHudVersusController>& HudVersus() const { return _hud.Versus(); }
+    const std::shared_ptr<IHudInputController>& HudInput() const { return _hud.Input(); }
+    IRaceScreens* Screens() const { return _screens.get(); }
+    IGameCameraController& CameraController() const { return *_cameraController; }
+    const ILayerAssigner& LayerAssigner() const { return *_layerAssigner; }
+    int MaxSpawnSlot() const { return _maxSpawnSlot; }
+
+private:
+    enum class CarKind { Local, Remote, Bot };
+
+    bool LoadTrack();
+    platform::engine::Routine LoadClientTrackRoutine();
+
+    bool CheckSpawnSlot(std::int16_t clientId, int spawnSlot) const;
+    void AddRecords(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName, const UniqueId& flagId,
+                    const UniqueId& profileImageId, const std::shared_ptr<const PlayerDeck>& deck, bool isBot, int spawnSlot);
+    // Waits for the scenes, then creates the car; a car that cannot be created leaves the race.
+    platform::engine::Routine CreateCarRoutine(CarKind kind, std::int16_t clientId, std::shared_ptr<RaceCarState> record,
+                                               std::shared_ptr<const PlayerDeck> deck, std::shared_ptr<const BotBehaviourConfig> config,
+                                               int spawnSlot);
+    // The car on its slot with its driver, registered with the race and the HUD.
+    void CreateCar(CarKind kind, std::int16_t clientId, const std::shared_ptr<RaceCarState>& record, const PlayerDeck& deck,
+                   const BotBehaviourConfig* config, int spawnSlot, const CarTemplate& carTemplate, const platform::engine::Transform& slot);
+    // A car left out of the race before it drove: the others go on, and a race left with no car
+    // at all is abandoned.
+    void LeaveOut(std::int16_t clientId);
+
     std::shared_ptr<const TrackData> _track;
     MatchConfig _matchConfig;
     std::shared_ptr<const AssistConfig> _assistConfig;
@@ -216,29 +231,25 @@ protected:
     std::shared_ptr<const RubberBand> _rubberBand;
     platform::engine::Ref<ICar> _localPlayerCar;
     std::int16_t _localPlayerClientId = -1;
-    float _localPlayerBestTime = 0.0f;
     InputHandlerMap _inputHandlers;
-    std::shared_ptr<RaceState::LapTimes> _carLapTimes;
     std::unique_ptr<TrackPhysics> _trackPhysics;
     const TrackController* _trackController = nullptr;
-    std::shared_ptr<IHudCommonController> _hudCommon;
-    std::shared_ptr<IHudVersusController> _hudVersus;
-    std::shared_ptr<IHudInputController> _hudInput;
+    RaceHud _hud;
     std::shared_ptr<IGameCameraController> _cameraController;
     std::array<std::int16_t, MaxCars> _spawns{};
-    int _sequentialCarsCount = 0;
-    float _countDownTimer = 0.0f;
     float _waitingTimer = 0.0f;
     float _finishRaceTimer = 0.0f;
     bool _firstRacerFinished = false;
-    std::array<std::int16_t, MaxCars> _orderedCarIds{};
-    int _orderedCount = 0;
+    RaceRanking _ranking;
+    LapRule _lapRule;
     std::shared_ptr<IRaceScreens> _screens;
     std::shared_ptr<const GameData::SlipStreamingConfig> _slipStreamingConfig;
     std::shared_ptr<const ILayerAssigner> _layerAssigner;
     // Shared with the cars' drivers, whose car colliders live in it.
     std::shared_ptr<platform::engine::PhysicsScene> _scene;
     std::unique_ptr<DynamicCollisionSolver> _dynamicCollisionSolver;
+    // Made once the track is in; it counts the cars created.
+    std::optional<CarSpawner> _spawner;
     FiniteArray<CarLogicCache*> _collidableCars{MaxCars};
     std::unique_ptr<ICarHealthCheckerMap> _healthCheckMap = std::make_unique<NullHealthCheckerMap>();
     int _localPlayerSpawnSlot = 0;
@@ -248,18 +259,6 @@ protected:
     bool _online = false;
     bool _scenesLoaded = false;
     bool _localFinishRan = false;
-
-private:
-    enum class CarKind { Local, Remote, Bot };
-
-    void AddRecords(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName, const UniqueId& flagId,
-                    const UniqueId& profileImageId, const std::shared_ptr<const PlayerDeck>& deck, bool isBot, int spawnSlot);
-    bool CheckSpawnSlot(std::int16_t clientId, int spawnSlot) const;
-    platform::engine::Routine CreateCarRoutine(CarKind kind, std::int16_t clientId, std::shared_ptr<RaceCarState> record,
-                                               std::shared_ptr<const PlayerDeck> deck, std::shared_ptr<const BotBehaviourConfig> config,
-                                               int spawnSlot);
-    platform::engine::Routine LoadClientTrackRoutine();
-    bool LoadTrack();
 };
 
 }  // namespace torvane

@@ -16,11 +16,11 @@ void TimeTrialGameController::StartCountDownClient(std::function<void()> onEnd, 
 
 void TimeTrialGameController::InitClientAssets() {
     ACircuitGameController::InitClientAssets();
-    _cameraController->TrackSceneLoaded();
+    CameraController().TrackSceneLoaded();
 }
 
 void TimeTrialGameController::SetupHud() {
-    if (_screens) _screens->GotoState(GameState::Hud);
+    if (IRaceScreens* screens = Screens()) screens->GotoState(GameState::Hud);
     TakeHudOf(GameState::Hud);
 }
 
@@ -29,27 +29,27 @@ void TimeTrialGameController::FixedUpdate() {
     const RaceState::State state = _currentState->CurrentState();
     UpdateCarPhysics();
     UpdateStates();
-    if (_trackController != nullptr && (state == RaceState::State::Racing || state == RaceState::State::Countdown)) UpdateRaceProgress();
+    if (GetTrackController() != nullptr && (state == RaceState::State::Racing || state == RaceState::State::Countdown)) UpdateRaceProgress();
 }
 
 void TimeTrialGameController::Lapped(std::int16_t id) {
-    LapRule rule;
-    rule.firstFinisherNotice = false;
+    LapRule::Options options;
+    options.firstFinisherNotice = false;
     // The best lap lives in memory; the match client keeps it in the profile at the end.
-    rule.saveBestLap = false;
-    ApplyLapRule(id, rule);
+    options.saveBestLap = false;
+    ApplyLapRule(id, options);
 }
 
 void TimeTrialGameController::OnLocalPlayerFinished() {
-    DisableDriver(_localPlayerClientId);
-    _hudCommon->ShowFinishedPanel();
+    DisableDriver(LocalPlayerClientId());
+    HudCommon()->ShowFinishedPanel();
 }
 
 std::optional<std::vector<std::shared_ptr<DriverInfo>>> TimeTrialGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,
                                                                                             std::shared_ptr<const ChestData>) {
     DismissAllPopUps();
     auto drivers = PlaceDrivers(state, true);
-    if (_screens) _screens->ShowRaceOverTimeTrial(state, _matchConfig);
+    if (IRaceScreens* screens = Screens()) screens->ShowRaceOverTimeTrial(state, GetMatchConfig());
     return drivers;
 }
 

@@ -9,6 +9,7 @@
 #include "race/ITutorialAnalytics.h"
 #include "race/NullAudioController.h"
 #include "race/PlayerDeck.h"
+#include "race/PreviewCameraTables.h"
 #include "race/TutorialConstants.h"
 #include "race/hud/NullHudTutorialController.h"
 #include "race/tutorial/SecondRaceTutorial.h"
@@ -44,12 +45,10 @@ void TutorialGameController::SetAudioController(std::shared_ptr<IAudioController
 }
 
 bool TutorialGameController::IsTutorialMatch() const {
-    const UniqueId& id = _matchConfig.MatchId;
+    const UniqueId& id = GetMatchConfig().MatchId;
     return id == TutorialConstants::FirstRaceTutorialMatchId() || id == TutorialConstants::SecondRaceTutorialMatchId() ||
            id == TutorialConstants::ThirdRaceTutorialMatchId();
 }
-
-// --- Set-up, cars and release -----------------------------------------------------------------
 
 void TutorialGameController::Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig,
                                    std::shared_ptr<const RubberBand> rubberBand, bool isServer, bool online,
@@ -57,7 +56,7 @@ void TutorialGameController::Setup(std::shared_ptr<const TrackData> track, const
                                    const GameData::SlipStreamingConfig& slipStreamingConfig) {
     ACircuitGameController::Setup(std::move(track), matchConfig, std::move(rubberBand), isServer, online, std::move(layerAssigner),
                                   slipStreamingConfig);
-    _abilities.Setup(matchConfig, isServer, online, _scene.get());
+    _abilities.Setup(matchConfig, isServer, online, &Scene());
 }
 
 void TutorialGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck& deck) {
@@ -71,19 +70,19 @@ void TutorialGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar&
 
 void TutorialGameController::ConfigureLocalDependencies(std::int16_t id) {
     ACircuitGameController::ConfigureLocalDependencies(id);
-    _abilities.SetupHud(*_hudVersus, id);
+    _abilities.SetupHud(*HudVersus(), id);
 }
 
 void TutorialGameController::OnLocalPlayerSpawned(ArcadeCarInputHandler& handler) {
     ACircuitGameController::OnLocalPlayerSpawned(handler);
-    if (ICar* car = _localPlayerCar.Get()) car->LogicCache().OnStaticCollisionEnter.Subscribe([this](CollisionInfo) { OnStaticCollisionEnter(); });
+    if (ICar* car = LocalPlayerCar()) car->LogicCache().OnStaticCollisionEnter.Subscribe([this](CollisionInfo) { OnStaticCollisionEnter(); });
     // Only a running script frees the controls it locks: an intro played again once its
     // steps are done leaves them free.
     if (_tutorial && _tutorialSteps <= 0) _tutorial->LocalPlayerSpawned(handler);
 }
 
-void TutorialGameController::RemoveCar(std::int16_t clientId) {
-    ACircuitGameController::RemoveCar(clientId);
+void TutorialGameController::ForgetCar(std::int16_t clientId) {
+    ACircuitGameController::ForgetCar(clientId);
     _abilities.UnregisterPlayer(clientId);
 }
 
@@ -94,13 +93,11 @@ void TutorialGameController::Release() {
     _abilities.Release();
 }
 
-// --- Scenes, HUD and the scene's scripts ------------------------------------------------------
-
 void TutorialGameController::InitClientAssets() {
     ACircuitGameController::InitClientAssets();
-    const UniqueId& match = _matchConfig.MatchId;
+    const UniqueId& match = GetMatchConfig().MatchId;
     _hasMatchFinish = match == TutorialConstants::SecondRaceTutorialMatchId() || match == TutorialConstants::ThirdRaceTutorialMatchId();
-    const platform::engine::GameObject* scene = _trackController->gameObject();
+    const platform::engine::GameObject* scene = GetTrackController()->gameObject();
     if (match == TutorialConstants::FirstRaceTutorialMatchId()) _tutorial = scene->GetComponentInChildren<Tutorial>(true);
     if (match == TutorialConstants::ThirdRaceTutorialMatchId()) _secondTutorial = scene->GetComponentInChildren<SecondRaceTutorial>(true);
     SetupTutorial();
@@ -110,27 +107,27 @@ void TutorialGameController::InitClientAssets() {
 void TutorialGameController::SetupHud() {
     const IRaceScreens::HudControllers hud = TakeHudOf(GameState::Hud);
     if (hud.Tutorial) _hudTutorial = hud.Tutorial;
-    _hudVersus->OnAbilitySent().Subscribe([this](int slot) { LocalPlayerSentAbility(slot); });
+    HudVersus()->OnAbilitySent().Subscribe([this](int slot) { LocalPlayerSentAbility(slot); });
 }
 
 void TutorialGameController::SetupTutorial() {
-    // 1.
+    // The first match's script runs only while its steps are not done; played again, the race
+    // just shows the tutorial HUD with the controls chosen.
     if (Tutorial* tutorial = _tutorial.Get()) {
         if (_tutorialSteps <= 0) {
             if (_torvaneAnalytics) _torvaneAnalytics->TutorialStart();
             tutorial->SetupFirstTutorial(_hudTutorial);
             tutorial->EventSetGameSpeed.Subscribe(SetGameSpeedHandler());
-            _hudCommon->SetTutorialHud(false);
+            HudCommon()->SetTutorialHud(false);
         } else {
-            _hudCommon->SetTutorialHud(true);
+            HudCommon()->SetTutorialHud(true);
             _hudTutorial->SetControlSelected(true);
         }
     }
-    // 2.
     if (SecondRaceTutorial* tutorial = _secondTutorial.Get()) {
-        tutorial->SetupSecondTutorial(_hudTutorial, _hudInput, _hudVersus);
+        tutorial->SetupSecondTutorial(_hudTutorial, HudInput(), HudVersus());
         tutorial->EventSetGameSpeed.Subscribe(SetGameSpeedHandler());
-        _hudVersus->SetAbilitiesState(false);
+        HudVersus()->SetAbilitiesState(false);
     }
 }
 
@@ -151,10 +148,8 @@ void TutorialGameController::OnStaticCollisionEnter() {
 }
 
 bool TutorialGameController::OnReceiveUseAbility(int index, std::int16_t abilityId, float netTime, std::int16_t ownerId, Vector3 position) {
-    return _abilities.UseAbility(index, abilityId, netTime, ownerId, position, *_layerAssigner);
+    return _abilities.UseAbility(index, abilityId, netTime, ownerId, position, LayerAssigner());
 }
-
-// --- Countdown --------------------------------------------------------------------------------
 
 void TutorialGameController::StartCountDownClient(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
@@ -162,60 +157,55 @@ void TutorialGameController::StartCountDownClient(std::function<void()> onEnd, f
 }
 
 Routine TutorialGameController::Countdown(std::function<void()> onEnd, float countDownFor) {
-    // 1 and 2.
-    while (!_scenesLoaded) co_await platform::engine::NextFrame();
+    while (!ScenesLoaded()) co_await platform::engine::NextFrame();
     co_await platform::engine::WaitForSeconds(2.0f);
-    // 3.
+    ShowCoachOverGrid();
+    while (!_hudTutorial->WelcomeTipEnded()) co_await platform::engine::NextFrame();
+    BringBackRaceHud(countDownFor);
+    float remaining = countDownFor;
+    int next = static_cast<int>(MatchConfig::CountdownDisplayTime);
+    while (remaining > 0.0f) {
+        remaining -= Time::deltaTime();
+        if (next == static_cast<int>(std::ceil(remaining))) PlayCountdownCameraStep(next--);
+        co_await platform::engine::NextFrame();
+    }
+    if (_hasMatchFinish) {
+        HudCommon()->SetRaceHud(false);
+    } else {
+        HudCommon()->ShowMinimap();
+    }
+    HudVersus()->StartFilterPosList();
+    if (onEnd) onEnd();
+}
+
+void TutorialGameController::ShowCoachOverGrid() {
     PlayCarsPreviewSequenceLoop();
-    if (_screens) _screens->GotoState(GameState::Hud);
-    _hudInput->Hide();
-    _hudCommon->Hide();
-    _hudVersus->Hide();
-    _hudVersus->SetAbilitiesState(false);
-    if (_matchConfig.MatchId == TutorialConstants::FirstRaceTutorialMatchId()) {
+    if (IRaceScreens* screens = Screens()) screens->GotoState(GameState::Hud);
+    HudInput()->Hide();
+    HudCommon()->Hide();
+    HudVersus()->Hide();
+    HudVersus()->SetAbilitiesState(false);
+    if (GetMatchConfig().MatchId == TutorialConstants::FirstRaceTutorialMatchId()) {
         _hudTutorial->ShowWelcomeMessage();
     } else {
         _hudTutorial->ShowRaceCoachAfterName();
     }
-    // 4.
-    while (!_hudTutorial->WelcomeTipEnded()) co_await platform::engine::NextFrame();
-    // 5.
-    _countDownTimer = countDownFor;
-    _hudInput->Show();
-    _hudCommon->Show();
-    _hudVersus->Show();
-    if (!_hasMatchFinish) _hudCommon->SetTutorialHud(false);
-    _hudCommon->SetCountdownHud(false);
-    _hudCommon->StartCountDown(_countDownTimer, false);
-    int next = static_cast<int>(MatchConfig::CountdownDisplayTime);
-    // 6.
-    while (_countDownTimer > 0.0f) {
-        _countDownTimer -= Time::deltaTime();
-        if (next == static_cast<int>(std::ceil(_countDownTimer))) PlayCountdownCameraStep(next--);
-        co_await platform::engine::NextFrame();
-    }
-    // 7.
-    if (_hasMatchFinish) {
-        _hudCommon->SetRaceHud(false);
-    } else {
-        _hudCommon->ShowMinimap();
-    }
-    _hudVersus->StartFilterPosList();
-    if (onEnd) onEnd();
+}
+
+void TutorialGameController::BringBackRaceHud(float countDownFor) {
+    HudInput()->Show();
+    HudCommon()->Show();
+    HudVersus()->Show();
+    if (!_hasMatchFinish) HudCommon()->SetTutorialHud(false);
+    HudCommon()->SetCountdownHud(false);
+    HudCommon()->StartCountDown(countDownFor, false);
 }
 
 void TutorialGameController::PlayCarsPreviewSequenceLoop() {
-    const auto& slots = _trackController->SpawnSlots();
+    const auto& slots = GetTrackController()->SpawnSlots();
     if (slots.empty() || !slots[0]) return;
-    const platform::engine::Transform& slot = *slots[0];
-    const Vector3 up = Vector3::Up();
-    const Quaternion facing = slot.rotation() * Quaternion::AngleAxis(180.0f, up);
-    _cameraController->StartPreviewSequence({{slot.position() + up - slot.right() * 0.5f + slot.forward() * 4.0f, facing, 60.0f},
-                                             {slot.position() + up * 1.2f + slot.right() * 0.5f + slot.forward() * 3.5f, facing, 60.0f}},
-                                            10.0f, true);
+    CameraController().StartPreviewSequence(PreviewCameraTables::GridFront(*slots[0]), 10.0f, true);
 }
-
-// --- Game speed -------------------------------------------------------------------------------
 
 void TutorialGameController::SetGameSpeed(float targetTimeScale) {
     // A slow-down always starts from full speed and a return to it from the slowest, whatever
@@ -226,7 +216,6 @@ void TutorialGameController::SetGameSpeed(float targetTimeScale) {
 Routine TutorialGameController::GameSpeedTransition(float begin, float target) {
     float t = 0.0f;
     while (true) {
-        // 2.
         if (t >= GameSpeedTransitionTime) {
             ApplyGameSpeed(target);
             co_return;
@@ -239,41 +228,41 @@ Routine TutorialGameController::GameSpeedTransition(float begin, float target) {
 }
 
 void TutorialGameController::ApplyGameSpeed(float factor) {
-    if (_allCars) {
-        for (auto& [id, car] : *_allCars) car->SetDeltaTimeMultiplier(factor);
+    if (const auto& cars = AllCars()) {
+        for (auto& [id, car] : *cars) car->SetDeltaTimeMultiplier(factor);
     }
     _audioController->SetSfxPitchWithTimeScale(factor);
     _audioController->SetSfxVolumeWithTimeScale(factor);
 }
 
-// --- The step and the laps --------------------------------------------------------------------
-
 void TutorialGameController::FixedUpdate() {
-    // 1 and 2.
     if (!BeginStep()) return;
-    // 3 to 5. Every tutorial race is offline: the factors are always handed out, and the
-    // collision flags are not copied.
-    StepRankedRace(false, true, _abilities);
+    // Every tutorial race is offline: the factors are always handed out, and the collision
+    // flags are not copied.
+    RaceRanking::Options options;
+    options.distributeFactors = true;
+    if (!StepRankedRace(options)) return;
+    // The lap rule may have finished the race in this step.
+    if (_currentState->CurrentState() == RaceState::State::Racing) _abilities.Step(Time::fixedDeltaTime());
+    UpdateTriggers();
 }
 
 void TutorialGameController::Lapped(std::int16_t id) {
-    LapRule rule;
+    LapRule::Options options;
     // Without a regular finish the race ends by the time after the first finisher, or when
     // the player leaves it.
-    rule.finishWhenAllDone = _hasMatchFinish;
-    ApplyLapRule(id, rule);
+    options.finishWhenAllDone = _hasMatchFinish;
+    ApplyLapRule(id, options);
 }
 
 void TutorialGameController::OnLocalPlayerFinished() {
-    // 1 and 2.
     if (!HandOverToAutopilot()) return;
-    // 3.
-    _hudInput->Hide();
+    HudInput()->Hide();
     CleanHud();
-    // 4.
+    // A tutorial race without a regular finish stays on the race screen.
     if (!_hasMatchFinish) return;
-    if (_screens) _screens->GotoState(GameState::RaceFinished);
-    if (ICar* car = _localPlayerCar.Get()) _cameraController->StartRaceEndLookAt(*car);
+    if (IRaceScreens* screens = Screens()) screens->GotoState(GameState::RaceFinished);
+    if (ICar* car = LocalPlayerCar()) CameraController().StartRaceEndLookAt(*car);
 }
 
 std::optional<std::vector<std::shared_ptr<DriverInfo>>> TutorialGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,

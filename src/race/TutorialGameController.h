@@ -41,7 +41,6 @@ public:
     void Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig, std::shared_ptr<const RubberBand> rubberBand,
                bool isServer, bool online, std::shared_ptr<const ILayerAssigner> layerAssigner,
                const GameData::SlipStreamingConfig& slipStreamingConfig) override;
-    void RemoveCar(std::int16_t clientId) override;
     void Release() override;
     void StartCountDownClient(std::function<void()> onEnd, float countDownFor) override;
     void OnPlayerPressAbility(std::function<void(int)> callback) override { _abilities.OnPlayerPressAbility(std::move(callback)); }
@@ -70,6 +69,7 @@ protected:
     void ConfigureLocalDependencies(std::int16_t id) override;
     void OnLocalPlayerSpawned(ArcadeCarInputHandler& handler) override;
     void OnLocalPlayerFinished() override;
+    void ForgetCar(std::int16_t clientId) override;
 
 private:
     bool IsTutorialMatch() const;
@@ -77,6 +77,10 @@ private:
     std::function<void(float)> SetGameSpeedHandler();
     void OnStaticCollisionEnter();
     void PlayCarsPreviewSequenceLoop();
+    // The wait before the countdown: the grid in view, the race HUD hidden, the coach's welcome.
+    void ShowCoachOverGrid();
+    // The race HUD back for the countdown of countDownFor seconds.
+    void BringBackRaceHud(float countDownFor);
     void ApplyGameSpeed(float factor);
     platform::engine::Routine Countdown(std::function<void()> onEnd, float countDownFor);
     platform::engine::Routine GameSpeedTransition(float begin, float target);

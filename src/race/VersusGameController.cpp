@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Time.h"
 #include "race/PlayerDeck.h"
+#include "race/PreviewCameraTables.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/track/TrackController.h"
@@ -18,7 +19,7 @@ void VersusGameController::Setup(std::shared_ptr<const TrackData> track, const M
                                  std::shared_ptr<const ILayerAssigner> layerAssigner, const GameData::SlipStreamingConfig& slipStreamingConfig) {
     ACircuitGameController::Setup(std::move(track), matchConfig, std::move(rubberBand), isServer, online, std::move(layerAssigner),
                                   slipStreamingConfig);
-    _abilities.Setup(matchConfig, isServer, online, _scene.get());
+    _abilities.Setup(matchConfig, isServer, online, &Scene());
 }
 
 void VersusGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck& deck) {
@@ -30,11 +31,11 @@ void VersusGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar& c
 
 void VersusGameController::ConfigureLocalDependencies(std::int16_t id) {
     ACircuitGameController::ConfigureLocalDependencies(id);
-    _abilities.SetupHud(*_hudVersus, id);
+    _abilities.SetupHud(*HudVersus(), id);
 }
 
-void VersusGameController::RemoveCar(std::int16_t clientId) {
-    ACircuitGameController::RemoveCar(clientId);
+void VersusGameController::ForgetCar(std::int16_t clientId) {
+    ACircuitGameController::ForgetCar(clientId);
     _abilities.UnregisterPlayer(clientId);
 }
 
@@ -51,19 +52,17 @@ void VersusGameController::InitClientAssets() {
 
 void VersusGameController::SetupHud() {
     TakeHudOf(GameState::HudVersusState);
-    _hudVersus->OnEmojiSent().Subscribe([this](int emoji) {
+    HudVersus()->OnEmojiSent().Subscribe([this](int emoji) {
         if (_pressedEmojiCallback) _pressedEmojiCallback(emoji);
     });
-    _hudVersus->OnAbilitySent().Subscribe([this](int slot) { LocalPlayerSentAbility(slot); });
+    HudVersus()->OnAbilitySent().Subscribe([this](int slot) { LocalPlayerSentAbility(slot); });
 }
 
 bool VersusGameController::OnReceiveUseAbility(int index, std::int16_t abilityId, float netTime, std::int16_t ownerId, Vector3 position) {
-    return _abilities.UseAbility(index, abilityId, netTime, ownerId, position, *_layerAssigner);
+    return _abilities.UseAbility(index, abilityId, netTime, ownerId, position, LayerAssigner());
 }
 
-void VersusGameController::OnReceiveEmojiClient(int emojiId, std::int16_t senderClientId) { _hudVersus->ShowEmoji(senderClientId, emojiId); }
-
-// --- Countdowns -------------------------------------------------------------------------------
+void VersusGameController::OnReceiveEmojiClient(int emojiId, std::int16_t senderClientId) { HudVersus()->ShowEmoji(senderClientId, emojiId); }
 
 void VersusGameController::StartCountDownServer(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
@@ -76,27 +75,26 @@ void VersusGameController::StartCountDownClient(std::function<void()> onEnd, flo
 }
 
 Routine VersusGameController::ClientCountdown(std::function<void()> onEnd, float countDownFor) {
-    // 1.
-    while (!_scenesLoaded) co_await platform::engine::NextFrame();
-    // 2.
-    _countDownTimer = countDownFor;
+    while (!ScenesLoaded()) co_await platform::engine::NextFrame();
+    // The grid is shown from a second into the countdown; the shots around the local car follow
+    // as the displayed count goes down.
+    float remaining = countDownFor;
     const float previewStart = countDownFor - 1.0f;
     int currentCount = static_cast<int>(MatchConfig::CountdownDisplayTime);
     bool carsPreviewPlaying = false;
-    // 3.
     while (true) {
-        if (_countDownTimer <= 0.0f) {
+        if (remaining <= 0.0f) {
             if (onEnd) onEnd();
             co_return;
         }
-        _countDownTimer -= Time::deltaTime();
-        if (_countDownTimer < previewStart && !carsPreviewPlaying) {
-            if (_screens) _screens->GotoState(GameState::HudVersusState);
-            _hudCommon->SetCountdownHud(!_online);
-            _hudCommon->StartCountDown(_countDownTimer, true);
+        remaining -= Time::deltaTime();
+        if (remaining < previewStart && !carsPreviewPlaying) {
+            if (IRaceScreens* screens = Screens()) screens->GotoState(GameState::HudVersusState);
+            HudCommon()->SetCountdownHud(!Online());
+            HudCommon()->StartCountDown(remaining, true);
             PlayCarsPreviewSequenceLoop();
             carsPreviewPlaying = true;
-        } else if (currentCount == static_cast<int>(std::ceil(_countDownTimer))) {
+        } else if (currentCount == static_cast<int>(std::ceil(remaining))) {
             PlayCountdownPreviewSequence(currentCount);
             --currentCount;
         }
@@ -105,73 +103,62 @@ Routine VersusGameController::ClientCountdown(std::function<void()> onEnd, float
 }
 
 void VersusGameController::PlayCarsPreviewSequenceLoop() {
-    const auto& slots = _trackController->SpawnSlots();
-    const std::size_t last = static_cast<std::size_t>(_maxSpawnSlot);
+    const auto& slots = GetTrackController()->SpawnSlots();
+    const std::size_t last = static_cast<std::size_t>(MaxSpawnSlot());
     if (slots.empty() || last >= slots.size() || !slots[0] || !slots[last]) return;
-    const platform::engine::Transform& first = *slots[0];
-    const platform::engine::Transform& back = *slots[last];
-    const Vector3 up = Vector3::Up();
-    const Quaternion facing = first.rotation() * Quaternion::AngleAxis(180.0f, up);
-    _cameraController->StartPreviewSequence(
-        {{first.position() + up - first.right() * 0.5f + first.forward() * 4.0f, facing, 60.0f},
-         {first.position() + up * 1.2f + first.right() * 0.5f + first.forward() * 3.5f, facing, 60.0f},
-         {back.position() + up - back.right() * 0.5f - back.forward() * 4.0f, back.rotation(), 60.0f},
-         {back.position() + up * 1.2f + back.right() * 0.5f - back.forward() * 3.5f, back.rotation(), 60.0f}},
-        MatchConfig::CarsPreviewTime * 0.5f, true);
+    CameraController().StartPreviewSequence(PreviewCameraTables::GridFrontAndBack(*slots[0], *slots[last]), MatchConfig::CarsPreviewTime * 0.5f,
+                                            true);
 }
 
 void VersusGameController::PlayCountdownPreviewSequence(int count) {
     PlayCountdownCameraStep(count);
     if (count != 1) return;
-    _hudCommon->SetRaceHud(!_online);
-    _hudVersus->StartFilterPosList();
-    _hudVersus->ShowChatButton(_online);
+    HudCommon()->SetRaceHud(!Online());
+    HudVersus()->StartFilterPosList();
+    HudVersus()->ShowChatButton(Online());
 }
 
-// --- The step ---------------------------------------------------------------------------------
-
 void VersusGameController::FixedUpdate() {
-    // 1 to 4.
     if (!BeginStep()) return;
-    // 5 to 13: the server and offline clients hand out the factors; an online client takes
-    // them from the server's state.
-    StepRankedRace(true, _isServer || !_online, _abilities);
+    RaceRanking::Options options;
+    options.copyCollisionFlags = true;
+    // The server and offline clients hand out the factors; an online client takes them from
+    // the server's state.
+    options.distributeFactors = IsServer() || !Online();
+    if (!StepRankedRace(options)) return;
+    // The lap rule may have finished the race in this step.
+    if (_currentState->CurrentState() == RaceState::State::Racing) _abilities.Step(Time::fixedDeltaTime());
+    UpdateTriggers();
 }
 
 void VersusGameController::OnLocalPlayerFinished() {
-    // 1 to 4.
     if (!HandOverToAutopilot()) return;
-    // 5 and 6.
     CleanHud();
-    if (_screens) _screens->GotoState(GameState::RaceFinished);
-    // 7.
-    if (ICar* car = _localPlayerCar.Get()) _cameraController->StartRaceEndLookAt(*car);
-    // 8.
-    if (!_online) {
-        if (RaceCarState* record = Record(_localPlayerClientId)) OnReceiveCarState(*record);
+    if (IRaceScreens* screens = Screens()) screens->GotoState(GameState::RaceFinished);
+    if (ICar* car = LocalPlayerCar()) CameraController().StartRaceEndLookAt(*car);
+    // Offline the local finish is the official one.
+    if (!Online()) {
+        if (RaceCarState* record = Record(LocalPlayerClientId())) OnReceiveCarState(*record);
     }
 }
 
 void VersusGameController::OnReceiveCarState(const RaceCarState& record) {
-    if (!record.finished || record.clientId != _localPlayerClientId || _officialFinishPosition) return;
+    if (!record.finished || record.clientId != LocalPlayerClientId() || _officialFinishPosition) return;
     _officialFinishPosition = record.rank;
     StartCoroutine(OfficialPositionRoutine());
 }
 
 Routine VersusGameController::OfficialPositionRoutine() {
-    // 1.
-    if (_screens && _screens->CurrentState() != GameState::RaceFinished) OnLocalPlayerFinished();
-    // 2.
+    // The server may report the finish before the local lap rule has seen it.
+    IRaceScreens* screens = Screens();
+    if (screens && screens->CurrentState() != GameState::RaceFinished) OnLocalPlayerFinished();
+    // The place shows at least a second after the finish, unless the podium comes first.
     const float start = Time::time();
     while (!_raceEndReceived && !_officialFinishPosition) co_await platform::engine::NextFrame();
-    // 3.
     co_await platform::engine::WaitForSeconds(std::clamp(1.0f - (Time::time() - start), 0.0f, 1.0f));
-    // 4.
     if (_raceEndReceived) co_return;
-    if (_screens && _officialFinishPosition) _screens->ShowFinalPosition(*_officialFinishPosition);
+    if (IRaceScreens* shown = Screens(); shown && _officialFinishPosition) shown->ShowFinalPosition(*_officialFinishPosition);
 }
-
-// --- Online client and race end -------------------------------------------------------------
 
 void VersusGameController::SyncRaceState(const RaceState& state) {
     MergeRaceState(state, [this](RaceCarState& local, const RaceCarState& server) {
@@ -183,7 +170,7 @@ void VersusGameController::SyncRaceState(const RaceState& state) {
 
 std::optional<std::vector<std::shared_ptr<DriverInfo>>> VersusGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,
                                                                                          std::shared_ptr<const ChestData>) {
-    if (_isServer) return DriverList();
+    if (IsServer()) return DriverList();
     _raceEndReceived = true;
     DismissAllPopUps();
     TakeOwnIdentities(state);

@@ -18,7 +18,6 @@ public:
     void Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig, std::shared_ptr<const RubberBand> rubberBand,
                bool isServer, bool online, std::shared_ptr<const ILayerAssigner> layerAssigner,
                const GameData::SlipStreamingConfig& slipStreamingConfig) override;
-    void RemoveCar(std::int16_t clientId) override;
     void Release() override;
     void StartCountDownServer(std::function<void()> onEnd, float countDownFor) override;
     void StartCountDownClient(std::function<void()> onEnd, float countDownFor) override;
@@ -34,7 +33,6 @@ public:
 
     AbilitySystem* Abilities() const { return _abilities.System(); }
     const std::optional<int>& OfficialFinishPosition() const { return _officialFinishPosition; }
-    bool LocalFinishRan() const { return _localFinishRan; }
     // The player pressed the ability button of a slot.
     void LocalPlayerSentAbility(int slot) { _abilities.Press(slot); }
 
@@ -47,19 +45,20 @@ protected:
     void ConfigureICarAndAddToAllCars(std::int16_t id, ICar& car, const PlayerDeck& deck) override;
     void ConfigureLocalDependencies(std::int16_t id) override;
     void OnLocalPlayerFinished() override;
+    void ForgetCar(std::int16_t clientId) override;
 
+private:
+    // The local car's official place: from its own finish offline, from the server's state online.
     void OnReceiveCarState(const RaceCarState& record);
     void PlayCountdownPreviewSequence(int count);
     void PlayCarsPreviewSequenceLoop();
+    platform::engine::Routine ClientCountdown(std::function<void()> onEnd, float countDownFor);
+    platform::engine::Routine OfficialPositionRoutine();
 
     std::function<void(int)> _pressedEmojiCallback;
     std::optional<int> _officialFinishPosition;
     bool _raceEndReceived = false;
     RaceAbilities _abilities;
-
-private:
-    platform::engine::Routine ClientCountdown(std::function<void()> onEnd, float countDownFor);
-    platform::engine::Routine OfficialPositionRoutine();
 };
 
 }  // namespace torvane

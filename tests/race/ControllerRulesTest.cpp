@@ -5,6 +5,7 @@
 #include "foundation/Exceptions.h"
 #include "platform/engine/core/GameObject.h"
 #include "race/GameControllerFactory.h"
+#include "race/RaceRanking.h"
 #include "race/health/HealthCheckMap.h"
 #include "race/VersusGameController.h"
 #include "race/layers/ClientLayerAssigner.h"
@@ -14,58 +15,51 @@
 namespace torvane {
 namespace {
 
-// The versus controller with its ranking blocks in reach.
-class RankingProbe final : public VersusGameController {
-public:
-    using ACircuitGameController::GetCarAheadId;
-    using ACircuitGameController::GetFirstCarStillRacingIndex;
-    using ACircuitGameController::OrderIdsByRaceProgress;
+// Car records in map order, each with its previous rank, progress and finish.
+RaceState::CarStates Cars(std::vector<std::tuple<std::int16_t, int, float, bool>> cars) {
+    RaceState::CarStates states;
+    for (const auto& [id, rank, progress, finished] : cars) {
+        auto record = std::make_shared<RaceCarState>();
+        record->clientId = id;
+        record->rank = rank;
+        record->raceProgress = progress;
+        record->finished = finished;
+        states.Add(id, record);
+    }
+    return states;
+}
 
-    void Cars(std::vector<std::tuple<std::int16_t, int, float, bool>> cars) {
-        _currentState->carStates = std::make_shared<RaceState::CarStates>();
-        _orderedCount = 0;
-        for (const auto& [id, rank, progress, finished] : cars) {
-            auto record = std::make_shared<RaceCarState>();
-            record->clientId = id;
-            record->rank = rank;
-            record->raceProgress = progress;
-            record->finished = finished;
-            _currentState->carStates->Add(id, record);
-            _orderedCarIds[static_cast<std::size_t>(_orderedCount++)] = id;
-        }
-    }
-    std::vector<std::int16_t> Order() const {
-        std::vector<std::int16_t> order;
-        for (int i = 0; i < OrderedCount(); ++i) order.push_back(OrderedId(i));
-        return order;
-    }
-};
+std::vector<std::int16_t> Order(const RaceRanking& ranking) {
+    std::vector<std::int16_t> order;
+    for (int i = 0; i < ranking.Count(); ++i) order.push_back(ranking.IdAt(i));
+    return order;
+}
 
 class ControllerRulesTest : public testing::FreshWorld {};
 
-TEST_F(ControllerRulesTest, OrdersByProgressKeepingTiesAndFinishedCars) {
-    auto* probe = platform::engine::GameObject::Create("Probe")->AddComponent<RankingProbe>();
+TEST(RaceRankingTest, OrdersByProgressKeepingTiesAndFinishedCars) {
+    RaceRanking ranking;
     // A 1, B 2, C 3 with progress 0.50, 0.62, 0.55 gives B, C, A.
-    probe->Cars({{1, 1, 0.50f, false}, {2, 2, 0.62f, false}, {3, 3, 0.55f, false}});
-    probe->OrderIdsByRaceProgress(3);
-    EXPECT_EQ(probe->Order(), (std::vector<std::int16_t>{2, 3, 1}));
+    RaceState::CarStates cars = Cars({{1, 1, 0.50f, false}, {2, 2, 0.62f, false}, {3, 3, 0.55f, false}});
+    ranking.Rebuild(cars);
+    EXPECT_EQ(Order(ranking), (std::vector<std::int16_t>{2, 3, 1}));
 
     // B finished first; C passes A, nobody passes B.
-    probe->Cars({{1, 2, 3.1f, false}, {2, 1, 3.0f, true}, {3, 3, 3.4f, false}});
-    probe->OrderIdsByRaceProgress(3);
-    EXPECT_EQ(probe->Order(), (std::vector<std::int16_t>{2, 3, 1}));
-    EXPECT_EQ(probe->GetFirstCarStillRacingIndex(), 1);
+    cars = Cars({{1, 2, 3.1f, false}, {2, 1, 3.0f, true}, {3, 3, 3.4f, false}});
+    ranking.Rebuild(cars);
+    EXPECT_EQ(Order(ranking), (std::vector<std::int16_t>{2, 3, 1}));
+    EXPECT_EQ(ranking.GetFirstCarStillRacingIndex(cars), 1);
     // The car right behind a finished car is compared with itself, as is the leader.
-    EXPECT_EQ(probe->GetCarAheadId(1), 3);
-    EXPECT_EQ(probe->GetCarAheadId(0), 2);
+    EXPECT_EQ(ranking.GetCarAheadId(cars, 1), 3);
+    EXPECT_EQ(ranking.GetCarAheadId(cars, 0), 2);
 
     // Equal progress keeps the previous ranks; at the start (all ranks 0) the map's order.
-    probe->Cars({{5, 2, 1.0f, false}, {6, 1, 1.0f, false}});
-    probe->OrderIdsByRaceProgress(2);
-    EXPECT_EQ(probe->Order(), (std::vector<std::int16_t>{6, 5}));
-    probe->Cars({{9, 0, 0.0f, false}, {4, 0, 0.0f, false}});
-    probe->OrderIdsByRaceProgress(2);
-    EXPECT_EQ(probe->Order(), (std::vector<std::int16_t>{9, 4}));
+    cars = Cars({{5, 2, 1.0f, false}, {6, 1, 1.0f, false}});
+    ranking.Rebuild(cars);
+    EXPECT_EQ(Order(ranking), (std::vector<std::int16_t>{6, 5}));
+    cars = Cars({{9, 0, 0.0f, false}, {4, 0, 0.0f, false}});
+    ranking.Rebuild(cars);
+    EXPECT_EQ(Order(ranking), (std::vector<std::int16_t>{9, 4}));
 }
 
 TEST_F(ControllerRulesTest, FactoryNamesAndRefusesUnknownModes) {

@@ -42,38 +42,31 @@ ClientLocalMatch::ClientLocalMatch(std::shared_ptr<const TrackData> trackData, M
 ClientLocalMatch::~ClientLocalMatch() { StopGame(); }
 
 void ClientLocalMatch::StartGame(MatchContext context) {
-    // 1.
     _context = std::move(context);
     if (!_context.Screens) _context.Screens = std::make_shared<IRaceScreens>();
     _localPlayerClientId = NextClientId();
-    // 2.
     AGameController* controller = GameControllerFactory::Create(_config.GameMode, _config.MatchId, false);
     _gameController = controller;
-    // 3.
     if (auto* tutorial = dynamic_cast<TutorialGameController*>(controller)) {
         tutorial->SetTutorial(_context.Analytics, _context.Profile->GetTutorialSubStep(TutorialStep::Intro));
     }
-    // 5.
     GameData::SlipStreamingConfig slipStreaming;
     if (const GameData::GameModeInfo* mode = ModeInfo(*_context.Config, _config.GameMode); mode && mode->GetSlipStreamingConfig()) {
         slipStreaming = *mode->GetSlipStreamingConfig();
     } else {
         Logger::LogError("[Race] The game data has no {0} mode; the race runs without slipstream", static_cast<int>(_config.GameMode));
     }
-    // 6. Offline races take the first tour's catch-up settings, whatever their tour.
+    // Offline races take the first tour's catch-up settings, whatever their tour.
     auto rubberBand = std::make_shared<RubberBand>(_context.Config->GetRubberBand() ? *_context.Config->GetRubberBand() : RubberBand());
     for (const auto& [id, tour] : _context.Config->Tours()) {
         if (tour->Config()) rubberBand->SetData(tour->Config()->RubberBand());
         break;
     }
-    // 7.
     auto layers = std::make_shared<ClientLayerAssigner>();
     controller->SetClientOnlyDependencies(_context.Screens, _context.Config->GetAssistConfig(), _context.AssistPreferences);
-    // 8.
     controller->Setup(_trackData, _config, rubberBand, false, false, layers, slipStreaming);
-    // 9.
     controller->StartCoroutine(MatchRoutine());
-    // 10.
+    // The player's ability presses become ability uses at the local car, as a server would send them.
     if (_config.GameMode != GameMode::TimeTrial) {
         controller->OnPlayerPressAbility([this](int slot) {
             AGameController* game = _gameController.Get();
@@ -88,10 +81,8 @@ void ClientLocalMatch::StartGame(MatchContext context) {
 void ClientLocalMatch::SendReady() {
     AGameController* controller = _gameController.Get();
     IRaceProfile& profile = *_context.Profile;
-    // 1.
     controller->AddLocalPlayerCar(_localPlayerClientId, profile.PublicId(), profile.Name(), profile.FlagId(), profile.ProfileImageId(),
                                   profile.SelectedDeck(), _localPlayerSpawnSlot);
-    // 2.
     const bool withBots = _config.GameMode != GameMode::TimeTrial && _trackData && !_trackData->IsSinglePlayer();
     if (withBots && !_matchProfiles.empty()) {
         const DynamicBotBehaviourConfig botConfig(5.0f, 15.0f, 1.0f, 0.1f, 1.0f, 0.0f, 0.3f);
@@ -100,9 +91,8 @@ void ClientLocalMatch::SendReady() {
             controller->AddBotCar(NextClientId(), bot.PublicId, bot.PlayerName, bot.FlagId, bot.ProfileImageId, bot.Deck, botConfig, slot);
         }
     }
-    // 3.
+    // A versus race counts down with its car preview; the other modes only show the count.
     const float length = _config.GameMode == GameMode::Versus ? MatchConfig::TotalCountdownTime : MatchConfig::CountdownDisplayTime + 1.0f;
-    // 4.
     controller->StartCountDownClient([this] { OnCountdownEnd(); }, length);
 }
 
@@ -120,7 +110,6 @@ void ClientLocalMatch::ComputeRewards(LocalMatchResult& result) {
     IRaceProfile& profile = *_context.Profile;
     if (!profile.IsTutorialStepFinished(TutorialStep::Intro) || profile.IsTutorialStepFinished(TutorialStep::SecondRace)) return;
     AGameController* controller = _gameController.Get();
-    // 1.
     const RaceCarState* record = nullptr;
     if (controller->CurrentState()->carStates) {
         if (const auto* found = controller->CurrentState()->carStates->Find(_localPlayerClientId)) record = found->get();
@@ -128,7 +117,6 @@ void ClientLocalMatch::ComputeRewards(LocalMatchResult& result) {
     const std::int32_t pos = record ? record->rank : 0;
     result.Position = pos;
     if (_context.MatchProvider) _context.MatchProvider->TutorialMatchFinish(pos);
-    // 2.
     const std::shared_ptr<TourData> tour = _context.Config->Tours().Find(_config.TourId);
     if (!tour || !tour->Config()) {
         Logger::LogError("[Race] Tour {0} is not in the configuration; the match pays no rewards", _config.TourId.ToString());
@@ -144,7 +132,6 @@ void ClientLocalMatch::ComputeRewards(LocalMatchResult& result) {
     result.DailyChestPoints =
         calculator.GetPointsForDailyChest(pos, players, chestSettings.MinDailyUnlockPoints(), chestSettings.MaxDailyUnlockPoints());
     result.Rewarded = true;
-    // 3.
     profile.MatchRewards().SetRewards({std::make_shared<CurrencyReward>(result.Prize, 0), std::make_shared<EloReward>(result.Trophies, _config.TourId),
                                        std::make_shared<DailyChestUnlockPointsReward>(result.DailyChestPoints)},
                                       pos);
@@ -171,10 +158,9 @@ void ClientLocalMatch::KeepBestLap() {
 }
 
 Routine ClientLocalMatch::MatchRoutine() {
-    // 1.
+    // The cars come after the track preview; a time trial has none.
     if (_config.GameMode != GameMode::TimeTrial) co_await platform::engine::WaitForSeconds(MatchConfig::TrackPreviewTime);
     SendReady();
-    // 2.
     while (true) {
         AGameController* controller = _gameController.Get();
         if (controller == nullptr) co_return;
@@ -184,20 +170,16 @@ Routine ClientLocalMatch::MatchRoutine() {
     }
     LocalMatchResult result;
     result.Finished = _gameController->CurrentState()->CurrentState() == RaceState::State::Finished;
-    // 3.
     ComputeRewards(result);
-    // 4.
     if (_config.GameMode == GameMode::TimeTrial) KeepBestLap();
-    // 5.
     co_await platform::engine::WaitForSeconds(kRaceEndWait);
     AGameController* controller = _gameController.Get();
     if (controller == nullptr) co_return;
-    // 6.
     if (auto drivers = controller->SyncRaceEnd(*controller->CurrentState(), result.Trophies, result.Prize, result.Chest)) {
         result.Drivers = std::move(*drivers);
     }
     result.Standings = CurrentStandings();
-    // 7.
+    // Races after the intro count, and are reported.
     IRaceProfile& profile = *_context.Profile;
     if (profile.IsTutorialStepFinished(TutorialStep::Intro)) {
         if (_context.Analytics) {
@@ -208,7 +190,7 @@ Routine ClientLocalMatch::MatchRoutine() {
     }
     _result = std::move(result);
     _ended = true;
-    // 8.
+    // A time trial ends here; the other modes end on the podium.
     if (_config.GameMode == GameMode::TimeTrial) {
         controller->Release();
         co_return;

@@ -5,13 +5,12 @@
 #include "driving/bots/BotBehaviourConfig.h"
 #include "foundation/Logger.h"
 #include "platform/engine/core/GameObject.h"
-#include "race/DrivenCarAdapter.h"
 #include "race/PlayerDeck.h"
 #include "race/layers/ClientLayerAssigner.h"
-#include "simulation/car/CarFactory.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/CarLogicCache.h"
 #include "simulation/physics/CarTemplate.h"
+#include "simulation/physics/ICarPhysicalBody.h"
 #include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackController.h"
 
@@ -30,15 +29,13 @@ void SandboxController::Configure(std::shared_ptr<const ConfigDatabase> config, 
 void SandboxController::Start() { StartCoroutine(StartUp()); }
 
 Routine SandboxController::StartUp() {
-    // 3.
     _layerAssigner = std::make_shared<ClientLayerAssigner>();
     _slipStreaming = GameData::SlipStreamingConfig();
     _scene = std::make_shared<platform::engine::PhysicsScene>();
     _dynamicCollisionSolver = std::make_unique<DynamicCollisionSolver>(*_scene, *_layerAssigner);
     _allCars.Clear();
-    // 5.
     Object::DontDestroyOnLoad(gameObject());
-    // 7. The track stands ready on the next frame, as a scene load would.
+    // The track stands ready on the next frame, as a scene load would.
     co_await platform::engine::NextFrame();
     if (!_trackData) {
         Logger::LogError("[Sandbox] No track is configured");
@@ -51,9 +48,14 @@ Routine SandboxController::StartUp() {
         co_return;
     }
     _trackController = _track->Controller;
+    _spawner.emplace(*_layerAssigner, _trackController, _slipStreaming, *_scene);
     transform()->SetPosition(Vector3::Zero());
     _scenesLoaded = true;
-    // 6 and 8.
+    SpawnConfiguredCars();
+    _ready = true;
+}
+
+void SandboxController::SpawnConfiguredCars() {
     const BotBehaviourConfig behaviour = BotBehaviourConfig::Default();
     const int count = std::min<int>(static_cast<int>(_cars.size()), MaxCars);
     for (int i = 0; i < count; ++i) {
@@ -69,47 +71,40 @@ Routine SandboxController::StartUp() {
                                       car.carSuspensionData, std::move(abilities), 1);
         AddBotCar(std::move(deck), behaviour, i, static_cast<std::int16_t>(i));
     }
-    // 9.
-    _ready = true;
 }
 
 void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot, std::int16_t id) {
-    const auto& slots = _trackController->SpawnSlots();
-    if (static_cast<std::size_t>(spawnSlot) >= slots.size() || !slots[static_cast<std::size_t>(spawnSlot)]) {
+    const platform::engine::Transform* slot = _spawner->SpawnSlot(spawnSlot);
+    if (slot == nullptr) {
         Logger::LogError("[Sandbox] The track has no spawn slot {0}", spawnSlot);
         return;
     }
     static const std::optional<CarTemplate> carTemplate = CarTemplate::Load("CarTemplates/RaceCar.json");
     if (!carTemplate) return;
-    // 1.
-    const int bitId = 1 << (_sequentialCarsCount % 32);
-    ++_sequentialCarsCount;
-    // 2.
-    const platform::engine::Transform& slot = *slots[static_cast<std::size_t>(spawnSlot)];
-    // 3.
-    CarFactory factory(*_layerAssigner, _trackController, _slipStreaming, *_scene);
-    ICar* car = factory.CreateICar(bitId, *carTemplate, transform(), slot.position() + Vector3(0.0f, 0.5f, 0.0f), slot.rotation(),
-                                   NetworkData{false, true, false}, PhysicsData{false}, deck->Deck);
-    car->gameObject()->AddComponent<DrivenCarAdapter>(*car, *_scene);
-    // 4.
-    auto* bot = car->gameObject()->AddComponent<ArcadeBotHandler>();
-    bot->Setup(config);
-    bot->Enabled = true;
-    // 5.
-    _allCars.Set(id, car);
-    _decks.push_back(std::move(deck));
+    const CarCreationUndo undo(transform());
+    try {
+        ICar* car = _spawner->Spawn(CarSpawner::Tag::Car, *carTemplate, transform(), *slot, NetworkData{false, true, false}, PhysicsData{false},
+                                    deck->Deck);
+        auto* bot = car->gameObject()->AddComponent<ArcadeBotHandler>();
+        bot->Setup(config);
+        bot->Enabled = true;
+        _allCars.Set(id, car);
+        _decks.push_back(std::move(deck));
+    } catch (const std::exception& error) {
+        Logger::LogError("[Sandbox] Car {0} could not be created: {1}; it is left out", id, error.what());
+        _allCars.Remove(id);
+        undo.DestroyNewObjects();
+    }
 }
 
 void SandboxController::FixedUpdate() {
     if (!_ready) return;
-    // 1.
     for (auto& [id, car] : _allCars) {
         car->UpdatePhysicsClient();
         const Vector3 ground = car->Body().GroundPosition();
         if (RaceLineTracker* centre = car->CenterTrack()) centre->Compute(ground);
         if (RaceLineTracker* ideal = car->IdealTrack()) ideal->Compute(ground);
     }
-    // 2.
     for (auto& [id, car] : _allCars) {
         ICar* colliding = car->HasFollower() ? car->Follower().Get() : car;
         if (colliding != nullptr && !colliding->IgnoreCarToCarCollision()) _collidableCars.Add(&colliding->LogicCache());

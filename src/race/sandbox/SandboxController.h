@@ -10,6 +10,7 @@
 #include "foundation/FiniteArray.h"
 #include "platform/engine/core/MonoBehaviour.h"
 #include "platform/engine/physics/PhysicsScene.h"
+#include "race/CarSpawner.h"
 #include "race/ClientIdMap.h"
 #include "race/RaceTrack.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
@@ -45,7 +46,7 @@ public:
     bool Ready() const { return _ready; }
     const ClientIdMap<ICar*>& AllCars() const { return _allCars; }
     const TrackController* GetTrackController() const { return _trackController; }
-    int SequentialCarsCount() const { return _sequentialCarsCount; }
+    int SequentialCarsCount() const { return _spawner ? _spawner->SequentialCarsCount() : 0; }
 
 protected:
     void Start() override;
@@ -54,12 +55,14 @@ protected:
 
 private:
     platform::engine::Routine StartUp();
+    // The track's first MaxCars cars, each with the configuration's first three abilities and
+    // first steering system.
+    void SpawnConfiguredCars();
     void AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot, std::int16_t id);
 
     std::shared_ptr<const ConfigDatabase> _config;
     std::shared_ptr<const TrackData> _trackData;
     std::vector<SandboxCar> _cars;
-    int _sequentialCarsCount = 0;
     std::shared_ptr<const ILayerAssigner> _layerAssigner;
     GameData::SlipStreamingConfig _slipStreaming;
     std::shared_ptr<platform::engine::PhysicsScene> _scene;
@@ -67,6 +70,8 @@ private:
     ClientIdMap<ICar*> _allCars;
     FiniteArray<CarLogicCache*> _collidableCars{MaxCars};
     std::optional<RaceTrack> _track;
+    // Made once the track is in; it counts the cars created.
+    std::optional<CarSpawner> _spawner;
     const TrackController* _trackController = nullptr;
     std::vector<std::shared_ptr<const PlayerDeck>> _decks;
     bool _scenesLoaded = false;
