@@ -85,15 +85,19 @@ protected:
         }
     }
 
-    // Puts a car at rest on the centre line at a fraction of the lap, facing along the line. A
-    // player's car on the server moves only with its inputs, so it stays there until moved again.
+    // Puts a car at rest on the ground at a position, facing along forward. A player's car on
+    // the server moves only with its inputs, so it stays there until moved again.
+    void PlaceAt(std::int16_t id, Vector3 groundPosition, Vector3 forward) const {
+        ICar& car = Car(id);
+        car.Body().SetRotation(Quaternion::LookRotation(forward, Vector3::Up()));
+        car.Body().SetGroundPosition(groundPosition);
+        car.Rb().Reset(car.Body().CenterOfMass(), car.Body().Rotation());
+    }
+    // On the centre line at a fraction of the lap, facing along the line.
     void Place(std::int16_t id, float fraction) const {
         const auto& points = *race->GetTrackController()->CenterPathTrackPoints();
-        const auto index = static_cast<std::size_t>(fraction * static_cast<float>(points.size() - 1));
-        ICar& car = Car(id);
-        car.Body().SetRotation(Quaternion::LookRotation(points[index].Direction, Vector3::Up()));
-        car.Body().SetGroundPosition(points[index].Point);
-        car.Rb().Reset(car.Body().CenterOfMass(), car.Body().Rotation());
+        const TrackPoint& point = points[static_cast<std::size_t>(fraction * static_cast<float>(points.size() - 1))];
+        PlaceAt(id, point.Point, point.Direction);
     }
 
     // Two steps at a place: the tracker finds a car that jumped far in the first and follows
