@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "support/ServerRace.h"
+#include "support/RaceControllerRig.h"
 
 namespace torvane {
 namespace {
 
-using testing::ServerRaceTest;
+using testing::RaceControllerTest;
 
 // On Harbour Loop the line is at the origin of the start straight, which runs along +x at
 // z = 0 from x = -200 to 200.
 const Vector3 Along = Vector3::Right();
 
-TEST_F(ServerRaceTest, SlipstreamIsTheLargestOverTheCarsAheadAndNoneInTheCountdown) {
+TEST_F(RaceControllerTest, SlipstreamIsTheLargestOverTheCarsAheadAndNoneInTheCountdown) {
     struct Case {
         const char* name;
         RaceState::State state;
@@ -47,7 +47,7 @@ TEST_F(ServerRaceTest, SlipstreamIsTheLargestOverTheCarsAheadAndNoneInTheCountdo
     }
 }
 
-TEST_F(ServerRaceTest, AbilitiesStepOnlyWhileRacing) {
+TEST_F(RaceControllerTest, AbilitiesStepOnlyWhileRacing) {
     CreateRace(3);
     AddPlayer(1, 0);
     AddPlayer(2, 1);

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "support/ServerRace.h"
+#include "support/RaceControllerRig.h"
 
 namespace torvane {
 namespace {
 
-using testing::ServerRaceTest;
+using testing::RaceControllerTest;
 
-TEST_F(ServerRaceTest, WaitingAbortsAfterSixtySecondsAndReadyDoesNotCount) {
+TEST_F(RaceControllerTest, WaitingAbortsAfterSixtySecondsAndReadyDoesNotCount) {
     CreateRace(3);
     RunFor(10.0);
     ASSERT_EQ(State(), RaceState::State::Ready);
@@ -21,7 +21,7 @@ TEST_F(ServerRaceTest, WaitingAbortsAfterSixtySecondsAndReadyDoesNotCount) {
     EXPECT_EQ(State(), RaceState::State::Aborted);
 }
 
-TEST_F(ServerRaceTest, FourLineCrossingsGiveThreeLapTimes) {
+TEST_F(RaceControllerTest, FourLineCrossingsGiveThreeLapTimes) {
     CreateRace(3);
     AddPlayer(1, 0);
     AddPlayer(2, 1);
@@ -50,7 +50,7 @@ TEST_F(ServerRaceTest, FourLineCrossingsGiveThreeLapTimes) {
     EXPECT_EQ(*race->CarLapTimes()->Find(1), times);
 }
 
-TEST_F(ServerRaceTest, RaceFinishesTenSecondsAfterTheFirstFinisher) {
+TEST_F(RaceControllerTest, RaceFinishesTenSecondsAfterTheFirstFinisher) {
     CreateRace(1);
     AddPlayer(1, 0);
     AddPlayer(2, 1);
@@ -67,7 +67,7 @@ TEST_F(ServerRaceTest, RaceFinishesTenSecondsAfterTheFirstFinisher) {
     EXPECT_EQ(race->CurrentState()->raceEndLapTimes->Find(2), nullptr);
 }
 
-TEST_F(ServerRaceTest, RaceFinishesWithItsLastCarBeforeTheDeadline) {
+TEST_F(RaceControllerTest, RaceFinishesWithItsLastCarBeforeTheDeadline) {
     CreateRace(1);
     AddPlayer(1, 0);
     AddPlayer(2, 1);

@@ -9,12 +9,12 @@
 #include "simulation/car/ServerInputGuard.h"
 #include "simulation/physics/CarInfo.h"
 #include "support/LogCapture.h"
-#include "support/ServerRace.h"
+#include "support/RaceControllerRig.h"
 
 namespace torvane {
 namespace {
 
-using testing::ServerRaceTest;
+using testing::RaceControllerTest;
 
 Vector3 Horizontal(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -33,7 +33,7 @@ bool ClientsCanRead(const RaceState& state) {
     return true;
 }
 
-TEST_F(ServerRaceTest, HostileTimeStampsMoveNoCarAndSpoilNoGameState) {
+TEST_F(RaceControllerTest, HostileTimeStampsMoveNoCarAndSpoilNoGameState) {
     struct Case {
         const char* name;
         float stamp;  // NaN: honest, stamped by the client's own clock
@@ -78,7 +78,7 @@ TEST_F(ServerRaceTest, HostileTimeStampsMoveNoCarAndSpoilNoGameState) {
     EXPECT_TRUE(ClientsCanRead(*race->CurrentState()));
 }
 
-TEST_F(ServerRaceTest, CollisionOffsetsCountOnlyBesideAnotherCar) {
+TEST_F(RaceControllerTest, CollisionOffsetsCountOnlyBesideAnotherCar) {
     struct Case {
         const char* name;
         std::int16_t id;
@@ -120,7 +120,7 @@ TEST_F(ServerRaceTest, CollisionOffsetsCountOnlyBesideAnotherCar) {
     }
 }
 
-TEST_F(ServerRaceTest, OffsetsSentOnEveryTickNeverOutrunTheCarsTopSpeed) {
+TEST_F(RaceControllerTest, OffsetsSentOnEveryTickNeverOutrunTheCarsTopSpeed) {
     CreateRace(3);
     AddPlayer(1, 0);
     AddPlayer(2, 1);
@@ -157,7 +157,7 @@ TEST_F(ServerRaceTest, OffsetsSentOnEveryTickNeverOutrunTheCarsTopSpeed) {
     EXPECT_LT(Vector3::Distance(Car(3).Body().GroundPosition(), start), 15.0f);
 }
 
-TEST_F(ServerRaceTest, OutsideTheRaceEveryInputIsNeutralButStillMeasured) {
+TEST_F(RaceControllerTest, OutsideTheRaceEveryInputIsNeutralButStillMeasured) {
     struct Case {
         const char* name;
         RaceState::State state;
@@ -188,7 +188,7 @@ TEST_F(ServerRaceTest, OutsideTheRaceEveryInputIsNeutralButStillMeasured) {
     }
 }
 
-TEST_F(ServerRaceTest, HealthIsCheckedAfterEveryInputOfABatch) {
+TEST_F(RaceControllerTest, HealthIsCheckedAfterEveryInputOfABatch) {
     CreateRace(3);
     AddPlayer(1, 0);
     RunFor(0.1);

@@ -9,6 +9,7 @@
 #include "driving/bots/BotBehaviourConfig.h"
 #include "race/GameControllerFactory.h"
 #include "race/VersusGameController.h"
+#include "race/layers/ClientLayerAssigner.h"
 #include "race/layers/ServerLayerAssigner.h"
 #include "simulation/car/ICar.h"
 #include "simulation/car/NetworkClock.h"
@@ -19,26 +20,44 @@
 
 namespace torvane::testing {
 
-// A dedicated server's versus race on a shipped track, driven through the controller's public
-// operations as the per-match server drives it: players join with AddCar, bots with AddBotCar,
-// the countdown is the server's, and a player's inputs arrive in batches through
-// ServerReceiveInputs, stamped on the network clock.
-class ServerRaceTest : public RaceMatchTest {
+// A versus race controller on a shipped track, driven through its public operations: by
+// default as the dedicated server drives it (players join with AddCar, bots with AddBotCar, the
+// countdown is the server's, and a player's inputs arrive in batches through
+// ServerReceiveInputs, stamped on the network clock), or as an offline client with its screens.
+class RaceControllerTest : public RaceMatchTest {
 protected:
     static constexpr int ServerTrackLayer = 8;
 
-    VersusGameController& CreateRace(int laps, const char* trackId = HarbourLoop) {
+    VersusGameController& CreateRace(int laps, const char* trackId = HarbourLoop) { return Create(laps, trackId, true, nullptr); }
+    // An offline client's race; its track comes in on the next frame.
+    VersusGameController& CreateClientRace(int laps, std::shared_ptr<IRaceScreens> screens, const char* trackId = HarbourLoop) {
+        Create(laps, trackId, false, std::move(screens));
+        RunFor(0.04);
+        return *race;
+    }
+
+    VersusGameController& Create(int laps, const char* trackId, bool isServer, std::shared_ptr<IRaceScreens> screens) {
         const auto& modes = config->GetGameData()->Config()->Modes();
         const GameData::GameModeInfo& versus = modes.At(GameMode::Versus);
         slipStreaming = versus.GetSlipStreamingConfig() ? *versus.GetSlipStreamingConfig() : GameData::SlipStreamingConfig();
         const MatchConfig matchConfig(GameMode::Versus, laps, versus.GetAbilityConfig(), UniqueId::Parse("22222222-0000-4000-8000-000000000002"),
                                       UniqueId());
-        race = dynamic_cast<VersusGameController*>(GameControllerFactory::Create(GameMode::Versus, matchConfig.MatchId, true));
-        race->Setup(Track(trackId), matchConfig, std::make_shared<RubberBand>(), true, true,
-                    std::make_shared<ServerLayerAssigner>(ServerTrackLayer), slipStreaming);
+        race = dynamic_cast<VersusGameController*>(GameControllerFactory::Create(GameMode::Versus, matchConfig.MatchId, isServer));
+        std::shared_ptr<const ILayerAssigner> layers;
+        if (isServer) {
+            layers = std::make_shared<ServerLayerAssigner>(ServerTrackLayer);
+        } else {
+            race->SetClientOnlyDependencies(std::move(screens), nullptr, nullptr);
+            layers = std::make_shared<ClientLayerAssigner>();
+        }
+        // The server's race is online, the client's offline.
+        race->Setup(Track(trackId), matchConfig, std::make_shared<RubberBand>(), isServer, isServer, layers, slipStreaming);
         return *race;
     }
 
+    void AddLocalPlayer(std::int16_t id, int slot) {
+        race->AddLocalPlayerCar(id, UniqueId(), "Player " + std::to_string(id), UniqueId(), UniqueId(), profile->deck, slot);
+    }
     void AddPlayer(std::int16_t id, int slot) {
         race->AddCar(id, UniqueId(), "Player " + std::to_string(id), UniqueId(), UniqueId(), profile->deck, slot);
     }
