@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
+#include <optional>
 
 #include "foundation/ByteReader.h"
 #include "foundation/ByteWriter.h"
@@ -36,11 +36,10 @@ bool ClientsCanRead(const RaceState& state) {
 TEST_F(RaceControllerTest, HostileTimeStampsMoveNoCarAndSpoilNoGameState) {
     struct Case {
         const char* name;
-        float stamp;  // NaN: honest, stamped by the client's own clock
+        std::optional<float> stamp;  // none: honest, stamped by the client's own clock
     };
-    const float honest = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"honest", honest},
+        {"honest", std::nullopt},
         {"lowest float", -3e38f},
         {"highest float", 3e38f},
         {"an hour behind", -3600.0f},
@@ -57,8 +56,8 @@ TEST_F(RaceControllerTest, HostileTimeStampsMoveNoCarAndSpoilNoGameState) {
             const auto id = static_cast<std::int16_t>(i + 1);
             // A client 50 ms away sends the five steps it predicted since its last send.
             std::vector<UserInput> inputs = Batch(id, 5, 1.0f, 0.05f);
-            if (!std::isnan(cases[i].stamp)) {
-                for (UserInput& input : inputs) input.TimeStamp = cases[i].stamp;
+            if (cases[i].stamp) {
+                for (UserInput& input : inputs) input.TimeStamp = *cases[i].stamp;
             }
             Send(id, inputs);
         }
