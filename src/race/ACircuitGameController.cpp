@@ -687,12 +687,13 @@ void ACircuitGameController::ServerReceiveInputs(std::int16_t clientId, UserInpu
     const RaceState::State state = _currentState->CurrentState();
     ICar* car = Car(clientId);
     if (car == nullptr) return;
-    // Outside Racing every input is neutral: no car moves before the start or after the finish.
+    // Outside the race every input is neutral, so no car moves before the start or after the finish.
     for (int i = 0; i < count; ++i) {
         if (state != RaceState::State::Racing) inputs[i].Reset();
         car->ServerReceiveInput(inputs[i]);
         _healthCheckMap->SolveHealth(clientId, _matchConfig.MatchId, _matchConfig.TourId, *car);
     }
+    // The car drops inputs and latency samples stamped far from this clock.
     car->ComputeLatency(NetworkClock::Time() - inputs[0].TimeStamp);
 }
 

@@ -38,43 +38,39 @@ void PlayerCarController::Init(const NetworkData& networkData, const PhysicsData
                                const TrackController* track, const ILayerAssigner& layerAssigner,
                                const GameData::SlipStreamingConfig& slipStreamingConfig) {
     if (!_physics) throw InvalidOperationException("The car has no physics objects; the factory attaches them before Init.");
-    // 1.
     ComputeDeltaTime();
     _isServer = networkData.IsServer;
     _inputPrediction = networkData.InputPrediction;
     _enableInputBuffer = networkData.EnableInputBuffer;
     _ignoreCarToCarCollision = physicsData.IgnoreCarToCarCollision;
     _layerAssigner = &layerAssigner;
-    // 2.
+    // Outside factors start neutral.
     _slipStreamingPhysicsStatsFactor.Clear();
     _rubberBandStatsFactor.Clear();
     _externalStatsFactor = std::make_shared<PhysicsStatsFactor>();
-    // 3.
+    // What the deck brings: the car's grip on each surface and its abilities.
     _surfaces.SetCarMultipliers(deck.Car ? deck.Car->SurfaceMultipliers() : std::vector<CarData::SurfaceMultiplier>{});
     _abilities = deck.Abilities;
-    // 4.
+    // Prediction and reconciliation start empty.
     _inputStates.Clear();
     _inputBuffer.clear();
     _inputBuffer.reserve(ReconciliationBuffer::Capacity);
     _currentState = std::make_shared<CarState>();
     _currentInput = UserInput();
     _errorInfo = {InterpolationFactorDefault, InterpolationErrorDistDefault, 0.0f};
-    // 5.
+    // The car's slipstream trail, and the bonus another car's trail gives it.
     _slipStreaming = std::make_unique<torvane::SlipStreaming>(slipStreamingConfig.Enabled(), slipStreamingConfig.MinWidth(),
                                                               slipStreamingConfig.MaxWidth(), slipStreamingConfig.LifeTime(),
                                                               slipStreamingConfig.MinSpeed());
     _slipStreamingBonus = slipStreamingConfig.Bonus();
     _slipStreamingMinBonus = slipStreamingConfig.MinBonus();
-    // 6.
     if (track) SetupTrack(*track);
-    // 7.
+    // A follower that touches another car is pulled toward its remote car more gently for a while.
     LogicCache().OnDynamicCollisionEnter.Unsubscribe(_dynamicCollisionToken);
     _dynamicCollisionToken = LogicCache().OnDynamicCollisionEnter.Subscribe([this](const CollisionInfo&) {
         if (_isFollower) SetInterpolationToCollided();
     });
-    // 8.
     if (gameObject()) gameObject()->SetLayer(static_cast<int>(static_cast<unsigned>(layerAssigner.GetCarColliderLayer()) & 31u));
-    // 9.
     CacheCurrentState(0, NetworkClock::Time());
     SyncTransformToBody();
 }
@@ -269,11 +265,15 @@ void PlayerCarController::ServerReceiveInput(UserInput& input) {
         LogDroppedInput("it holds a value that is not a finite number");
         return;
     }
+    if (!ServerInputGuard::NearServerClock(input.TimeStamp, NetworkClock::Time())) {
+        LogDroppedInput("its time stamp is far from the server's clock");
+        return;
+    }
     if (!_serverGuard.TakeStep(Time::fixedTime(), Time::fixedDeltaTime())) {
         LogDroppedInput("the client is ahead of the server's clock");
         return;
     }
-    ServerInputGuard::BoundOffsets(input);
+    BoundCollisionOffsets(input);
     // A claimed slipstream counts only while the server itself saw the car in one lately.
     const float latency = _serverGuard.TrustedLatency(_currentLatencyMean);
     if (Time::time() - _lastNonZeroStreamingFactorTime > 2.0f * latency + 2.0f * SendRate && input.SlipStreamingFactor > 0.0f) {
@@ -290,6 +290,28 @@ void PlayerCarController::ServerReceiveInput(UserInput& input) {
     if (_centerTrack) _centerTrack->Compute(groundPosition);
     if (_idealTrack) _idealTrack->Compute(groundPosition);
     CacheCollisionFlag();
+}
+
+void PlayerCarController::BoundCollisionOffsets(UserInput& input) {
+    // Each bound alone caps one tick; only together do they stop offsets that add up tick by tick.
+    ServerInputGuard::BoundOffsets(input);
+    if (!SeesAnotherCarNear()) ServerInputGuard::DropOffsets(input);
+    ServerInputGuard::BoundOffsetEffect(input, Rb().velocity, Rb().angularVelocity, MaxOffsetSpeed());
+}
+
+bool PlayerCarController::SeesAnotherCarNear() {
+    const int found = _scene->OverlapSphere(Body().CenterOfMass(), ServerInputGuard::MaxContactDistance, _nearColliders,
+                                            LayerMask(_layerAssigner->GetCarColliderLayer()),
+                                            platform::engine::QueryTriggerInteraction::Ignore);
+    const platform::engine::Collider* own = &Body().Collider();
+    for (int i = 0; i < found; ++i) {
+        if (_nearColliders[static_cast<std::size_t>(i)] != own) return true;
+    }
+    return false;
+}
+
+float PlayerCarController::MaxOffsetSpeed() const {
+    return BaseCarInfo().TopSpeed() * (1.0f + std::max({_slipStreamingBonus, _slipStreamingMinBonus, 0.0f}));
 }
 
 void PlayerCarController::LogDroppedInput(const char* reason) {
@@ -312,11 +334,13 @@ float PlayerCarController::ComputeLatency(float latency) {
         _latencyHistory = std::make_unique<CircularList<float>>(10);
         return latency;
     }
-    if (latency > 0.00001f && std::isfinite(latency)) {
+    // A sample beyond the skew the server allows comes from a stamp it drops as far from its
+    // clock: it says nothing of the link, and the mean travels in every state every client reads.
+    if (latency > 0.00001f && latency <= ServerInputGuard::MaxTimeStampSkew) {
         _latencyHistory->Add(latency);
-        float sum = 0.0f;
+        double sum = 0.0;
         for (int i = 0; i < _latencyHistory->Length(); ++i) sum += (*_latencyHistory)[i];
-        _currentLatencyMean = sum / static_cast<float>(_latencyHistory->Length());
+        _currentLatencyMean = static_cast<float>(sum / _latencyHistory->Length());
     }
     return latency;
 }

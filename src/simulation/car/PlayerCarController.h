@@ -137,6 +137,13 @@ private:
     void ProcessServerAuthority(const CarState& state);
     void CacheCollisionFlag();
     void LogDroppedInput(const char* reason);
+    // The server's bound on a client's collision offsets: each within its per-tick bound, all
+    // dropped unless the server sees another car near this one, and never faster than the car
+    // could drive.
+    void BoundCollisionOffsets(UserInput& input);
+    bool SeesAnotherCarNear();
+    // The car's own top speed with the largest slipstream bonus.
+    float MaxOffsetSpeed() const;
 
     // Remote cars and their followers.
     void UpdateRemote();
@@ -174,6 +181,7 @@ private:
     PhysicsStatsFactor _rubberBandStatsFactor;
     std::shared_ptr<PhysicsStatsFactor> _externalStatsFactor = std::make_shared<PhysicsStatsFactor>();
     std::array<platform::engine::RaycastHit, 4> _continousCollisionHits{};
+    std::array<platform::engine::Collider*, 8> _nearColliders{};
 
     bool _isServer = false;
     bool _inputPrediction = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "simulation/physics/RigidBody.h"
 #include "support/MathPrinters.h"
@@ -202,6 +203,12 @@ TEST_F(ClientPredictionTest, TheFirstLatencyReportOnlyStartsTheHistory) {
     EXPECT_FLOAT_EQ(car.CurrentLatencyMean(), 0.2f);
     for (int i = 0; i < 10; ++i) car.ComputeLatency(0.05f);
     EXPECT_FLOAT_EQ(car.CurrentLatencyMean(), 0.05f) << "a ring of the last ten";
+    // Samples beyond the time-stamp skew the server allows say nothing of the link; ten of the
+    // highest float once summed to infinity.
+    for (int i = 0; i < 10; ++i) car.ComputeLatency(3e38f);
+    car.ComputeLatency(ServerInputGuard::MaxTimeStampSkew + 0.01f);
+    car.ComputeLatency(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(car.CurrentLatencyMean(), 0.05f);
 }
 
 }  // namespace

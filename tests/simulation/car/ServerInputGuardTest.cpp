@@ -52,6 +52,44 @@ TEST(ServerInputGuard, BoundsEachCollisionOffsetKeepingItsDirection) {
     EXPECT_EQ(input.AngVelOffset, Vector3(0.0f, 1.0f, 0.0f)) << "within the bound: as sent";
 }
 
+TEST(ServerInputGuard, OffsetsMakeNoCarFasterThanTheLimitOrThanItIs) {
+    struct Case {
+        const char* name;
+        Vector3 velocity;
+        Vector3 offset;
+        Vector3 bounded;
+    };
+    // A limit of 50 m/s.
+    const Case cases[] = {
+        {"within the limit: as sent", {0.0f, 0.0f, 30.0f}, {0.0f, 0.0f, 15.0f}, {0.0f, 0.0f, 15.0f}},
+        {"pushed past the limit: up to it", {0.0f, 0.0f, 30.0f}, {0.0f, 0.0f, 40.0f}, {0.0f, 0.0f, 20.0f}},
+        {"already faster: no faster", {0.0f, 0.0f, 60.0f}, {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}},
+        {"already faster: may slow", {0.0f, 0.0f, 60.0f}, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -10.0f}},
+        // (0, 0, 40) + (60, 0, 40) is (60, 0, 80), 100 m/s: shortened to (30, 0, 40).
+        {"pushed at an angle: the result's direction kept", {0.0f, 0.0f, 40.0f}, {60.0f, 0.0f, 40.0f}, {30.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        UserInput input;
+        input.VelocityOffset = c.offset;
+        ServerInputGuard::BoundOffsetEffect(input, c.velocity, Vector3::Zero(), 50.0f);
+        EXPECT_NEAR(Vector3::Distance(input.VelocityOffset, c.bounded), 0.0f, 1e-3f) << c.name;
+    }
+    // A spin is held to one fast spin the same way.
+    UserInput spin;
+    spin.AngVelOffset = {0.0f, ServerInputGuard::MaxAngularVelocityOffset, 0.0f};
+    ServerInputGuard::BoundOffsetEffect(spin, Vector3::Zero(), {0.0f, ServerInputGuard::MaxAngularVelocityOffset, 0.0f}, 50.0f);
+    EXPECT_EQ(spin.AngVelOffset, Vector3::Zero());
+}
+
+TEST(ServerInputGuard, TimeStampsCountOnlyNearTheServersClock) {
+    const float skew = ServerInputGuard::MaxTimeStampSkew;
+    EXPECT_TRUE(ServerInputGuard::NearServerClock(100.0f - skew, 100.0f));
+    EXPECT_TRUE(ServerInputGuard::NearServerClock(100.0f + skew, 100.0f));
+    for (float stamp : {100.0f - skew - 0.01f, 100.0f + skew + 0.01f, -3e38f, 3e38f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_FALSE(ServerInputGuard::NearServerClock(stamp, 100.0f)) << stamp;
+    }
+}
+
 TEST(ServerInputGuard, TrustsItsOwnLatencyMeasureClamped) {
     struct Case {
         const char* name;
