@@ -3,16 +3,16 @@
 #include <ostream>
 
 #include "config/chests/ChestData.h"
-#include "race/match/HeadlessRaceSettings.h"
+#include "config/tours/TrackData.h"
 
 namespace torvane {
 
-void HeadlessJsonReport::RaceStarted(const std::string& race, const HeadlessRaceSettings& settings, std::uint32_t seed, std::size_t) {
-    _tutorial = settings.mode == GameMode::Tutorial;
-    _document = nlohmann::ordered_json{{"race", race},
-                                       {"track", {{"id", settings.track->Id().ToString()}, {"title", settings.track->TrackTitle()}}},
-                                       {"laps", settings.laps},
-                                       {"seed", seed}};
+void HeadlessJsonReport::RaceStarted(const HeadlessRaceStart& start) {
+    _tutorial = start.tutorial;
+    _document = nlohmann::ordered_json{{"race", start.race},
+                                       {"track", {{"id", start.track->Id().ToString()}, {"title", start.track->TrackTitle()}}},
+                                       {"laps", start.laps},
+                                       {"seed", start.seed}};
 }
 
 void HeadlessJsonReport::PlayerLapped(const HeadlessLap& lap) {
@@ -26,7 +26,8 @@ void HeadlessJsonReport::RaceEnded(const HeadlessRaceEnd& end) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const HeadlessStanding& row : end.table) {
         nlohmann::ordered_json laps = nlohmann::ordered_json::array();
-        for (float lap : row.lapTimes) laps.push_back(lap);
+        // A lap that was not driven has no time.
+        for (float lap : row.lapTimes) laps.push_back(lap > 0.0f ? nlohmann::ordered_json(lap) : nlohmann::ordered_json(nullptr));
         rows.push_back({{"place", row.place},
                         {"name", row.name},
                         {"bot", row.bot},

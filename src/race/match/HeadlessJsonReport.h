@@ -13,7 +13,7 @@ class HeadlessJsonReport final : public HeadlessRaceReport {
 public:
     explicit HeadlessJsonReport(std::ostream& out) : _out(out) {}
 
-    void RaceStarted(const std::string& race, const HeadlessRaceSettings& settings, std::uint32_t seed, std::size_t cars) override;
+    void RaceStarted(const HeadlessRaceStart& start) override;
     void TutorialStep(const std::string& step) override { _tutorialSteps.push_back(step); }
     void PlayerLapped(const HeadlessLap& lap) override;
     void RaceEnded(const HeadlessRaceEnd& end) override;

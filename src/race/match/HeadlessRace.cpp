@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <map>
 #include <ostream>
 
@@ -12,6 +14,7 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
+#include "platform/engine/services/Resources.h"
 #include "race/ACircuitGameController.h"
 #include "race/PlayerDeck.h"
 #include "race/match/ClientLocalMatch.h"
@@ -34,8 +37,9 @@ namespace torvane {
 namespace {
 
 constexpr double kStep = 0.02;
-// No offline race of ours lasts this long; one that does is stopped and reported.
-constexpr double kRaceTimeLimit = 30.0 * 60.0;
+// No lap of ours takes a tenth of this; a race that goes on longer is stuck, and is stopped
+// and reported.
+constexpr double kRaceTimePerLap = 10.0 * 60.0;
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& value) {
     const char* end = text.data() + text.size();
@@ -87,26 +91,39 @@ int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& confi
     return 0;
 }
 
-// Steps the race until it ends, or until the coach's tip ends the first tutorial race, telling
-// the player's laps as they are completed; none when it did not end within the time limit.
-std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile& profile, const HeadlessRaceSettings& settings,
+// Steps the race until it ends, or until the coach's tip ends the first tutorial race: tells
+// the race once its track is in (a point-to-point track is raced once, whatever was asked)
+// and the player's laps as they are completed; none when it did not end within the limit.
+std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile& profile, HeadlessRaceStart start,
                                         const bool& raceCoachEnded, HeadlessRaceReport& report) {
+    bool started = false;
+    auto tellStart = [&] {
+        if (started) return;
+        started = true;
+        report.RaceStarted(start);
+    };
+    const double limit = HeadlessRace::RaceTimeLimit(start.laps);
     int reportedLap = 0;
     double simulated = 0.0;
-    while (!match.Ended() && !raceCoachEnded && simulated < kRaceTimeLimit) {
+    while (!match.Ended() && !raceCoachEnded && simulated < limit) {
         platform::engine::MainLoop::RunFrame(kStep);
         simulated += kStep;
         AGameController* controller = match.GameController();
+        const auto* circuit = dynamic_cast<ACircuitGameController*>(controller);
+        if (!started && circuit && circuit->GetTrackController()) {
+            if (!circuit->GetTrackController()->IsCircuit()) start.laps = 1;
+            tellStart();
+        }
         if (controller == nullptr || !controller->CurrentState()->carStates) continue;
         const auto* found = controller->CurrentState()->carStates->Find(match.LocalPlayerClientId());
         if (found == nullptr || (*found)->lap <= reportedLap) continue;
         const RaceCarState& record = **found;
         reportedLap = record.lap;
-        const auto* circuit = dynamic_cast<ACircuitGameController*>(controller);
-        const int lapsToRace = circuit && circuit->GetTrackController() && !circuit->GetTrackController()->IsCircuit() ? 1 : settings.laps;
-        if (reportedLap > lapsToRace) continue;
-        report.PlayerLapped({reportedLap, lapsToRace, record.lastLapTime, record.rank, record.finished});
+        if (reportedLap > start.laps) continue;
+        tellStart();
+        report.PlayerLapped({reportedLap, start.laps, record.lastLapTime, record.rank, record.finished});
     }
+    tellStart();
     HeadlessRaceEnd end;
     if (raceCoachEnded) {
         // As the application does then: the intro is done and it goes back to the menu,
@@ -136,9 +153,14 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
                                                      settings.introDone);
     const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
     auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
+    HeadlessRaceStart start;
+    start.race = options.race;
+    start.track = settings.track.get();
+    start.tutorial = settings.mode == GameMode::Tutorial;
+    start.laps = settings.laps;
+    start.seed = options.seed;
     // A single-player track takes no bots, whatever the race asked for.
-    const std::size_t cars = settings.track->IsSinglePlayer() ? 1 : settings.bots.size() + 1;
-    report.RaceStarted(options.race, settings, options.seed, cars);
+    start.cars = settings.track->IsSinglePlayer() ? 1 : settings.bots.size() + 1;
 
     // The tutorial's steps as they happen; the end of the coach's tip ends the first race.
     bool raceCoachEnded = false;
@@ -158,9 +180,10 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
     context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
     match->StartGame(context);
 
-    const auto end = RunToEnd(*match, *profile, settings, raceCoachEnded, report);
+    const auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
     if (!end) {
-        err << "torvane: the race did not end within " << static_cast<int>(kRaceTimeLimit / 60.0) << " minutes of race time\n";
+        err << "torvane: the race did not end within " << static_cast<int>(HeadlessRace::RaceTimeLimit(start.laps) / 60.0)
+            << " minutes of race time\n";
         return 1;
     }
     report.RaceEnded(*end);
@@ -171,14 +194,23 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
 
 const char* HeadlessRace::Usage() {
     return "usage: torvane --version\n"
-           "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID] [--laps N] [--seed S] [--json]\n"
-           "       torvane --headless --sandbox [--track ID] [--cars N] [--seconds T]\n";
+           "       torvane --help\n"
+           "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]\n"
+           "       torvane --headless --sandbox [--track ID|NAME] [--cars N] [--seconds T]\n";
 }
+
+double HeadlessRace::RaceTimeLimit(int laps) { return std::max(laps, 1) * kRaceTimePerLap; }
 
 std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::string>& arguments, std::string& error) {
     Options options;
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) != arguments.end()) {
+        options.help = true;
+        return options;
+    }
     bool headless = false;
     bool race = false;
+    bool seedGiven = false;
+    bool sandboxOptionGiven = false;
     auto value = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= arguments.size()) {
             error = flag + " needs a value";
@@ -208,12 +240,11 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
         } else if (argument == "--track") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
-            UniqueId id;
-            if (!UniqueId::TryParse(*text, id)) {
-                error = "--track needs a track id, not \"" + *text + "\"";
+            if (text->empty()) {
+                error = "--track needs a track's id or name";
                 return std::nullopt;
             }
-            options.trackId = *text;
+            options.track = *text;
         } else if (argument == "--laps") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
@@ -230,6 +261,7 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
                 return std::nullopt;
             }
             options.seed = static_cast<std::uint32_t>(number);
+            seedGiven = true;
         } else if (argument == "--cars") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
@@ -238,6 +270,7 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
                 return std::nullopt;
             }
             options.cars = static_cast<int>(number);
+            sandboxOptionGiven = true;
         } else if (argument == "--seconds") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
@@ -246,6 +279,7 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
                 return std::nullopt;
             }
             options.seconds = static_cast<float>(number);
+            sandboxOptionGiven = true;
         } else {
             error = "unknown argument \"" + argument + "\"";
             return std::nullopt;
@@ -259,8 +293,12 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
         error = options.sandbox ? "--sandbox and --race do not go together" : "--headless needs --race or --sandbox";
         return std::nullopt;
     }
-    if (options.sandbox && (options.laps || options.json)) {
-        error = "--laps and --json belong to --race";
+    if (options.sandbox && (options.laps || seedGiven || options.json)) {
+        error = "--laps, --seed and --json belong to --race";
+        return std::nullopt;
+    }
+    if (race && sandboxOptionGiven) {
+        error = "--cars and --seconds belong to --sandbox";
         return std::nullopt;
     }
     return options;
@@ -273,17 +311,33 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
         err << "torvane: " << error << "\n" << Usage();
         return 2;
     }
+    if (options->help) {
+        out << Usage();
+        return 0;
+    }
     // The race's own progress notes are for its developers; problems still reach the user.
     auto previous = platform::engine::Debug::SetSink([&err](platform::engine::LogType type, std::string_view message) {
         if (type == platform::engine::LogType::Log) return;
         err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
     });
-    const int result = Run(*options, out, err);
+    int result = 2;
+    try {
+        result = Run(*options, out, err);
+    } catch (const std::exception& failure) {
+        // Content that fails to load says which file, record and field; the race cannot run.
+        err << "torvane: " << failure.what() << "\n";
+        platform::engine::World::Reset();
+    }
     platform::engine::Debug::SetSink(std::move(previous));
     return result;
 }
 
 int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    std::error_code folderError;
+    if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
+        err << "torvane: no game data at " << folder.string() << " (TORVANE_DATA names the data folder)\n";
+        return 1;
+    }
     platform::engine::World::Reset();
     TrackComponents::Register();
     TutorialComponents::Register();
@@ -297,10 +351,11 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
 
     // The track: the one asked for, else the race's own.
     std::shared_ptr<const TrackData> track;
-    if (options.trackId) {
-        track = FindHeadlessTrack(*config, UniqueId::Parse(*options.trackId));
+    if (options.track) {
+        track = FindHeadlessTrack(*config, *options.track);
         if (!track) {
-            err << "torvane: no track " << *options.trackId << " in the configuration\n";
+            err << "torvane: no track \"" << *options.track << "\"; the shipped tracks are:\n";
+            for (const auto& shipped : HeadlessTracks(*config)) err << "  " << shipped->TrackTitle() << "  " << shipped->Id().ToString() << "\n";
             return 2;
         }
     }

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "config/chests/ChestData.h"
+
 namespace torvane {
+
+std::string HeadlessChestTitle(const ChestData& chest) {
+    // Without a running localisation the title is its key.
+    if (std::string title = chest.Title(); !title.empty() && title != chest.TitleKey()) return title;
+    if (chest.Config() && !chest.Config()->Name().empty()) return chest.Config()->Name();
+    return chest.GetUniqueId().ToString();
+}
 
 std::vector<HeadlessStanding> HeadlessStanding::Table(const std::vector<LocalMatchStanding>& standings) {
     std::vector<LocalMatchStanding> sorted = standings;

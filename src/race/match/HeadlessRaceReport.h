@@ -9,7 +9,20 @@
 
 namespace torvane {
 
-struct HeadlessRaceSettings;
+class ChestData;
+class TrackData;
+
+// What a race is, told once its track is in.
+struct HeadlessRaceStart {
+    std::string race;
+    const TrackData* track = nullptr;
+    bool tutorial = false;
+    // The laps to race: one on a point-to-point track, whatever was asked.
+    int laps = 0;
+    std::uint32_t seed = 0;
+    // Those that really race: a single-player track takes no bots.
+    std::size_t cars = 0;
+};
 
 // A lap of the player's car, as it is completed.
 struct HeadlessLap {
@@ -30,7 +43,7 @@ struct HeadlessStanding {
     bool player = false;
     // Finished with every lap driven; only then is the total a race time.
     bool complete = false;
-    // 0 for a lap that was not driven.
+    // 0 or below for a lap that was not driven.
     std::vector<float> lapTimes;
     double total = 0.0;
 
@@ -46,13 +59,15 @@ struct HeadlessRaceEnd {
     std::vector<HeadlessStanding> table;
 };
 
+// The chest as a player knows it: its title, else its configured name, else its id.
+std::string HeadlessChestTitle(const ChestData& chest);
+
 // What a headless race tells as it runs: its header, the tutorial's steps and the player's laps
 // as they happen, and how it ended.
 class HeadlessRaceReport {
 public:
     virtual ~HeadlessRaceReport() = default;
-    // cars: those that really race (a single-player track takes no bots).
-    virtual void RaceStarted(const std::string& race, const HeadlessRaceSettings& settings, std::uint32_t seed, std::size_t cars) = 0;
+    virtual void RaceStarted(const HeadlessRaceStart& start) = 0;
     virtual void TutorialStep(const std::string& step) = 0;
     virtual void PlayerLapped(const HeadlessLap& lap) = 0;
     virtual void RaceEnded(const HeadlessRaceEnd& end) = 0;

@@ -1,5 +1,7 @@
 #include "race/match/HeadlessRaceSettings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "config/ConfigDatabase.h"
@@ -37,10 +39,34 @@ int ModeLaps(const OrderedMap<GameMode, GameData::GameModeInfo>& modes, GameMode
 
 }  // namespace
 
-std::shared_ptr<const TrackData> FindHeadlessTrack(const ConfigDatabase& config, const UniqueId& id) {
-    if (auto track = config.Tracks().Find(id)) return track;
-    if (config.TutorialTrack() && config.TutorialTrack()->Id() == id) return config.TutorialTrack();
-    if (config.PlaygroundTrack() && config.PlaygroundTrack()->Id() == id) return config.PlaygroundTrack();
+std::vector<std::shared_ptr<const TrackData>> HeadlessTracks(const ConfigDatabase& config) {
+    std::vector<std::shared_ptr<const TrackData>> tracks;
+    auto add = [&tracks](std::shared_ptr<const TrackData> track) {
+        if (!track) return;
+        const bool listed = std::any_of(tracks.begin(), tracks.end(), [&](const auto& other) { return other->Id() == track->Id(); });
+        if (!listed) tracks.push_back(std::move(track));
+    };
+    for (const auto& [id, track] : config.Tracks()) add(track);
+    add(config.TutorialTrack());
+    add(config.PlaygroundTrack());
+    return tracks;
+}
+
+std::shared_ptr<const TrackData> FindHeadlessTrack(const ConfigDatabase& config, const std::string& idOrName) {
+    const auto tracks = HeadlessTracks(config);
+    UniqueId id;
+    if (UniqueId::TryParse(idOrName, id)) {
+        for (const auto& track : tracks) {
+            if (track->Id() == id) return track;
+        }
+    }
+    auto sameName = [&idOrName](const std::string& title) {
+        return std::equal(title.begin(), title.end(), idOrName.begin(), idOrName.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    for (const auto& track : tracks) {
+        if (sameName(track->TrackTitle())) return track;
+    }
     return nullptr;
 }
 
@@ -82,7 +108,7 @@ std::optional<HeadlessRaceSettings> HeadlessRaceSettings::For(const std::string&
         settings.matchId = second ? TutorialConstants::SecondRaceTutorialMatchId() : TutorialConstants::ThirdRaceTutorialMatchId();
         settings.tourId = firstTour ? firstTour->GetUniqueId() : UniqueId();
         const UniqueId tutorialTrack = second ? TutorialConstants::SecondRaceTutorialTrackId() : TutorialConstants::FirstRaceTutorialTrackId();
-        settings.track = track ? track : FindHeadlessTrack(config, tutorialTrack);
+        settings.track = track ? track : FindHeadlessTrack(config, tutorialTrack.ToString());
         if (!settings.track) {
             error = "the built-in configuration has no tutorial track " + tutorialTrack.ToString();
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/game/GameData.h"
 #include "config/game/GameMode.h"
@@ -38,8 +39,9 @@ struct HeadlessRaceSettings {
                                                    std::string& error);
 };
 
-// A track of the configuration, the tutorial's and the playground's included; none when no
-// track has that id.
-std::shared_ptr<const TrackData> FindHeadlessTrack(const ConfigDatabase& config, const UniqueId& id);
+// Every track a race may be asked for: the configuration's, the tutorial's and the playground's.
+std::vector<std::shared_ptr<const TrackData>> HeadlessTracks(const ConfigDatabase& config);
+// The track with that id, or else with that title in any case; none when there is no such track.
+std::shared_ptr<const TrackData> FindHeadlessTrack(const ConfigDatabase& config, const std::string& idOrName);
 
 }  // namespace torvane
