@@ -16,7 +16,9 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
+# A race needs only the two programs, not the tests and benchmarks.
+run: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target torvane torvane-server
 	@$(BUILD)/apps/torvane --version
 	@$(BUILD)/apps/torvane --headless --race versus --seed 1
 

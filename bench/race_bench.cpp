@@ -13,7 +13,7 @@
 #include "platform/engine/services/Resources.h"
 #include "race/PlayerDeck.h"
 #include "race/match/ClientLocalMatch.h"
-#include "race/match/HeadlessControls.h"
+#include "race/match/HeadlessScreens.h"
 #include "race/rewards/IChestInventory.h"
 #include "simulation/track/TrackComponents.h"
 

@@ -7,6 +7,7 @@ packages=(
   ninja-build           # build runner
   g++                   # the compiler
   clang                 # libFuzzer targets (make fuzz)
+  libclang-rt-14-dev    # libFuzzer and sanitizer runtimes for clang
   pkg-config            # finds Bullet
   git                   # build revision
   libgtest-dev          # unit tests

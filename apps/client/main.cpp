@@ -27,9 +27,7 @@ int PrintVersion() {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--version") return PrintVersion();
@@ -40,4 +38,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Content that fails to load is reported, never an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "torvane: " << error.what() << "\n";
+        return 2;
+    }
 }

@@ -26,9 +26,15 @@ int PrintVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: torvane-server --version\n       torvane-server --help\n";
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--version") return PrintVersion();
+        const std::string_view argument(argv[i]);
+        if (argument == "--version") return PrintVersion();
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
-    std::fprintf(stderr, "usage: torvane-server --version\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }

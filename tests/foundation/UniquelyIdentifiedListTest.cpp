@@ -150,7 +150,8 @@ TEST_P(ListInBothModes, ClearEmptiesAndStaysUsable) {
     EXPECT_THROW(list.Add(Make(4)), ArgumentException);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShortAndIndexed, ListInBothModes, ::testing::Values(3, 12));
+INSTANTIATE_TEST_SUITE_P(ShortAndIndexed, ListInBothModes, ::testing::Values(3, 12),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Size" + std::to_string(info.param); });
 
 TEST(UniquelyIdentifiedList, ReportsMissingIdsAndNullItems) {
     List list(Numbered(2));

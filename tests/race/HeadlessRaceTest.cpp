@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/Resources.h"
 #include "race/match/HeadlessRace.h"
 
 namespace torvane {
@@ -27,22 +29,84 @@ TEST(HeadlessRaceTest, RefusesBadCommandLinesWithExitTwo) {
         {"--headless", "--race", "versus", "--laps", "0"},
         {"--headless", "--race", "versus", "--laps", "3x"},
         {"--headless", "--race", "versus", "--seed", "-1"},
-        {"--headless", "--race", "versus", "--track", "harbour"},
         {"--headless", "--race", "versus", "--track"},
+        {"--headless", "--race", "versus", "--track", ""},
         {"--headless", "--sandbox", "--race", "versus"},
         {"--headless", "--sandbox", "--cars", "9"},
         {"--headless", "--race", "versus", "--bogus"},
+        // Options of the other command are refused, not ignored.
+        {"--headless", "--race", "versus", "--cars", "3"},
+        {"--headless", "--race", "timetrial", "--seconds", "20"},
+        {"--headless", "--sandbox", "--seed", "2"},
+        {"--headless", "--sandbox", "--laps", "2"},
+        {"--headless", "--sandbox", "--json"},
     };
     for (const auto& arguments : bad) {
-        std::string out;
-        std::string err;
-        EXPECT_EQ(RunHeadless(arguments, out, err), 2) << arguments.back();
-        EXPECT_NE(err.find("torvane: "), std::string::npos);
+        std::string error;
+        EXPECT_FALSE(HeadlessRace::Parse(arguments, error)) << arguments.back();
+        EXPECT_FALSE(error.empty()) << arguments.back();
     }
     std::string out;
     std::string err;
-    EXPECT_EQ(RunHeadless({"--headless", "--race", "versus", "--track", "00000000-0000-0000-0000-000000000009"}, out, err), 2);
-    EXPECT_NE(err.find("no track"), std::string::npos);
+    EXPECT_EQ(RunHeadless({"--headless", "--race", "versus", "--cars", "3"}, out, err), 2);
+    EXPECT_EQ(err.rfind("torvane: --cars and --seconds belong to --sandbox\n", 0), 0u) << err;
+    EXPECT_NE(err.find(HeadlessRace::Usage()), std::string::npos);
+}
+
+TEST(HeadlessRaceTest, AnswersHelpWithTheUsage) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"--headless", "--race", "versus", "-h"}}) {
+        std::string out;
+        std::string err;
+        EXPECT_EQ(RunHeadless(arguments, out, err), 0);
+        EXPECT_EQ(out, HeadlessRace::Usage());
+        EXPECT_EQ(err, "");
+    }
+}
+
+TEST(HeadlessRaceTest, TakesATrackByIdOrNameAndListsTheShippedOnesForAnUnknownOne) {
+    std::string error;
+    const auto byName = HeadlessRace::Parse({"--headless", "--sandbox", "--track", "harbour loop"}, error);
+    ASSERT_TRUE(byName) << error;
+    EXPECT_EQ(byName->track, "harbour loop");
+
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunHeadless({"--headless", "--sandbox", "--track", "harbour loop", "--cars", "1", "--seconds", "1"}, out, err), 0) << err;
+    EXPECT_EQ(out.rfind("Sandbox on Harbour Loop,", 0), 0u) << out;
+
+    for (const char* unknown : {"harbour", "00000000-0000-0000-0000-000000000009"}) {
+        EXPECT_EQ(RunHeadless({"--headless", "--race", "versus", "--track", unknown}, out, err), 2) << unknown;
+        EXPECT_EQ(err.rfind("torvane: no track \"" + std::string(unknown) + "\"; the shipped tracks are:\n", 0), 0u) << err;
+        EXPECT_NE(err.find("  Harbour Loop  9f071e31-799b-5336-aa79-b7cd55f01fba\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("  Training Ground  be40e325-7549-52dd-b6fb-c6ac5831507d\n"), std::string::npos) << err;
+    }
+}
+
+TEST(HeadlessRaceTest, AMissingOrEmptyDataFolderIsAClearError) {
+    const auto missing = std::filesystem::temp_directory_path() / "torvane-headless-no-data";
+    const auto empty = std::filesystem::temp_directory_path() / "torvane-headless-empty-data";
+    std::filesystem::remove_all(missing);
+    std::filesystem::create_directories(empty);
+    struct Case {
+        std::filesystem::path folder;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {missing, 1, "torvane: no game data at " + missing.string() + " (TORVANE_DATA names the data folder)\n"},
+        // Loading throws; the race reports it instead of aborting.
+        {empty, 2, "torvane: The built-in resource \"ConfigDatabase.json\" is missing.\n"},
+    };
+    for (const Case& c : cases) {
+        platform::engine::Resources::SetDataFolder(c.folder);
+        std::string out;
+        std::string err;
+        EXPECT_EQ(RunHeadless({"--headless", "--race", "versus"}, out, err), c.code) << c.folder;
+        EXPECT_EQ(err, c.message);
+        EXPECT_EQ(out, "");
+    }
+    platform::engine::Resources::SetDataFolder({});
+    std::filesystem::remove_all(empty);
 }
 
 TEST(HeadlessRaceTest, SameSeedGivesTheSameRace) {
@@ -96,6 +160,58 @@ TEST(HeadlessRaceTest, EveryTutorialRaceReportsItsStepsAndEnds) {
     ASSERT_EQ(RunHeadless({"--headless", "--race", "tutorial1"}, out, err), 0) << err;
     EXPECT_NE(out.find("Tutorial: speed tip\nTutorial: curve tip 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("The intro is finished"), std::string::npos) << out;
+    platform::engine::PlayerPrefs::Reset();
+}
+
+TEST(HeadlessRaceTest, APointToPointRaceIsOneLapFromItsHeaderOn) {
+    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-sprint-prefs");
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunHeadless({"--headless", "--race", "timetrial", "--track", "Salt Flats Sprint"}, out, err), 0) << err;
+    EXPECT_EQ(out.rfind("Salt Flats Sprint: timetrial, 1 lap, 1 car, seed 1\nLap 1/1  ", 0), 0u) << out;
+    ASSERT_EQ(RunHeadless({"--headless", "--race", "timetrial", "--track", "Salt Flats Sprint", "--json"}, out, err), 0) << err;
+    EXPECT_EQ(nlohmann::json::parse(out)["laps"], 1);
+    platform::engine::PlayerPrefs::Reset();
+}
+
+// Neon Docks, seed 1: Bot 1 is still on its third lap when the race ends.
+TEST(HeadlessRaceTest, TheTableNamesItsColumnsAndTheChestAndLeavesLapsNotDrivenWithoutATime) {
+    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-table-prefs");
+    const std::vector<std::string> race = {"--headless", "--race", "versus", "--track", "Neon Docks", "--seed", "1"};
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunHeadless(race, out, err), 0) << err;
+    EXPECT_NE(out.find("Final table\n #  name               lap 1      lap 2      lap 3      total\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 8  Bot 1      bot     00:46.181  00:40.241  --:--.---  did not finish\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(", chest Tutorial Chest, "), std::string::npos) << out;
+
+    std::vector<std::string> json = race;
+    json.push_back("--json");
+    ASSERT_EQ(RunHeadless(json, out, err), 0) << err;
+    const auto table = nlohmann::json::parse(out)["table"];
+    ASSERT_EQ(table.size(), 8u);
+    const auto& last = table[7];
+    EXPECT_EQ(last["name"], "Bot 1");
+    ASSERT_EQ(last["lapTimes"].size(), 3u);
+    EXPECT_TRUE(last["lapTimes"][1].is_number());
+    EXPECT_TRUE(last["lapTimes"][2].is_null());
+    EXPECT_TRUE(last["totalTime"].is_null());
+    for (const auto& row : table) {
+        for (const auto& lap : row["lapTimes"]) EXPECT_TRUE(lap.is_null() || lap.get<double>() > 0.0) << row["name"];
+    }
+    platform::engine::PlayerPrefs::Reset();
+}
+
+// About 50 s a lap on Harbour Loop: 37 laps go past half an hour of race time.
+TEST(HeadlessRaceTest, ALongRaceRunsToItsEnd) {
+    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-long-prefs");
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunHeadless({"--headless", "--race", "timetrial", "--track", "Harbour Loop", "--laps", "37", "--json"}, out, err), 0) << err;
+    const auto document = nlohmann::json::parse(out);
+    EXPECT_TRUE(document["finished"].get<bool>());
+    EXPECT_EQ(document["playerLaps"].size(), 37u);
+    EXPECT_GT(document["table"][0]["totalTime"].get<double>(), 30.0 * 60.0);
     platform::engine::PlayerPrefs::Reset();
 }
 

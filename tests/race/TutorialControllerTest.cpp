@@ -7,7 +7,7 @@
 #include "race/TutorialConstants.h"
 #include "race/TutorialGameController.h"
 #include "race/hud/NullHudVersusController.h"
-#include "race/match/HeadlessControls.h"
+#include "race/match/HeadlessScreens.h"
 #include "race/tutorial/SecondRaceTutorial.h"
 #include "race/tutorial/Tutorial.h"
 #include "simulation/car/ICar.h"

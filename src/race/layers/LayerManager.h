@@ -24,8 +24,8 @@ public:
     int PoolSize() const { return static_cast<int>(_layerUsage.size()); }
 
 private:
-    int _initialLayer;
-    int _alocAmount;
+    [[maybe_unused]] int _initialLayer;
+    [[maybe_unused]] int _alocAmount;
     // Ascending layers; entries are never removed.
     std::vector<std::pair<int, bool>> _layerUsage;
     std::vector<std::pair<UniqueId, int>> _matchLayer;

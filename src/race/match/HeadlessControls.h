@@ -5,7 +5,6 @@
 #include "driving/assists/AssistPreferences.h"
 #include "driving/bots/ArcadeBotHandler.h"
 #include "platform/engine/core/Ref.h"
-#include "race/IRaceScreens.h"
 #include "race/hud/NullHudInputController.h"
 
 namespace torvane {
@@ -48,19 +47,6 @@ public:
 
 private:
     platform::engine::Ref<ACarInputHandler> _handler;
-};
-
-// The application around a headless race: no screens, the autopilot on the controls, and
-// the tutorial HUD it is given (none: the do-nothing one).
-class HeadlessScreens : public IRaceScreens {
-public:
-    explicit HeadlessScreens(std::shared_ptr<IHudTutorialController> tutorial = nullptr) : _tutorial(std::move(tutorial)) {}
-
-    HudControllers GetHud(GameState) override { return {nullptr, nullptr, _input, _tutorial}; }
-
-private:
-    std::shared_ptr<HeadlessHudInputController> _input = std::make_shared<HeadlessHudInputController>();
-    std::shared_ptr<IHudTutorialController> _tutorial;
 };
 
 // Every assist at its configured default level, whatever this machine's saved choices.

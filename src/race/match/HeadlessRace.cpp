@@ -1,27 +1,30 @@
 #include "race/match/HeadlessRace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <map>
 #include <ostream>
 
-#include <nlohmann/json.hpp>
-
 #include "config/ConfigDatabase.h"
 #include "foundation/MainThreadDispatcher.h"
-#include "foundation/Utils.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
+#include "platform/engine/services/Resources.h"
 #include "race/ACircuitGameController.h"
 #include "race/PlayerDeck.h"
-#include "race/TutorialConstants.h"
 #include "race/match/ClientLocalMatch.h"
-#include "race/match/HeadlessControls.h"
 #include "race/match/HeadlessHudTutorialController.h"
-#include "race/rewards/IChestInventory.h"
+#include "race/match/HeadlessJsonReport.h"
+#include "race/match/HeadlessProfile.h"
+#include "race/match/HeadlessRaceSettings.h"
+#include "race/match/HeadlessScreens.h"
+#include "race/match/HeadlessTextReport.h"
 #include "race/sandbox/SandboxController.h"
 #include "race/tutorial/TutorialComponents.h"
 #include "simulation/car/ICar.h"
@@ -35,109 +38,14 @@ namespace torvane {
 namespace {
 
 constexpr double kStep = 0.02;
-// No offline race of ours lasts this long; one that does is stopped and reported.
-constexpr double kRaceTimeLimit = 30.0 * 60.0;
-
-// A fresh player for the race asked for: where in the tutorial the race would be played.
-class HeadlessProfile final : public IRaceProfile, public IChestInventory, public IPlayerMatchRewards {
-public:
-    HeadlessProfile(const ConfigDatabase& config, std::shared_ptr<const PlayerDeck> deck, int tutorialRacesDone, bool introDone)
-        : _config(config), _deck(std::move(deck)), _raceCount(tutorialRacesDone), _introDone(introDone) {}
-
-    UniqueId PublicId() const override { return UniqueId::Parse("00000000-0000-4000-8000-000000000001"); }
-    std::string Name() const override { return "Player"; }
-    UniqueId FlagId() const override { return UniqueId(); }
-    UniqueId ProfileImageId() const override { return UniqueId(); }
-    std::shared_ptr<const PlayerDeck> SelectedDeck() const override { return _deck; }
-    std::string SelectedControl() const override { return "Autopilot"; }
-    bool IsTutorialStepFinished(TutorialStep step) const override {
-        switch (step) {
-            case TutorialStep::Intro: return _introDone;
-            case TutorialStep::FirstRace: return _raceCount >= 1;
-            case TutorialStep::SecondRace: return _raceCount >= 2;
-            case TutorialStep::ThirdRace: return _raceCount >= 3;
-        }
-        return false;
-    }
-    std::int32_t GetTutorialSubStep(TutorialStep step) const override { return IsTutorialStepFinished(step) ? 1 : 0; }
-    std::int32_t RaceCount() const override { return _raceCount; }
-    void SetRaceCount(std::int32_t count) override { _raceCount = count; }
-    std::int32_t TourTrophies(const UniqueId&) const override { return 0; }
-    float GetBestTime(const UniqueId& trackId) const override {
-        auto found = _bestTimes.find(trackId);
-        return found == _bestTimes.end() ? 0.0f : found->second;
-    }
-    void SetBestTime(const UniqueId& trackId, float time) override { _bestTimes[trackId] = time; }
-    IChestInventory& Chests() override { return *this; }
-    IPlayerMatchRewards& MatchRewards() override { return *this; }
-
-    std::shared_ptr<const ChestData> AddNextChestFromCycle(std::int32_t) override {
-        const auto& gameConfig = _config.GetGameData()->Config();
-        if (!gameConfig) return nullptr;
-        const auto& chest = gameConfig->Chest();
-        if (_chestsHeld >= chest.NumberOfSlots()) return nullptr;
-        const auto& list = _raceCount < 3 && !chest.TutorialChests().empty() ? chest.TutorialChests() : chest.ChestCycle();
-        if (list.empty()) return nullptr;
-        auto found = _config.Chests().Find(list[static_cast<std::size_t>(_chestsGiven++) % list.size()]);
-        if (found) ++_chestsHeld;
-        return found;
-    }
-    void SetRewards(std::vector<std::shared_ptr<const ProfileChange>> rewards, std::int32_t) override { _rewards = std::move(rewards); }
-    // The coach's tip has ended.
-    void FinishIntro() { _introDone = true; }
-
-private:
-    const ConfigDatabase& _config;
-    std::shared_ptr<const PlayerDeck> _deck;
-    std::int32_t _raceCount;
-    bool _introDone;
-    std::map<UniqueId, float> _bestTimes;
-    int _chestsHeld = 0;
-    int _chestsGiven = 0;
-    std::vector<std::shared_ptr<const ProfileChange>> _rewards;
-};
+// No lap of ours takes a tenth of this; a race that goes on longer is stuck, and is stopped
+// and reported.
+constexpr double kRaceTimePerLap = 10.0 * 60.0;
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& value) {
     const char* end = text.data() + text.size();
     auto [ptr, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && ptr == end && value >= low && value <= high;
-}
-
-std::string Time(double seconds) { return Utils::FormatTimeForRacing(seconds); }
-
-UniqueId SeededId(std::uint32_t n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012u", static_cast<unsigned>(n));
-    return UniqueId::Parse(text);
-}
-
-struct RaceSettings {
-    GameMode mode = GameMode::Versus;
-    UniqueId matchId;
-    UniqueId tourId;
-    std::shared_ptr<const TrackData> track;
-    int laps = 3;
-    int playerSlot = 0;
-    int tutorialRacesDone = 2;
-    bool introDone = true;
-    std::map<int, LocalMatchProfile> bots;
-};
-
-std::shared_ptr<const TrackData> FindTrack(const ConfigDatabase& config, const UniqueId& id) {
-    if (auto track = config.Tracks().Find(id)) return track;
-    if (config.TutorialTrack() && config.TutorialTrack()->Id() == id) return config.TutorialTrack();
-    if (config.PlaygroundTrack() && config.PlaygroundTrack()->Id() == id) return config.PlaygroundTrack();
-    return nullptr;
-}
-
-LocalMatchProfile BotProfile(const ConfigDatabase& config, int n, std::shared_ptr<const CarData> car) {
-    LocalMatchProfile bot;
-    bot.PublicId = SeededId(static_cast<std::uint32_t>(100 + n));
-    bot.PlayerName = "Bot " + std::to_string(n);
-    if (auto flag = config.RandomFlag()) bot.FlagId = flag->GetUniqueId();
-    bot.Deck = PlayerDeck::FirstParts(config, car ? std::move(car) : config.RandomCar(0));
-    bot.IsBot = true;
-    return bot;
 }
 
 int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& config, const std::shared_ptr<const ConfigDatabase>& shared,
@@ -184,18 +92,126 @@ int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& confi
     return 0;
 }
 
+// Steps the race until it ends, or until the coach's tip ends the first tutorial race: tells
+// the race once its track is in (a point-to-point track is raced once, whatever was asked)
+// and the player's laps as they are completed; none when it did not end within the limit.
+std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile& profile, HeadlessRaceStart start,
+                                        const bool& raceCoachEnded, HeadlessRaceReport& report) {
+    bool started = false;
+    auto tellStart = [&] {
+        if (started) return;
+        started = true;
+        report.RaceStarted(start);
+    };
+    const double limit = HeadlessRace::RaceTimeLimit(start.laps);
+    int reportedLap = 0;
+    double simulated = 0.0;
+    while (!match.Ended() && !raceCoachEnded && simulated < limit) {
+        platform::engine::MainLoop::RunFrame(kStep);
+        simulated += kStep;
+        AGameController* controller = match.GameController();
+        const auto* circuit = dynamic_cast<ACircuitGameController*>(controller);
+        if (!started && circuit && circuit->GetTrackController()) {
+            if (!circuit->GetTrackController()->IsCircuit()) start.laps = 1;
+            tellStart();
+        }
+        if (controller == nullptr || !controller->CurrentState()->carStates) continue;
+        const auto* found = controller->CurrentState()->carStates->Find(match.LocalPlayerClientId());
+        if (found == nullptr || (*found)->lap <= reportedLap) continue;
+        const RaceCarState& record = **found;
+        reportedLap = record.lap;
+        if (reportedLap > start.laps) continue;
+        tellStart();
+        report.PlayerLapped({reportedLap, start.laps, record.lastLapTime, record.rank, record.finished});
+    }
+    tellStart();
+    HeadlessRaceEnd end;
+    if (raceCoachEnded) {
+        // As the application does then: the intro is done and it goes back to the menu,
+        // which stops the race where it stands.
+        profile.FinishIntro();
+        end.introEnded = true;
+        end.result.Standings = match.CurrentStandings();
+        match.StopGame();
+    } else if (match.Ended()) {
+        // Let the podium's release run.
+        for (int i = 0; i < 40; ++i) platform::engine::MainLoop::RunFrame(kStep);
+        end.result = *match.Result();
+    } else {
+        match.StopGame();
+        return std::nullopt;
+    }
+    end.introFinished = profile.IsTutorialStepFinished(TutorialStep::Intro);
+    end.table = HeadlessStanding::Table(end.result.Standings);
+    return end;
+}
+
+// 0 when the race came to an end, 1 when it did not.
+int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config, const HeadlessRaceSettings& settings,
+            HeadlessRaceReport& report, std::ostream& err) {
+    const auto playerCar = config->Cars().begin()->second;
+    auto profile = std::make_shared<HeadlessProfile>(*config, PlayerDeck::FirstParts(*config, playerCar), settings.tutorialRacesDone,
+                                                     settings.introDone);
+    const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
+    auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
+    HeadlessRaceStart start;
+    start.race = options.race;
+    start.track = settings.track.get();
+    start.tutorial = settings.mode == GameMode::Tutorial;
+    start.laps = settings.laps;
+    start.seed = options.seed;
+    // A single-player track takes no bots, whatever the race asked for.
+    start.cars = settings.track->IsSinglePlayer() ? 1 : settings.bots.size() + 1;
+
+    // The tutorial's steps as they happen; the end of the coach's tip ends the first race.
+    bool raceCoachEnded = false;
+    std::shared_ptr<HeadlessHudTutorialController> tutorialHud;
+    if (settings.mode == GameMode::Tutorial) {
+        const auto& input = config->GetInputConfig();
+        tutorialHud = std::make_shared<HeadlessHudTutorialController>(input ? input->DefaultControl() : ControlType::None,
+                                                                      input ? input->AlternativeTutorialControl() : ControlType::None);
+        tutorialHud->OnStep = [&report](const std::string& step) { report.TutorialStep(step); };
+        tutorialHud->OnRaceCoachEnded = [&raceCoachEnded] { raceCoachEnded = true; };
+    }
+
+    MatchContext context;
+    context.Config = config;
+    context.Profile = profile;
+    context.Screens = std::make_shared<HeadlessScreens>(tutorialHud);
+    context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
+    match->StartGame(context);
+
+    const auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
+    if (!end) {
+        err << "torvane: the race did not end within " << static_cast<int>(HeadlessRace::RaceTimeLimit(start.laps) / 60.0)
+            << " minutes of race time\n";
+        return 1;
+    }
+    report.RaceEnded(*end);
+    return 0;
+}
+
 }  // namespace
 
 const char* HeadlessRace::Usage() {
     return "usage: torvane --version\n"
-           "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID] [--laps N] [--seed S] [--json]\n"
-           "       torvane --headless --sandbox [--track ID] [--cars N] [--seconds T]\n";
+           "       torvane --help\n"
+           "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]\n"
+           "       torvane --headless --sandbox [--track ID|NAME] [--cars N] [--seconds T]\n";
 }
+
+double HeadlessRace::RaceTimeLimit(int laps) { return std::max(laps, 1) * kRaceTimePerLap; }
 
 std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::string>& arguments, std::string& error) {
     Options options;
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) != arguments.end()) {
+        options.help = true;
+        return options;
+    }
     bool headless = false;
     bool race = false;
+    bool seedGiven = false;
+    bool sandboxOptionGiven = false;
     auto value = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= arguments.size()) {
             error = flag + " needs a value";
@@ -225,12 +241,11 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
         } else if (argument == "--track") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
-            UniqueId id;
-            if (!UniqueId::TryParse(*text, id)) {
-                error = "--track needs a track id, not \"" + *text + "\"";
+            if (text->empty()) {
+                error = "--track needs a track's id or name";
                 return std::nullopt;
             }
-            options.trackId = *text;
+            options.track = *text;
         } else if (argument == "--laps") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
@@ -247,6 +262,7 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
                 return std::nullopt;
             }
             options.seed = static_cast<std::uint32_t>(number);
+            seedGiven = true;
         } else if (argument == "--cars") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
@@ -255,6 +271,7 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
                 return std::nullopt;
             }
             options.cars = static_cast<int>(number);
+            sandboxOptionGiven = true;
         } else if (argument == "--seconds") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
@@ -263,6 +280,7 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
                 return std::nullopt;
             }
             options.seconds = static_cast<float>(number);
+            sandboxOptionGiven = true;
         } else {
             error = "unknown argument \"" + argument + "\"";
             return std::nullopt;
@@ -276,8 +294,12 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
         error = options.sandbox ? "--sandbox and --race do not go together" : "--headless needs --race or --sandbox";
         return std::nullopt;
     }
-    if (options.sandbox && (options.laps || options.json)) {
-        error = "--laps and --json belong to --race";
+    if (options.sandbox && (options.laps || seedGiven || options.json)) {
+        error = "--laps, --seed and --json belong to --race";
+        return std::nullopt;
+    }
+    if (race && sandboxOptionGiven) {
+        error = "--cars and --seconds belong to --sandbox";
         return std::nullopt;
     }
     return options;
@@ -290,17 +312,33 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
         err << "torvane: " << error << "\n" << Usage();
         return 2;
     }
+    if (options->help) {
+        out << Usage();
+        return 0;
+    }
     // The race's own progress notes are for its developers; problems still reach the user.
     auto previous = platform::engine::Debug::SetSink([&err](platform::engine::LogType type, std::string_view message) {
         if (type == platform::engine::LogType::Log) return;
         err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
     });
-    const int result = Run(*options, out, err);
+    int result = 2;
+    try {
+        result = Run(*options, out, err);
+    } catch (const std::exception& failure) {
+        // Content that fails to load says which file, record and field; the race cannot run.
+        err << "torvane: " << failure.what() << "\n";
+        platform::engine::World::Reset();
+    }
     platform::engine::Debug::SetSink(std::move(previous));
     return result;
 }
 
 int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    std::error_code folderError;
+    if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
+        err << "torvane: no game data at " << folder.string() << " (TORVANE_DATA names the data folder)\n";
+        return 1;
+    }
     platform::engine::World::Reset();
     MainThreadDispatcher::Attach();
     TrackComponents::Register();
@@ -312,14 +350,14 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         return 1;
     }
     if (const TrackSurfaceCatalogue* surfaces = TrackSurfaceCatalogue::BuiltIn()) surfaces->ReportUnknownSurfaces(config->Cars());
-    const auto& modes = config->GetGameData()->Config()->Modes();
 
     // The track: the one asked for, else the race's own.
     std::shared_ptr<const TrackData> track;
-    if (options.trackId) {
-        track = FindTrack(*config, UniqueId::Parse(*options.trackId));
+    if (options.track) {
+        track = FindHeadlessTrack(*config, *options.track);
         if (!track) {
-            err << "torvane: no track " << *options.trackId << " in the configuration\n";
+            err << "torvane: no track \"" << *options.track << "\"; the shipped tracks are:\n";
+            for (const auto& shipped : HeadlessTracks(*config)) err << "  " << shipped->TrackTitle() << "  " << shipped->Id().ToString() << "\n";
             return 2;
         }
     }
@@ -331,208 +369,17 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         return result;
     }
 
-    RaceSettings settings;
-    const std::shared_ptr<TourData> firstTour = config->Tours().Count() > 0 ? config->Tours().begin()->second : nullptr;
-    auto defaultTrack = [&]() -> std::shared_ptr<const TrackData> {
-        for (const auto& [id, candidate] : config->Tracks()) {
-            if (!candidate->IsSinglePlayer()) return candidate;
-        }
-        return config->Tracks().begin()->second;
-    };
-    const int maxPlayers = modes.Find(GameMode::Versus) ? modes.At(GameMode::Versus).MaxPlayers() : 8;
-    const auto playerCar = config->Cars().begin()->second;
-    if (options.race == "versus") {
-        settings.mode = GameMode::Versus;
-        settings.matchId = SeededId(options.seed);
-        settings.tourId = firstTour ? firstTour->GetUniqueId() : UniqueId();
-        settings.track = track ? track : defaultTrack();
-        settings.laps = options.laps.value_or(modes.Find(GameMode::Versus) ? modes.At(GameMode::Versus).Laps() : 3);
-        settings.tutorialRacesDone = 1;
-        for (int slot = 1; slot < maxPlayers; ++slot) settings.bots.emplace(slot, BotProfile(*config, slot, nullptr));
-    } else if (options.race == "timetrial") {
-        settings.mode = GameMode::TimeTrial;
-        settings.matchId = SeededId(options.seed);
-        settings.track = track ? track : defaultTrack();
-        settings.laps = options.laps.value_or(modes.Find(GameMode::TimeTrial) ? modes.At(GameMode::TimeTrial).Laps() : 3);
-        settings.tutorialRacesDone = 3;
-    } else if (options.race == "tutorial1") {
-        settings.mode = GameMode::Tutorial;
-        settings.matchId = TutorialConstants::FirstRaceTutorialMatchId();
-        settings.track = track ? track : (config->TutorialTrack() ? config->TutorialTrack() : defaultTrack());
-        settings.laps = options.laps.value_or(1);
-        settings.playerSlot = 1;
-        settings.introDone = false;
-        settings.tutorialRacesDone = 0;
-        LocalMatchProfile coach = BotProfile(*config, 0, config->Cars().Find(TutorialConstants::CoachCarId()));
-        coach.PlayerName = std::string(TutorialConstants::CoachName);
-        settings.bots.emplace(0, std::move(coach));
-    } else {
-        const bool second = options.race == "tutorial2";
-        settings.mode = GameMode::Tutorial;
-        settings.matchId = second ? TutorialConstants::SecondRaceTutorialMatchId() : TutorialConstants::ThirdRaceTutorialMatchId();
-        settings.tourId = firstTour ? firstTour->GetUniqueId() : UniqueId();
-        const UniqueId tutorialTrack = second ? TutorialConstants::SecondRaceTutorialTrackId() : TutorialConstants::FirstRaceTutorialTrackId();
-        settings.track = track ? track : FindTrack(*config, tutorialTrack);
-        if (!settings.track) {
-            err << "torvane: the built-in configuration has no tutorial track " << tutorialTrack.ToString() << "\n";
-            return 1;
-        }
-        settings.laps = options.laps.value_or(second ? 1 : 2);
-        settings.tutorialRacesDone = second ? 0 : 1;
-        for (int slot = 1; slot < maxPlayers; ++slot) settings.bots.emplace(slot, BotProfile(*config, slot, nullptr));
-    }
-
-    // Tutorial races take the Versus mode's ability settings, the first race with abilities off.
-    const GameMode abilityMode = settings.mode == GameMode::Tutorial ? GameMode::Versus : settings.mode;
-    auto abilities = std::make_shared<GameData::AbilityConfig>();
-    if (const auto* info = modes.Find(abilityMode); info && info->GetAbilityConfig()) *abilities = *info->GetAbilityConfig();
-    if (options.race == "tutorial1") abilities->SetEnabled(false);
-
-    auto profile = std::make_shared<HeadlessProfile>(*config, PlayerDeck::FirstParts(*config, playerCar), settings.tutorialRacesDone,
-                                                     settings.introDone);
-    const MatchConfig matchConfig(settings.mode, settings.laps, abilities, settings.matchId, settings.tourId);
-    auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
-    // A single-player track takes no bots, whatever the race asked for.
-    const std::size_t cars = settings.track->IsSinglePlayer() ? 1 : settings.bots.size() + 1;
-    const bool text = !options.json;
-    if (text) {
-        out << settings.track->TrackTitle() << ": " << options.race << ", " << settings.laps << (settings.laps == 1 ? " lap" : " laps")
-            << ", " << cars << (cars == 1 ? " car" : " cars") << ", seed " << options.seed << "\n";
-    }
-
-    // The tutorial's steps as they happen; the end of the coach's tip ends the first race.
-    nlohmann::ordered_json tutorialSteps = nlohmann::ordered_json::array();
-    bool raceCoachEnded = false;
-    std::shared_ptr<HeadlessHudTutorialController> tutorialHud;
-    if (settings.mode == GameMode::Tutorial) {
-        const auto& input = config->GetInputConfig();
-        tutorialHud = std::make_shared<HeadlessHudTutorialController>(input ? input->DefaultControl() : ControlType::None,
-                                                                      input ? input->AlternativeTutorialControl() : ControlType::None);
-        tutorialHud->OnStep = [&](const std::string& step) {
-            if (text) out << "Tutorial: " << step << "\n";
-            tutorialSteps.push_back(step);
-        };
-        tutorialHud->OnRaceCoachEnded = [&] { raceCoachEnded = true; };
-    }
-
-    MatchContext context;
-    context.Config = config;
-    context.Profile = profile;
-    context.Screens = std::make_shared<HeadlessScreens>(tutorialHud);
-    context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
-    match->StartGame(context);
-
-    nlohmann::ordered_json playerLaps = nlohmann::ordered_json::array();
-    int reportedLap = 0;
-    double simulated = 0.0;
-    while (!match->Ended() && !raceCoachEnded && simulated < kRaceTimeLimit) {
-        platform::engine::MainLoop::RunFrame(kStep);
-        simulated += kStep;
-        AGameController* controller = match->GameController();
-        if (controller == nullptr || !controller->CurrentState()->carStates) continue;
-        const auto* found = controller->CurrentState()->carStates->Find(match->LocalPlayerClientId());
-        if (found == nullptr || (*found)->lap <= reportedLap) continue;
-        const RaceCarState& record = **found;
-        reportedLap = record.lap;
-        const auto* circuit = dynamic_cast<ACircuitGameController*>(controller);
-        const int lapsToRace = circuit && circuit->GetTrackController() && !circuit->GetTrackController()->IsCircuit() ? 1 : settings.laps;
-        if (reportedLap > lapsToRace) continue;
-        if (text) {
-            // A time trial ranks no one.
-            out << "Lap " << reportedLap << "/" << lapsToRace << "  " << Time(record.lastLapTime)
-                << (record.rank > 0 ? "  position " + std::to_string(record.rank) : std::string()) << (record.finished ? "  finished" : "")
-                << "\n";
-        }
-        playerLaps.push_back({{"lap", reportedLap},
-                              {"time", record.lastLapTime},
-                              {"position", record.rank > 0 ? nlohmann::ordered_json(record.rank) : nlohmann::ordered_json(nullptr)}});
-    }
-    LocalMatchResult result;
-    if (raceCoachEnded) {
-        // As the application does then: the intro is done and it goes back to the menu,
-        // which stops the race where it stands.
-        profile->FinishIntro();
-        result.Standings = match->CurrentStandings();
-        match->StopGame();
-    } else if (match->Ended()) {
-        // Let the podium's release run.
-        for (int i = 0; i < 40; ++i) platform::engine::MainLoop::RunFrame(kStep);
-        result = *match->Result();
-    } else {
-        match->StopGame();
-        err << "torvane: the race did not end within " << static_cast<int>(kRaceTimeLimit / 60.0) << " minutes of race time\n";
-        platform::engine::World::Reset();
+    std::string error;
+    const auto settings = HeadlessRaceSettings::For(options.race, *config, track, options.laps, options.seed, error);
+    if (!settings) {
+        err << "torvane: " << error << "\n";
         return 1;
     }
-    std::vector<LocalMatchStanding> table = result.Standings;
-    std::stable_sort(table.begin(), table.end(), [](const LocalMatchStanding& a, const LocalMatchStanding& b) {
-        if (a.Finished != b.Finished) return a.Finished;
-        return a.Rank < b.Rank;
-    });
-
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    if (text) {
-        out << (result.Finished ? "Final table\n" : raceCoachEnded ? "The intro is finished; the race as it stood\n" : "The race was abandoned\n");
-    }
-    int place = 0;
-    for (const LocalMatchStanding& standing : table) {
-        ++place;
-        double total = 0.0;
-        bool complete = standing.Finished && !standing.LapTimes.empty();
-        for (float lap : standing.LapTimes) {
-            total += lap;
-            if (lap <= 0.0f) complete = false;
-        }
-        nlohmann::ordered_json laps = nlohmann::ordered_json::array();
-        for (float lap : standing.LapTimes) laps.push_back(lap);
-        nlohmann::ordered_json row{{"place", place},
-                                   {"name", standing.Name},
-                                   {"bot", standing.IsBot},
-                                   {"player", standing.IsLocalPlayer},
-                                   {"finished", complete},
-                                   {"lapTimes", laps}};
-        row["totalTime"] = complete ? nlohmann::ordered_json(total) : nlohmann::ordered_json(nullptr);
-        rows.push_back(row);
-        if (text) {
-            char head[64];
-            std::snprintf(head, sizeof head, "%2d  %-10s %-6s", place, standing.Name.c_str(), standing.IsBot ? "bot" : "player");
-            out << head;
-            for (float lap : standing.LapTimes) out << "  " << (lap > 0.0f ? Time(lap) : std::string("--:--.---"));
-            out << "  " << (complete ? Time(total) : std::string("did not finish")) << "\n";
-        }
-    }
-
-    std::string chest = "none";
-    if (result.Chest) chest = result.Chest->GetUniqueId().ToString();
-    if (text) {
-        if (result.Rewarded) {
-            out << "Rewards: trophies " << (result.Trophies > 0 ? "+" : "") << result.Trophies << ", soft currency " << result.Prize
-                << ", chest " << chest << ", daily-chest points " << result.DailyChestPoints << "\n";
-        } else {
-            out << "Rewards: none for this race\n";
-        }
-    } else {
-        nlohmann::ordered_json document{{"race", options.race},
-                                        {"track", {{"id", settings.track->Id().ToString()}, {"title", settings.track->TrackTitle()}}},
-                                        {"laps", settings.laps},
-                                        {"seed", options.seed},
-                                        {"finished", result.Finished},
-                                        {"playerLaps", playerLaps},
-                                        {"table", rows}};
-        if (settings.mode == GameMode::Tutorial) {
-            document["tutorial"] = tutorialSteps;
-            document["introFinished"] = profile->IsTutorialStepFinished(TutorialStep::Intro);
-        }
-        document["rewards"] = {{"rewarded", result.Rewarded},
-                               {"trophies", result.Trophies},
-                               {"softCurrency", result.Prize},
-                               {"chest", result.Chest ? nlohmann::ordered_json(chest) : nlohmann::ordered_json(nullptr)},
-                               {"dailyChestPoints", result.DailyChestPoints}};
-        out << document.dump() << "\n";
-    }
-    match.reset();
+    HeadlessTextReport text(out);
+    HeadlessJsonReport json(out);
+    const int result = RunRace(options, config, *settings, options.json ? static_cast<HeadlessRaceReport&>(json) : text, err);
     platform::engine::World::Reset();
-    return 0;
+    return result;
 }
 
 }  // namespace torvane

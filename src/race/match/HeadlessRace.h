@@ -9,17 +9,19 @@
 namespace torvane {
 
 // The client's races without a window: `--headless --race versus|timetrial|tutorial1|
-// tutorial2|tutorial3 [--track ID] [--laps N] [--seed S] [--json]` runs the race through the
+// tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]` runs the race through the
 // offline match client, the arcade autopilot on the player's controls, and prints a line per
 // lap of the player, a line per tutorial step, the final table (the first tutorial race's as
 // it stood when the coach's tip ended) and the player's rewards; `--headless --sandbox
-// [--track ID] [--cars N] [--seconds T]` runs the sandbox and prints how far each car got.
+// [--track ID|NAME] [--cars N] [--seconds T]` runs the sandbox and prints how far each car got.
 class HeadlessRace {
 public:
     struct Options {
+        bool help = false;
         bool sandbox = false;
         std::string race;
-        std::optional<std::string> trackId;
+        // A track's id or its title.
+        std::optional<std::string> track;
         std::optional<int> laps;
         std::uint32_t seed = 1;
         bool json = false;
@@ -29,11 +31,15 @@ public:
 
     // Options or, in error, why the command line is unusable.
     static std::optional<Options> Parse(const std::vector<std::string>& arguments, std::string& error);
-    // 0 when the race ran, 1 when it could not (configuration or track unusable).
+    // 0 when the race ran, 1 when it could not (no data folder, configuration or track
+    // unusable, or the race did not end), 2 for a track that is not there.
     static int Run(const Options& options, std::ostream& out, std::ostream& err);
-    // Parses and runs; 2 for a bad command line.
+    // Parses and runs; the usage on out with 0 for --help; 2 for a bad command line or content
+    // that failed to load.
     static int Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
     static const char* Usage();
+    // Race time after which a race of that many laps is stopped as stuck.
+    static double RaceTimeLimit(int laps);
 };
 
 }  // namespace torvane

@@ -36,7 +36,7 @@ private:
     std::vector<std::shared_ptr<const PhysicsModifierData>> _surfaceData;
     std::map<UniqueId, CarData::SurfaceMultiplier> _surfaceMultipliers;
     PhysicsStatsFactor _uSlowdownStatsFactor;
-    const PhysicsStatsFactor _emptyStatsFactor;
+    const PhysicsStatsFactor _emptyStatsFactor{};
 };
 
 }  // namespace torvane

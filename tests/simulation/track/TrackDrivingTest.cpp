@@ -107,7 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Shipped, TrackDrivingTest,
                          ::testing::Values("9f071e31-799b-5336-aa79-b7cd55f01fba", "d62a1d56-d8b0-50fc-813a-f8c7d400478a",
                                            "761d150c-3590-51c8-a10e-f865891679eb", "ec3465db-ff27-5efa-953b-bedb1b84eb5b",
                                            "be40e325-7549-52dd-b6fb-c6ac5831507d", "9767a89a-37f8-50d1-9f16-667bd33a4b57",
-                                           "884d2660-5c4d-4524-99e0-66cc30f4f0f1", "fd6089ce-4d2d-2cb4-28f3-44821cba1ecb"));
+                                           "884d2660-5c4d-4524-99e0-66cc30f4f0f1", "fd6089ce-4d2d-2cb4-28f3-44821cba1ecb"),
+                         ([](const ::testing::TestParamInfo<const char*>& info) {
+                             static const char* const kNames[] = {"HarbourLoop",    "CanyonRun",  "NeonDocks",    "SaltFlatsSprint",
+                                                                  "TrainingGround", "Playground", "PracticeRing", "AcademyLoop"};
+                             return std::string(kNames[info.index]);
+                         }));
 
 }  // namespace
 }  // namespace torvane

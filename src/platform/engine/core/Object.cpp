@@ -45,7 +45,8 @@ GameObject* ObjectAccess::Clone(const GameObject& original, Transform* parent, C
             continue;
         }
         if (!component->cloner_) {
-            Debug::LogError(std::string("A component of type ") + typeid(*component).name() + " on '" + original.name_ +
+            const Component& uncopied = *component;
+            Debug::LogError(std::string("A component of type ") + typeid(uncopied).name() + " on '" + original.name_ +
                             "' cannot be copied and is left out of the copy.");
             continue;
         }
