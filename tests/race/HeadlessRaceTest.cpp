@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -222,6 +223,21 @@ TEST(HeadlessRaceTest, SandboxReportsEveryCarsDistance) {
     EXPECT_NE(out.find("car 0: "), std::string::npos);
     EXPECT_NE(out.find("car 2: "), std::string::npos);
     EXPECT_EQ(out.find("car 3: "), std::string::npos);
+}
+
+TEST(HeadlessRaceTest, SandboxCarsOnASprintReachItsFinish) {
+    // Salt Flats Sprint: 1481 m from start to finish; a bot gets there in under a minute.
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunHeadless({"--headless", "--sandbox", "--track", "ec3465db-ff27-5efa-953b-bedb1b84eb5b", "--cars", "1", "--seconds", "70"},
+                          out, err),
+              0)
+        << err;
+    const std::size_t at = out.find("car 0: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const float distance = std::stof(out.substr(at + 7));
+    EXPECT_GT(distance, 1470.0f) << out;
+    EXPECT_LT(distance, 1490.0f) << out;
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ void ArcadeBotHandler::PhysicsStep() {
     _thrust = _inBrakeTrigger ? 0.0f : 1.0f;
     _brakeIntensity = _inBrakeTrigger ? 1.0f : 0.0f;
 
-    _steeringAngle = _behaviour->GetSteeringAngle();
+    _steeringAngle = BotSensing::SteeringForTravel(_behaviour->GetSteeringAngle(), _car->Speed());
 
     if (_car->Speed() < DecideReverseAction::StuckSpeed && BotSensing::ReverseBoxBlocked(*_car, *transform(), gameObject()->layer(), _colliders)) {
         _canReverse = true;

@@ -31,6 +31,10 @@ constexpr Vector2 Ground(Vector3 v) { return {v.x, v.z}; }
 // of near-zero length. From a heading to the car's forward axis it is positive to the right.
 inline float SignedAngle(Vector2 a, Vector2 b) { return Vector2::SignedAngle(a, b); }
 
+// The wheel angle that swings the nose toward a steering angle's side at this forward speed:
+// rolling backwards, the same wheel angle turns the car the other way.
+inline float SteeringForTravel(float steeringAngle, float forwardSpeed) { return forwardSpeed < 0.0f ? -steeringAngle : steeringAngle; }
+
 // The pull back toward the centre line: 0 up to 6 m from it, rising by 0.5 per metre.
 inline float WallsWeight(float distance) { return Mathf::InverseLerp(2.0f, 0.0f, Mathf::Clamp(8.0f - distance, 0.0f, 8.0f)); }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "driving/assists/IDrivenCar.h"
 #include "driving/bots/BotSensing.h"
 #include "driving/bots/IStateMachineBotHandler.h"
 
@@ -10,11 +11,12 @@ namespace torvane {
 CalculateSteeringAngle::CalculateSteeringAngle(IStateMachineBotHandler& handler) : _handler(handler), _transform(handler.Transform()) {}
 
 void CalculateSteeringAngle::Run() {
+    const float speed = _handler.DrivenCar().Speed();
     const Vector2 heading = _handler.TargetDirection().Normalized();
     float angle = BotSensing::SignedAngle(heading, BotSensing::Ground(_transform.forward()));
-    const float previous = _handler.SteeringAngle();
+    const float previous = BotSensing::SteeringForTravel(_handler.SteeringAngle(), speed);
     if (std::abs(angle) > BehindAngle && std::abs(previous) > BehindAngle && (angle > 0.0f) != (previous > 0.0f)) angle = -angle;
-    _handler.SetSteeringAngle(angle);
+    _handler.SetSteeringAngle(BotSensing::SteeringForTravel(angle, speed));
 }
 
 }  // namespace torvane

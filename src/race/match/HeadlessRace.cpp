@@ -79,12 +79,13 @@ int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& confi
         out << "sandbox: the track could not be loaded\n";
         return 1;
     }
-    const float length = sandbox->GetTrackController()->TrackLength();
     out << "Sandbox on " << track->TrackTitle() << ", " << sandbox->AllCars().Count() << " cars, " << options.seconds << " s\n";
     for (const auto& [id, car] : sandbox->AllCars()) {
         const RaceLineTracker* centre = car->CenterTrack();
         const float laps_ = centre->IsCircuit() ? static_cast<float>(laps[id] - 1) : 0.0f;
-        const float distance = (laps_ + centre->Percentage()) * length;
+        // The fraction is of the tracker's own length, which on a point-to-point line also
+        // counts the closing segment from the finish back to the start.
+        const float distance = (laps_ + centre->Percentage()) * centre->TrackLength();
         char line[96];
         std::snprintf(line, sizeof line, "car %d: %.1f m along the centre line\n", id, static_cast<double>(distance));
         out << line;

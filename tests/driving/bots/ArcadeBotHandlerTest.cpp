@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "driving/assists/BrakeAssist.h"
 #include "platform/engine/core/MainLoop.h"
+#include "support/BotRace.h"
 #include "support/BotRig.h"
 
 namespace torvane {
@@ -78,6 +80,55 @@ TEST(ArcadeBotHandler, WhenReversingLooksForCarsBehindAndStaysANumber) {
     EXPECT_TRUE(behaviour.Friends().empty());
     MainLoop::RunFrame(0.02);
     EXPECT_TRUE(std::isfinite(bot.car.LastInput().steeringAngle));
+}
+
+// Rolling backwards, a wheel angle turns the car the other way: a bot that kept its forward
+// steering while backing out of a wall swung its nose round until it faced back down the road,
+// and on a narrow road rocked between the walls.
+TEST(ArcadeBotHandler, BacksOutOfAWallTurningItsNoseTowardTheRoad) {
+    struct Case {
+        const char* what;
+        float offCentre;  // metres from the line, toward the wall a positive yaw faces
+        float yaw;        // degrees from the road's direction about world up
+    };
+    const Case cases[] = {
+        {"35 degrees into one wall", 6.5f, 35.0f},
+        {"35 degrees into the other wall", -7.5f, -35.0f},
+        {"60 degrees into one wall", 6.0f, 60.0f},
+        {"60 degrees into the other wall", -6.0f, -60.0f},
+        {"across the road", 0.0f, 90.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::BotRace race(UniqueId::Parse("fd6089ce-4d2d-2cb4-28f3-44821cba1ecb"));
+        ASSERT_TRUE(race.Loaded()) << race.error;
+        // Academy Loop's back straight: 14 m of tarmac, walls 9.5 m either side of the line.
+        const auto& sections = race.Track().sections;
+        const TrackSection& section = sections[sections.size() * 79 / 100];
+        const Vector3 along = Vector3(section.forward.x, 0.0f, section.forward.z).Normalized();
+        const Vector3 heading = Quaternion::AngleAxis(c.yaw, Vector3::Up()) * along;
+        testing::BotRace::Racer& racer =
+            race.AddBot(1.0f, TrackPose{section.centre - section.lateral * c.offCentre, Quaternion::LookRotation(heading)});
+        auto* bot = racer.car->gameObject()->AddComponent<ArcadeBotHandler>();
+        bot->Setup(BotBehaviourConfig::Default());
+        bot->Enabled = true;
+        RaceLineTracker& line = racer.car->CenterTrack();
+        race.Step();
+        const float start = line.Percentage();
+        bool reversed = false;
+        float worstAngle = 0.0f;
+        for (int step = 0; step < static_cast<int>(15.0f / testing::BotRace::DeltaTime); ++step) {
+            race.Step();
+            reversed = reversed || bot->CanReverse();
+            worstAngle = std::max(worstAngle, Vector3::Angle(racer.car->Transform().forward(), line.CurrentPoint().Direction));
+        }
+        EXPECT_TRUE(reversed);
+        EXPECT_LT(worstAngle, std::abs(c.yaw) + 10.0f) << "turned away from the road while backing out";
+        float covered = line.Percentage() - start;
+        if (covered < 0.0f) covered += 1.0f;
+        EXPECT_GT(covered * line.TrackLength(), 100.0f);
+        EXPECT_LT(covered, 0.5f) << "went the wrong way";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -77,7 +78,13 @@ TEST_P(BotRaceTest, BotFacingAWallReversesOutAndDrivesOn) {
     BotRace::Racer& bot = race.AddBot(1.0f, pose);
     const float start = bot.car->CenterTrack().Percentage();
     race.Start();
-    race.Step(static_cast<int>(12.0f / BotRace::DeltaTime));
+    // Backing out swings the nose toward the road, never round past the angle it hit at.
+    float worstAngle = 0.0f;
+    for (int step = 0; step < static_cast<int>(12.0f / BotRace::DeltaTime); ++step) {
+        race.Step();
+        worstAngle = std::max(worstAngle, Vector3::Angle(bot.car->Transform().forward(), bot.car->CenterTrack().CurrentPoint().Direction));
+    }
+    EXPECT_LT(worstAngle, 55.0f);
     EXPECT_GT(bot.reverseSteps, 0);
     EXPECT_FALSE(bot.handler->CanReverse());
     EXPECT_GT(bot.car->Speed(), 10.0f);
