@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/CarRig.h"
+#include "support/CarRig.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/NetworkClock.h"

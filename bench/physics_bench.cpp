@@ -7,7 +7,7 @@
 
 #include "foundation/FiniteArray.h"
 #include "platform/engine/physics/PhysicsScene.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/physics/IPhysicsClock.h"

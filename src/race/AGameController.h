@@ -12,14 +12,14 @@
 #include "config/tours/TrackData.h"
 #include "foundation/UniqueId.h"
 #include "platform/engine/core/MonoBehaviour.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 #include "race/DriverInfo.h"
 #include "race/MatchConfig.h"
 #include "race/RaceAnalytics.h"
 #include "race/RaceState.h"
 #include "simulation/EngineTypes.h"
 #include "simulation/ILayerAssigner.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 
 namespace torvane {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "foundation/Utils.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/GameObject.h"

@@ -10,7 +10,7 @@
 #include "foundation/FiniteArray.h"
 #include "platform/engine/core/MonoBehaviour.h"
 #include "platform/engine/physics/PhysicsScene.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 #include "race/RaceTrack.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 

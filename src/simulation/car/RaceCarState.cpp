@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/UniqueIdNetExtensions.h"
-#include "simulation/car/WireChecks.h"
+#include "simulation/WireChecks.h"
 
 namespace torvane {
 

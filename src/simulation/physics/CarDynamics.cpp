@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "simulation/physics/CarEngineDynamics.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarReverseTracker.h"
