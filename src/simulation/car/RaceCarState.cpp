@@ -8,7 +8,7 @@
 namespace torvane {
 
 void RaceCarState::Lapped() const {
-    if (!EventLapped.Empty()) EventLapped.Invoke(clientId);
+    if (!EventLapped.empty()) EventLapped.Invoke(clientId);
 }
 
 void RaceCarState::Serialize(INetworkWriter& writer) const {

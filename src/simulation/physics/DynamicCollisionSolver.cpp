@@ -91,8 +91,8 @@ int DynamicCollisionSolver::GetCollisionInfo(CarLogicCache& carCache, const Fini
         info.entityB = otherCache;
         info.colA = CollisionObject(carCache.CurrentCarInfo().Mass(), rA, vB - vA, rbA.inverseInertiaMatrix);
         info.colB = CollisionObject(otherCache->CurrentCarInfo().Mass(), rB, vA - vB, rbB.inverseInertiaMatrix);
-        carCache.OnDynamicCollisionEnter.Raise(info);
-        otherCache->OnDynamicCollisionEnter.Raise(info);
+        carCache.OnDynamicCollisionEnter.Invoke(info);
+        otherCache->OnDynamicCollisionEnter.Invoke(info);
         ++count;
     }
     return count;

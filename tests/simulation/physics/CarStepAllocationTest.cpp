@@ -6,6 +6,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "simulation/physics/CollisionInfo.h"
 #include "support/RaceScenario.h"
 
 // The replacements below pair operator new with malloc on purpose; GCC cannot see that once
@@ -97,6 +98,26 @@ TEST(CarStepAllocation, AThousandStepsOfEightCarsAllocateNothing) {
     EXPECT_EQ(counted, 0);
     // The script did exercise what it should.
     EXPECT_GT(race.rig.cars[0]->Rb().position.z, 30.0f);
+}
+
+TEST(CarStepAllocation, RaisingACollisionEventAllocatesNothing) {
+    CollisionEvent event;
+    int calls = 0;
+    CollisionEvent::Subscription once = 0;
+    once = event.Subscribe([&](CollisionInfo) {
+        ++calls;
+        event.Unsubscribe(once);
+    });
+    for (int i = 0; i < 4; ++i) event.Subscribe([&calls](CollisionInfo) { ++calls; });
+    long counted = 0;
+    {
+        AllocationCounter counter;
+        event.Invoke(CollisionInfo{});
+        event.Invoke(CollisionInfo{});
+        counted = counter.Count();
+    }
+    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(calls, 9);
 }
 
 TEST(CarStepAllocation, TheCounterSeesAllocations) {
