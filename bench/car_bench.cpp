@@ -10,7 +10,7 @@
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/PlayerCarController.h"
 #include "simulation/physics/RigidBody.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/physics/IPhysicsClock.h"
 #include "simulation/physics/SlipStreaming.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 namespace {
 

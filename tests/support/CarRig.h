@@ -12,7 +12,7 @@
 #include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/IPhysicsClock.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 namespace torvane::testing {
 
