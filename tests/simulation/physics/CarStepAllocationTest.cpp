@@ -122,8 +122,10 @@ TEST(CarStepAllocation, RaisingACollisionEventAllocatesNothing) {
 
 TEST(CarStepAllocation, TheCounterSeesAllocations) {
     AllocationCounter counter;
-    auto* probe = new int(3);
-    delete probe;
+    // Called as functions, not through new and delete expressions, which the optimiser may
+    // remove in pairs.
+    void* volatile probe = ::operator new(sizeof(int));
+    ::operator delete(probe);
     void* bullet = btAlignedAlloc(64, 16);
     btAlignedFree(bullet);
     EXPECT_EQ(counter.Count(), 2);
