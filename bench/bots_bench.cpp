@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/CarRig.h"
-#include "../tests/support/PhysicsDrivenCar.h"
+#include "support/CarRig.h"
+#include "support/PhysicsDrivenCar.h"
 #include "driving/bots/StateMachineBotHandler.h"
 #include "foundation/FiniteArray.h"
 #include "platform/engine/core/World.h"

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/CarRig.h"
+#include "support/CarRig.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/PlayerCarController.h"
 #include "simulation/physics/RigidBody.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/files/MetagameConfig.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/Resources.h"

@@ -7,12 +7,12 @@
 
 #include "foundation/FiniteArray.h"
 #include "platform/engine/physics/PhysicsScene.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/physics/IPhysicsClock.h"
 #include "simulation/physics/SlipStreaming.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/PlayerPrefs.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 
 int main(int argc, char** argv) {
     if (argc > 2) {

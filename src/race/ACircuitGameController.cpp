@@ -326,7 +326,7 @@ void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
 }
 
 void ACircuitGameController::OnLocalPlayerSpawned(ArcadeCarInputHandler& handler) {
-    if (!EventLocalPlayerSpawned.Empty()) EventLocalPlayerSpawned.Invoke(handler);
+    if (!EventLocalPlayerSpawned.empty()) EventLocalPlayerSpawned.Invoke(handler);
 }
 
 std::string ACircuitGameController::BestLapKey() const { return LapRule::BestLapKey(_track ? _track->SceneName() : ""); }

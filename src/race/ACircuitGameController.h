@@ -53,7 +53,7 @@ public:
     using InputHandlerMap = ClientIdMap<platform::engine::Ref<ACarInputHandler>>;
 
     // Raised when the local car and its driver are ready.
-    ObserverList<ArcadeCarInputHandler&> EventLocalPlayerSpawned;
+    platform::engine::Event<ArcadeCarInputHandler&> EventLocalPlayerSpawned;
 
     void SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig,
                                    std::shared_ptr<const IAssistPreferences> preferences) override;

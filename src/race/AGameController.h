@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "config/game/GameData.h"
 #include "config/game/RubberBand.h"
 #include "config/tours/TrackData.h"
 #include "foundation/UniqueId.h"
 #include "platform/engine/core/MonoBehaviour.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 #include "race/DriverInfo.h"
 #include "race/MatchConfig.h"
 #include "race/RaceAnalytics.h"
 #include "race/RaceState.h"
 #include "simulation/EngineTypes.h"
 #include "simulation/ILayerAssigner.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 
 namespace torvane {
 
@@ -76,14 +76,14 @@ public:
     const std::shared_ptr<RaceState>& CurrentState() const { return _currentState; }
     RaceAnalytics& RaceAnalyticsData() { return _raceAnalytics; }
     // Raised on a resume after a pause longer than the disconnect time-out.
-    ObserverList<>& OnTimeout() { return _onTimeout; }
+    platform::engine::Event<>& OnTimeout() { return _onTimeout; }
 
 protected:
     std::shared_ptr<Cars> _allCars;
     std::shared_ptr<Drivers> _allDrivers;
     std::shared_ptr<RaceState> _currentState;
     RaceAnalytics _raceAnalytics;
-    ObserverList<> _onTimeout;
+    platform::engine::Event<> _onTimeout;
 };
 
 }  // namespace torvane

@@ -1,6 +1,6 @@
 #include "race/PlayerDeck.h"
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "foundation/Exceptions.h"
 
 namespace torvane {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/UniqueId.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "driving/input/IHudInputController.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 #include "race/IRaceScreens.h"
 #include "race/hud/IHudCommonController.h"
 #include "race/hud/IHudVersusController.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/INetworkReader.h"
 #include "foundation/INetworkWriter.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 #include "simulation/car/RaceCarState.h"
 
 namespace torvane {

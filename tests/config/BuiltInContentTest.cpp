@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/files/ConfigChecksum.h"
 #include "config/files/MetagameConfig.h"
 #include "platform/engine/services/Resources.h"

@@ -175,7 +175,7 @@ TEST_F(TutorialControllerTest, WallHitsCountOnceASecondUntilTheThirdCurveTip) {
     for (const auto& [wait, curveTips] : hits) {
         RunFor(wait);
         while (controller.FirstRaceScript()->CurveCount() < curveTips) controller.FirstRaceScript()->ShowCurveTip();
-        car.OnStaticCollisionEnter.Raise(CollisionInfo{});
+        car.OnStaticCollisionEnter.Invoke(CollisionInfo{});
     }
     EXPECT_EQ(providers->crashes, (std::vector<int>{0, 0, 2}));
 }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "driving/bots/StateMachineBotHandler.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 #include "support/FakeDrivenCar.h"
 #include "support/SyntheticLines.h"
 

@@ -9,10 +9,10 @@
 #include "config/game/GameData.h"
 #include "simulation/ILayerAssigner.h"
 #include "simulation/car/CarDeck.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/IPhysicsClock.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 namespace torvane::testing {
 

@@ -8,7 +8,7 @@
 #include "driving/assists/IDrivenCar.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/MonoBehaviour.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/IPhysicsClock.h"
 #include "simulation/track/TrackController.h"

@@ -13,7 +13,7 @@
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/PlayerCarController.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 #include "platform/engine/core/GameObject.h"
 #include "simulation/track/TrackBuilder.h"
 #include "simulation/track/TrackController.h"

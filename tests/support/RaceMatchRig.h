@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/PlayerPrefs.h"

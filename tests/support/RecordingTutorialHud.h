@@ -12,7 +12,7 @@ namespace torvane::testing {
 // test says so.
 class RecordingTutorialHud final : public IHudTutorialController {
 public:
-    ObserverList<float>& EventSetGameSpeed() override { return gameSpeed; }
+    platform::engine::Event<float>& EventSetGameSpeed() override { return gameSpeed; }
     bool ControlSelected() const override { return controlSelected; }
     void SetControlSelected(bool selected) override { controlSelected = selected; }
     bool WelcomeTipEnded() const override { return welcomeTipEnded; }
@@ -30,7 +30,7 @@ public:
         chosen = std::move(onChosen);
     }
 
-    ObserverList<float> gameSpeed;
+    platform::engine::Event<float> gameSpeed;
     bool controlSelected = false;
     bool welcomeTipEnded = true;
     std::vector<std::string> calls;

@@ -8,7 +8,7 @@
 
 #include "config/CarParams.h"
 #include "config/OrderedMap.h"
-#include "config/cars/CarPartIdentifier.h"
+#include "config/rewards/CarPartIdentifier.h"
 #include "config/items/ItemData.h"
 #include "config/json/JsonMapping.h"
 #include "config/store/BuyableInfo.h"

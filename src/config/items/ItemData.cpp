@@ -13,7 +13,7 @@ void ItemData::OnDisable() {
 }
 
 void ItemData::OnAmountChanged(std::int32_t newAmount, std::int32_t oldAmount) {
-    if (!_amountChanged.Empty()) _amountChanged.Invoke(newAmount, oldAmount);
+    if (!_amountChanged.empty()) _amountChanged.Invoke(newAmount, oldAmount);
 }
 
 std::string ItemData::Title() const { return LocalizedText(_titleKey); }

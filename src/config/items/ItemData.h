@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "config/json/JsonMapping.h"
 #include "foundation/UniqueId.h"
 
@@ -52,7 +52,7 @@ public:
     }
     bool CanAdd(std::int32_t amount, std::int32_t& exceeded) const;
 
-    ObserverList<std::int32_t, std::int32_t>& AmountChanged() { return _amountChanged; }
+    platform::engine::Event<std::int32_t, std::int32_t>& AmountChanged() { return _amountChanged; }
 
 protected:
     friend struct JsonMap<ItemData>;
@@ -66,14 +66,14 @@ private:
     std::int32_t _amount = 0;
     std::int32_t _oldAmount = 0;
     bool _owned = false;
-    ObserverList<std::int32_t, std::int32_t> _amountChanged;
+    platform::engine::Event<std::int32_t, std::int32_t> _amountChanged;
 };
 
 // An item the player can hold, standing for its configuration record: the card count and
 // the owned, equipped and new flags, each with an event raised after it changed.
 class ItemData::BaseItem : public IUniquelyIdentified {
 public:
-    using Event = ObserverList<BaseItem&>;
+    using Event = platform::engine::Event<BaseItem&>;
 
     ~BaseItem() override = default;
     BaseItem(const BaseItem&) = delete;

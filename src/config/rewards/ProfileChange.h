@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "config/cars/CarPartIdentifier.h"
+#include "config/rewards/CarPartIdentifier.h"
 #include "config/store/IReward.h"
 #include "foundation/UniqueId.h"
 

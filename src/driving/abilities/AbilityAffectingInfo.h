@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "config/game/PhysicsStatsFactor.h"
 #include "foundation/UniqueId.h"
 
@@ -25,8 +25,8 @@ public:
     const std::vector<UniqueId>& AffectingIds() const { return _affectingIds; }
     const std::vector<UniqueId>& ClientAffectingIds() const { return _clientAffectingIds; }
 
-    ObserverList<std::int16_t, UniqueId> EventAbilityStartAffecting;
-    ObserverList<std::int16_t, UniqueId> EventAbilityStopAffecting;
+    platform::engine::Event<std::int16_t, UniqueId> EventAbilityStartAffecting;
+    platform::engine::Event<std::int16_t, UniqueId> EventAbilityStopAffecting;
 
     // Ids cleared, factor all 1.
     void Reset();

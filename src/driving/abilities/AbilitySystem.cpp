@@ -99,7 +99,7 @@ void AbilitySystem::Update(float deltaTime) {
 
     for (auto& budget : _requestBudgets) budget.tokens = std::min(UseRequestBurst, budget.tokens + deltaTime * UseRequestsPerSecond);
 
-    // 1. Energy and timers; the authoritative side starts each car's combined factor afresh.
+    // Energy and timers; the authoritative side starts each car's combined factor afresh.
     for (const auto& player : _players) {
         player->Update(deltaTime, _serverOrOffline);
         if (_serverOrOffline) {
@@ -107,21 +107,21 @@ void AbilitySystem::Update(float deltaTime) {
         }
     }
 
-    // 2. Live behaviours; those that are done are destroyed below, after the timed effects.
+    // Live behaviours; those that are done are destroyed below, after the timed effects.
     _finishedNetIds.clear();
     for (const auto& [netId, behaviour] : _behaviours) {
         behaviour->Update(deltaTime, _affectingInfos);
         if (_serverOrOffline && behaviour->Finished()) _finishedNetIds.push_back(netId);
     }
 
-    // 3. The authoritative results go into the race records.
+    // The authoritative results go into the race records.
     if (_serverOrOffline) {
         ApplyTimedEffects(deltaTime);
         for (const std::int16_t netId : _finishedNetIds) DestroyBehaviour(netId);
         PublishToRaceRecords();
     }
 
-    // 4. Visual start and stop events from the records, replicated or written just above.
+    // Visual start and stop events from the records, replicated or written just above.
     if (!_server) FollowReplicatedRecords();
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "config/driving/AbilityData.h"
 #include "config/game/GameData.h"
 #include "driving/abilities/ACarVisual.h"
@@ -62,10 +62,10 @@ public:
     AbilitySystem& operator=(const AbilitySystem&) = delete;
 
     // (net id) an ability instance ended.
-    ObserverList<std::int16_t> OnFinishAbility;
+    platform::engine::Event<std::int16_t> OnFinishAbility;
     // (client id, ability) on every side but the server, for the car visuals.
-    ObserverList<std::int16_t, const AbilityData&> OnClientStartAffecting;
-    ObserverList<std::int16_t, const AbilityData&> OnClientStopAffecting;
+    platform::engine::Event<std::int16_t, const AbilityData&> OnClientStartAffecting;
+    platform::engine::Event<std::int16_t, const AbilityData&> OnClientStopAffecting;
 
     // False, logged, for a client id already registered, a car without energy capacity
     // (maxEnergyUnits <= 0), more than three abilities or an ability without its config.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 
 namespace torvane {
 
@@ -12,9 +12,9 @@ struct RaceCarState;
 class IEnergyReward {
 public:
     // (source, one-time event, pays on exit): the rule has started to pay.
-    using EnteredEvent = ObserverList<IEnergyReward&, bool, bool>;
+    using EnteredEvent = platform::engine::Event<IEnergyReward&, bool, bool>;
     // (source, valid): the rule's tracking ended; not valid when a collision cancelled it.
-    using ExitedEvent = ObserverList<IEnergyReward&, bool>;
+    using ExitedEvent = platform::engine::Event<IEnergyReward&, bool>;
 
     virtual ~IEnergyReward() = default;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/UniqueId.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 #include "race/health/ICarHealthChecker.h"
 
 namespace torvane {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "platform/engine/math/Vector3.h"
 
 namespace torvane {
@@ -17,7 +17,7 @@ public:
     virtual ~IHudCommonController() = default;
 
     virtual void Setup(GameContext& gameContext, const TrackController& trackController, int numberOfLaps) = 0;
-    virtual ObserverList<>& OnControlsPopUpClicked() = 0;
+    virtual platform::engine::Event<>& OnControlsPopUpClicked() = 0;
     virtual void RecreateMinimap(std::span<const platform::engine::Vector3> points) = 0;
     // m/s; the HUD shows km/h.
     virtual void SetSpeedText(float speed) = 0;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "config/driving/ControlType.h"
 
 namespace torvane {
@@ -17,7 +17,7 @@ public:
     virtual ~IHudTutorialController() = default;
 
     // A tip's game-speed factor; the tutorial components pass it on to the race controller.
-    virtual ObserverList<float>& EventSetGameSpeed() = 0;
+    virtual platform::engine::Event<float>& EventSetGameSpeed() = 0;
     // Set once the player has confirmed a scheme in the pop-up.
     virtual bool ControlSelected() const = 0;
     virtual void SetControlSelected(bool selected) = 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "foundation/UniqueId.h"
 
 namespace torvane {
@@ -24,9 +24,9 @@ public:
 
     virtual void Setup(GameContext& gameContext, bool online, GameCameraController* cameraController) = 0;
     // (emoji id)
-    virtual ObserverList<int>& OnEmojiSent() = 0;
+    virtual platform::engine::Event<int>& OnEmojiSent() = 0;
     // (ability slot)
-    virtual ObserverList<int>& OnAbilitySent() = 0;
+    virtual platform::engine::Event<int>& OnAbilitySent() = 0;
     virtual void SetPositionText(int pos) = 0;
     virtual void PlayerJoined(std::int16_t id, std::string_view name, int pos, const UniqueId& flagId,
                               platform::engine::Transform* carTransform, bool localPlayer) = 0;

@@ -9,7 +9,7 @@ namespace torvane {
 class NullHudCommonController final : public IHudCommonController, public IViewController {
 public:
     void Setup(GameContext&, const TrackController&, int) override {}
-    ObserverList<>& OnControlsPopUpClicked() override { return _onControlsPopUpClicked; }
+    platform::engine::Event<>& OnControlsPopUpClicked() override { return _onControlsPopUpClicked; }
     void RecreateMinimap(std::span<const platform::engine::Vector3>) override {}
     void SetSpeedText(float) override {}
     void SetTimerText(float) override {}
@@ -33,7 +33,7 @@ public:
     void Dismiss() override {}
 
 private:
-    ObserverList<> _onControlsPopUpClicked;
+    platform::engine::Event<> _onControlsPopUpClicked;
 };
 
 }  // namespace torvane

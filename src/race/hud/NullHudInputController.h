@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "driving/input/IHudInputController.h"
 #include "race/hud/IViewController.h"
 
@@ -27,13 +27,13 @@ public:
     void Dismiss() override {}
 
     bool UsingNitro() const { return _usingNitro; }
-    ObserverList<int>& OnAbilitySent() { return _onAbilitySent; }
+    platform::engine::Event<int>& OnAbilitySent() { return _onAbilitySent; }
     void SetNitroVisualState(bool) {}
 
 private:
     Vector2 _direction = Vector2::Zero();
     bool _usingNitro = false;
-    ObserverList<int> _onAbilitySent;
+    platform::engine::Event<int> _onAbilitySent;
 };
 
 }  // namespace torvane

@@ -10,7 +10,7 @@ namespace torvane {
 // raised. The control-selected flag keeps what it is told.
 class NullHudTutorialController final : public IHudTutorialController, public IViewController {
 public:
-    ObserverList<float>& EventSetGameSpeed() override { return _eventSetGameSpeed; }
+    platform::engine::Event<float>& EventSetGameSpeed() override { return _eventSetGameSpeed; }
     bool ControlSelected() const override { return _controlSelected; }
     void SetControlSelected(bool selected) override { _controlSelected = selected; }
     bool WelcomeTipEnded() const override { return true; }
@@ -28,7 +28,7 @@ public:
     void Dismiss() override {}
 
 private:
-    ObserverList<float> _eventSetGameSpeed;
+    platform::engine::Event<float> _eventSetGameSpeed;
     bool _controlSelected = false;
 };
 

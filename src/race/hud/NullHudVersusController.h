@@ -9,8 +9,8 @@ namespace torvane {
 class NullHudVersusController : public IHudVersusController, public IViewController {
 public:
     void Setup(GameContext&, bool, GameCameraController*) override {}
-    ObserverList<int>& OnEmojiSent() override { return _onEmojiSent; }
-    ObserverList<int>& OnAbilitySent() override { return _onAbilitySent; }
+    platform::engine::Event<int>& OnEmojiSent() override { return _onEmojiSent; }
+    platform::engine::Event<int>& OnAbilitySent() override { return _onAbilitySent; }
     void SetPositionText(int) override {}
     void PlayerJoined(std::int16_t, std::string_view, int, const UniqueId&, platform::engine::Transform*, bool) override {}
     void PlayerLeft(std::int16_t) override {}
@@ -37,8 +37,8 @@ public:
 private:
     void OnAbilityUsed(int) {}
 
-    ObserverList<int> _onEmojiSent;
-    ObserverList<int> _onAbilitySent;
+    platform::engine::Event<int> _onEmojiSent;
+    platform::engine::Event<int> _onAbilitySent;
 };
 
 }  // namespace torvane

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileRewards.h"
 #include "foundation/Logger.h"
 #include "platform/engine/core/Time.h"

@@ -23,7 +23,7 @@ public:
     // Raised from inside the race's physics step, so the listener must not end the race there.
     std::function<void()> OnRaceCoachEnded;
 
-    ObserverList<float>& EventSetGameSpeed() override { return _eventSetGameSpeed; }
+    platform::engine::Event<float>& EventSetGameSpeed() override { return _eventSetGameSpeed; }
     bool ControlSelected() const override { return _controlSelected; }
     void SetControlSelected(bool selected) override { _controlSelected = selected; }
     bool WelcomeTipEnded() const override { return _welcomeTipEnded; }
@@ -45,7 +45,7 @@ private:
     TutorialControllerPopUp _popUp;
     ControlType _current;
     ControlType _alternative;
-    ObserverList<float> _eventSetGameSpeed;
+    platform::engine::Event<float> _eventSetGameSpeed;
     bool _controlSelected = false;
     bool _welcomeTipEnded = false;
 };

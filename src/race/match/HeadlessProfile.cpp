@@ -1,6 +1,6 @@
 #include "race/match/HeadlessProfile.h"
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 
 namespace torvane {
 

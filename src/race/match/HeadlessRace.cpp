@@ -8,7 +8,7 @@
 #include <map>
 #include <ostream>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "foundation/MainThreadDispatcher.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/GameObject.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "race/PlayerDeck.h"
 #include "race/TutorialConstants.h"
 

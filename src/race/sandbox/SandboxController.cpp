@@ -1,6 +1,6 @@
 #include "race/sandbox/SandboxController.h"
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "driving/bots/ArcadeBotHandler.h"
 #include "driving/bots/BotBehaviourConfig.h"
 #include "foundation/Logger.h"

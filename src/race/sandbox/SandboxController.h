@@ -10,8 +10,8 @@
 #include "foundation/FiniteArray.h"
 #include "platform/engine/core/MonoBehaviour.h"
 #include "platform/engine/physics/PhysicsScene.h"
+#include "foundation/ClientIdMap.h"
 #include "race/CarSpawner.h"
-#include "race/ClientIdMap.h"
 #include "race/RaceTrack.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 

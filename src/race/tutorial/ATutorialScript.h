@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "platform/engine/core/MonoBehaviour.h"
 #include "platform/engine/core/Ref.h"
 #include "simulation/track/ColliderEventTrigger.h"
@@ -21,7 +21,7 @@ public:
     using Zone = platform::engine::Ref<ColliderEventTrigger>;
 
     // (game-speed factor)
-    ObserverList<float> EventSetGameSpeed;
+    platform::engine::Event<float> EventSetGameSpeed;
 
     void OnSetGameSpeed(float speed) { EventSetGameSpeed.Invoke(speed); }
     // After delay seconds of game time.
@@ -51,7 +51,7 @@ private:
 
     platform::engine::Routine SetGameSpeedAfter(float delay, float speed);
 
-    ObserverList<float>::Token _hudGameSpeed = 0;
+    platform::engine::Event<float>::Subscription _hudGameSpeed = 0;
     std::vector<Binding> _bindings;
 };
 

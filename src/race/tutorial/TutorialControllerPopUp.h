@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "config/driving/ControlType.h"
 
 namespace torvane {
@@ -25,7 +25,7 @@ public:
     const ControlDescription& Description() const { return _description; }
     bool Selected() const { return _selected; }
 
-    ObserverList<ControlType> EventControlSelected;
+    platform::engine::Event<ControlType> EventControlSelected;
 
 private:
     ControlDescription _description;
@@ -51,7 +51,7 @@ public:
     void Confirm();
 
     // (the scheme chosen)
-    ObserverList<ControlType> OnControlSelected;
+    platform::engine::Event<ControlType> OnControlSelected;
 
     ControlItem& LeftSlot() { return _leftSlot; }
     ControlItem& RightSlot() { return _rightSlot; }

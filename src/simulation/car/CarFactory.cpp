@@ -32,10 +32,10 @@ ICar* CarFactory::CreateICar(int bitId, const CarTemplate& carTemplate, platform
                              Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
                              const PhysicsData& physicsData, const CarDeck& deck) {
     if (!_layerAssigner) throw std::logic_error("This car factory serves the physics test path only.");
-    // 1.
+    // The car's object, under the root when one is given.
     platform::engine::GameObject* carObject = platform::engine::GameObject::Create("Car");
     if (root) carObject->transform()->SetParent(root, false);
-    // 2 to 9: the base and the current parameters from the deck, the body with its suspensions,
+    // The physics: the base and the current parameters from the deck, the body with its suspensions,
     // the rigid body, reverse tracker, engine, dynamics, static solver, logic and cache.
     const Vector3 centerOfMass = initialGroundPosition + initialRotation * carTemplate.colliderCenter;
     auto physics = std::make_unique<CarPhysics>(_scene, carTemplate, CarInfo(deck.DeckParams), *_layerAssigner,
@@ -43,7 +43,7 @@ ICar* CarFactory::CreateICar(int bitId, const CarTemplate& carTemplate, platform
     physics->Body().SetRotation(initialRotation);
     physics->Body().SetGroundPosition(initialGroundPosition);
     physics->Rb().Reset(physics->Body().CenterOfMass(), initialRotation);
-    // 10.
+    // The controller on the object, given the physics and the race's services.
     auto* car = carObject->AddComponent<PlayerCarController>();
     car->AttachPhysics(std::move(physics), _scene);
     carObject->SetTag("Car");

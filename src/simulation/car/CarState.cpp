@@ -1,6 +1,6 @@
 #include "simulation/car/CarState.h"
 
-#include "simulation/car/WireChecks.h"
+#include "simulation/WireChecks.h"
 
 namespace torvane {
 

@@ -13,7 +13,7 @@
 #include "simulation/car/CarDeck.h"
 #include "simulation/car/CarRecords.h"
 #include "simulation/car/CarState.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "simulation/physics/ICollisionEntity.h"
 
 namespace torvane {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "foundation/UniqueIdNetExtensions.h"
-#include "simulation/car/WireChecks.h"
+#include "simulation/WireChecks.h"
 
 namespace torvane {
 
 void RaceCarState::Lapped() const {
-    if (!EventLapped.Empty()) EventLapped.Invoke(clientId);
+    if (!EventLapped.empty()) EventLapped.Invoke(clientId);
 }
 
 void RaceCarState::Serialize(INetworkWriter& writer) const {

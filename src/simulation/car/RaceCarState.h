@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/ObserverList.h"
+#include "platform/engine/core/Event.h"
 #include "foundation/INetworkReader.h"
 #include "foundation/INetworkWriter.h"
 #include "foundation/UniqueId.h"
@@ -40,7 +40,7 @@ struct RaceCarState {
     UniqueId profileImageId;
     bool collided = false;
 
-    ObserverList<std::int16_t> EventLapped;
+    platform::engine::Event<std::int16_t> EventLapped;
 
     RaceCarState() { AffectingIds.reserve(InitialAffectingCapacity); }
 

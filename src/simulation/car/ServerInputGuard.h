@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 
 namespace torvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "simulation/car/CarState.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 
 namespace torvane {
 

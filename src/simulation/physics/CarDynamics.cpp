@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "simulation/physics/CarEngineDynamics.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarReverseTracker.h"
@@ -47,38 +47,38 @@ void CarDynamics::Step(float deltaTime, const UserInput& input) {
     const float brake = FiniteOrZero(input.BrakeIntensity);
     const float t = _clock.FixedTime();
 
-    // 1. Reverse tracking.
+    // Reverse tracking.
     _reverse.Track(t, brake);
 
-    // 2. Speeds along the body's axes at the start of the step.
+    // Speeds along the body's axes at the start of the step.
     _rb.forwardSpeed = Vector3::Dot(_rb.velocity, _body.forward());
     _rb.lateralSpeed = Vector3::Dot(_rb.velocity, _body.right());
 
-    // 3. Drive force.
+    // Drive force.
     const Vector3 drive = _reverse.Reversing(t) ? _engine.GetResultantReverseForce(deltaTime)
                                                 : _engine.GetResultantThrustForce(deltaTime, thrust, brake);
 
-    // 4. Suspension forces; each call refreshes its wheel's contact.
+    // Suspension forces; each call refreshes its wheel's contact.
     const Vector3 up = _body.up();
     const Vector3 frontRight = _frontRightSuspension.GetSuspensionForce(up);
     const Vector3 frontLeft = _frontLeftSuspension.GetSuspensionForce(up);
     const Vector3 rearRight = _rearRightSuspension.GetSuspensionForce(up);
     const Vector3 rearLeft = _rearLeftSuspension.GetSuspensionForce(up);
 
-    // 5, 6. With a rear wheel off the ground only gravity acts on the linear motion.
+    // Linear force: with a rear wheel off the ground only gravity acts on the linear motion.
     const bool grounded = _body.IsGrounded();
     Vector3 force = grounded ? drive + rearRight + rearLeft + frontRight + frontLeft : Vector3::Zero();
     force = force + Gravity * _currentCarInfo.Mass();
 
-    // 7, 8. Yaw toward the steering's turning rate, at most 0.3 rad/s per step.
+    // Yaw toward the steering's turning rate, at most 0.3 rad/s per step.
     const float targetYawRate = CalcAngSpeed(_currentCarInfo.AxelDistance(), steeringAngle, _rb.forwardSpeed);
     const float yawChange =
         Mathf::Clamp(grounded ? targetYawRate - _rb.angularVelocity.y : 0.0f, -MaxYawRateChange, MaxYawRateChange);
 
-    // 9. Righting torques in the air.
+    // Righting torques in the air.
     const auto [stabilizationX, stabilizationZ] = ComputeStabilizationTorque(Vector3::Up());
 
-    // 10, 11. Pitch and roll from every wheel, grounded or not.
+    // Pitch and roll from every wheel, grounded or not.
     _forceAndPosCache[0] = {frontRight, _frontRightSuspension.Position()};
     _forceAndPosCache[1] = {frontLeft, _frontLeftSuspension.Position()};
     _forceAndPosCache[2] = {rearRight, _rearRightSuspension.Position()};
@@ -86,7 +86,7 @@ void CarDynamics::Step(float deltaTime, const UserInput& input) {
     const float pitchTorque = ComputeTorque(_body.right());
     const float rollTorque = ComputeTorque(_body.forward());
 
-    // 12 to 15. Semi-implicit Euler.
+    // Semi-implicit Euler: linear motion first, then pitch, yaw and roll.
     ApplyToRbLinear(force, deltaTime);
     ApplyToRbAngularX(pitchTorque + stabilizationX, deltaTime);
     ApplyToRbAngularY(yawChange, deltaTime);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/physics/CollisionEvent.h"
+#include "simulation/physics/CollisionInfo.h"
 #include "simulation/physics/CollisionResolution.h"
 #include "simulation/physics/ICollisionEntity.h"
 

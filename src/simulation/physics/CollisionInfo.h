@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/engine/core/Event.h"
 #include "simulation/EngineTypes.h"
 #include "simulation/physics/CollisionObject.h"
 #include "simulation/physics/ICollisionEntity.h"
@@ -20,5 +21,8 @@ struct CollisionInfo {
     CollisionObject colA;
     CollisionObject colB;
 };
+
+// Raised by the solvers for each contact they resolve.
+using CollisionEvent = platform::engine::Event<CollisionInfo>;
 
 }  // namespace torvane

@@ -18,16 +18,16 @@ DynamicCollisionSolver::DynamicCollisionSolver(PhysicsScene& scene, const ILayer
       _groundMask(LayerMask(layerAssigner.GetTrackLayer())) {}
 
 void DynamicCollisionSolver::AggregateCollisionsResolution(const FiniteArray<CarLogicCache*>& allCars) {
-    // 1. Detection, car by car; a pair found again replaces its record.
+    // Detection, car by car; a pair found again replaces its record.
     for (int i = 0; i < allCars.Length(); ++i) {
         const int count = GetCollisionInfo(*allCars[i], allCars, _collisionResult, _carMask);
         for (int k = 0; k < count; ++k) StorePair(_collisionResult[static_cast<size_t>(k)]);
     }
-    // 2. Response, pair by pair in the order they were found.
+    // Response, pair by pair in the order they were found.
     for (int i = 0; i < _uniqueCount; ++i) AggregateCollisionResponse(_uniqueCollisionInfos[static_cast<size_t>(i)]);
-    // 3. Track clamp.
+    // Track clamp.
     for (int i = 0; i < allCars.Length(); ++i) ContinuousCollision(*allCars[i]);
-    // 4.
+    // The pairs are this step's only; the next step detects afresh.
     _uniqueCount = 0;
 }
 
@@ -91,8 +91,8 @@ int DynamicCollisionSolver::GetCollisionInfo(CarLogicCache& carCache, const Fini
         info.entityB = otherCache;
         info.colA = CollisionObject(carCache.CurrentCarInfo().Mass(), rA, vB - vA, rbA.inverseInertiaMatrix);
         info.colB = CollisionObject(otherCache->CurrentCarInfo().Mass(), rB, vA - vB, rbB.inverseInertiaMatrix);
-        carCache.OnDynamicCollisionEnter.Raise(info);
-        otherCache->OnDynamicCollisionEnter.Raise(info);
+        carCache.OnDynamicCollisionEnter.Invoke(info);
+        otherCache->OnDynamicCollisionEnter.Invoke(info);
         ++count;
     }
     return count;

@@ -49,7 +49,7 @@ CollisionResolution StaticCollisionSolver::SolveStaticCollision(CollisionEvent* 
             CollisionInfo info;
             info.HitPoint = contact;
             info.HitNormal = -direction;
-            onCollisionEnter->Raise(info);
+            onCollisionEnter->Invoke(info);
         }
     }
     CollisionResolution result;

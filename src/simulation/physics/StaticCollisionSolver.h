@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/engine/physics/PhysicsScene.h"
-#include "simulation/physics/CollisionEvent.h"
+#include "simulation/physics/CollisionInfo.h"
 #include "simulation/physics/CollisionObject.h"
 #include "simulation/physics/CollisionResolution.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "foundation/Logger.h"
 #include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/SceneManager.h"

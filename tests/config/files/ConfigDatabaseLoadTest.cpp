@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/TextHash.h"
 #include "config/files/ConfigChecksum.h"
 #include "config/files/MetagameConfig.h"

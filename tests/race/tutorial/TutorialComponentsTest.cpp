@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "race/TutorialConstants.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "platform/engine/core/GameObject.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarLogicCache.h"

@@ -183,7 +183,7 @@ TEST_F(RemoteCarTest, ACollidedFollowerCountsErrorsOnlyBeyondSixteenMetresForASe
     AddRemoteWithFollower(end);
     remote->InterpolationFactorDefault = remote->InterpolationFactorCollided = follower->InterpolationFactorCollided = 0.0f;
     remote->ClientReceiveState(StandingState(1, {0.0f, 0.0f, 10.0f}, 0.0f));
-    follower->LogicCache().OnDynamicCollisionEnter.Raise(CollisionInfo{});
+    follower->LogicCache().OnDynamicCollisionEnter.Invoke(CollisionInfo{});
     EXPECT_EQ(follower->InterpolationErrorInfo().InterpolationErrorDist, 16.0f);
     EXPECT_EQ(follower->InterpolationErrorInfo().InterpolationCollisionTimer, 1.0f);
     for (int i = 0; i < 45; ++i) StepRemote();

@@ -6,6 +6,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "simulation/physics/CollisionInfo.h"
 #include "support/RaceScenario.h"
 
 // The replacements below pair operator new with malloc on purpose; GCC cannot see that once
@@ -99,10 +100,32 @@ TEST(CarStepAllocation, AThousandStepsOfEightCarsAllocateNothing) {
     EXPECT_GT(race.rig.cars[0]->Rb().position.z, 30.0f);
 }
 
+TEST(CarStepAllocation, RaisingACollisionEventAllocatesNothing) {
+    CollisionEvent event;
+    int calls = 0;
+    CollisionEvent::Subscription once = 0;
+    once = event.Subscribe([&](CollisionInfo) {
+        ++calls;
+        event.Unsubscribe(once);
+    });
+    for (int i = 0; i < 4; ++i) event.Subscribe([&calls](CollisionInfo) { ++calls; });
+    long counted = 0;
+    {
+        AllocationCounter counter;
+        event.Invoke(CollisionInfo{});
+        event.Invoke(CollisionInfo{});
+        counted = counter.Count();
+    }
+    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(calls, 9);
+}
+
 TEST(CarStepAllocation, TheCounterSeesAllocations) {
     AllocationCounter counter;
-    auto* probe = new int(3);
-    delete probe;
+    // Called as functions, not through new and delete expressions, which the optimiser may
+    // remove in pairs.
+    void* volatile probe = ::operator new(sizeof(int));
+    ::operator delete(probe);
     void* bullet = btAlignedAlloc(64, 16);
     btAlignedFree(bullet);
     EXPECT_EQ(counter.Count(), 2);

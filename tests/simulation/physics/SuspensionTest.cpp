@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "simulation/physics/Suspension.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 #include "support/CarRig.h"
 #include "support/MathPrinters.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Debug.h"
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 #include "support/CarRig.h"
 #include "support/MathPrinters.h"
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/ObjectTemplate.h"

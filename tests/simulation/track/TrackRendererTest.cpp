@@ -6,7 +6,7 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/services/Random.h"
 #include "simulation/track/ArtKit.h"
-#include "simulation/track/RecordingTrackArtDrawer.h"
+#include "support/RecordingTrackArtDrawer.h"
 #include "simulation/track/Track.h"
 #include "support/FreshWorld.h"
 #include "support/MathPrinters.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/json/JsonMapping.h"
 #include "simulation/track/TrackSurfaceCatalogue.h"
 #include "support/LogCapture.h"

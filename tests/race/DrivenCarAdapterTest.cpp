@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "driving/assists/DrivenRaceCar.h"
 #include "driving/bots/StateMachineBotHandler.h"
+#include "race/DrivenCarAdapter.h"
 #include "simulation/physics/ICarPhysicalBody.h"
 #include "simulation/track/RaceLineTracker.h"
 #include "support/RaceCarRig.h"
@@ -14,13 +14,12 @@ namespace {
 using testing::CarKind;
 using testing::RaceCarEnd;
 
-class RaceCarBotTest : public testing::RaceCarTest {};
+class DrivenCarAdapterTest : public testing::RaceCarTest {};
 
-TEST_F(RaceCarBotTest, BotDrivesTheRaceCarAlongTheTrack) {
+TEST_F(DrivenCarAdapterTest, BotDrivesTheRaceCarAlongTheTrack) {
     RaceCarEnd end("9f071e31-799b-5336-aa79-b7cd55f01fba");
     PlayerCarController& car = end.AddCar(CarKind::Bot, end.SlotPosition(0), end.SlotRotation(0));
-    auto* driven = car.gameObject()->AddComponent<DrivenRaceCar>();
-    ASSERT_EQ(driven->Car(), &car);
+    car.gameObject()->AddComponent<DrivenCarAdapter>(car, car.Body().Collider().Scene());
     auto* handler = car.gameObject()->AddComponent<StateMachineBotHandler>();
     handler->Setup(BotBehaviourConfig::Default());
     handler->Enabled = true;

@@ -1,4 +1,4 @@
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 
 #include <gtest/gtest.h>
 

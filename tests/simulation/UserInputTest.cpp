@@ -7,7 +7,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/ByteWriter.h"
 #include "foundation/Exceptions.h"
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 #include "support/MathPrinters.h"
 
 namespace torvane {

@@ -1,4 +1,4 @@
-#include "simulation/car/WireChecks.h"
+#include "simulation/WireChecks.h"
 
 #include "foundation/CompositeFormat.h"
 #include "foundation/Exceptions.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Exceptions.h"
-#include "race/ClientIdMap.h"
+#include "foundation/ClientIdMap.h"
 
 namespace torvane {
 namespace {

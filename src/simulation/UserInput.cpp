@@ -1,6 +1,6 @@
-#include "simulation/car/UserInput.h"
+#include "simulation/UserInput.h"
 
-#include "simulation/car/WireChecks.h"
+#include "simulation/WireChecks.h"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "simulation/track/RecordingTrackArtDrawer.h"
+#include "support/RecordingTrackArtDrawer.h"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "simulation/testscenes/PhysicsTestScene.h"
+#include "support/PhysicsTestScene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SourceRoot = TORVANE_SOURCE_DIR;
+
+// One quoted include of the code base, both ends relative to src/.
+struct Include {
+    std::string from;
+    std::string to;
+};
+
+std::string Folder(const std::string& file) { return fs::path(file).parent_path().generic_string(); }
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> QuotedIncludes(const fs::path& file) {
+    static const std::regex includeLine(R"re(^\s*#\s*include\s+"([^"]+)")re");
+    std::vector<std::string> names;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, includeLine)) names.push_back(match[1]);
+    }
+    return names;
+}
+
+std::vector<fs::path> SourcesUnder(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The layer folders in the order src/CMakeLists.txt declares their libraries, lowest first.
+std::vector<std::string> LayerFolders() {
+    static const std::regex library(R"(torvane_add_library\(\s*\w+\s+([\w/]+))");
+    const std::string text = Slurp(SourceRoot / "src" / "CMakeLists.txt");
+    std::vector<std::string> folders;
+    for (std::sregex_iterator it(text.begin(), text.end(), library), end; it != end; ++it) folders.push_back((*it)[1]);
+    return folders;
+}
+
+// The includes between files of src/; includes of system or generated headers are not ours.
+std::vector<Include> SourceIncludes() {
+    const fs::path src = SourceRoot / "src";
+    std::vector<Include> includes;
+    for (const auto& file : SourcesUnder(src)) {
+        const std::string from = fs::relative(file, src).generic_string();
+        for (const auto& name : QuotedIncludes(file)) {
+            if (fs::exists(src / name)) includes.push_back({from, name});
+        }
+    }
+    return includes;
+}
+
+// The index of the deepest layer folder holding the file, or -1 when none does.
+int LayerOf(const std::string& file, const std::vector<std::string>& layers) {
+    int found = -1;
+    std::size_t foundLength = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const std::string prefix = layers[i] + "/";
+        if (file.starts_with(prefix) && prefix.size() > foundLength) {
+            found = static_cast<int>(i);
+            foundLength = prefix.size();
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> UpwardIncludes(const std::vector<Include>& includes, const std::vector<std::string>& layers) {
+    std::vector<std::string> faults;
+    for (const auto& include : includes) {
+        const int from = LayerOf(include.from, layers);
+        const int to = LayerOf(include.to, layers);
+        if (from < 0) {
+            faults.push_back(include.from + " lies in no layer folder");
+        } else if (to > from) {
+            faults.push_back(include.from + " (" + layers[from] + ") includes " + include.to + " (" + layers[to] + ")");
+        }
+    }
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+    return faults;
+}
+
+// Each folder that reaches back to itself through the includes between folders, with the
+// include lines that close the loop.
+std::vector<std::string> FolderCycles(const std::vector<Include>& includes) {
+    std::map<std::string, std::map<std::string, std::string>> edges;
+    for (const auto& include : includes) {
+        const std::string from = Folder(include.from);
+        const std::string to = Folder(include.to);
+        if (from != to) edges[from].try_emplace(to, include.from + " -> " + include.to);
+    }
+    std::vector<std::string> faults;
+    for (const auto& [start, targets] : edges) {
+        std::map<std::string, std::string> cameFrom;
+        std::vector<std::string> queue{start};
+        for (std::size_t i = 0; i < queue.size() && !cameFrom.contains(start); ++i) {
+            const auto found = edges.find(queue[i]);
+            if (found == edges.end()) continue;
+            for (const auto& [next, line] : found->second) {
+                if (cameFrom.try_emplace(next, queue[i]).second) queue.push_back(next);
+            }
+        }
+        if (!cameFrom.contains(start)) continue;
+        std::string path;
+        std::string at = start;
+        do {
+            const std::string previous = cameFrom.at(at);
+            path = edges.at(previous).at(at) + (path.empty() ? "" : "; ") + path;
+            at = previous;
+        } while (at != start);
+        faults.push_back(start + ": " + path);
+    }
+    return faults;
+}
+
+std::string Listed(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += "  " + line + "\n";
+    return text;
+}
+
+TEST(LayerRules, CheckerFindsUpwardIncludesAndCycles) {
+    const std::vector<std::string> layers{"platform/engine", "foundation", "race"};
+    struct Case {
+        const char* name;
+        std::vector<Include> includes;
+        std::size_t upward;
+        std::size_t cycles;
+    };
+    const std::vector<Case> cases{
+        {"down the layers", {{"race/A.h", "foundation/B.h"}, {"foundation/B.h", "platform/engine/core/C.h"}}, 0, 0},
+        {"up the layers", {{"platform/engine/core/C.h", "race/A.h"}}, 1, 0},
+        {"outside every layer", {{"tools/D.h", "race/A.h"}}, 1, 0},
+        {"two folders of one layer", {{"race/A.h", "race/health/E.h"}, {"race/health/E.h", "race/F.h"}}, 0, 2},
+        {"a loop of three", {{"race/a/A.h", "race/b/B.h"}, {"race/b/B.h", "race/c/C.h"}, {"race/c/C.h", "race/a/D.h"}}, 0, 3},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(UpwardIncludes(test.includes, layers).size(), test.upward) << test.name;
+        EXPECT_EQ(FolderCycles(test.includes).size(), test.cycles) << test.name;
+    }
+}
+
+TEST(LayerRules, IncludesPointDownTheLayers) {
+    const auto layers = LayerFolders();
+    ASSERT_GE(layers.size(), 7u) << "src/CMakeLists.txt declares no layer libraries the test can read";
+    const auto includes = SourceIncludes();
+    ASSERT_GT(includes.size(), 1000u) << "the walk of src/ found too few includes to mean anything";
+    const auto faults = UpwardIncludes(includes, layers);
+    EXPECT_TRUE(faults.empty()) << "includes pointing up the layers of src/CMakeLists.txt:\n" << Listed(faults);
+}
+
+TEST(LayerRules, NoCycleBetweenFolders) {
+    const auto faults = FolderCycles(SourceIncludes());
+    EXPECT_TRUE(faults.empty()) << "folders that include each other:\n" << Listed(faults);
+}
+
+// Benchmarks and programs reach the test code only by linking the test-support library, and
+// the game code never at all.
+TEST(LayerRules, TestSourcesStayWithTheTests) {
+    std::vector<std::string> faults;
+    for (const char* folder : {"src", "apps", "tools", "bench", "tests", "fuzz"}) {
+        if (!fs::exists(SourceRoot / folder)) continue;
+        const bool mayUseSupport = std::string_view(folder) == "bench" || std::string_view(folder) == "tests";
+        for (const auto& file : SourcesUnder(SourceRoot / folder)) {
+            const std::string name = fs::relative(file, SourceRoot).generic_string();
+            for (const auto& include : QuotedIncludes(file)) {
+                if (include.find("..") != std::string::npos) {
+                    faults.push_back(name + " climbs out of the include roots: " + include);
+                } else if (!mayUseSupport && include.starts_with("support/")) {
+                    faults.push_back(name + " includes test support: " + include);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << Listed(faults);
+}
+
+}  // namespace
+}  // namespace torvane
