@@ -166,8 +166,10 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& conte
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
     }
+    // A temporary of this process's own: two games saving the same file at once must not
+    // write into one temporary, nor rename it from under each other.
     auto temporary = file;
-    temporary += ".tmp";
+    temporary += "." + std::to_string(::getpid()) + ".tmp";
     int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         Debug::LogError("PlayerPrefs: cannot write \"" + temporary.string() + "\": " + std::strerror(errno));

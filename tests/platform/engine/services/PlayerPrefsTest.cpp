@@ -1,4 +1,8 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <fstream>
@@ -119,12 +123,29 @@ TEST_F(PlayerPrefsTest, FailedSaveReportsAndKeepsThePreviousFile) {
     ASSERT_TRUE(PlayerPrefs::Save());
     auto before = Read(File());
     // A folder where the temporary file should go makes the write fail.
-    std::filesystem::create_directory(File().string() + ".tmp");
+    std::filesystem::create_directory(File().string() + "." + std::to_string(::getpid()) + ".tmp");
     PlayerPrefs::SetInt("A", 2);
 
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_EQ(_errors.size(), 1u);
     EXPECT_EQ(Read(File()), before);
+}
+
+// Two games on one machine save the same file at once: each save is whole, none fails.
+TEST_F(PlayerPrefsTest, TwoProcessesSavingAtOnceEachWriteAWholeFile) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    bool allSaved = true;
+    for (int i = 0; i < 200; ++i) {
+        PlayerPrefs::SetInt(child == 0 ? "Child" : "Parent", i);
+        allSaved = PlayerPrefs::Save() && allSaved;
+    }
+    if (child == 0) ::_exit(allSaved ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(allSaved);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(nlohmann::json::accept(Read(File())));
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileReadsEmptyIsReportedOnceAndKeptUntilTheNextSave) {
