@@ -37,8 +37,17 @@ public:
     const std::shared_ptr<const CarParams>& BaseParams() const { return _baseParams; }
     const PartUpgradeTable& PartUpgrades() const;
 
+    // Run when the file is loaded: every listed part has levels and none of them is null,
+    // every stat is a finite number, and the vector reached at the base and at each level
+    // passes CheckReached. Throws a ConfigLoadError naming the field.
+    virtual void Validate() const;
+
 protected:
     ACarPartConfig() = default;
+
+    // A part adds to a deck: its mass, top speed, drag and wheelbase never go below 0.
+    // field: where the vector was reached ("baseParams", "partUpgrades.master.levels[2].partParams").
+    virtual void CheckReached(const CarParams& reached, const std::string& field) const;
 
     friend struct JsonMap<ACarPartConfig>;
 

@@ -19,6 +19,14 @@ public:
     using HasOwnFields = void;
     const std::string& Difficulty() const { return _difficulty; }
 
+    // A car needs its base parameters as well.
+    void Validate() const override;
+
+protected:
+    // The car's own vector carries the deck: mass, top speed, drag (which scales the engine
+    // force) and wheelbase are above 0 at every level.
+    void CheckReached(const CarParams& reached, const std::string& field) const override;
+
 private:
     friend struct JsonMap<CarConfig>;
     std::string _difficulty;
@@ -57,6 +65,9 @@ public:
 
     // Authored factor sets read 0 as "unused": such places become 1.
     void ApplyAuthoredDefaults();
+    // A surface listed twice is an authoring error: it is reported and the first entry kept,
+    // so that no race fails on it.
+    void DropRepeatedSurfaces();
 
 private:
     friend struct JsonMap<CarData>;

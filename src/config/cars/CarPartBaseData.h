@@ -47,6 +47,8 @@ public:
             const auto* upgrades = _config->PartUpgrades().Find(part);
             if (!upgrades || !upgrades->GetLevels()) continue;
             for (const auto& level : *upgrades->GetLevels()) {
+                // A loaded config holds no null level; one built otherwise adds nothing there.
+                if (!level) continue;
                 if (level->Level() > reached) break;
                 acc = std::make_shared<const CarParams>(*acc + level->PartParams());
             }

@@ -6,6 +6,7 @@
 #include "config/files/CurlContentDownloader.h"
 #include "config/files/MetagameConfig.h"
 #include "config/files/MostRecentConfigLoader.h"
+#include "config/loading/ConfigLoadError.h"
 #include "config/loading/Injector.h"
 #include "foundation/Exceptions.h"
 #include "platform/engine/services/Random.h"
@@ -14,12 +15,21 @@ namespace torvane {
 
 namespace {
 
+// A duplicate id or an empty entry is an authoring error, named by list and position.
 template <typename T>
-void BuildTable(IdTable<T>& table, const std::vector<std::shared_ptr<T>>& list) {
+void BuildTable(IdTable<T>& table, const std::vector<std::shared_ptr<T>>& list, const char* listName, const char* idField) {
     table.Clear();
-    for (const auto& record : list) {
-        if (!record) throw NullReferenceException();
-        table.Add(record->GetUniqueId(), record);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string record = std::string(listName) + "[" + std::to_string(i) + "]";
+        if (!list[i]) throw ConfigLoadError({}, record, {}, "the entry is empty");
+        const UniqueId id = list[i]->GetUniqueId();
+        if (table.ContainsKey(id)) {
+            std::size_t first = 0;
+            while (list[first]->GetUniqueId() != id) ++first;
+            throw ConfigLoadError({}, record, idField,
+                                  "the id " + id.ToString() + " is already used by " + listName + "[" + std::to_string(first) + "]");
+        }
+        table.Add(id, list[i]);
     }
 }
 
@@ -40,10 +50,21 @@ void CompleteLevels(const std::vector<std::shared_ptr<T>>& records) {
         for (const auto& [part, upgrades] : record->Config()->PartUpgrades()) {
             if (!upgrades.GetLevels()) continue;
             for (const auto& level : *upgrades.GetLevels()) {
+                if (!level) continue;
                 level->SetCarId(record->GetUniqueId());
                 level->SetPart(part);
             }
         }
+    }
+}
+
+// A car or part without its config would race with every stat 0.
+template <typename TConfig, typename T>
+void RequireConfigs(const std::vector<std::shared_ptr<T>>& records) {
+    for (const auto& record : records) {
+        if (record->Config()) continue;
+        throw ConfigLoadError(Injector::FileName<TConfig>(), record->GetUniqueId().ToString() + " (" + record->TitleKey() + ")", {},
+                              "the file has no entry for this record of ConfigDatabase.json");
     }
 }
 
@@ -63,21 +84,24 @@ ConfigDatabase::ConfigDatabase()
       _assistConfig(std::make_shared<AssistConfig>()) {}
 
 void ConfigDatabase::Loaded() {
-    BuildTable(_carsTable, _cars);
-    BuildTable(_carEnginesTable, _carEngines);
-    BuildTable(_carIntakesTable, _carIntakes);
-    BuildTable(_carBrakingSystemsTable, _carBrakingSystems);
-    BuildTable(_carGearboxesTable, _carGerboxes);
-    BuildTable(_carSteeringSystemsTable, _carSteeringSystems);
-    BuildTable(_carSuspensionsTable, _carSuspensions);
-    BuildTable(_tracksTable, _tracks);
-    BuildTable(_toursTable, _tours);
-    BuildTable(_flagsTable, _flags);
-    BuildTable(_profileImagesTable, _profileImages);
-    BuildTable(_chestsTable, _chests);
-    BuildTable(_packsTable, _packs);
-    BuildTable(_abilitiesTable, _abilities);
-    for (const auto& car : _cars) car->ApplyAuthoredDefaults();
+    BuildTable(_carsTable, _cars, "cars", "id");
+    BuildTable(_carEnginesTable, _carEngines, "carEngines", "id");
+    BuildTable(_carIntakesTable, _carIntakes, "carIntakes", "id");
+    BuildTable(_carBrakingSystemsTable, _carBrakingSystems, "carBrakingSystems", "id");
+    BuildTable(_carGearboxesTable, _carGerboxes, "carGerboxes", "id");
+    BuildTable(_carSteeringSystemsTable, _carSteeringSystems, "carSteeringSystems", "id");
+    BuildTable(_carSuspensionsTable, _carSuspensions, "carSuspensions", "id");
+    BuildTable(_tracksTable, _tracks, "tracks", "id");
+    BuildTable(_toursTable, _tours, "tours", "id");
+    BuildTable(_flagsTable, _flags, "flags", "uniqueId");
+    BuildTable(_profileImagesTable, _profileImages, "profileImages", "uniqueId");
+    BuildTable(_chestsTable, _chests, "chests", "id");
+    BuildTable(_packsTable, _packs, "packs", "id");
+    BuildTable(_abilitiesTable, _abilities, "abilities", "id");
+    for (const auto& car : _cars) {
+        car->ApplyAuthoredDefaults();
+        car->DropRepeatedSurfaces();
+    }
     if (!_rubberBand) _rubberBand = std::make_shared<RubberBand>();
 }
 
@@ -164,7 +188,15 @@ Task<void> ConfigDatabase::InjectMetagame(std::shared_ptr<IConfigLoader> loader)
     injector.Add<ChestData::ChestConfig>(_chests);
     injector.Add<StorePackData::PackConfig>(_packs);
     injector.Add<AbilityData::AbilityConfig>(_abilities);
-    _configVersion = co_await injector.WaitForCompletion();
+    const std::int32_t version = co_await injector.WaitForCompletion();
+    RequireConfigs<CarConfig>(_cars);
+    RequireConfigs<CarEngineConfig>(_carEngines);
+    RequireConfigs<CarIntakeConfig>(_carIntakes);
+    RequireConfigs<CarBrakingSystemConfig>(_carBrakingSystems);
+    RequireConfigs<CarGearboxConfig>(_carGerboxes);
+    RequireConfigs<CarSteeringSystemConfig>(_carSteeringSystems);
+    RequireConfigs<CarSuspensionConfig>(_carSuspensions);
+    _configVersion = version;
     CompleteUpgradeLevels();
 }
 

@@ -54,10 +54,13 @@ public:
     InputConfig() = default;
 
     // Takes the parsed tuning's two families and rebuilds the look-up and the parsed names.
-    // A name that is no control scheme fails the receipt there.
+    // A name that is no control scheme fails the receipt and changes nothing.
     void ReceiveData(const InputConfig& data);
     void ReceiveData(const std::shared_ptr<const InputConfig>& data) { ReceiveData(data ? *data : InputConfig()); }
     void ChangeStandaloneData(const InputConfig&) {}
+    // Run when the file is loaded: every name is a control scheme (a ConfigLoadError names
+    // the field otherwise).
+    void Validate() const;
 
     void OverrideLeftRight(const InputSensitivity& sensitivity);
     void OverrideAccelerometer(const InputSensitivity& sensitivity);
@@ -79,7 +82,6 @@ private:
     friend struct JsonMap<InputConfig>;
 
     static std::shared_ptr<InputConfigData> Family(const std::shared_ptr<InputConfigData>& family);
-    void ParseActiveControls();
 
     std::shared_ptr<InputConfigData> _leftRight;
     std::shared_ptr<InputConfigData> _accelerometer;

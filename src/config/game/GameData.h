@@ -131,6 +131,12 @@ struct GameData::GameConfig {
     const GameData::ChestInfo& Chest() const { return _chest; }
     const OrderedMap<GameMode, GameData::GameModeInfo>& Modes() const { return _modes; }
     const GameData::RarityTable& Rarity() const { return _rarity; }
+
+    // Run when the file is loaded: every game mode and rarity is listed, laps and seats can
+    // be counted, the versus seats give the reward line two ends, and the slipstream of a
+    // mode that has it is a trail with a life and bonuses added to 1. Throws a
+    // ConfigLoadError naming the field.
+    void Validate() const;
 };
 
 template <>

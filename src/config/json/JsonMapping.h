@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -36,6 +38,39 @@ using Json = nlohmann::ordered_json;
 template <typename T>
 struct JsonMap;
 
+// A value that cannot be read as its member. Path() says where it is, from the document's
+// root: member names and array positions ("cars", "[2]", "id"); what() is the path and the
+// problem, "cars[2].id: Unrecognized format". Original() is the error the value's reader
+// threw (none for a document nested too deeply).
+class JsonReadError : public std::exception {
+public:
+    JsonReadError(std::vector<std::string> path, std::string problem, std::exception_ptr original = nullptr);
+
+    const std::vector<std::string>& Path() const { return _path; }
+    const std::string& Problem() const { return _problem; }
+    const std::exception_ptr& Original() const { return _original; }
+    const char* what() const noexcept override { return _message.c_str(); }
+
+    // The same error seen from one level further out.
+    void Prepend(std::string segment);
+
+    // "cars[2].id" for ("cars", "[2]", "id").
+    static std::string JoinPath(const std::vector<std::string>& path, std::size_t first = 0, std::size_t count = std::string::npos);
+
+private:
+    std::vector<std::string> _path;
+    std::string _problem;
+    std::exception_ptr _original;
+    std::string _message;
+};
+
+// Deeper nesting than any configuration needs is refused before parsing, so that no reader
+// recurses without bound.
+inline constexpr int MaxJsonDepth = 64;
+
+// Throws a JsonReadError when the text nests arrays and objects deeper than MaxJsonDepth.
+void CheckJsonDepth(std::string_view text);
+
 template <typename T>
 concept JsonRecord = requires { JsonMap<T>::Fields(); };
 
@@ -68,20 +103,33 @@ Json WriteJsonValue(const T& value) {
     return JsonCodec<T>::Write(value);
 }
 
+// Parses the text into an existing object; a value that cannot be read throws a
+// JsonReadError that says where it is. Parse errors propagate as they are.
+template <typename T>
+void ReadJsonTextWithPath(std::string_view text, T& out) {
+    CheckJsonDepth(text);
+    const Json json = Json::parse(text.begin(), text.end());
+    ReadJsonValue(json, out);
+}
+
+// Parses the text into an existing object (records that cannot be copied); parse and mapping
+// errors propagate with the type their reader gave them.
+template <typename T>
+void ReadJsonText(std::string_view text, T& out) {
+    try {
+        ReadJsonTextWithPath(text, out);
+    } catch (const JsonReadError& error) {
+        if (error.Original()) std::rethrow_exception(error.Original());
+        throw;
+    }
+}
+
 // Parses the text and reads it as a new T; parse and mapping errors propagate.
 template <typename T>
 T ReadJsonText(std::string_view text) {
-    const Json json = Json::parse(text.begin(), text.end());
     T value{};
-    ReadJsonValue(json, value);
+    ReadJsonText(text, value);
     return value;
-}
-
-// Parses the text into an existing object (records that cannot be copied).
-template <typename T>
-void ReadJsonText(std::string_view text, T& out) {
-    const Json json = Json::parse(text.begin(), text.end());
-    ReadJsonValue(json, out);
 }
 
 template <typename T>
@@ -94,6 +142,21 @@ namespace json_detail {
 [[noreturn]] inline void TypeMismatch(std::string_view expected, const Json& json) {
     throw std::invalid_argument("JSON value of type " + std::string(json.type_name()) + " cannot be read as " + std::string(expected));
 }
+
+// Runs read; an error inside it is reported one path segment further out.
+template <typename Read>
+void Within(std::string segment, Read&& read) {
+    try {
+        read();
+    } catch (JsonReadError& error) {
+        error.Prepend(std::move(segment));
+        throw;
+    } catch (const std::exception& error) {
+        throw JsonReadError({std::move(segment)}, error.what(), std::current_exception());
+    }
+}
+
+inline std::string Position(std::size_t index) { return "[" + std::to_string(index) + "]"; }
 
 }  // namespace json_detail
 
@@ -145,7 +208,14 @@ template <std::floating_point T>
 struct JsonCodec<T> {
     static void Read(const Json& json, T& out) {
         if (!json.is_number()) json_detail::TypeMismatch("a number", json);
-        out = json.get<T>();
+        const double value = json.get<double>();
+        // Beyond the type's range a number reads as an infinity, which the readers of such
+        // values refuse.
+        if (std::abs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+            out = value > 0.0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+            return;
+        }
+        out = static_cast<T>(value);
     }
     static Json Write(T value) { return value; }
 };
@@ -226,7 +296,7 @@ struct JsonCodec<std::vector<T>> {
         out.reserve(json.size());
         for (const auto& element : json) {
             T value{};
-            ReadJsonValue(element, value);
+            json_detail::Within(json_detail::Position(out.size()), [&] { ReadJsonValue(element, value); });
             out.push_back(std::move(value));
         }
     }
@@ -253,6 +323,7 @@ template <typename T>
     requires(std::integral<T> && !std::same_as<T, bool>)
 struct JsonKeyCodec<T> {
     static T Read(const std::string& name) {
+        CheckJsonDepth(name);
         T value{};
         ReadJsonValue(Json::parse(name), value);
         return value;
@@ -267,9 +338,12 @@ void ReadMap(const Json& json, Map& out) {
     if (json.is_null()) return;
     if (!json.is_object()) TypeMismatch("an object", json);
     for (const auto& [name, element] : json.items()) {
-        V value{};
-        ReadJsonValue(element, value);
-        out.Set(JsonKeyCodec<K>::Read(name), std::move(value));
+        json_detail::Within(name, [&] {
+            K key = JsonKeyCodec<K>::Read(name);
+            V value{};
+            ReadJsonValue(element, value);
+            out.Set(std::move(key), std::move(value));
+        });
     }
 }
 
@@ -295,9 +369,12 @@ struct JsonCodec<std::map<K, V>> {
         if (json.is_null()) return;
         if (!json.is_object()) json_detail::TypeMismatch("an object", json);
         for (const auto& [name, element] : json.items()) {
-            V value{};
-            ReadJsonValue(element, value);
-            out.insert_or_assign(JsonKeyCodec<K>::Read(name), std::move(value));
+            json_detail::Within(name, [&] {
+                K key = JsonKeyCodec<K>::Read(name);
+                V value{};
+                ReadJsonValue(element, value);
+                out.insert_or_assign(std::move(key), std::move(value));
+            });
         }
     }
     static Json Write(const std::map<K, V>& map) {
@@ -370,7 +447,7 @@ private:
     static void ReadField(const Json& json, T& out, const JsonField<Owner, Member>& field) {
         const auto found = json.find(field.name);
         if (found == json.end()) return;
-        ReadJsonValue(*found, out.*(field.member));
+        json_detail::Within(std::string(field.name), [&] { ReadJsonValue(*found, out.*(field.member)); });
     }
 };
 

@@ -17,7 +17,7 @@ public:
         std::exception_ptr error;
         try {
             G value{};
-            ReadJsonText(content, value);
+            ReadJsonTextWithPath(content, value);
             success(std::move(value));
             return;
         } catch (const std::exception& exception) {

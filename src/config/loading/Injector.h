@@ -8,6 +8,7 @@
 
 #include "config/OrderedMap.h"
 #include "config/TextHash.h"
+#include "config/loading/ConfigLoadError.h"
 #include "config/loading/DataInjectDeserializer.h"
 #include "config/loading/IConfigLoader.h"
 #include "config/loading/InjectReceiver.h"
@@ -17,9 +18,16 @@
 
 namespace torvane {
 
+// A parsed record that checks its own values (the ones the physics and the race rules divide
+// by or count with): Validate throws a ConfigLoadError naming the field.
+template <typename T>
+concept SelfValidating = requires(const T& value) { value.Validate(); };
+
 // Fills receivers from the configuration files a loader gives. Each Add starts its injection at
 // once: a file the loader answers at once is injected before Add returns, a downloaded one
-// when its download completes. Main thread only.
+// when its download completes. A file is taken whole or not at all: when one record of it
+// fails its check, no receiver gets anything from it. Every failure is a ConfigLoadError
+// naming the file ("CarConfig.json"), the record and the field. Main thread only.
 class Injector {
 public:
     explicit Injector(IConfigLoader& configLoader) : _configLoader(configLoader) {}
@@ -49,31 +57,78 @@ public:
 
     const std::vector<std::string>& LoadedHashes() const { return _loadedHashes; }
 
-private:
+    // The file a record type is read from, as the hash lists name it.
     template <typename T>
-    static void Fail(std::exception_ptr error) {
+    static std::string FileName() {
+        return SimpleTypeName<T>() + ".json";
+    }
+
+private:
+    // recordSegments as for ConfigLoadError::Rethrow: 0 for a one-object file, 1 for an
+    // id-keyed one.
+    template <typename T>
+    static void Fail(std::exception_ptr error, std::size_t recordSegments) {
         Logger::LogError("Error importing metagame for {0}", SimpleTypeName<T>());
-        std::rethrow_exception(error);
+        ConfigLoadError::Rethrow(error, FileName<T>(), recordSegments, recordSegments == 0 ? SimpleTypeName<T>() : std::string());
+    }
+
+    template <typename T>
+    Task<LoadedConfig> LoadFile() {
+        try {
+            co_return co_await _configLoader.Load<T>();
+        } catch (const ConfigLoadError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw ConfigLoadError(FileName<T>(), {}, {}, std::string("could not be loaded: ") + error.what());
+        }
+    }
+
+    template <typename T>
+    static void Check(const T& value, const std::string& record) {
+        if constexpr (SelfValidating<T>) {
+            try {
+                value.Validate();
+            } catch (const ConfigLoadError& error) {
+                throw error.In(FileName<T>(), record);
+            }
+        }
+    }
+
+    // "<id> (<name>)" for a record whose config carries its name.
+    template <typename T>
+    static std::string RecordName(const UniqueId& id, const T& value) {
+        if constexpr (requires { value.Name(); }) {
+            if (!value.Name().empty()) return id.ToString() + " (" + value.Name() + ")";
+        }
+        return id.ToString();
     }
 
     template <typename T, typename R>
     Task<void> Inject(std::shared_ptr<R> receiver) {
-        const LoadedConfig loaded = co_await _configLoader.Load<T>();
+        const LoadedConfig loaded = co_await LoadFile<T>();
         DataInjectDeserializer::Deserialize<T>(
             loaded.content,
             [&](T value) {
+                Check(value, SimpleTypeName<T>());
                 receiver->ReceiveData(std::make_shared<const T>(std::move(value)));
                 _loadedHashes.push_back(loaded.hash);
             },
-            [](std::exception_ptr error) { Fail<T>(error); });
+            [](std::exception_ptr error) { Fail<T>(error, 0); });
     }
 
     template <typename T, typename R>
     Task<void> InjectCollection(std::vector<std::shared_ptr<R>> collection) {
-        const LoadedConfig loaded = co_await _configLoader.Load<T>();
+        const LoadedConfig loaded = co_await LoadFile<T>();
         DataInjectDeserializer::Deserialize<OrderedMap<UniqueId, std::shared_ptr<T>>>(
             loaded.content,
             [&](OrderedMap<UniqueId, std::shared_ptr<T>> entries) {
+                for (const auto& receiver : collection) {
+                    const UniqueId id = receiver->GetUniqueId();
+                    const auto* entry = entries.Find(id);
+                    if (!entry) continue;
+                    if (!*entry) throw ConfigLoadError(FileName<T>(), id.ToString(), {}, "the entry is null");
+                    Check(**entry, RecordName(id, **entry));
+                }
                 for (const auto& receiver : collection) {
                     const UniqueId id = receiver->GetUniqueId();
                     if (const auto* entry = entries.Find(id)) {
@@ -84,7 +139,7 @@ private:
                 }
                 _loadedHashes.push_back(loaded.hash);
             },
-            [](std::exception_ptr error) { Fail<T>(error); });
+            [](std::exception_ptr error) { Fail<T>(error, 1); });
     }
 
     std::vector<Task<void>> _receiversTasks;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "config/json/JsonMapping.h"
+#include "config/loading/ConfigLoadError.h"
 #include "foundation/TypeName.h"
 #include "platform/engine/services/Resources.h"
 
@@ -25,7 +27,7 @@ public:
     virtual ~ResourceLoadable() = default;
     virtual void Loaded() = 0;
 
-    // Loads the asset on first use; a missing or malformed asset is an authoring error raised
+    // Loads the asset on first use; a missing or malformed asset is a ConfigLoadError raised
     // to this first user, and the next call tries again.
     static const std::shared_ptr<T>& Instance() {
         if (!_data) {
@@ -35,13 +37,24 @@ public:
         return _data;
     }
 
-    // Reads the asset at that resource path and runs its Loaded hook.
+    // Reads the asset at that resource path and runs its Loaded hook. Every failure is a
+    // ConfigLoadError naming the file and, where one is at fault, the record and the field; a
+    // record is named by its list and position ("cars[2]").
     static std::shared_ptr<T> LoadFromResources(const std::string& path) {
+        const std::filesystem::path folder = platform::engine::Resources::DataFolder();
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error)) {
+            throw ConfigLoadError(path, {}, {}, "the data folder " + folder.string() + " is missing (set TORVANE_DATA to the game's data folder)");
+        }
         const auto text = platform::engine::Resources::LoadText(path);
-        if (!text) throw std::runtime_error("The built-in resource \"" + path + "\" is missing.");
+        if (!text) throw ConfigLoadError(path, {}, {}, "the file is missing from the data folder " + folder.string());
         auto data = std::make_shared<T>();
-        ReadJsonText(*text, *data);
-        data->Loaded();
+        try {
+            ReadJsonTextWithPath(*text, *data);
+            data->Loaded();
+        } catch (...) {
+            ConfigLoadError::Rethrow(std::current_exception(), path, 2);
+        }
         return data;
     }
 

@@ -46,6 +46,10 @@ public:
         std::int32_t LoseTrophies() const { return _loseTrophies; }
         const std::shared_ptr<const RubberBandData>& RubberBand() const { return _rubberBand; }
         const std::vector<TrackTour>& Tracks() const { return _tracks; }
+
+        // Run when the file is loaded: every track is raced over at least one lap and the
+        // catch-up distances span a range. Throws a ConfigLoadError naming the field.
+        void Validate() const;
     };
 
     UniqueId GetUniqueId() const override { return _id; }

@@ -126,11 +126,12 @@ void ClientLocalMatch::ComputeRewards(LocalMatchResult& result) {
     const std::int32_t players = versus ? versus->MaxPlayers() : 0;
     const auto& chestSettings = _context.Config->GetGameData()->Config()->Chest();
     const MatchRewardCalculator calculator;
-    result.Trophies = calculator.CalculateTrophiesWon(pos, players, profile.TourTrophies(_config.TourId), *tour);
-    result.Prize = calculator.CalculateSoftPrize(pos, players, *tour);
-    result.Chest = calculator.GetChestReward(profile.Chests(), pos, players, *tour);
+    const std::int32_t paid = MatchRewardCalculator::PaidPlace(*controller->CurrentState(), _localPlayerClientId);
+    result.Trophies = calculator.CalculateTrophiesWon(paid, players, profile.TourTrophies(_config.TourId), *tour);
+    result.Prize = calculator.CalculateSoftPrize(paid, players, *tour);
+    result.Chest = calculator.GetChestReward(profile.Chests(), paid, players, *tour);
     result.DailyChestPoints =
-        calculator.GetPointsForDailyChest(pos, players, chestSettings.MinDailyUnlockPoints(), chestSettings.MaxDailyUnlockPoints());
+        calculator.GetPointsForDailyChest(paid, players, chestSettings.MinDailyUnlockPoints(), chestSettings.MaxDailyUnlockPoints());
     result.Rewarded = true;
     profile.MatchRewards().SetRewards({std::make_shared<CurrencyReward>(result.Prize, 0), std::make_shared<EloReward>(result.Trophies, _config.TourId),
                                        std::make_shared<DailyChestUnlockPointsReward>(result.DailyChestPoints)},

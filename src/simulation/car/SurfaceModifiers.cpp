@@ -1,16 +1,11 @@
 #include "simulation/car/SurfaceModifiers.h"
 
-#include "foundation/Exceptions.h"
-
 namespace torvane {
 
 void SurfaceModifiers::SetCarMultipliers(const std::vector<CarData::SurfaceMultiplier>& multipliers) {
     _surfaceMultipliers.clear();
-    for (const CarData::SurfaceMultiplier& multiplier : multipliers) {
-        if (!_surfaceMultipliers.emplace(multiplier.SurfaceId(), multiplier).second) {
-            throw ArgumentException("An item with the same key has already been added. Key: " + multiplier.SurfaceId().ToString());
-        }
-    }
+    // The content load reports a repeated surface and drops it; the first entry wins here too.
+    for (const CarData::SurfaceMultiplier& multiplier : multipliers) _surfaceMultipliers.emplace(multiplier.SurfaceId(), multiplier);
 }
 
 SurfaceModifiers::Pair SurfaceModifiers::Get(int index, float forwardSpeed, float topSpeed) {

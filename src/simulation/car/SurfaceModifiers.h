@@ -21,8 +21,8 @@ public:
 
     // The track's surfaces, indexed by surface id.
     void SetSurfaces(std::vector<std::shared_ptr<const PhysicsModifierData>> surfaces) { _surfaceData = std::move(surfaces); }
-    // The car's overrides, keyed by surface asset; a second override for one surface throws
-    // ArgumentException.
+    // The car's overrides, keyed by surface id; of two overrides for one surface the first is
+    // used.
     void SetCarMultipliers(const std::vector<CarData::SurfaceMultiplier>& multipliers);
 
     // The sets of surface id index; all ones for an id the track does not have. A car faster

@@ -1,5 +1,6 @@
 #include "config/cars/CarData.h"
 #include "config/cars/CarParts.h"
+#include "config/loading/ConfigLoadError.h"
 #include "config/rewards/ProfileRewards.h"
 #include "config/store/IWallet.h"
 
@@ -114,6 +115,22 @@ TEST_F(CarPartItem, UpgradesNeedTheNextLevelsCardsAndSoftCurrency) {
     EXPECT_FALSE(item.CanUpgrade());
     EXPECT_EQ(item.GetNextPartUpgrade(), nullptr);
     EXPECT_FALSE(item.CanUpgradeWithItems());
+}
+
+TEST_F(CarPartItem, ANullLevelIsRefusedAtLoadAndAddsNothingWhereItIsBuiltInCode) {
+    std::string text = EngineConfig("Rare");
+    text.replace(text.find(R"({"id": "00000000-0000-4000-8000-000000000002")"), 0, "null, ");
+    const auto config = std::make_shared<CarEngineConfig>(ReadJsonText<CarEngineConfig>(text));
+    try {
+        config->Validate();
+        ADD_FAILURE();
+    } catch (const ConfigLoadError& error) {
+        EXPECT_STREQ(error.what(), "configuration: field partUpgrades.master.levels[1]: the level is null");
+    }
+    _engine->ReceiveData(config);
+    PartLevels levels;
+    levels.Set(CarPartIdentifier::master, 2);
+    EXPECT_EQ(_engine->ComputeCarParams(levels)->Mass, 101.0f);
 }
 
 TEST_F(CarPartItem, ARecordWithoutItsConfigCannotBeOwnedAndTheErrorNamesIt) {

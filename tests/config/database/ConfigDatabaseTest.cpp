@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "config/TextHash.h"
@@ -17,6 +19,7 @@ namespace torvane {
 namespace {
 
 using platform::engine::Random;
+using platform::engine::Resources;
 using testing::FakeConfigLoader;
 using testing::LogCapture;
 using testing::TempFolder;
@@ -117,8 +120,121 @@ TEST(ConfigDatabase, TablesKeepTheAuthoredOrderAndTheRecordsThemselves) {
 }
 
 TEST(ConfigDatabase, RefusesAuthoredListsWithDuplicateOrEmptyEntries) {
-    EXPECT_THROW(Database(R"({"flags": [{"uniqueId": ")" + Id(1) + R"("}, {"uniqueId": ")" + Id(1) + R"("}]})"), ArgumentException);
-    EXPECT_THROW(Database(R"({"tracks": [null]})"), NullReferenceException);
+    struct Case {
+        std::string manifest;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"flags": [{"uniqueId": ")" + Id(1) + R"("}, {"uniqueId": ")" + Id(1) + R"("}]})",
+         "configuration: record flags[1]: field uniqueId: the id " + Id(1) + " is already used by flags[0]"},
+        {R"({"tracks": [null]})", "configuration: record tracks[0]: the entry is empty"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Database(c.manifest);
+            ADD_FAILURE() << c.manifest;
+        } catch (const ConfigLoadError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+    }
+}
+
+TEST(ConfigDatabase, EveryUnusableDatabaseFileIsALoadErrorNamingFileRecordAndField) {
+    TempFolder folder;
+    struct Case {
+        std::optional<std::string> content;
+        std::string errorStart;
+    };
+    const std::string file = "ConfigDatabase.json: ";
+    const Case cases[] = {
+        {std::nullopt, file + "the file is missing from the data folder " + folder.Path().string()},
+        {"", file + "is not valid JSON: [json.exception.parse_error.101]"},
+        {R"({"cars": [{"id": ")" + Id(1), file + "is not valid JSON: [json.exception.parse_error.101]"},
+        {R"({"cars": [{"id": ")" + Id(1) + R"("}, {"id": ")" + Id(1) + R"("}]})",
+         file + "record cars[1]: field id: the id " + Id(1) + " is already used by cars[0]"},
+        {R"({"cars": [{"id": "rook"}]})", file + "record cars[0]: field id: Unrecognized format"},
+        {R"({"tours": [{"id": ")" + Id(1) + R"(", "icon": 5}]})", file + "record tours[0]: field icon: JSON value of type number cannot be read as a text"},
+        {R"({"tours": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         file + "the text nests arrays and objects deeper than 64 levels"},
+    };
+    Resources::SetDataFolder(folder.Path());
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder.Path() / "ConfigDatabase.json");
+        if (c.content) std::ofstream(folder.Path() / "ConfigDatabase.json") << *c.content;
+        try {
+            BuiltInDatabase();
+            ADD_FAILURE() << c.errorStart;
+        } catch (const ConfigLoadError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.errorStart, 0), 0u) << error.what();
+        }
+    }
+    Resources::SetDataFolder(folder.Path() / "absent");
+    try {
+        BuiltInDatabase();
+        ADD_FAILURE();
+    } catch (const ConfigLoadError& error) {
+        EXPECT_EQ(std::string(error.what()), file + "the data folder " + (folder.Path() / "absent").string() +
+                                                 " is missing (set TORVANE_DATA to the game's data folder)");
+    }
+    Resources::SetDataFolder({});
+}
+
+// Answers every built-in configuration file as it is shipped.
+void AnswerBuiltInFiles(FakeConfigLoader& loader) {
+    MetagameConfig::ResetInstance();
+    for (const auto& name : ConfigDatabase::ConfigFilesNames()) {
+        loader.SetFile(name, Resources::LoadText("Metagame/" + name + ".json").value_or(""), name);
+    }
+}
+
+TEST(ConfigDatabase, ACarOrPartWithoutItsConfigFailsTheLoadAndNamesIt) {
+    const std::string rook = "d46a337c-b3fd-5bf0-bc1b-5d56b845ed88";
+    const std::string engine = "7eebd233-ff04-5ff0-9b1b-98b6b17b6635";
+    struct Case {
+        std::string typeName;
+        std::string id;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"CarConfig", rook, "CarConfig.json: record " + rook + " (cars.rook.title): the file has no entry for this record of ConfigDatabase.json"},
+        {"CarEngineConfig", engine,
+         "CarEngineConfig.json: record " + engine + " (parts.engine_v4.title): the file has no entry for this record of ConfigDatabase.json"},
+    };
+    for (const Case& c : cases) {
+        FakeConfigLoader loader;
+        AnswerBuiltInFiles(loader);
+        Json file = Json::parse(Resources::LoadText("Metagame/" + c.typeName + ".json").value());
+        ASSERT_EQ(file.erase(c.id), 1u);
+        loader.SetFile(c.typeName, file.dump(), "changed");
+        auto database = BuiltInDatabase();
+        LogCapture log;
+        auto load = database->InjectMetagame(std::shared_ptr<IConfigLoader>(&loader, [](IConfigLoader*) {}));
+        ASSERT_TRUE(load.IsFaulted());
+        try {
+            load.ThrowIfNotSucceeded();
+        } catch (const ConfigLoadError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+        EXPECT_TRUE(log.Contains("id " + c.id + " not found for item: " + c.typeName));
+        EXPECT_EQ(database->ConfigVersion(), 0);
+    }
+}
+
+TEST(ConfigDatabase, ACarListingASurfaceTwiceIsReportedAtLoadAndKeepsTheFirst) {
+    const std::string grass = "5f0c8a0e-3b7e-4c55-9a51-0d1c2b3a4f50";
+    const std::string sand = "a1b2c3d4-0000-4000-8000-000000000001";
+    LogCapture log;
+    const auto database = Database(R"({"cars": [{"id": ")" + Id(1) + R"(", "titleKey": "cars.comet.title", "surfaceMultipliers": [
+        {"surfaceId": ")" + grass + R"(", "slowdownStatsFactor": {"uTopSpeed": 0.8}},
+        {"surfaceId": ")" + sand + R"(", "slowdownStatsFactor": {"uTopSpeed": 0.6}},
+        {"surfaceId": ")" + grass + R"(", "slowdownStatsFactor": {"uTopSpeed": 0.1}}]}]})");
+    EXPECT_EQ(log.Lines(platform::engine::LogType::Error),
+              (std::vector<std::string>{"[Game] [Car] The car cars.comet.title (" + Id(1) + ") lists the surface " + grass +
+                                        " twice; its first surface multiplier is used."}));
+    const auto& multipliers = database->Cars()[UniqueId::Parse(Id(1))]->SurfaceMultipliers();
+    ASSERT_EQ(multipliers.size(), 2u);
+    EXPECT_EQ(multipliers[0].SlowdownStatsFactor().UTopSpeed(), 0.8f);
+    EXPECT_EQ(multipliers[1].SurfaceId().ToString(), sand);
 }
 
 TEST(ConfigDatabase, GetFlagFallsBackToTheFirstDefaultFlag) {
@@ -153,7 +269,9 @@ TEST(ConfigDatabase, RandomPicksAreSeededAndFailOnEmptyLists) {
 TEST(ConfigDatabase, RandomCarOfATourPicksOnlyUnlockedCars) {
     auto database = Database(R"({"cars": [{"id": ")" + Id(1) + R"("}, {"id": ")" + Id(2) + R"("}, {"id": ")" + Id(3) + R"("}]})");
     FakeConfigLoader loader;
-    loader.SetFile("CarConfig", R"({")" + Id(1) + R"(": {"unlockedTour": 0}, ")" + Id(2) + R"(": {"unlockedTour": 2}})", "h");
+    const std::string params = R"("baseParams": {"topSpeed": 30, "airDragCoeff": 100, "mass": 1000, "axelDistance": 2.6})";
+    loader.SetFile("CarConfig", R"({")" + Id(1) + R"(": {"unlockedTour": 0, )" + params + R"(}, ")" + Id(2) + R"(": {"unlockedTour": 2, )" + params + "}}",
+                   "h");
     database->InjectMetagame(std::shared_ptr<IConfigLoader>(&loader, [](IConfigLoader*) {}));
     Random::InitState(7);
     for (int i = 0; i < 30; ++i) {

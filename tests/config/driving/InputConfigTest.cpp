@@ -1,5 +1,7 @@
 #include "config/driving/InputConfig.h"
 
+#include "config/loading/ConfigLoadError.h"
+
 #include <gtest/gtest.h>
 
 namespace torvane {
@@ -49,6 +51,32 @@ TEST(InputConfig, OverridesReplaceOnlyWhatTheyName) {
 TEST(InputConfig, RejectsANameThatIsNoScheme) {
     InputConfig config;
     EXPECT_THROW(config.ReceiveData(ReadJsonText<InputConfig>(R"({"activeControls": ["Joystick"]})")), std::invalid_argument);
+}
+
+TEST(InputConfig, ABadNameLeavesTheOldConfigurationWhole) {
+    const std::string badFamilies = R"("leftRight": {"name": "other", "sensitivity": {"min": 9, "default": 9, "max": 9}}, )";
+    for (const std::string& bad : {R"({)" + badFamilies + R"("activeControls": ["Keyboard", "Joystick"], "defaultControl": "Keyboard",
+                                      "alternativeTutorialControl": "Keyboard"})",
+                                  R"({)" + badFamilies + R"("activeControls": ["Keyboard"], "defaultControl": "Joystick",
+                                      "alternativeTutorialControl": "Keyboard"})",
+                                  R"({)" + badFamilies + R"("activeControls": ["Keyboard"], "defaultControl": "Keyboard",
+                                      "alternativeTutorialControl": "Joystick"})"}) {
+        auto config = Received(Tuning);
+        const auto leftRight = config.LeftRight();
+        EXPECT_THROW(config.ReceiveData(ReadJsonText<InputConfig>(bad)), std::invalid_argument) << bad;
+        EXPECT_EQ(config.LeftRight(), leftRight);
+        EXPECT_EQ(config[ControlType::Keyboard].Name(), "leftRight");
+        EXPECT_EQ(config.ActiveControls(), (std::vector{ControlType::Accelerometer, ControlType::Keyboard, ControlType::LeftRightOpposingSide}));
+        EXPECT_EQ(config.DefaultControl(), ControlType::LeftRightOpposingSide);
+        EXPECT_EQ(config.AlternativeTutorialControl(), ControlType::Accelerometer);
+        // A load names the field at fault.
+        try {
+            ReadJsonText<InputConfig>(bad).Validate();
+            ADD_FAILURE() << bad;
+        } catch (const ConfigLoadError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"Joystick\" is not a control scheme"), std::string::npos) << error.what();
+        }
+    }
 }
 
 }  // namespace

@@ -152,6 +152,39 @@ TEST(JsonMapping, IdsReadInAnyCaseAndWriteInLowerCase) {
     EXPECT_EQ(written["at"], "2024-05-01T12:30:45Z");
 }
 
+TEST(JsonMapping, AValueThatCannotBeReadIsNamedByItsPath) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"child": {"levels": [1, 2, "three"]}})", "child.levels[2]: JSON value of type string cannot be read as an integer"},
+        {R"({"laps": {"Versus": 3, "Sprint": 1}})", "laps.Sprint: Requested value 'Sprint' was not found."},
+        {R"({"child": {"child": {"mode": "versus"}}})", "child.child.mode: Requested value 'versus' was not found."},
+    };
+    for (const Case& c : cases) {
+        Sample sample;
+        try {
+            ReadJsonTextWithPath(c.text, sample);
+            ADD_FAILURE() << c.text;
+        } catch (const JsonReadError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        // The plain reader keeps the error its value's reader threw.
+        EXPECT_THROW(ReadJsonText<Sample>(c.text), std::invalid_argument) << c.text;
+    }
+}
+
+TEST(JsonMapping, RefusesNestingDeeperThanTheLimitBeforeParsing) {
+    const auto nested = [](int depth) { return R"({"unknown": )" + std::string(depth, '[') + std::string(depth, ']') + "}"; };
+    EXPECT_NO_THROW(ReadJsonText<Sample>(nested(MaxJsonDepth - 1)));
+    for (int depth : {MaxJsonDepth, 100000}) {
+        EXPECT_THROW(ReadJsonText<Sample>(nested(depth)), JsonReadError) << depth;
+    }
+    // Brackets inside texts are no nesting.
+    EXPECT_NO_THROW(ReadJsonText<Sample>(R"({"name": ")" + std::string(1000, '[') + R"(\""})"));
+}
+
 TEST(JsonMapping, AnEmptyIdTextIsAFormatError) {
     try {
         ReadJsonText<IdHolder>(R"({"id": ""})");

@@ -103,7 +103,12 @@ TEST(Injector, AFileThatIsNoJsonFailsItsTypeAfterEveryOtherCompleted) {
     EXPECT_FALSE(version.IsCompleted());
     loader.Release("TourConfig");
     ASSERT_TRUE(version.IsFaulted());
-    EXPECT_THROW(version.ThrowIfNotSucceeded(), nlohmann::json::parse_error);
+    try {
+        version.ThrowIfNotSucceeded();
+        ADD_FAILURE();
+    } catch (const ConfigLoadError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Settings.json: is not valid JSON: [json.exception.parse_error", 0), 0u) << error.what();
+    }
     EXPECT_EQ(injector.LoadedHashes(), (std::vector<std::string>{"h2"}));
     const auto errors = log.Lines(platform::engine::LogType::Error);
     ASSERT_EQ(errors.size(), 2u);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "config/chests/ChestData.h"
+#include "race/RaceState.h"
 #include "race/rewards/IChestInventory.h"
 #include "race/rewards/MatchRewardCalculator.h"
 
@@ -77,7 +79,7 @@ TEST(MatchRewardCalculatorTest, KeepsTourTrophiesWithinZeroAndTotal) {
 
 TEST(MatchRewardCalculatorTest, PlacesOutsideTheRaceArePaidAsLastWithoutDividingByZero) {
     const TourData tour = Tour(30, 10, 100);
-    for (int place : {0, -3, 9, 100}) {
+    for (int place : {-3, 9, 100}) {
         SCOPED_TRACE(place);
         EXPECT_EQ(calculator.CalculatePositionTrophies(place, 8, tour), -10);
         EXPECT_EQ(calculator.CalculateSoftPrize(place, 8, tour), 0);
@@ -91,6 +93,66 @@ TEST(MatchRewardCalculatorTest, PlacesOutsideTheRaceArePaidAsLastWithoutDividing
         EXPECT_EQ(calculator.GetPointsForDailyChest(2, players, 10, 80), 10);
         EXPECT_EQ(calculator.CalculatePositionTrophies(2, players, tour), -10);
     }
+}
+
+TEST(MatchRewardCalculatorTest, NoPlacePaysNothing) {
+    const TourData tour = Tour(30, 10, 100);
+    RecordingChests chests;
+    EXPECT_EQ(calculator.CalculatePositionTrophies(MatchRewardCalculator::NoPlace, 8, tour), 0);
+    EXPECT_EQ(calculator.CalculateTrophiesWon(MatchRewardCalculator::NoPlace, 8, 50, tour), 0);
+    EXPECT_EQ(calculator.CalculateSoftPrize(MatchRewardCalculator::NoPlace, 8, tour), 0);
+    EXPECT_EQ(calculator.GetPointsForDailyChest(MatchRewardCalculator::NoPlace, 8, 10, 80), 0);
+    EXPECT_EQ(calculator.GetChestReward(chests, MatchRewardCalculator::NoPlace, 8, tour), nullptr);
+    EXPECT_TRUE(chests.tours.empty());
+}
+
+TEST(MatchRewardCalculatorTest, ARaceNobodyFinishedPaysNoPlace) {
+    struct Car {
+        std::int16_t clientId;
+        std::int32_t rank;
+        bool finished;
+    };
+    struct Case {
+        std::vector<Car> cars;
+        std::int32_t paid;
+    };
+    // The local car is client 1.
+    const Case cases[] = {
+        {{{1, 1, false}, {2, 2, false}}, MatchRewardCalculator::NoPlace},
+        {{{1, 1, true}, {2, 2, false}}, 1},
+        {{{1, 2, false}, {2, 1, true}}, 2},
+        {{{2, 1, true}}, MatchRewardCalculator::NoPlace},
+    };
+    for (const Case& c : cases) {
+        RaceState race;
+        race.carStates = std::make_shared<RaceState::CarStates>();
+        for (const Car& car : c.cars) {
+            auto record = std::make_shared<RaceCarState>();
+            record->rank = car.rank;
+            record->finished = car.finished;
+            race.carStates->Add(car.clientId, record);
+        }
+        EXPECT_EQ(MatchRewardCalculator::PaidPlace(race, 1), c.paid);
+    }
+    EXPECT_EQ(MatchRewardCalculator::PaidPlace(RaceState(), 1), MatchRewardCalculator::NoPlace);
+}
+
+TEST(MatchRewardCalculatorTest, TourValuesNearTheIntegerLimitDoNotWrap) {
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    // Place 2 of 8 on a line from -Max to Max: -Max + 2 Max / 7 x 6, about 0.71 Max.
+    const TourData wide = Tour(Max, Max, Max, Max);
+    EXPECT_NEAR(calculator.CalculatePositionTrophies(2, 8, wide), 0.714 * Max, 0.001 * Max);
+    EXPECT_NEAR(calculator.CalculateSoftPrize(2, 8, wide), 6.0 / 7.0 * Max, 0.001 * Max);
+    EXPECT_EQ(calculator.GetPointsForDailyChest(2, 8, -Max, Max), calculator.CalculatePositionTrophies(2, 8, wide));
+    EXPECT_EQ(calculator.CalculatePositionTrophies(8, 8, wide), -Max);
+    // A winner near the tour's total gains only what is left of it.
+    EXPECT_EQ(calculator.CalculateTrophiesWon(1, 8, Max - 5, wide), 5);
+    EXPECT_EQ(calculator.CalculateTrophiesWon(1, 8, Max, wide), 0);
+    EXPECT_EQ(calculator.CalculateTrophiesWon(1, 8, 30, Tour(Max, 10, 100, 1000)), 970);
+    // A last place worth more than the player holds takes the count to 0.
+    EXPECT_EQ(calculator.CalculateTrophiesWon(8, 8, 7, wide), -7);
+    EXPECT_EQ(MatchRewardCalculator::RoundToInt(3e9f), Max);
+    EXPECT_EQ(MatchRewardCalculator::RoundToInt(-3e9f), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(MatchRewardCalculatorTest, ChestGoesToTheTopHalfThroughTheInventory) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "config/json/JsonMapping.h"
-#include "foundation/Exceptions.h"
 #include "platform/engine/core/GameObject.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/RigidBody.h"
@@ -139,7 +138,7 @@ TEST_F(PlayerCarControllerTest, AFollowerDestroyedFirstLeavesNoDanglingHandle) {
     Step();
 }
 
-TEST_F(PlayerCarControllerTest, TwoOverridesForOneSurfaceMakeInitFail) {
+TEST_F(PlayerCarControllerTest, TwoOverridesForOneSurfaceStillMakeACar) {
     auto car = std::make_shared<CarData>();
     ReadJsonText(R"({"surfaceMultipliers": [
         {"surfaceId": "11111111-2222-3333-4444-555555555555", "slowdownStatsFactor": {"uTopSpeed": 0.5}},
@@ -147,7 +146,7 @@ TEST_F(PlayerCarControllerTest, TwoOverridesForOneSurfaceMakeInitFail) {
                  *car);
     CarDeck deck = testing::TestDeck();
     deck.Car = car;
-    EXPECT_THROW(end.AddCar(CarKind::Bot, Vector3::Zero(), Quaternion::Identity(), deck), ArgumentException);
+    EXPECT_NO_THROW(end.AddCar(CarKind::Bot, Vector3::Zero(), Quaternion::Identity(), deck));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "config/json/JsonMapping.h"
-#include "foundation/Exceptions.h"
 #include "simulation/car/SurfaceModifiers.h"
 
 namespace torvane {
@@ -55,11 +54,15 @@ TEST(SurfaceModifiers, BrakesACarFasterThanTheSurfaceAllowsWithThirtyTimesTheDra
     }
 }
 
-TEST(SurfaceModifiers, RefusesTwoOverridesForOneSurface) {
-    SurfaceModifiers modifiers;
-    CarData::SurfaceMultiplier own;
-    own._surfaceId = Grass;
-    EXPECT_THROW(modifiers.SetCarMultipliers({own, own}), ArgumentException);
+TEST(SurfaceModifiers, OfTwoOverridesForOneSurfaceUsesTheFirst) {
+    SurfaceModifiers modifiers = TwoSurfaces();
+    CarData::SurfaceMultiplier first;
+    first._surfaceId = Grass;
+    first._slowdownStatsFactor = PhysicsStatsFactor(0.9f, 1.0f, 1.0f, 1.0f, 1.0f);
+    CarData::SurfaceMultiplier second = first;
+    second._slowdownStatsFactor = PhysicsStatsFactor(0.1f, 1.0f, 1.0f, 1.0f, 1.0f);
+    modifiers.SetCarMultipliers({first, second});
+    EXPECT_EQ(*modifiers.Get(1, 10.0f, 38.0f).first, first._slowdownStatsFactor);
 }
 
 }  // namespace
