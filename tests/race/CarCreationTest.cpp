@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "config/json/JsonMapping.h"
+#include <stdexcept>
+#include <string>
+
 #include "platform/engine/core/GameObject.h"
 #include "race/ACircuitGameController.h"
+#include "race/IRaceScreens.h"
+#include "race/hud/NullHudVersusController.h"
 #include "support/LogCapture.h"
 #include "support/RaceMatchRig.h"
 
@@ -11,15 +15,27 @@ namespace {
 
 using testing::RaceMatchTest;
 
-// A car whose creation throws: two factor sets for one surface.
-std::shared_ptr<const PlayerDeck> DeckWhoseCarCannotBeBuilt(const ConfigDatabase& config) {
-    auto car = std::make_shared<CarData>();
-    car->ReceiveData(config.Cars().begin()->second->Config());
-    ReadJsonText(R"({"surfaceMultipliers": [{"surfaceId": "6ba7b810-9dad-11d1-80b4-00c04fd430c8"},
-                                            {"surfaceId": "6ba7b810-9dad-11d1-80b4-00c04fd430c8"}]})",
-                 *car);
-    return PlayerDeck::FirstParts(config, car);
-}
+// A car whose creation throws part-way: the HUD refuses to take it in, after the car object
+// and its driver exist.
+class HudRefusingOneCar final : public NullHudVersusController {
+public:
+    explicit HudRefusingOneCar(std::string refused) : _refused(std::move(refused)) {}
+    void PlayerJoined(std::int16_t, std::string_view name, int, const UniqueId&, platform::engine::Transform*, bool) override {
+        if (name == _refused) throw std::runtime_error("the HUD has no row for it");
+    }
+
+private:
+    std::string _refused;
+};
+
+class ScreensRefusingOneCar final : public IRaceScreens {
+public:
+    explicit ScreensRefusingOneCar(std::string refused) : _hud(std::make_shared<HudRefusingOneCar>(std::move(refused))) {}
+    HudControllers GetHud(GameState) override { return {nullptr, _hud, nullptr, nullptr}; }
+
+private:
+    std::shared_ptr<HudRefusingOneCar> _hud;
+};
 
 int CarObjectsUnder(const platform::engine::Transform& root) {
     int count = 0;
@@ -44,13 +60,9 @@ TEST_P(CarCreationTest, CarThatCannotBeCreatedLeavesTheRaceAndTheOthersFinish) {
     const FailingCar& c = GetParam();
     testing::LogCapture log;
     auto bots = Bots({1, 2});
-    if (c.playerCarFails) {
-        profile->deck = DeckWhoseCarCannotBeBuilt(*config);
-    } else {
-        bots.at(2).Deck = DeckWhoseCarCannotBeBuilt(*config);
-    }
+    auto screens = std::make_shared<ScreensRefusingOneCar>(c.playerCarFails ? "Player" : "Bot 2");
     const MatchConfig matchConfig(GameMode::Versus, 1, nullptr, UniqueId::Parse("11111111-0000-4000-8000-000000000001"), UniqueId());
-    ClientLocalMatch& race = Start(Track(HarbourLoop), matchConfig, bots);
+    ClientLocalMatch& race = Start(Track(HarbourLoop), matchConfig, bots, 0, screens);
     auto& controller = *dynamic_cast<ACircuitGameController*>(race.GameController());
     RunFor(3.1);
 

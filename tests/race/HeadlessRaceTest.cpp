@@ -8,7 +8,9 @@
 
 #include "platform/engine/services/PlayerPrefs.h"
 #include "platform/engine/services/Resources.h"
+#include "race/match/HeadlessJsonReport.h"
 #include "race/match/HeadlessRace.h"
+#include "race/match/HeadlessTextReport.h"
 
 namespace torvane {
 namespace {
@@ -96,7 +98,7 @@ TEST(HeadlessRaceTest, AMissingOrEmptyDataFolderIsAClearError) {
     const Case cases[] = {
         {missing, 1, "torvane: no game data at " + missing.string() + " (TORVANE_DATA names the data folder)\n"},
         // Loading throws; the race reports it instead of aborting.
-        {empty, 2, "torvane: The built-in resource \"ConfigDatabase.json\" is missing.\n"},
+        {empty, 2, "torvane: ConfigDatabase.json: the file is missing from the data folder " + empty.string() + "\n"},
     };
     for (const Case& c : cases) {
         platform::engine::Resources::SetDataFolder(c.folder);
@@ -175,37 +177,31 @@ TEST(HeadlessRaceTest, APointToPointRaceIsOneLapFromItsHeaderOn) {
     platform::engine::PlayerPrefs::Reset();
 }
 
-// A versus race on Neon Docks in which some car is still out when the race ends: the first
-// such seed is taken, so that the test follows the content rather than one race's result.
 TEST(HeadlessRaceTest, TheTableNamesItsColumnsAndTheChestAndLeavesLapsNotDrivenWithoutATime) {
     platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-table-prefs");
     std::string out;
     std::string err;
-    nlohmann::json table;
-    std::string text;
-    for (int seed = 1; seed <= 8 && text.empty(); ++seed) {
-        std::vector<std::string> race = {"--headless", "--race", "versus", "--track", "Neon Docks", "--seed", std::to_string(seed)};
-        ASSERT_EQ(RunHeadless(race, out, err), 0) << err;
-        if (out.find("did not finish") == std::string::npos) continue;
-        text = out;
-        race.push_back("--json");
-        ASSERT_EQ(RunHeadless(race, out, err), 0) << err;
-        table = nlohmann::json::parse(out)["table"];
-    }
-    ASSERT_FALSE(text.empty()) << "no seed of 1 to 8 leaves a car out on Neon Docks";
-    EXPECT_NE(text.find("Final table\n #  name               lap 1      lap 2      lap 3      total\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(", chest Tutorial Chest, "), std::string::npos) << text;
-
-    ASSERT_EQ(table.size(), 8u);
-    const auto& last = table[7];
-    EXPECT_NE(text.find(last["name"].get<std::string>()), std::string::npos);
-    ASSERT_EQ(last["lapTimes"].size(), 3u);
-    EXPECT_TRUE(last["lapTimes"][2].is_null());
-    EXPECT_TRUE(last["totalTime"].is_null());
-    for (const auto& row : table) {
-        for (const auto& lap : row["lapTimes"]) EXPECT_TRUE(lap.is_null() || lap.get<double>() > 0.0) << row["name"];
-    }
+    ASSERT_EQ(RunHeadless({"--headless", "--race", "versus", "--track", "Neon Docks", "--seed", "1"}, out, err), 0) << err;
+    EXPECT_NE(out.find("Final table\n #  name               lap 1      lap 2      lap 3      total\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(", chest Tutorial Chest, "), std::string::npos) << out;
     platform::engine::PlayerPrefs::Reset();
+
+    // A car still on its third lap when the race ended, in both reports.
+    HeadlessRaceEnd end;
+    end.result.Finished = true;
+    end.table.push_back({1, "Player", false, true, true, {44.4f, 30.8f, 30.7f}, 105.9});
+    end.table.push_back({2, "Bot 1", true, false, false, {46.25f, 40.5f, 0.0f}, 0.0});
+    std::ostringstream text;
+    HeadlessTextReport(text).RaceEnded(end);
+    EXPECT_NE(text.str().find(" 2  Bot 1      bot     00:46.250  00:40.500  --:--.---  did not finish\n"), std::string::npos) << text.str();
+    std::ostringstream json;
+    HeadlessJsonReport(json).RaceEnded(end);
+    const auto table = nlohmann::json::parse(json.str())["table"];
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1]["lapTimes"], nlohmann::json::parse("[46.25, 40.5, null]"));
+    EXPECT_TRUE(table[1]["totalTime"].is_null());
+    EXPECT_FALSE(table[1]["finished"].get<bool>());
+    EXPECT_TRUE(table[0]["totalTime"].is_number());
 }
 
 // About 50 s a lap on Harbour Loop: 37 laps go past half an hour of race time.

@@ -24,7 +24,7 @@ class RaceDeterminismTest : public testing::RaceMatchTest {};
 // The fingerprint of the race below. It moves whenever the content or the physics changes the
 // race, which is fine when meant: run the test with TORVANE_UPDATE_GOLDEN=1 to write the new
 // value here, or paste the line the failing test prints.
-constexpr std::uint64_t GoldenRaceHash = 0x9cd3da037d444aec;
+constexpr std::uint64_t GoldenRaceHash = 0x0ff933f4ede39b24;
 
 // FNV-1a over integers; floats go in quantised to thousandths (millimetres, milliseconds), so
 // that a last-bit difference between optimisation levels does not show. The orientation stays

@@ -29,10 +29,6 @@ void CarData::ApplyAuthoredDefaults() {
     }
 }
 
-}  // namespace torvane
-
-namespace torvane {
-
 void CarData::DropRepeatedSurfaces() {
     std::vector<SurfaceMultiplier> kept;
     kept.reserve(_surfaceMultipliers.size());

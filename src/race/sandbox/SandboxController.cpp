@@ -67,8 +67,14 @@ void SandboxController::SpawnConfiguredCars() {
         }
         std::shared_ptr<const CarSteeringSystemData> steering =
             _config->CarSteeringSystems().Count() > 0 ? _config->CarSteeringSystems().begin()->second : nullptr;
-        auto deck = PlayerDeck::Build(car.carData, car.carEngineData, car.carIntakeData, car.carBrakingSystemData, car.carGearboxData, steering,
-                                      car.carSuspensionData, std::move(abilities), 1);
+        std::shared_ptr<const PlayerDeck> deck;
+        try {
+            deck = PlayerDeck::Build(car.carData, car.carEngineData, car.carIntakeData, car.carBrakingSystemData, car.carGearboxData, steering,
+                                     car.carSuspensionData, std::move(abilities), 1);
+        } catch (const std::exception& error) {
+            Logger::LogError("[Sandbox] Car {0} could not be created: {1}; it is left out", i, error.what());
+            continue;
+        }
         AddBotCar(std::move(deck), behaviour, i, static_cast<std::int16_t>(i));
     }
 }

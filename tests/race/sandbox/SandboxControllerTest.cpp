@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "config/json/JsonMapping.h"
 #include "platform/engine/core/GameObject.h"
 #include "race/sandbox/SandboxController.h"
 #include "support/LogCapture.h"
@@ -17,15 +16,12 @@ TEST_F(RaceMatchTest, SandboxLeavesOutACarThatCannotBeCreated) {
                                              config->CarIntakes().begin()->second, config->CarSuspensions().begin()->second,
                                              config->CarBrakingSystems().begin()->second};
     };
-    // Two factor sets for one surface make the car's creation throw.
-    auto broken = std::make_shared<CarData>();
-    broken->ReceiveData(config->Cars().begin()->second->Config());
-    ReadJsonText(R"({"surfaceMultipliers": [{"surfaceId": "6ba7b810-9dad-11d1-80b4-00c04fd430c8"},
-                                            {"surfaceId": "6ba7b810-9dad-11d1-80b4-00c04fd430c8"}]})",
-                 *broken);
+    // A car without its engine cannot be built.
+    auto broken = car(config->Cars().begin()->second);
+    broken.carEngineData = nullptr;
     testing::LogCapture log;
     auto* sandbox = platform::engine::GameObject::Create("Sandbox")->AddComponent<SandboxController>();
-    sandbox->Configure(config, Track(HarbourLoop), {car(config->Cars().begin()->second), car(broken), car(config->Cars().begin()->second)});
+    sandbox->Configure(config, Track(HarbourLoop), {car(config->Cars().begin()->second), broken, car(config->Cars().begin()->second)});
     RunUntil([&] { return sandbox->Ready(); }, 1.0);
 
     ASSERT_TRUE(sandbox->Ready());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/ConfigDatabase.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/files/MetagameConfig.h"
 #include "race/TutorialConstants.h"
 
