@@ -37,3 +37,11 @@ fuzz: deps
 
 clean:
 	rm -rf build
+
+# Layout follows .clang-format; CI refuses files that do not.
+.PHONY: format format-check
+format: deps
+	@tools/check-format.sh --fix
+
+format-check: deps
+	@tools/check-format.sh

@@ -18,6 +18,7 @@ packages=(
   nlohmann-json3-dev    # JSON
   libbullet-dev         # collision queries (never the rigid-body solver)
   libcpp-httplib-dev    # HTTP listeners and test servers
+  clang-format-16       # layout check (make format-check); the version .clang-format is written for
 )
 
 missing=()
