@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
 
 namespace torvane {
@@ -10,7 +10,7 @@ namespace torvane {
 // T derives from Singleton<T> (or one of its forms); a T that overrides OnDestroy, Awake
 // or OnApplicationQuit calls the base's too.
 template <typename T>
-class Singleton : public platform::engine::MonoBehaviour {
+class Singleton : public platform::engine::ScriptBehaviour {
 public:
     // The known instance; when there is none (or it was destroyed), the first T on an
     // active object of the loaded scenes, remembered from then on. Null when there is none.

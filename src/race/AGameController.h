@@ -11,7 +11,7 @@
 #include "config/game/RubberBand.h"
 #include "config/tours/TrackData.h"
 #include "foundation/UniqueId.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "foundation/ClientIdMap.h"
 #include "race/DriverInfo.h"
 #include "race/MatchConfig.h"
@@ -33,7 +33,7 @@ struct PlayerDeck;
 
 // The race controller as match clients and the per-match server talk to it: one component
 // per match, on client and server alike.
-class AGameController : public platform::engine::MonoBehaviour {
+class AGameController : public platform::engine::ScriptBehaviour {
 public:
     using Cars = ClientIdMap<ICar*>;
     using Drivers = ClientIdMap<std::shared_ptr<DriverInfo>>;

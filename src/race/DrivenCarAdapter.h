@@ -1,7 +1,7 @@
 #pragma once
 
 #include "driving/assists/IDrivenCar.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/ICarPhysicalBody.h"
 
@@ -10,7 +10,7 @@ namespace torvane {
 // Lets the drivers (bots, assists) drive a race car: it sits on the car's object next to the
 // car and answers the driver's questions from it. Added before any driver, which finds it
 // when it wakes.
-class DrivenCarAdapter final : public platform::engine::MonoBehaviour, public IDrivenCar {
+class DrivenCarAdapter final : public platform::engine::ScriptBehaviour, public IDrivenCar {
 public:
     DrivenCarAdapter(ICar& car, platform::engine::PhysicsScene& scene) : _car(&car), _scene(&scene) {}
 

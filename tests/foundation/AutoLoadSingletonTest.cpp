@@ -32,7 +32,7 @@ struct BankModule : AutoLoadSingleton<BankModule> {
 struct AbsentModule : AutoLoadSingleton<AbsentModule> {
     static constexpr std::string_view FullTypeName = "Oxbel.Modules.AbsentModule";
 };
-struct Host : platform::engine::MonoBehaviour {};
+struct Host : platform::engine::ScriptBehaviour {};
 
 class AutoLoadSingletonTest : public testing::FreshWorld {
 protected:

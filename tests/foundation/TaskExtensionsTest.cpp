@@ -7,7 +7,7 @@
 #include "foundation/TaskExtensions.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "support/FreshWorld.h"
 #include "support/LogCapture.h"
 
@@ -105,7 +105,7 @@ TEST(AsCancelable, CancellingTheDelayOfAnOfflineFallbackEndsTheWaitAtOnce) {
     EXPECT_TRUE(wait.IsCompletedSuccessfully());
 }
 
-struct Host : platform::engine::MonoBehaviour {};
+struct Host : platform::engine::ScriptBehaviour {};
 
 class AsIEnumeratorTest : public testing::FreshWorld {
 protected:

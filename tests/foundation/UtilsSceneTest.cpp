@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/Utils.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "support/FreshWorld.h"
 
 namespace torvane {
@@ -49,7 +49,7 @@ TEST(Utils, CountPastTheHitBufferIsRejected) {
     EXPECT_THROW(Utils::GetClosestRaycastHitIndex(hits, 3), std::out_of_range);
 }
 
-struct StartLights : platform::engine::MonoBehaviour {};
+struct StartLights : platform::engine::ScriptBehaviour {};
 
 class UtilsSceneTest : public testing::FreshWorld {};
 

@@ -7,7 +7,7 @@
 
 #include "driving/assists/IDrivenCar.h"
 #include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/World.h"
 #include "simulation/physics/CarPhysics.h"
 
@@ -25,7 +25,7 @@ struct FreshWorldScope {
 // A car whose every reading the test sets: pose, speeds, stats, trackers over given lines, and
 // the curve rules. It records each input it is given. The object it sits on is on the car
 // layer 13, its box collider tagged "Car"; the track layer below it is 12.
-class FakeDrivenCar : public platform::engine::MonoBehaviour, public IDrivenCar {
+class FakeDrivenCar : public platform::engine::ScriptBehaviour, public IDrivenCar {
 public:
     static constexpr int TrackLayer = 12;
     static constexpr int CarLayer = 13;

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane::testing {
 
 // A behaviour that writes "<label>.<call>" into a shared list for every engine call it gets.
-class LifecycleRecorder : public platform::engine::MonoBehaviour {
+class LifecycleRecorder : public platform::engine::ScriptBehaviour {
 public:
     LifecycleRecorder() = default;
     LifecycleRecorder(std::vector<std::string>& into, std::string as) : calls(&into), label(std::move(as)) {}

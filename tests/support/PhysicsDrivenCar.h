@@ -7,7 +7,7 @@
 
 #include "driving/assists/IDrivenCar.h"
 #include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/IPhysicsClock.h"
@@ -18,7 +18,7 @@ namespace torvane::testing {
 // A car of bare car physics driven through the interface the assists and bots use, with its
 // two race-line trackers. It steps only when its race asks it to, the way a race car steps
 // inside the race controller's physics step, and keeps its object's transform on its body.
-class PhysicsDrivenCar : public platform::engine::MonoBehaviour, public IDrivenCar {
+class PhysicsDrivenCar : public platform::engine::ScriptBehaviour, public IDrivenCar {
 public:
     PhysicsDrivenCar(platform::engine::PhysicsScene& scene, const CarTemplate& carTemplate, const CarInfo& parameters,
                      const ILayerAssigner& layers, const TrackController& track, Vector3 groundPosition, Quaternion rotation, int bitId)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 
 // What the abilities switch on a car's visual: the effects of being hit and of an active
 // nitro, and the preparation effect while a use waits for the server. The presentation's car
 // visual derives from it; NullCarVisual does nothing.
-class ACarVisual : public platform::engine::MonoBehaviour {
+class ACarVisual : public platform::engine::ScriptBehaviour {
 public:
     virtual void AffectedByEMP(bool on) = 0;
     virtual void AffectedBySpikes(bool on) = 0;

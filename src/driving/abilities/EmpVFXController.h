@@ -1,14 +1,14 @@
 #pragma once
 
 #include "driving/abilities/FXTrigger.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/EngineTypes.h"
 
 namespace torvane {
 
 // The EMP's warning and wave. The wave grows from unit scale to the pulse's diameter in
 // 0.25 s once the warning is over.
-class EmpVFXController : public platform::engine::MonoBehaviour {
+class EmpVFXController : public platform::engine::ScriptBehaviour {
 public:
     static constexpr float GrowthPerSecond = 4.0f;
 

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
 
 namespace torvane {
 
 // Effect parts switched together. It stops itself when it is created.
-class FXTrigger : public platform::engine::MonoBehaviour {
+class FXTrigger : public platform::engine::ScriptBehaviour {
 public:
     std::vector<platform::engine::Ref<platform::engine::GameObject>> Objects;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "driving/assists/IBrakeArrowDrawer.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/math/Gradient.h"
 #include "simulation/EngineTypes.h"
 #include "simulation/track/TrackPoint.h"
@@ -14,7 +14,7 @@ class IDrivenCar;
 
 // The guide arrows: a line along the ideal line around the car, green up to the braking point
 // of the next curve and in the warning colour after it. Nothing in the game creates it.
-class BrakeArrowsAssist : public platform::engine::MonoBehaviour {
+class BrakeArrowsAssist : public platform::engine::ScriptBehaviour {
 public:
     static constexpr int PointBudget = 30;
 
@@ -41,7 +41,7 @@ private:
 };
 
 // One guide arrow at a point of the line.
-class BrakeAssisArrow : public platform::engine::MonoBehaviour {
+class BrakeAssisArrow : public platform::engine::ScriptBehaviour {
 public:
     void SetRenderer(IBrakeArrowRenderer* renderer) { _renderer = renderer; }
     // Hidden while nearly transparent, else shown in the colour.

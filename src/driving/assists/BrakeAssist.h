@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/driving/AssistConfig.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 
@@ -10,7 +10,7 @@ class IDrivenCar;
 // Caps the car's speed before and in the first part of each curve of the ideal line: brakes
 // when the car is faster than the cap, otherwise turns the throttle into the fraction of top
 // speed the cap allows.
-class BrakeAssist : public platform::engine::MonoBehaviour {
+class BrakeAssist : public platform::engine::ScriptBehaviour {
 public:
     // The speed the car may have at this point of its ideal line, and its top speed (m/s).
     struct SpeedCap {

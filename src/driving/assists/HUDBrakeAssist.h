@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "config/driving/AssistConfig.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 
@@ -12,7 +12,7 @@ class IDrivenCar;
 
 // Warns the player on the brake buttons when the brake assist's speed rule, looking a little
 // further ahead, says the car must brake for the coming curve.
-class HUDBrakeAssist : public platform::engine::MonoBehaviour {
+class HUDBrakeAssist : public platform::engine::ScriptBehaviour {
 public:
     void SetIHudInputController(std::shared_ptr<IBrakeAttention> vc) { _vc = std::move(vc); }
     void UpdateConfig(const BrakeAssistCalibration& data) { _data = data; }

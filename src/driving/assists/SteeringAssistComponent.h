@@ -1,12 +1,12 @@
 #pragma once
 
 #include "driving/assists/SteeringAssist.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 
 // The player's steering assist on the car object.
-class SteeringAssistComponent : public platform::engine::MonoBehaviour {
+class SteeringAssistComponent : public platform::engine::ScriptBehaviour {
 public:
     explicit SteeringAssistComponent(const IPhysicsClock* clock = nullptr) : _assist(clock) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/driving/AssistConfig.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/EngineTypes.h"
 
 namespace torvane {
@@ -11,7 +11,7 @@ class IDrivenCar;
 // Pulls the player's steering toward the track: toward the centre line's direction near the
 // line, increasingly toward a point on it farther off. The pull grows with the distance from
 // the ideal line; near curves it weakens when the car is already on the curve's inside.
-class TrackAssist : public platform::engine::MonoBehaviour {
+class TrackAssist : public platform::engine::ScriptBehaviour {
 public:
     struct AssistCurve {
         float centerBlend = 0.0f;     // blend from the line's direction toward the centre point

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
 #include "simulation/EngineTypes.h"
 
@@ -15,7 +15,7 @@ struct RaceCarState;
 // The driver of one car: a component on the car's object that, each physics step, turns its
 // driver's wishes into the car's input (thrust 0..1, steering in degrees, brake 0..1). The
 // player's handler and the bots derive from it.
-class ACarInputHandler : public platform::engine::MonoBehaviour {
+class ACarInputHandler : public platform::engine::ScriptBehaviour {
 public:
     // x: -1 full left .. +1 full right; y: +1 throttle, -1 brake, 0 neither.
     Vector2 CurrentInput() const { return _inputDirection; }

@@ -8,7 +8,7 @@
 #include "config/game/GameData.h"
 #include "config/tours/TrackData.h"
 #include "foundation/FiniteArray.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "foundation/ClientIdMap.h"
 #include "race/CarSpawner.h"
@@ -27,7 +27,7 @@ struct PlayerDeck;
 // A test scene driver: bots on a track with none of the race rules. It loads the track,
 // spawns every configured car as an arcade bot on the spawn slots in order, and steps the
 // cars and their car-to-car collisions itself each physics step.
-class SandboxController : public platform::engine::MonoBehaviour {
+class SandboxController : public platform::engine::ScriptBehaviour {
 public:
     static constexpr int MaxCars = 8;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/core/Event.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
 #include "simulation/track/ColliderEventTrigger.h"
 
@@ -16,7 +16,7 @@ class IHudTutorialController;
 // What the two tutorial scripts of the track scenes share: the trigger zones they listen to,
 // the game-speed requests they send to the race controller (their own and the tutorial HUD's,
 // passed on unchanged), and letting go of both when the component is destroyed.
-class ATutorialScript : public platform::engine::MonoBehaviour {
+class ATutorialScript : public platform::engine::ScriptBehaviour {
 public:
     using Zone = platform::engine::Ref<ColliderEventTrigger>;
 
@@ -30,7 +30,7 @@ public:
 protected:
     ATutorialScript() = default;
     // A copy listens to nothing.
-    ATutorialScript(const ATutorialScript& other) : platform::engine::MonoBehaviour(other) {}
+    ATutorialScript(const ATutorialScript& other) : platform::engine::ScriptBehaviour(other) {}
     ATutorialScript& operator=(const ATutorialScript&) = delete;
 
     // Keeps the HUD and passes its game-speed requests on.

@@ -6,7 +6,7 @@
 
 #include "config/game/GameData.h"
 #include "config/game/PhysicsStatsFactor.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
 #include "simulation/EngineTypes.h"
 #include "simulation/ILayerAssigner.h"
@@ -29,7 +29,7 @@ class TrackController;
 // A race car as drivers, race controllers and the server see it: set-up, input, the physics
 // step, netcode state, race-line trackers, follower and slipstream. PlayerCarController is the
 // one implementation.
-class ICar : public platform::engine::MonoBehaviour, public ICollisionEntity {
+class ICar : public platform::engine::ScriptBehaviour, public ICollisionEntity {
 public:
     // Scales the car's physics step (the tutorial's slow motion).
     float DeltaTimeMultiplier() const { return _deltaTimeMultiplier; }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 
 // A marker on the track carrying a minimum speed for braking.
-class BrakeTrigger : public platform::engine::MonoBehaviour {
+class BrakeTrigger : public platform::engine::ScriptBehaviour {
 public:
     BrakeTrigger() = default;
     BrakeTrigger(const BrakeTrigger&) = default;

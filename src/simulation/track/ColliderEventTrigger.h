@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 
@@ -39,7 +39,7 @@ private:
 
 // The component on a trigger volume that turns the volume's enter, stay and exit reports into
 // events, for objects whose tag is listed (exact, case-sensitive).
-class ColliderEventTrigger : public platform::engine::MonoBehaviour {
+class ColliderEventTrigger : public platform::engine::ScriptBehaviour {
 public:
     ColliderEventTrigger() = default;
     ColliderEventTrigger(const ColliderEventTrigger&) = default;

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 
 // The start-light sequence on scene objects: three red lights come on one per second over the
 // last three seconds, then all reds go off and green comes on for five seconds. Each start
 // runs its own routine, stepped once per rendered frame by the frame time.
-class StartLightsController : public platform::engine::MonoBehaviour {
+class StartLightsController : public platform::engine::ScriptBehaviour {
 public:
     StartLightsController() = default;
     StartLightsController(const StartLightsController&) = default;

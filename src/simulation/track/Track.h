@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector3.h"
 #include "simulation/track/BezierMesh.h"
@@ -17,7 +17,7 @@ class TrackRenderer;
 // The scene component of a track's authored segment chain: it hands the chain to the renderer
 // of its art, and keeps a strip of its Bezier curves that can be sampled into waypoints or a
 // ribbon mesh.
-class Track : public platform::engine::MonoBehaviour {
+class Track : public platform::engine::ScriptBehaviour {
 public:
     Track() = default;
     Track(const Track&) = default;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/PhysicsScene.h"
@@ -21,7 +21,7 @@ namespace torvane {
 // centre and ideal race lines, the lap rules, the surfaces, the spawn slots, the preview path,
 // the restart trigger and the start lights, and the colliders it puts into a match's physics
 // scene. Nothing changes once it is set up.
-class TrackController : public platform::engine::MonoBehaviour {
+class TrackController : public platform::engine::ScriptBehaviour {
 public:
     using TrackPoint = torvane::TrackPoint;
     using Points = std::vector<TrackPoint>;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/services/RandomGenerator.h"
 #include "simulation/track/ArtKit.h"
 #include "simulation/track/ArtObject.h"
@@ -22,14 +22,14 @@ class Track;
 // batches, one per distinct art object, rebuilt and drawn every frame. Scatter comes from the
 // renderer's own generator, re-seeded per repetition, so the art is the same in every frame
 // and no other user of random numbers is disturbed.
-class TrackRenderer : public platform::engine::MonoBehaviour {
+class TrackRenderer : public platform::engine::ScriptBehaviour {
 public:
     static constexpr int kMaxInstancesPerBatch = 512;
 
     TrackRenderer() = default;
     // A copy carries the authored fields and the drawer, not the batches of the frame.
     TrackRenderer(const TrackRenderer& other)
-        : MonoBehaviour(other), track(other.track), kit(other.kit), _drawer(other._drawer) {}
+        : ScriptBehaviour(other), track(other.track), kit(other.kit), _drawer(other._drawer) {}
 
     // Authored: the track whose art is drawn and the catalogue used for every slot.
     platform::engine::Ref<Track> track;

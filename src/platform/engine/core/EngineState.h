@@ -16,7 +16,7 @@
 // engine core: game code goes through the public types.
 namespace torvane::platform::engine {
 class AsyncOperation;
-class MonoBehaviour;
+class ScriptBehaviour;
 }
 
 namespace torvane::platform::engine::detail {
@@ -113,7 +113,7 @@ struct WaitState {
 struct RoutineTask {
     Routine::Handle root;
     std::coroutine_handle<> current;
-    MonoBehaviour* owner = nullptr;
+    ScriptBehaviour* owner = nullptr;
     WaitState wait;
     bool running = false;
     bool finished = false;

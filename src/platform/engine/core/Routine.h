@@ -13,7 +13,7 @@ void ReportRoutineException(RoutineTask* task);
 }  // namespace detail
 
 // The return type of a routine: a C++ coroutine resumed by the engine between frames, started
-// with MonoBehaviour::StartCoroutine. The body runs at once up to its first wait:
+// with ScriptBehaviour::StartCoroutine. The body runs at once up to its first wait:
 //
 //     Routine Countdown(float seconds) {
 //         co_await WaitForSeconds(seconds);
@@ -94,7 +94,7 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    friend class MonoBehaviour;
+    friend class ScriptBehaviour;
     std::weak_ptr<detail::RoutineTask> task_;
 };
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/engine/core/Lifecycle.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane::platform::engine::detail {
 
@@ -14,7 +14,7 @@ constexpr double kTimeTolerance = 1e-6;
 
 }  // namespace
 
-std::shared_ptr<RoutineTask> RoutineScheduler::Start(MonoBehaviour& owner, Routine routine) {
+std::shared_ptr<RoutineTask> RoutineScheduler::Start(ScriptBehaviour& owner, Routine routine) {
     Routine::Handle handle = routine.Release();
     if (!handle) {
         return nullptr;
@@ -38,7 +38,7 @@ void RoutineScheduler::Stop(RoutineTask& task) {
     }
 }
 
-void RoutineScheduler::StopAll(const MonoBehaviour& owner) {
+void RoutineScheduler::StopAll(const ScriptBehaviour& owner) {
     if (owner.runningRoutines_ == 0) {
         return;
     }

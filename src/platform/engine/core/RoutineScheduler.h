@@ -15,9 +15,9 @@ public:
     enum class Pass { FixedStep, Frame, EndOfFrame };
 
     // Takes the routine's frame, runs it to its first wait and keeps it until it ends.
-    static std::shared_ptr<RoutineTask> Start(MonoBehaviour& owner, Routine routine);
+    static std::shared_ptr<RoutineTask> Start(ScriptBehaviour& owner, Routine routine);
     static void Stop(RoutineTask& task);
-    static void StopAll(const MonoBehaviour& owner);
+    static void StopAll(const ScriptBehaviour& owner);
     static void RunPass(Pass pass);
     // Destroys every routine frame without running anything (engine reset).
     static void Clear();

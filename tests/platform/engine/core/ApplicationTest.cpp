@@ -36,7 +36,7 @@ TEST_F(ApplicationTest, DeliversFocusAndPauseChangesToEnabledComponents) {
 }
 
 TEST_F(ApplicationTest, QuitAtTheEndOfTheFrameDestroysEverythingAndStopsTheLoop) {
-    struct Quitter : MonoBehaviour {
+    struct Quitter : ScriptBehaviour {
         void Update() override { Application::Quit(); }
     };
     GameObject::Create()->AddComponent<LifecycleRecorder>(calls, "A");

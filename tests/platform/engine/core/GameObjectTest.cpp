@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Time.h"
 #include "support/FreshWorld.h"
 #include "support/LifecycleRecorder.h"
@@ -94,7 +94,7 @@ TEST_F(GameObjectTest, ActivityFollowsTheParents) {
     EXPECT_EQ(parent->transform()->Find("Child"), child->transform());
 }
 
-struct Spawner : MonoBehaviour {
+struct Spawner : ScriptBehaviour {
     Calls* calls = nullptr;
     bool spawned = false;
     void Update() override {
@@ -112,7 +112,7 @@ TEST_F(GameObjectTest, ComponentAddedDuringUpdateStartsOnTheNextFrame) {
     EXPECT_EQ(Frame(), (Calls{"New.Start", "New.FixedUpdate", "New.Update", "New.LateUpdate"}));
 }
 
-struct SelfDestroyer : MonoBehaviour {
+struct SelfDestroyer : ScriptBehaviour {
     bool* aliveInLateUpdate = nullptr;
     void Update() override { Destroy(gameObject()); }
     void LateUpdate() override { *aliveInLateUpdate = IsAlive(); }
@@ -157,7 +157,7 @@ TEST_F(GameObjectTest, DestroyImmediateRunsAtOnceAndTransformsCannotBeDestroyed)
     EXPECT_EQ(Frame(), Calls{});
 }
 
-struct Faulty : MonoBehaviour {
+struct Faulty : ScriptBehaviour {
     void Awake() override { throw std::runtime_error("Duplicated manager"); }
 };
 
@@ -172,8 +172,8 @@ TEST_F(GameObjectTest, AnEscapingExceptionIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(Frame(), (Calls{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
-struct Marker : MonoBehaviour {};
-struct OtherMarker : MonoBehaviour {};
+struct Marker : ScriptBehaviour {};
+struct OtherMarker : ScriptBehaviour {};
 
 TEST_F(GameObjectTest, FindsActiveObjectsByTypeAndTagInCreationOrder) {
     torvane::testing::LogCapture log;
@@ -203,11 +203,11 @@ TEST_F(GameObjectTest, FindsActiveObjectsByTypeAndTagInCreationOrder) {
     EXPECT_TRUE(log.Contains("[0...31]"));
 }
 
-struct Wheel : MonoBehaviour {
+struct Wheel : ScriptBehaviour {
     float radius = 0.0f;
 };
 
-struct Car : MonoBehaviour {
+struct Car : ScriptBehaviour {
     float topSpeed = 0.0f;
     Ref<Wheel> wheel;
     Ref<GameObject> outside;
@@ -224,7 +224,7 @@ struct Car : MonoBehaviour {
     }
 };
 
-struct Unique : MonoBehaviour {
+struct Unique : ScriptBehaviour {
     std::unique_ptr<int> value;
 };
 

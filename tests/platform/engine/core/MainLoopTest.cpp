@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Time.h"
 #include "support/FreshWorld.h"
 #include "support/LogCapture.h"
@@ -14,7 +14,7 @@ namespace {
 
 class MainLoopTest : public torvane::testing::FreshWorld {};
 
-struct StepCounter : MonoBehaviour {
+struct StepCounter : ScriptBehaviour {
     int fixedSteps = 0;
     std::vector<float> fixedTimes;
     std::vector<float> fixedDeltas;
@@ -110,7 +110,7 @@ TEST_F(MainLoopTest, ALongFrameCountsAsTheMaximumAndCapsTheSteps) {
 
 TEST_F(MainLoopTest, HooksRunAtTheirPlaceInTheFrame) {
     std::vector<std::string> order;
-    struct Probe : MonoBehaviour {
+    struct Probe : ScriptBehaviour {
         std::vector<std::string>* order = nullptr;
         void FixedUpdate() override { order->push_back("FixedUpdate"); }
         void Update() override { order->push_back("Update"); }
@@ -126,7 +126,7 @@ TEST_F(MainLoopTest, HooksRunAtTheirPlaceInTheFrame) {
 }
 
 TEST_F(MainLoopTest, RunGoesOnUntilTheApplicationQuits) {
-    struct QuitOnThirdFrame : MonoBehaviour {
+    struct QuitOnThirdFrame : ScriptBehaviour {
         void Update() override {
             if (Time::frameCount() == 3) {
                 Application::Quit();

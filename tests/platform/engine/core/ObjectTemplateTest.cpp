@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/core/ComponentRegistry.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FreshWorld.h"
@@ -15,11 +15,11 @@
 namespace torvane::platform::engine {
 namespace {
 
-struct TemplateWheel : MonoBehaviour {
+struct TemplateWheel : ScriptBehaviour {
     float radius = 0.0f;
 };
 
-struct TemplateCar : MonoBehaviour {
+struct TemplateCar : ScriptBehaviour {
     float topSpeed = 0.0f;
     Ref<TemplateWheel> wheel;
     float topSpeedInAwake = -1.0f;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Time.h"
 #include "support/FreshWorld.h"
 #include "support/LogCapture.h"
@@ -17,7 +17,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 // Notes the frame and the place in the frame of everything that happens.
-struct Host : MonoBehaviour {
+struct Host : ScriptBehaviour {
     Events* events = nullptr;
     void Note(const std::string& what) { events->push_back(what + "@" + std::to_string(Time::frameCount())); }
     void FixedUpdate() override { Note("FixedUpdate"); }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/SceneManager.h"
 #include "support/FreshWorld.h"
 #include "support/LifecycleRecorder.h"
@@ -100,7 +100,7 @@ TEST_F(SceneManagerTest, AdditiveLoadsAddScenesThatUnloadOnTheirOwn) {
     EXPECT_TRUE(spawned->IsAlive());
 }
 
-Routine LoadAndWait(MonoBehaviour* owner, Calls* calls) {
+Routine LoadAndWait(ScriptBehaviour* owner, Calls* calls) {
     auto operation = SceneManager::LoadSceneAsync("Hud", LoadSceneMode::Additive);
     operation->OnCompleted([calls] { calls->push_back("completed"); });
     co_await *operation;
@@ -115,7 +115,7 @@ Routine LoadInFrame(Calls* calls, std::shared_ptr<AsyncOperation>* operation) {
 }
 
 TEST_F(SceneManagerTest, AsyncLoadAskedDuringAFrameCompletesAtTheEndOfTheNextOne) {
-    struct Loader : MonoBehaviour {};
+    struct Loader : ScriptBehaviour {};
     auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
     std::shared_ptr<AsyncOperation> operation;
     loader->StartCoroutine(LoadInFrame(&calls, &operation));
@@ -126,7 +126,7 @@ TEST_F(SceneManagerTest, AsyncLoadAskedDuringAFrameCompletesAtTheEndOfTheNextOne
 }
 
 TEST_F(SceneManagerTest, AsyncLoadAskedBetweenFramesCompletesWithTheNextAndCanBeAwaited) {
-    struct Loader : MonoBehaviour {};
+    struct Loader : ScriptBehaviour {};
     auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
     Object::DontDestroyOnLoad(loader);
     loader->StartCoroutine(LoadAndWait(loader, &calls));

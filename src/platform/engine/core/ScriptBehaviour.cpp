@@ -1,11 +1,11 @@
-#include "platform/engine/core/MonoBehaviour.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/RoutineScheduler.h"
 
 namespace torvane::platform::engine {
 
-Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
+Coroutine ScriptBehaviour::StartCoroutine(Routine routine) {
     if (!IsAlive() || !gameObject()->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
@@ -13,16 +13,16 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
     return Coroutine(detail::RoutineScheduler::Start(*this, std::move(routine)));
 }
 
-void MonoBehaviour::StopCoroutine(const Coroutine& routine) {
+void ScriptBehaviour::StopCoroutine(const Coroutine& routine) {
     auto task = routine.task_.lock();
     if (task && task->owner == this) {
         detail::RoutineScheduler::Stop(*task);
     }
 }
 
-void MonoBehaviour::StopAllCoroutines() { detail::RoutineScheduler::StopAll(*this); }
+void ScriptBehaviour::StopAllCoroutines() { detail::RoutineScheduler::StopAll(*this); }
 
-void MonoBehaviour::OnDeactivated() {
+void ScriptBehaviour::OnDeactivated() {
     if (runningRoutines_ > 0) {
         detail::RoutineScheduler::StopAll(*this);
     }

@@ -11,7 +11,7 @@ namespace torvane::platform::engine {
 //
 // Routines belong to the behaviour that started them. Disabling the behaviour leaves them
 // running; deactivating its object or destroying it stops them all, as in the engine.
-class MonoBehaviour : public Behaviour {
+class ScriptBehaviour : public Behaviour {
 public:
     // Runs the routine at once up to its first wait and hands back its handle. On an object
     // that is not active in the hierarchy the routine is refused (logged) and an empty handle
@@ -22,9 +22,9 @@ public:
     void StopAllCoroutines();
 
 protected:
-    MonoBehaviour() = default;
+    ScriptBehaviour() = default;
     // A copy starts without routines.
-    MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
+    ScriptBehaviour(const ScriptBehaviour& other) : Behaviour(other) {}
 
 private:
     void OnDeactivated() final;
