@@ -7,7 +7,7 @@
 #include "foundation/LocalizationManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/ApplicationPaths.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Resources.h"
 
 static void BM_ParseBuildInfo(benchmark::State& state) {
@@ -21,7 +21,7 @@ static void BM_GetLocalizedString(benchmark::State& state) {
     const auto previousSink = Debug::SetSink([](LogType, std::string_view) {});
     const auto scratch = std::filesystem::temp_directory_path() / "torvane-bench-localization";
     ApplicationPaths::SetPersistentDataPath(scratch);
-    PlayerPrefs::UseFile(scratch / "prefs.json");
+    PreferenceStore::UseFile(scratch / "prefs.json");
     Resources::SetDataFolder(std::filesystem::path(TORVANE_SOURCE_DIR) / "data");
     Oxbel::Modules::LocalizationManager manager;
     manager.Initialize("en-US");

@@ -8,7 +8,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Random.h"
 #include "platform/engine/services/Resources.h"
 #include "race/PlayerDeck.h"
@@ -61,7 +61,7 @@ std::shared_ptr<ConfigDatabase> LoadedConfig() {
 void FullVersusRace(benchmark::State& state, std::string trackId) {
     auto config = LoadedConfig();
     const auto track = config->Tracks().At(UniqueId::Parse(trackId));
-    torvane::platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-race-bench-prefs");
+    torvane::platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-race-bench-prefs");
     const auto abilities = config->GetGameData()->Config()->Modes().At(GameMode::Versus).GetAbilityConfig();
     double raceSeconds = 0.0;
     double wallSeconds = 0.0;
@@ -93,7 +93,7 @@ void FullVersusRace(benchmark::State& state, std::string trackId) {
         match.StopGame();
     }
     torvane::platform::engine::World::Reset();
-    torvane::platform::engine::PlayerPrefs::Reset();
+    torvane::platform::engine::PreferenceStore::Reset();
     state.counters["raceSeconds"] = raceSeconds / static_cast<double>(state.iterations());
     state.counters["realTimeRatio"] = wallSeconds > 0.0 ? raceSeconds / wallSeconds : 0.0;
 }

@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace Oxbel {
 
 using torvane::DateTime;
 using torvane::TimeSpan;
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 
 namespace {
 
@@ -41,7 +41,7 @@ AppDateTime::AppDateTime(Settings settings, const torvane::DeviceClock& clock)
     CurrentInstance() = this;
 
     if (_dateChangedDetector.IsDateSameSinceLastValidation()) {
-        if (auto offset = TimeSpan::TryParse(PlayerPrefs::GetString(appDateTimeServerOffset, ""))) {
+        if (auto offset = TimeSpan::TryParse(PreferenceStore::GetString(appDateTimeServerOffset, ""))) {
             _serverOffset = *offset;
             SetValidated(true);
             SaveLastValidTime();
@@ -91,14 +91,14 @@ DateTime AppDateTime::GetUtcNow() { return _validatedCache ? _clock.UtcNow() + _
 
 DateTime AppDateTime::LastValidTime() {
     if (!_latestValidTimeCache) {
-        auto stored = DateTime::TryParseIso8601(PlayerPrefs::GetString(latestValidTimeKey, ""));
+        auto stored = DateTime::TryParseIso8601(PreferenceStore::GetString(latestValidTimeKey, ""));
         _latestValidTimeCache = stored ? *stored : _clock.UtcNow();
     }
     return *_latestValidTimeCache;
 }
 
 void AppDateTime::SetLastValidTime(DateTime time) {
-    PlayerPrefs::SetString(latestValidTimeKey, time.ToIso8601());
+    PreferenceStore::SetString(latestValidTimeKey, time.ToIso8601());
     _latestValidTimeCache = time;
 }
 
@@ -131,8 +131,8 @@ void AppDateTime::TakeAnswer(const Core::Ntp::TimeAnswer& answer) {
     _waitingClock = false;
     SetValidated(true);
     _dateChangedDetector.ValidateDate();
-    PlayerPrefs::SetString(appDateTimeServerOffset, _serverOffset.ToString());
-    PlayerPrefs::Save();
+    PreferenceStore::SetString(appDateTimeServerOffset, _serverOffset.ToString());
+    PreferenceStore::Save();
     SaveLastValidTime();
 }
 

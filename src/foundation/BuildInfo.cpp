@@ -4,12 +4,12 @@
 
 #include "BuildInfoResource.h"
 #include "foundation/Logger.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace Oxbel {
 
 using torvane::Logger;
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 
 BuildInfo& BuildInfo::Instance() {
     static BuildInfo instance(LoadResource());
@@ -30,10 +30,10 @@ BuildInfo::BuildInfo(std::optional<std::string_view> resourceText) {
         return;
     }
     Logger::LogInfo("{0}", _data->ToString());
-    _lastRunBuildNumber = PlayerPrefs::GetString(LastRunBuildNumberKey, "");
+    _lastRunBuildNumber = PreferenceStore::GetString(LastRunBuildNumberKey, "");
     Logger::LogInfo("Last run build number: {0}", _lastRunBuildNumber);
-    PlayerPrefs::SetString(LastRunBuildNumberKey, _data->BuildNumber);
-    PlayerPrefs::Save();
+    PreferenceStore::SetString(LastRunBuildNumberKey, _data->BuildNumber);
+    PreferenceStore::Save();
 }
 
 }  // namespace Oxbel

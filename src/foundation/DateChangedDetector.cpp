@@ -1,20 +1,20 @@
 #include "foundation/DateChangedDetector.h"
 
 #include "foundation/BootTimePlugin.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace Oxbel {
 
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 
 DateChangedDetector::DateChangedDetector(const torvane::DeviceClock& clock) : _clock(clock) {
-    auto stored = PlayerPrefs::GetString(_appDateTimeBoot, "");
+    auto stored = PreferenceStore::GetString(_appDateTimeBoot, "");
     _lastTrustableBootTime = torvane::DateTime::TryParseGeneralText(stored).value_or(torvane::DateTime::MinValue());
 }
 
 void DateChangedDetector::ValidateDate() {
     _lastTrustableBootTime = BootTimePlugin::GetUtcBootTime(_clock);
-    PlayerPrefs::SetString(_appDateTimeBoot, _lastTrustableBootTime.ToGeneralText());
+    PreferenceStore::SetString(_appDateTimeBoot, _lastTrustableBootTime.ToGeneralText());
 }
 
 bool DateChangedDetector::IsDateSameSinceLastValidation() const {

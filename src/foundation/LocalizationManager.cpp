@@ -14,7 +14,7 @@
 #include "foundation/Utf8.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/ApplicationPaths.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Resources.h"
 
 namespace Oxbel::Modules {
@@ -23,7 +23,7 @@ namespace {
 
 using torvane::platform::engine::Debug;
 using torvane::platform::engine::LogType;
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 
 constexpr std::string_view MetadataFileName = "localization_metadata.json";
 constexpr std::string_view VersionKey = "oxbel_i18n_version";
@@ -135,14 +135,14 @@ void LocalizationManager::ReadMetadata() {
 
 const std::string& LocalizationManager::SelectedLanguage() {
     if (_selectedLanguage.empty()) {
-        _selectedLanguage = PlayerPrefs::GetString(KeyLocalizationSelectedLanguage, EnglishLangId);
+        _selectedLanguage = PreferenceStore::GetString(KeyLocalizationSelectedLanguage, EnglishLangId);
     }
     return _selectedLanguage;
 }
 
 void LocalizationManager::SetSelectedLanguage(std::string_view languageId) {
     if (languageId == _selectedLanguage) return;
-    PlayerPrefs::SetString(KeyLocalizationSelectedLanguage, languageId);
+    PreferenceStore::SetString(KeyLocalizationSelectedLanguage, languageId);
     _selectedLanguage = languageId;
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace Oxbel {
 
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 
 std::string& PlayerProfile::CurrentInfo() {
     static std::string currentInfo;
@@ -21,7 +21,7 @@ std::vector<PlayerProfile::Subscription>& PlayerProfile::Listeners() {
 
 const std::string& PlayerProfile::PlayerId() {
     auto& current = CurrentInfo();
-    if (current.empty()) current = PlayerPrefs::GetString(PlayerIdKey, "");
+    if (current.empty()) current = PreferenceStore::GetString(PlayerIdKey, "");
     return current;
 }
 
@@ -29,8 +29,8 @@ void PlayerProfile::SetPlayerId(std::string_view playerId) {
     auto& current = CurrentInfo();
     if (playerId.empty() || playerId == current) return;
     current = playerId;
-    PlayerPrefs::SetString(PlayerIdKey, playerId);
-    PlayerPrefs::Save();
+    PreferenceStore::SetString(PlayerIdKey, playerId);
+    PreferenceStore::Save();
     const auto listeners = Listeners();
     for (const auto& subscription : listeners) subscription.listener();
 }

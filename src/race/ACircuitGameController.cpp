@@ -12,7 +12,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Time.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "race/NullGameCameraController.h"
 #include "race/PlayerDeck.h"
 #include "race/PreviewCameraTables.h"
@@ -317,7 +317,7 @@ void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
     OnLocalPlayerSpawned(*handler);
     _hud.Input()->SetCarFields(*car, *handler, car->transform());
     _hud.Input()->ShowControlTipsConditioned(false, -1.0f, false, false);
-    _lapRule.SetBestLapTime(platform::engine::PlayerPrefs::GetFloat(BestLapKey(), 0.0f));
+    _lapRule.SetBestLapTime(platform::engine::PreferenceStore::GetFloat(BestLapKey(), 0.0f));
     _hud.Common()->SetBestLapText(_lapRule.BestLapTime());
     _hud.Common()->SetTimerText(0.0f);
     _hud.Common()->SetLastLapText(0.0f);
@@ -388,7 +388,7 @@ void ACircuitGameController::FinishRace() {
     _currentState->raceEndLapTimes = _lapRule.LapTimes();
     _currentState->SetCurrentState(RaceState::State::Finished);
     // The best lap the lap rule wrote reaches storage however the race finished.
-    if (!_isServer) platform::engine::PlayerPrefs::Save();
+    if (!_isServer) platform::engine::PreferenceStore::Save();
 }
 
 void ACircuitGameController::Release() {
@@ -561,7 +561,7 @@ void ACircuitGameController::ApplyLapRule(std::int16_t id, const LapRule::Option
     if (auto* stats = _raceAnalytics.cars.Find(id)) stats->lapAnalytics[record->lap] = {record->rank, record->lastLapTime};
     if (id != _localPlayerClientId) return;
     if (_lapRule.UpdateBestLap(record->lastLapTime) && options.saveBestLap) {
-        platform::engine::PlayerPrefs::SetFloat(BestLapKey(), _lapRule.BestLapTime());
+        platform::engine::PreferenceStore::SetFloat(BestLapKey(), _lapRule.BestLapTime());
     }
     _hud.Common()->SetBestLapText(_lapRule.BestLapTime());
     _hud.Common()->SetLastLapText(record->lastLapTime);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "foundation/AppDateTime.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FakeDeviceClock.h"
 #include "support/HttpTimeServer.h"
 #include "support/LogCapture.h"
@@ -21,7 +21,7 @@ namespace {
 
 using torvane::DateTime;
 using torvane::TimeSpan;
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 using torvane::testing::FakeDeviceClock;
 using torvane::testing::HttpTimeServer;
 using torvane::testing::LogCapture;
@@ -50,10 +50,10 @@ class AppDateTimeTest : public ::testing::Test {
 protected:
     static constexpr std::int64_t DeviceStart = 1'803'902'400;  // 2027-03-01 12:00:00
 
-    AppDateTimeTest() { PlayerPrefs::UseFile(PrefsFile()); }
+    AppDateTimeTest() { PreferenceStore::UseFile(PrefsFile()); }
     ~AppDateTimeTest() override {
         _clockUnderTest.reset();
-        PlayerPrefs::Reset();
+        PreferenceStore::Reset();
     }
 
     std::filesystem::path PrefsFile() const { return _folder.Path() / "PlayerPrefs.json"; }
@@ -78,7 +78,7 @@ protected:
     // A later run of the game: the preference file is read again.
     AppDateTime& Restart() {
         _clockUnderTest.reset();
-        PlayerPrefs::UseFile(PrefsFile());
+        PreferenceStore::UseFile(PrefsFile());
         return Create();
     }
 
@@ -148,23 +148,23 @@ TEST_F(AppDateTimeTest, SntpAnswerSetsTheOffsetAndIsKeptForTheNextRun) {
     // next run restores it and saves its own last valid time.
     _sntpSeconds = 0;
     auto& nextRun = Restart();
-    EXPECT_EQ(PlayerPrefs::GetString("AppDateTimeServerOffset"), "00:05:00");
-    EXPECT_EQ(PlayerPrefs::GetString("AppDateTimeBoot"), "03/01/2027 08:00:00");
+    EXPECT_EQ(PreferenceStore::GetString("AppDateTimeServerOffset"), "00:05:00");
+    EXPECT_EQ(PreferenceStore::GetString("AppDateTimeBoot"), "03/01/2027 08:00:00");
     EXPECT_TRUE(AppDateTime::Validated());
-    EXPECT_EQ(PlayerPrefs::GetString("AppDateTime_LatestValidTime"), "2027-03-01T12:05:30.0000000Z");
+    EXPECT_EQ(PreferenceStore::GetString("AppDateTime_LatestValidTime"), "2027-03-01T12:05:30.0000000Z");
     EXPECT_EQ(nextRun.GetUtcNow(), _device.UtcNow() + TimeSpan::FromMinutes(5));
 }
 
 TEST_F(AppDateTimeTest, StoredOffsetIsTrustedAtCreationOnlyWhileTheBootTimeHolds) {
-    PlayerPrefs::SetString("AppDateTimeServerOffset", "00:05:00");
-    PlayerPrefs::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
-    PlayerPrefs::SetString("AppDateTime_LatestValidTime", "2027-02-28T09:00:00.0000000Z");
+    PreferenceStore::SetString("AppDateTimeServerOffset", "00:05:00");
+    PreferenceStore::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
+    PreferenceStore::SetString("AppDateTime_LatestValidTime", "2027-02-28T09:00:00.0000000Z");
     auto& clock = Create();
     EXPECT_TRUE(AppDateTime::Validated());
     EXPECT_EQ(AppDateTime::UtcNow(), _device.UtcNow() + TimeSpan::FromMinutes(5));
     EXPECT_EQ(clock.LastValidTime(), _device.UtcNow() + TimeSpan::FromMinutes(5));
 
-    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(PreferenceStore::Save());
     _device.SetBootTime(At(2027, 3, 1, 8, 0, 10));
     auto& rebooted = Restart();
     EXPECT_FALSE(AppDateTime::Validated());
@@ -172,9 +172,9 @@ TEST_F(AppDateTimeTest, StoredOffsetIsTrustedAtCreationOnlyWhileTheBootTimeHolds
 }
 
 TEST_F(AppDateTimeTest, MalformedStoredValuesOnlyPreventTheRestore) {
-    PlayerPrefs::SetString("AppDateTimeServerOffset", "five minutes");
-    PlayerPrefs::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
-    PlayerPrefs::SetString("AppDateTime_LatestValidTime", "yesterday");
+    PreferenceStore::SetString("AppDateTimeServerOffset", "five minutes");
+    PreferenceStore::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
+    PreferenceStore::SetString("AppDateTime_LatestValidTime", "yesterday");
     Create();
     EXPECT_FALSE(AppDateTime::Validated());
     EXPECT_EQ(AppDateTime::UtcNow(), _device.UtcNow());
@@ -272,8 +272,8 @@ TEST_F(AppDateTimeTest, DurationsRunOnTheMonotonicClockWhileTheTrustedClockStand
 }
 
 TEST_F(AppDateTimeTest, LastValidTimeIsSavedOnceMoreThanTenMinutesPassed) {
-    PlayerPrefs::SetString("AppDateTimeServerOffset", "00:00:00");
-    PlayerPrefs::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
+    PreferenceStore::SetString("AppDateTimeServerOffset", "00:00:00");
+    PreferenceStore::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
     auto& clock = Create();
     ASSERT_TRUE(AppDateTime::Validated());
     const DateTime restoredAt = clock.LastValidTime();
@@ -284,7 +284,7 @@ TEST_F(AppDateTimeTest, LastValidTimeIsSavedOnceMoreThanTenMinutesPassed) {
     _device.Advance(TimeSpan::FromSeconds(1));
     clock.Update();
     EXPECT_EQ(clock.LastValidTime(), _device.UtcNow());
-    EXPECT_EQ(PlayerPrefs::GetString("AppDateTime_LatestValidTime"), "2027-03-01T12:10:01.0000000Z");
+    EXPECT_EQ(PreferenceStore::GetString("AppDateTime_LatestValidTime"), "2027-03-01T12:10:01.0000000Z");
 }
 
 TEST_F(AppDateTimeTest, ASecondInstanceIsRefused) {
@@ -295,8 +295,8 @@ TEST_F(AppDateTimeTest, ASecondInstanceIsRefused) {
 
 TEST(DateChangedDetector, BootTimeMovedByTenSecondsOrMoreIsADateChange) {
     TempFolder folder;
-    PlayerPrefs::UseFile(folder.Path() / "PlayerPrefs.json");
-    PlayerPrefs::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
+    PreferenceStore::UseFile(folder.Path() / "PlayerPrefs.json");
+    PreferenceStore::SetString("AppDateTimeBoot", "03/01/2027 08:00:00");
     const DateTime trusted = At(2027, 3, 1, 8);
     struct Case {
         TimeSpan move;
@@ -316,15 +316,15 @@ TEST(DateChangedDetector, BootTimeMovedByTenSecondsOrMoreIsADateChange) {
         EXPECT_EQ(detector.IsDateSameSinceLastValidation(), c.same) << c.move.ToString();
     }
 
-    PlayerPrefs::SetString("AppDateTimeBoot", "not a date");
+    PreferenceStore::SetString("AppDateTimeBoot", "not a date");
     torvane::testing::FakeDeviceClock device(At(2027, 3, 1, 12), trusted);
     DateChangedDetector unknown(device);
     EXPECT_EQ(unknown.LastTrustableBootTime(), DateTime::MinValue());
     EXPECT_FALSE(unknown.IsDateSameSinceLastValidation());
     unknown.ValidateDate();
     EXPECT_TRUE(unknown.IsDateSameSinceLastValidation());
-    EXPECT_EQ(PlayerPrefs::GetString("AppDateTimeBoot"), "03/01/2027 08:00:00");
-    PlayerPrefs::Reset();
+    EXPECT_EQ(PreferenceStore::GetString("AppDateTimeBoot"), "03/01/2027 08:00:00");
+    PreferenceStore::Reset();
 }
 
 }  // namespace

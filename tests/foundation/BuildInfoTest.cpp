@@ -5,14 +5,14 @@
 #include "Version.h"
 #include "foundation/BuildInfo.h"
 #include "foundation/Exceptions.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"
 
 namespace Oxbel {
 namespace {
 
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 using torvane::testing::FoundationSandbox;
 using torvane::testing::LogCapture;
 
@@ -82,14 +82,14 @@ TEST(BuildInfo, RemembersTheBuildNumberOfThePreviousRun) {
         EXPECT_EQ(fresh.LastRunBuildNumber(), "");
         EXPECT_TRUE(fresh.HasBuildNumberChanged());
     }
-    PlayerPrefs::UseFile(PlayerPrefs::File());
+    PreferenceStore::UseFile(PreferenceStore::File());
     const BuildInfo updated(Resource("121"));
     EXPECT_EQ(updated.LastRunBuildNumber(), "120");
     EXPECT_TRUE(updated.HasBuildNumberChanged());
     EXPECT_EQ(updated.BuildNumber(), "121");
     EXPECT_EQ(updated.AppVersion(), "2.3.1");
 
-    PlayerPrefs::UseFile(PlayerPrefs::File());
+    PreferenceStore::UseFile(PreferenceStore::File());
     const BuildInfo again(Resource("121"));
     EXPECT_EQ(again.LastRunBuildNumber(), "121");
     EXPECT_FALSE(again.HasBuildNumberChanged());
@@ -108,7 +108,7 @@ TEST(BuildInfo, WithoutAReadableResourceAnswersEmptyTexts) {
         EXPECT_EQ(info->AppVersion(), "");
         EXPECT_FALSE(info->HasBuildNumberChanged());
     }
-    EXPECT_FALSE(PlayerPrefs::HasKey("LastRunBuildNumber"));
+    EXPECT_FALSE(PreferenceStore::HasKey("LastRunBuildNumber"));
     EXPECT_TRUE(log.Contains("maybe"));
 }
 

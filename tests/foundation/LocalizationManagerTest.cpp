@@ -13,7 +13,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/LocalizationManager.h"
 #include "foundation/Region.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"
 
@@ -21,7 +21,7 @@ namespace Oxbel::Modules {
 namespace {
 
 using torvane::platform::engine::LogType;
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 using torvane::testing::FoundationSandbox;
 using torvane::testing::LogCapture;
 
@@ -215,7 +215,7 @@ TEST_F(Localization, FormatErrorsFallBackToEnglishThenToTheKey) {
 TEST_F(Localization, RemembersTheSelectedLanguageInThePreferenceStore) {
     WriteTables();
     Start("pt-BR");
-    EXPECT_EQ(PlayerPrefs::GetString("Localization.SelectedLanguage"), "pt-BR");
+    EXPECT_EQ(PreferenceStore::GetString("Localization.SelectedLanguage"), "pt-BR");
     EXPECT_TRUE(HasLine(log, LogType::Log, "[Oxbel.LocalizationManager] Selecting language pt-BR"));
     EXPECT_TRUE(HasLine(log, LogType::Log, "[Oxbel.LocalizationManager] Loading language strings for pt-BR"));
 

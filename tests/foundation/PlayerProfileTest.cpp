@@ -7,13 +7,13 @@
 #include "foundation/PlayerProfile.h"
 #include "foundation/Region.h"
 #include "foundation/Vessa.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 
 namespace Oxbel {
 namespace {
 
-using torvane::platform::engine::PlayerPrefs;
+using torvane::platform::engine::PreferenceStore;
 using torvane::testing::FoundationSandbox;
 
 class PlayerIdentity : public ::testing::Test {
@@ -38,10 +38,10 @@ TEST_F(PlayerIdentity, StoresAndAnnouncesANewPlayerId) {
     EXPECT_EQ(PlayerProfile::PlayerId(), "player-1");
     EXPECT_EQ(torvane::Vessa::GetPlayerId(), "player-1");
 
-    PlayerPrefs::UseFile(PlayerPrefs::File());
+    PreferenceStore::UseFile(PreferenceStore::File());
     PlayerProfile::ClearCache();
     EXPECT_EQ(PlayerProfile::PlayerId(), "player-1");
-    EXPECT_EQ(PlayerPrefs::GetString("Oxbel.Core.PlayerProfile.PlayerId"), "player-1");
+    EXPECT_EQ(PreferenceStore::GetString("Oxbel.Core.PlayerProfile.PlayerId"), "player-1");
 }
 
 TEST_F(PlayerIdentity, IgnoresEmptyAndUnchangedIds) {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Resources.h"
 #include "race/match/HeadlessJsonReport.h"
 #include "race/match/HeadlessRace.h"
@@ -113,7 +113,7 @@ TEST(HeadlessRaceTest, AMissingOrEmptyDataFolderIsAClearError) {
 }
 
 TEST(HeadlessRaceTest, SameSeedGivesTheSameRace) {
-    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-test-prefs");
+    platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-test-prefs");
     const std::vector<std::string> arguments = {"--headless", "--race", "versus", "--laps", "1", "--seed", "5", "--json"};
     std::string first;
     std::string second;
@@ -128,11 +128,11 @@ TEST(HeadlessRaceTest, SameSeedGivesTheSameRace) {
     EXPECT_EQ(document["table"].size(), 8u);
     EXPECT_EQ(document["playerLaps"].size(), 1u);
     EXPECT_TRUE(document["rewards"]["rewarded"].get<bool>());
-    platform::engine::PlayerPrefs::Reset();
+    platform::engine::PreferenceStore::Reset();
 }
 
 TEST(HeadlessRaceTest, EveryTutorialRaceReportsItsStepsAndEnds) {
-    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-tutorial-prefs");
+    platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-tutorial-prefs");
     struct Case {
         const char* race;
         std::vector<std::string> steps;
@@ -163,28 +163,28 @@ TEST(HeadlessRaceTest, EveryTutorialRaceReportsItsStepsAndEnds) {
     ASSERT_EQ(RunHeadless({"--headless", "--race", "tutorial1"}, out, err), 0) << err;
     EXPECT_NE(out.find("Tutorial: speed tip\nTutorial: curve tip 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("The intro is finished"), std::string::npos) << out;
-    platform::engine::PlayerPrefs::Reset();
+    platform::engine::PreferenceStore::Reset();
 }
 
 TEST(HeadlessRaceTest, APointToPointRaceIsOneLapFromItsHeaderOn) {
-    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-sprint-prefs");
+    platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-sprint-prefs");
     std::string out;
     std::string err;
     ASSERT_EQ(RunHeadless({"--headless", "--race", "timetrial", "--track", "Salt Flats Sprint"}, out, err), 0) << err;
     EXPECT_EQ(out.rfind("Salt Flats Sprint: timetrial, 1 lap, 1 car, seed 1\nLap 1/1  ", 0), 0u) << out;
     ASSERT_EQ(RunHeadless({"--headless", "--race", "timetrial", "--track", "Salt Flats Sprint", "--json"}, out, err), 0) << err;
     EXPECT_EQ(nlohmann::json::parse(out)["laps"], 1);
-    platform::engine::PlayerPrefs::Reset();
+    platform::engine::PreferenceStore::Reset();
 }
 
 TEST(HeadlessRaceTest, TheTableNamesItsColumnsAndTheChestAndLeavesLapsNotDrivenWithoutATime) {
-    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-table-prefs");
+    platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-table-prefs");
     std::string out;
     std::string err;
     ASSERT_EQ(RunHeadless({"--headless", "--race", "versus", "--track", "Neon Docks", "--seed", "1"}, out, err), 0) << err;
     EXPECT_NE(out.find("Final table\n #  name               lap 1      lap 2      lap 3      total\n"), std::string::npos) << out;
     EXPECT_NE(out.find(", chest Tutorial Chest, "), std::string::npos) << out;
-    platform::engine::PlayerPrefs::Reset();
+    platform::engine::PreferenceStore::Reset();
 
     // A car still on its third lap when the race ended, in both reports.
     HeadlessRaceEnd end;
@@ -206,7 +206,7 @@ TEST(HeadlessRaceTest, TheTableNamesItsColumnsAndTheChestAndLeavesLapsNotDrivenW
 
 // About 50 s a lap on Harbour Loop: 37 laps go past half an hour of race time.
 TEST(HeadlessRaceTest, ALongRaceRunsToItsEnd) {
-    platform::engine::PlayerPrefs::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-long-prefs");
+    platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-long-prefs");
     std::string out;
     std::string err;
     ASSERT_EQ(RunHeadless({"--headless", "--race", "timetrial", "--track", "Harbour Loop", "--laps", "37", "--json"}, out, err), 0) << err;
@@ -214,7 +214,7 @@ TEST(HeadlessRaceTest, ALongRaceRunsToItsEnd) {
     EXPECT_TRUE(document["finished"].get<bool>());
     EXPECT_EQ(document["playerLaps"].size(), 37u);
     EXPECT_GT(document["table"][0]["totalTime"].get<double>(), 30.0 * 60.0);
-    platform::engine::PlayerPrefs::Reset();
+    platform::engine::PreferenceStore::Reset();
 }
 
 TEST(HeadlessRaceTest, SandboxReportsEveryCarsDistance) {

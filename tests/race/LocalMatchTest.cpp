@@ -158,7 +158,7 @@ struct ControlsScreens final : IRaceScreens {
 
 TEST_F(RaceMatchTest, PlayersCarGoesOnlyWhereItsControlsSteer) {
     // The brake assist would give throttle of its own.
-    platform::engine::PlayerPrefs::SetInt("assist_brake", 0);
+    platform::engine::PreferenceStore::SetInt("assist_brake", 0);
     auto screens = std::make_shared<ControlsScreens>();
     const MatchConfig matchConfig(GameMode::Versus, 1, Abilities(*config), UniqueId(), UniqueId());
     // The player starts behind the bots, so that none of them pushes its car.

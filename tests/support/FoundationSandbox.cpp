@@ -3,13 +3,13 @@
 #include <fstream>
 
 #include "platform/engine/services/ApplicationPaths.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Resources.h"
 
 namespace torvane::testing {
 
 using platform::engine::ApplicationPaths;
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 using platform::engine::Resources;
 
 FoundationSandbox::FoundationSandbox() : _data(_folder.Path() / "data"), _persistent(_folder.Path() / "persistent") {
@@ -17,13 +17,13 @@ FoundationSandbox::FoundationSandbox() : _data(_folder.Path() / "data"), _persis
     std::filesystem::create_directories(_persistent);
     Resources::SetDataFolder(_data);
     ApplicationPaths::SetPersistentDataPath(_persistent);
-    PlayerPrefs::UseFile(_persistent / "PlayerPrefs.json");
+    PreferenceStore::UseFile(_persistent / "PlayerPrefs.json");
 }
 
 FoundationSandbox::~FoundationSandbox() {
     Resources::SetDataFolder({});
     ApplicationPaths::SetPersistentDataPath({});
-    PlayerPrefs::Reset();
+    PreferenceStore::Reset();
 }
 
 void FoundationSandbox::Write(const std::filesystem::path& file, const std::string& text) {

@@ -11,7 +11,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Random.h"
 #include "race/PlayerDeck.h"
 #include "race/match/ClientLocalMatch.h"
@@ -103,7 +103,7 @@ protected:
         prefsFile = std::filesystem::temp_directory_path() / ("torvane-race-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove(prefsFile);
-        platform::engine::PlayerPrefs::UseFile(prefsFile);
+        platform::engine::PreferenceStore::UseFile(prefsFile);
         profile = std::make_shared<RecordingProfile>();
         profile->deck = PlayerDeck::FirstParts(*config, config->Cars().begin()->second);
         providers = std::make_shared<RecordingProviders>();
@@ -111,7 +111,7 @@ protected:
     void TearDown() override {
         match.reset();
         platform::engine::World::Reset();
-        platform::engine::PlayerPrefs::Reset();
+        platform::engine::PreferenceStore::Reset();
         std::filesystem::remove(prefsFile);
     }
 

@@ -6,12 +6,12 @@
 #include "foundation/SaveFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/ApplicationPaths.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace torvane {
 
 using platform::engine::Debug;
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 
 std::string MostRecentConfigLoader::CachePassPhrase() {
     return ConfigSettings::Read("TORVANE_CONFIG_CACHE_PASSPHRASE", "MetagameConfig.CachePassPhrase").value_or(std::string(DefaultPassPhrase));
@@ -46,7 +46,7 @@ Task<LoadedConfig> MostRecentConfigLoader::Load(const std::string& typeName) {
     }
 
     const std::string key = std::string(SumSaveKeyPrefix) + name;
-    const std::string cachedHash = PlayerPrefs::GetString(key);
+    const std::string cachedHash = PreferenceStore::GetString(key);
     const std::string folder = (_cacheFolder.empty() ? platform::engine::ApplicationPaths::TemporaryCachePath() : _cacheFolder).string();
     // A stored name that is no hash was not written by this loader; it names no file.
     const SaveFile cacheFile(IsConfigChecksum(cachedHash) ? cachedHash : std::string(), folder);
@@ -81,8 +81,8 @@ Task<LoadedConfig> MostRecentConfigLoader::Load(const std::string& typeName) {
         throw InvalidOperationException(failure);
     }
 
-    PlayerPrefs::SetString(key, serverHash);
-    PlayerPrefs::Save();
+    PreferenceStore::SetString(key, serverHash);
+    PreferenceStore::Save();
     try {
         SaveFile(serverHash, folder).Write(_passPhrase, download.body);
     } catch (const std::exception& writeError) {

@@ -6,11 +6,11 @@
 
 #include "config/TextHash.h"
 #include "foundation/CompositeFormat.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace torvane {
 
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 
 namespace {
 
@@ -62,16 +62,16 @@ void ABTest::DefaultConfig::AddCustomParameters(std::shared_ptr<const MultiValue
 }
 
 void ABTest::DefaultSerializer::Save(const std::vector<Test>& tests) {
-    PlayerPrefs::SetString(keyKnowTests, Base64Encode(WriteJsonText(tests)));
+    PreferenceStore::SetString(keyKnowTests, Base64Encode(WriteJsonText(tests)));
     if (auto& remote = State().remoteTestSerializer) {
         remote->Save(tests);
-        PlayerPrefs::SetInt(keyLastSavedHash, CalculateHash(tests));
+        PreferenceStore::SetInt(keyLastSavedHash, CalculateHash(tests));
     }
-    PlayerPrefs::Save();
+    PreferenceStore::Save();
 }
 
 std::vector<ABTest::Test> ABTest::DefaultSerializer::Load() {
-    const std::string stored = PlayerPrefs::GetString(keyKnowTests);
+    const std::string stored = PreferenceStore::GetString(keyKnowTests);
     if (stored.empty()) return {};
     try {
         const auto bytes = Base64Decode(stored);
@@ -84,11 +84,11 @@ std::vector<ABTest::Test> ABTest::DefaultSerializer::Load() {
 }
 
 void ABTest::DefaultSerializer::Clear() {
-    PlayerPrefs::DeleteKey(keyKnowTests);
+    PreferenceStore::DeleteKey(keyKnowTests);
     if (auto& remote = State().remoteTestSerializer) remote->Clear();
 }
 
-int ABTest::DefaultSerializer::LastSavedHash() { return PlayerPrefs::GetInt(keyLastSavedHash, 0); }
+int ABTest::DefaultSerializer::LastSavedHash() { return PreferenceStore::GetInt(keyLastSavedHash, 0); }
 
 void ABTest::DefaultLogger::SetAnalyticsSink(Sink sink) {
     auto& state = State();
@@ -120,8 +120,8 @@ void ABTest::DefaultLogger::LogEvent(const std::string& eventId, const EventPara
     const auto& sink = State().analyticsSink;
     if (!sink) return;
     const std::string key = OnceKey(eventId, parameters);
-    if (PlayerPrefs::HasKey(key)) return;
-    PlayerPrefs::SetInt(key, 1);
+    if (PreferenceStore::HasKey(key)) return;
+    PreferenceStore::SetInt(key, 1);
     sink(eventId, parameters);
 }
 
@@ -133,7 +133,7 @@ void ABTest::Initialize(std::shared_ptr<IConfig> config, std::shared_ptr<ITestSe
     if (!state.config) state.config = std::make_shared<DefaultConfig>();
     if (!state.localTestSerializer) state.localTestSerializer = std::make_shared<DefaultSerializer>();
     if (!state.logger) state.logger = std::make_shared<DefaultLogger>();
-    state.updateAllowed = !PlayerPrefs::HasKey(keyAbTestsDisableForUser);
+    state.updateAllowed = !PreferenceStore::HasKey(keyAbTestsDisableForUser);
     state.handler = state.config->AddUpdate(&ConfigUpdated);
     UpdateRemoteConfig(state.localTestSerializer->Load(), false);
 }
@@ -199,12 +199,12 @@ std::vector<ABTest::Test> ABTest::GetTests() {
 }
 
 void ABTest::DisableNewTests() {
-    PlayerPrefs::SetInt(keyAbTestsDisableForUser, 1);
+    PreferenceStore::SetInt(keyAbTestsDisableForUser, 1);
     State().updateAllowed = false;
 }
 
 void ABTest::ResetDisableNewTests() {
-    PlayerPrefs::DeleteKey(keyAbTestsDisableForUser);
+    PreferenceStore::DeleteKey(keyAbTestsDisableForUser);
     State().updateAllowed = true;
 }
 
@@ -222,7 +222,7 @@ void ABTest::DisableSpecificTest(const std::string& testName) {
 void ABTest::RegisterTestSaver(std::shared_ptr<ITestSerializer> serializer) {
     State().remoteTestSerializer = std::move(serializer);
     const auto tests = State().remoteTestSerializer->Load();
-    if (PlayerPrefs::GetInt(DefaultSerializer::keyLastSavedHash, 0) != CalculateHash(tests)) UpdateRemoteConfig(tests, true);
+    if (PreferenceStore::GetInt(DefaultSerializer::keyLastSavedHash, 0) != CalculateHash(tests)) UpdateRemoteConfig(tests, true);
 }
 
 }  // namespace torvane

@@ -9,12 +9,12 @@
 #include "foundation/Region.h"
 #include "platform/android/Monitor.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace torvane {
 
 using platform::engine::Debug;
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 
 SharedEvent RemoteConfig::DownloadFinished;
 SharedEvent RemoteConfig::DownloadStarted;
@@ -105,13 +105,13 @@ std::optional<bool> RemoteConfig::LastDownloadResult() { return Instance()._last
 bool RemoteConfig::Downloading() { return Instance()._downloading; }
 
 const std::string& RemoteConfig::Document() {
-    if (_dataCached.empty()) _dataCached = PlayerPrefs::GetString(PrefsKeyCacheData);
+    if (_dataCached.empty()) _dataCached = PreferenceStore::GetString(PrefsKeyCacheData);
     return _dataCached;
 }
 
 void RemoteConfig::SetDocument(const std::string& text) {
-    PlayerPrefs::SetString(PrefsKeyCacheData, text);
-    PlayerPrefs::Save();
+    PreferenceStore::SetString(PrefsKeyCacheData, text);
+    PreferenceStore::Save();
     _dataCached = text;
 }
 

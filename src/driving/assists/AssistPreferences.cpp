@@ -1,13 +1,13 @@
 #include "driving/assists/AssistPreferences.h"
 
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace torvane {
 
 int AssistPreferences::CachedAssistLevel(const AssistEntryConfigData& entry) {
     const int levels = static_cast<int>(entry.Levels().size());
     if (levels == 0) return 0;
-    const int level = platform::engine::PlayerPrefs::GetInt(entry.AssistId(), entry.DefaultLevel());
+    const int level = platform::engine::PreferenceStore::GetInt(entry.AssistId(), entry.DefaultLevel());
     return level < 0 || level > levels - 1 ? 0 : level;
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 namespace torvane {
 
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 
 float SensitivityPreference::Clamp(const InputSensitivity& range, float sensitivity) {
     if (!std::isfinite(sensitivity)) sensitivity = range.Default();
@@ -21,11 +21,11 @@ float SensitivityPreference::Clamp(const InputSensitivity& range, float sensitiv
 
 float SensitivityPreference::Read(const InputConfigData& family) {
     const auto& range = family.Sensitivity();
-    return Clamp(range, PlayerPrefs::GetFloat(family.SensitivityId(), range.Default()));
+    return Clamp(range, PreferenceStore::GetFloat(family.SensitivityId(), range.Default()));
 }
 
 void SensitivityPreference::Write(const InputConfigData& family, float sensitivity) {
-    PlayerPrefs::SetFloat(family.SensitivityId(), Clamp(family.Sensitivity(), sensitivity));
+    PreferenceStore::SetFloat(family.SensitivityId(), Clamp(family.Sensitivity(), sensitivity));
 }
 
 }  // namespace torvane

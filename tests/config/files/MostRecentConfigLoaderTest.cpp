@@ -8,7 +8,7 @@
 #include "config/files/ConfigChecksum.h"
 #include "config/files/CurlContentDownloader.h"
 #include "foundation/SaveFile.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/ContentStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"
@@ -17,7 +17,7 @@
 namespace torvane {
 namespace {
 
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 using testing::ContentStore;
 using testing::FoundationSandbox;
 using testing::LogCapture;
@@ -66,14 +66,14 @@ protected:
 
 TEST_F(ContentStoreLoader, InjectsTheBuiltInFileWhenTheServerHasItsHash) {
     SaveFile(newerHash, cacheFolder.string()).Write("corvext", Newer);
-    PlayerPrefs::SetString(Key, newerHash);
+    PreferenceStore::SetString(Key, newerHash);
     auto task = Load(builtInHash);
     ASSERT_TRUE(task.IsCompletedSuccessfully());
     EXPECT_EQ(task.Result().content, BuiltIn);
     EXPECT_EQ(task.Result().hash, builtInHash);
     EXPECT_EQ(store.TotalRequests(), 0);
     EXPECT_TRUE(CacheFileExists(newerHash));
-    EXPECT_EQ(PlayerPrefs::GetString(Key), newerHash);
+    EXPECT_EQ(PreferenceStore::GetString(Key), newerHash);
 }
 
 TEST_F(ContentStoreLoader, DownloadsAChangedHashOnceThenServesItFromTheEncryptedCache) {
@@ -82,7 +82,7 @@ TEST_F(ContentStoreLoader, DownloadsAChangedHashOnceThenServesItFromTheEncrypted
     EXPECT_EQ(first.Result().content, Newer);
     EXPECT_EQ(first.Result().hash, newerHash);
     EXPECT_EQ(store.Requests(newerHash), 1);
-    EXPECT_EQ(PlayerPrefs::GetString(Key), newerHash);
+    EXPECT_EQ(PreferenceStore::GetString(Key), newerHash);
     ASSERT_TRUE(CacheFileExists(newerHash));
     std::stringstream onDisk;
     onDisk << std::ifstream(cacheFolder / newerHash, std::ios::binary).rdbuf();
@@ -101,7 +101,7 @@ TEST_F(ContentStoreLoader, RefusesABodyWhoseHashIsNotTheOneAskedFor) {
     ASSERT_TRUE(task.IsFaulted());
     EXPECT_EQ(FailureOf(task), "CDN download failed content does not match its hash code: 200");
     EXPECT_FALSE(CacheFileExists(newerHash));
-    EXPECT_FALSE(PlayerPrefs::HasKey(Key));
+    EXPECT_FALSE(PreferenceStore::HasKey(Key));
     EXPECT_TRUE(log.Contains("[Metagame] CDN download failed content does not match its hash code: 200"));
 }
 
@@ -122,13 +122,13 @@ TEST_F(ContentStoreLoader, ANotFoundAnswerFailsAndLeavesNoCacheForTheFile) {
     LogCapture log;
     const std::string olderHash = ConfigChecksum("older");
     SaveFile(olderHash, cacheFolder.string()).Write("corvext", "older");
-    PlayerPrefs::SetString(Key, olderHash);
+    PreferenceStore::SetString(Key, olderHash);
     const std::string unknownHash = ConfigChecksum("nowhere");
     auto task = Load(unknownHash);
     ASSERT_TRUE(task.IsFaulted());
     EXPECT_EQ(FailureOf(task), "CDN download failed  code: 404");
     EXPECT_FALSE(CacheFileExists(olderHash));
-    EXPECT_EQ(PlayerPrefs::GetString(Key), olderHash);
+    EXPECT_EQ(PreferenceStore::GetString(Key), olderHash);
     const auto warnings = log.Warnings();
     ASSERT_FALSE(warnings.empty());
     EXPECT_TRUE(warnings.back().ends_with("code: 404")) << warnings.back();
@@ -143,12 +143,12 @@ TEST_F(ContentStoreLoader, RefusesAServerHashThatIsNoContentHash) {
         EXPECT_EQ(FailureOf(task), "Server hash for Settings is not a content hash") << hash;
     }
     EXPECT_EQ(store.TotalRequests(), 0);
-    EXPECT_FALSE(PlayerPrefs::HasKey(Key));
+    EXPECT_FALSE(PreferenceStore::HasKey(Key));
 }
 
 TEST_F(ContentStoreLoader, ACacheWrittenWithAnotherPassPhraseIsDownloadedAgain) {
     SaveFile(newerHash, cacheFolder.string()).Write("another phrase", Newer);
-    PlayerPrefs::SetString(Key, newerHash);
+    PreferenceStore::SetString(Key, newerHash);
     auto task = Load(newerHash);
     ASSERT_TRUE(task.IsCompletedSuccessfully()) << FailureOf(task);
     EXPECT_EQ(task.Result().content, Newer);
@@ -160,7 +160,7 @@ TEST_F(ContentStoreLoader, ACachedTextWhoseHashIsNotItsNameIsDownloadedAgain) {
     for (const std::string& stored : {std::string("not json at all"), std::string(R"({"laps": 7})"), std::string()}) {
         SCOPED_TRACE(stored);
         SaveFile(newerHash, cacheFolder.string()).Write("corvext", stored);
-        PlayerPrefs::SetString(Key, newerHash);
+        PreferenceStore::SetString(Key, newerHash);
         const int before = store.Requests(newerHash);
         auto task = Load(newerHash);
         ASSERT_TRUE(task.IsCompletedSuccessfully()) << FailureOf(task);
@@ -173,12 +173,12 @@ TEST_F(ContentStoreLoader, ACachedTextWhoseHashIsNotItsNameIsDownloadedAgain) {
 TEST_F(ContentStoreLoader, ACacheOfAnOlderHashIsReplaced) {
     const std::string olderHash = ConfigChecksum("older");
     SaveFile(olderHash, cacheFolder.string()).Write("corvext", "older");
-    PlayerPrefs::SetString(Key, olderHash);
+    PreferenceStore::SetString(Key, olderHash);
     auto task = Load(newerHash);
     ASSERT_TRUE(task.IsCompletedSuccessfully()) << FailureOf(task);
     EXPECT_FALSE(CacheFileExists(olderHash));
     EXPECT_TRUE(CacheFileExists(newerHash));
-    EXPECT_EQ(PlayerPrefs::GetString(Key), newerHash);
+    EXPECT_EQ(PreferenceStore::GetString(Key), newerHash);
 }
 
 TEST_F(ContentStoreLoader, AFileTheServerDoesNotNameFailsItsLoad) {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "config/TextHash.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 
 namespace torvane {
 namespace {
 
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 using testing::FoundationSandbox;
 
 // The tests the service sends, and every parameter set the client registers.
@@ -60,7 +60,7 @@ TEST_F(ABTests, ReportsEachParticipationOnceAndSendsItsVersion) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, "ABTestAttribution");
     EXPECT_EQ(sent[0].second, (ABTest::EventParameters{{"name", "x"}, {"version", "3"}, {"group", "b"}}));
-    EXPECT_TRUE(PlayerPrefs::HasKey("ABTestLogEventABTestAttribution|x|3|b"));
+    EXPECT_TRUE(PreferenceStore::HasKey("ABTestLogEventABTestAttribution|x|3|b"));
     ASSERT_FALSE(config->registered.empty());
     EXPECT_EQ(config->registered.back(), (MultiValueCollection{{"abt[x]", {"3"}}}));
     config->Send({{"x", "b", 3, ""}});
@@ -81,7 +81,7 @@ TEST_F(ABTests, AParticipationSeenWithoutASinkIsSentOnceOneIsInstalled) {
     ABTest::DefaultLogger::SetAnalyticsSink({});
     Start();
     config->Send({{"x", "b", 3, ""}, {"done", "a", 2, "finished"}});
-    EXPECT_FALSE(PlayerPrefs::HasKey("ABTestLogEventABTestAttribution|x|3|b"));
+    EXPECT_FALSE(PreferenceStore::HasKey("ABTestLogEventABTestAttribution|x|3|b"));
 
     ABTest::DefaultLogger::SetAnalyticsSink([this](const std::string& id, const ABTest::EventParameters& parameters) {
         sent.emplace_back(id, parameters);
@@ -110,7 +110,7 @@ TEST_F(ABTests, RefusedNewTestsAreBurnedAndForceADownload) {
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(config->forcedUpdates, 1);
     ABTest::ResetDisableNewTests();
-    EXPECT_FALSE(PlayerPrefs::HasKey(ABTest::keyAbTestsDisableForUser));
+    EXPECT_FALSE(PreferenceStore::HasKey(ABTest::keyAbTestsDisableForUser));
 }
 
 TEST_F(ABTests, KnownTestsSurviveARestartAndAreRegisteredWithoutForcing) {
@@ -124,17 +124,17 @@ TEST_F(ABTests, KnownTestsSurviveARestartAndAreRegisteredWithoutForcing) {
 }
 
 TEST_F(ABTests, ADamagedStoreIsClearedAndReadAsEmpty) {
-    PlayerPrefs::SetString(ABTest::DefaultSerializer::keyKnowTests, "not*base64!");
+    PreferenceStore::SetString(ABTest::DefaultSerializer::keyKnowTests, "not*base64!");
     ABTest::DefaultSerializer serializer;
     EXPECT_TRUE(serializer.Load().empty());
-    EXPECT_FALSE(PlayerPrefs::HasKey(ABTest::DefaultSerializer::keyKnowTests));
+    EXPECT_FALSE(PreferenceStore::HasKey(ABTest::DefaultSerializer::keyKnowTests));
 }
 
 TEST_F(ABTests, AnAbsentRootChangesNothing) {
     Start();
     config->config = std::make_shared<ABTest::Config>();
     config->update.Raise();
-    EXPECT_FALSE(PlayerPrefs::HasKey(ABTest::DefaultSerializer::keyKnowTests));
+    EXPECT_FALSE(PreferenceStore::HasKey(ABTest::DefaultSerializer::keyKnowTests));
     EXPECT_TRUE(sent.empty());
 }
 

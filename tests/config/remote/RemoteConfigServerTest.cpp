@@ -10,7 +10,7 @@
 #include "config/remote/RemoteConfigWrapper.h"
 #include "foundation/CustomCertificateHandler.h"
 #include "foundation/SecureNetworking.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/MainLoop.h"
 #include "support/SilentTcpServer.h"
@@ -22,7 +22,7 @@ namespace {
 
 using Oxbel::Modules::PinnedCertificate;
 using Oxbel::Modules::SecureNetworking;
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 using testing::FoundationSandbox;
 using testing::RunFramesUntil;
 using testing::SilentTcpServer;
@@ -117,7 +117,7 @@ TEST_F(RemoteConfigService, DownloadsCachesAndServesTypedRoots) {
     RemoteConfig::Instance().Start();
     ASSERT_TRUE(Await(load));
     EXPECT_TRUE(load.Result());
-    EXPECT_EQ(PlayerPrefs::GetString(RemoteConfig::PrefsKeyCacheData), R"({"ForceUpdateOverride": {"ShowForceUpdate": true}})");
+    EXPECT_EQ(PreferenceStore::GetString(RemoteConfig::PrefsKeyCacheData), R"({"ForceUpdateOverride": {"ShowForceUpdate": true}})");
     {
         std::lock_guard lock(mutex);
         EXPECT_NE(lastTarget.find("platform=android"), std::string::npos) << lastTarget;
@@ -183,7 +183,7 @@ TEST_F(RemoteConfigService, AServiceThatNeverAnswersOrAnswersTooMuchFailsTheLoad
     auto first = wrapper->Load();
     RemoteConfig::Instance().Start();
     ASSERT_TRUE(Await(first));
-    const std::string cached = PlayerPrefs::GetString(RemoteConfig::PrefsKeyCacheData);
+    const std::string cached = PreferenceStore::GetString(RemoteConfig::PrefsKeyCacheData);
 
     SecureNetworking::SetLimits({std::chrono::milliseconds(300), std::chrono::milliseconds(300), 10'000});
     SilentTcpServer silent;
@@ -196,7 +196,7 @@ TEST_F(RemoteConfigService, AServiceThatNeverAnswersOrAnswersTooMuchFailsTheLoad
         ASSERT_TRUE(Await(load));
         EXPECT_FALSE(load.Result());
         EXPECT_FALSE(RemoteConfig::Downloading());
-        EXPECT_EQ(PlayerPrefs::GetString(RemoteConfig::PrefsKeyCacheData), cached);
+        EXPECT_EQ(PreferenceStore::GetString(RemoteConfig::PrefsKeyCacheData), cached);
         EXPECT_TRUE(RemoteConfig::Get<ForceUpdateConfigOverride>("ForceUpdateOverride")->ShowForceUpdate);
     }
 }

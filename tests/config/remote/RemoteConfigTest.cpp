@@ -4,7 +4,7 @@
 
 #include "config/remote/RemoteConfigWrapper.h"
 #include "platform/android/Monitor.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using platform::android::Monitor;
 using platform::android::RecordingMonitorSink;
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 using testing::FoundationSandbox;
 using testing::LogCapture;
 
@@ -124,7 +124,7 @@ TEST_F(RemoteConfigModule, ADifferentDocumentChangesAndAnEqualOneDoesNot) {
     RemoteConfig::Instance().Download();
     Answer(true, R"({"Root": {"value": 1}})");
     EXPECT_EQ(events, (std::vector<std::string>{"started", "changed", "finished", "started", "unchanged", "finished"}));
-    EXPECT_EQ(PlayerPrefs::GetString(RemoteConfig::PrefsKeyCacheData), R"({"Root": {"value": 1}})");
+    EXPECT_EQ(PreferenceStore::GetString(RemoteConfig::PrefsKeyCacheData), R"({"Root": {"value": 1}})");
     const auto sent = monitoring->Events();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].name, "RemoteConfig.download");
@@ -151,7 +151,7 @@ TEST_F(RemoteConfigModule, AnEmptySuccessfulAnswerKeepsTheCachedDocument) {
     RemoteConfig::Instance().Download();
     Answer(true, "");
     EXPECT_EQ(events, (std::vector<std::string>{"started", "unchanged", "finished"}));
-    EXPECT_EQ(PlayerPrefs::GetString(RemoteConfig::PrefsKeyCacheData), R"({"Root": {"value": 4}})");
+    EXPECT_EQ(PreferenceStore::GetString(RemoteConfig::PrefsKeyCacheData), R"({"Root": {"value": 4}})");
     EXPECT_EQ(RemoteConfig::Get<Root>("Root")->value, 4);
 }
 
@@ -227,7 +227,7 @@ TEST_F(RemoteConfigModule, WrapperCompletesWhenTheDownloadFinishedBeforeTheCall)
 
 TEST_F(RemoteConfigModule, WithoutCredentialsItKeepsTheCachedDocumentAndSaysSoOnce) {
     FoundationSandbox::Write(sandbox.PersistentFolder() / "torvane-settings.json", "{}");
-    PlayerPrefs::SetString(RemoteConfig::PrefsKeyCacheData, R"({"Root": {"value": 6}})");
+    PreferenceStore::SetString(RemoteConfig::PrefsKeyCacheData, R"({"Root": {"value": 6}})");
     LogCapture log;
     RemoteConfigWrapper wrapper;
     auto load = wrapper.Load();

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"
 
 namespace torvane {
 namespace {
 
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 
 constexpr const char* Tuning = R"({
     "track": {"name": "track", "defaultLevel": 1, "levels": [{}, {"calibration": {"assistPow": 2}}, {}]},
@@ -30,14 +30,14 @@ protected:
 TEST_F(AssistCalibrationsTest, SavedLevelFallsBackToTheDefaultAndRejectsLevelsOutsideTheList) {
     EXPECT_EQ(_calibrations.SavedLevel(Assist::Track), 1);
     for (const auto& [saved, level] : {std::pair{5, 0}, std::pair{-1, 0}, std::pair{2, 2}, std::pair{0, 0}}) {
-        PlayerPrefs::SetInt("assist_track", saved);
+        PreferenceStore::SetInt("assist_track", saved);
         EXPECT_EQ(_calibrations.SavedLevel(Assist::Track), level) << saved;
     }
     EXPECT_EQ(_calibrations.SavedLevel(Assist::HudBrake), 0);
 }
 
 TEST_F(AssistCalibrationsTest, EntryWithoutLevelsReadsLevelZeroWhateverIsSaved) {
-    PlayerPrefs::SetInt("assist_steering", 1);
+    PreferenceStore::SetInt("assist_steering", 1);
     EXPECT_EQ(_preferences.GetCachedAssistLevel(_config[Assist::Steering]), 0);
     EXPECT_EQ(_calibrations.SavedLevel(Assist::Steering), 0);
     EXPECT_EQ(_calibrations.SavedLevel(Assist::GuideArrow), 0);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driving/input/IHudInputController.h"
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "simulation/car/RaceCarState.h"
 #include "support/FoundationSandbox.h"
 #include "support/RaceCarRig.h"
@@ -13,7 +13,7 @@
 namespace torvane {
 namespace {
 
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 
 struct RecordingHud : IHudInputController {
     std::vector<float> attention;
@@ -51,10 +51,10 @@ protected:
     }
 
     void Levels(int track, int steering, int brake, int hudBrake) {
-        PlayerPrefs::SetInt("assist_track", track);
-        PlayerPrefs::SetInt("assist_steering", steering);
-        PlayerPrefs::SetInt("assist_brake", brake);
-        PlayerPrefs::SetInt("assist_hudBrake", hudBrake);
+        PreferenceStore::SetInt("assist_track", track);
+        PreferenceStore::SetInt("assist_steering", steering);
+        PreferenceStore::SetInt("assist_brake", brake);
+        PreferenceStore::SetInt("assist_hudBrake", hudBrake);
         handler->UpdateAssists(config, preferences);
     }
 

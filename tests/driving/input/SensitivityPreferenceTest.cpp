@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 
 namespace torvane {
 namespace {
 
-using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceStore;
 
 InputConfigData Family(const char* sensitivity) {
     return ReadJsonText<InputConfigData>(std::string(R"({"name": "leftRight", "sensitivity": )") + sensitivity + "}");
@@ -41,7 +41,7 @@ TEST(SensitivityPreference, KeepsSavedValuesInsideTheRangeAndAboveZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);
         const auto family = Family(c.range);
-        PlayerPrefs::SetFloat(family.SensitivityId(), c.saved);
+        PreferenceStore::SetFloat(family.SensitivityId(), c.saved);
         EXPECT_EQ(SensitivityPreference::Read(family), c.expected);
     }
 }
@@ -50,7 +50,7 @@ TEST(SensitivityPreference, WritesTheClampedValueUnderTheFamilyKey) {
     testing::FoundationSandbox sandbox;
     const auto family = Family(R"({"min": 0.5, "default": 1, "max": 1.5})");
     SensitivityPreference::Write(family, 4.0f);
-    EXPECT_EQ(PlayerPrefs::GetFloat("sensitivity_leftRight"), 1.5f);
+    EXPECT_EQ(PreferenceStore::GetFloat("sensitivity_leftRight"), 1.5f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/engine/services/PlayerPrefs.h"
+#include "platform/engine/services/PreferenceStore.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -222,27 +222,27 @@ void Write(std::string_view key, Value value) {
 
 }  // namespace
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Read<int>(key).value_or(defaultValue); }
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) { return Read<int>(key).value_or(defaultValue); }
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Read<float>(key).value_or(defaultValue); }
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) { return Read<float>(key).value_or(defaultValue); }
 
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
     auto value = Read<std::string>(key);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Write(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Write(key, value); }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
+void PreferenceStore::SetInt(std::string_view key, int value) { Write(key, value); }
+void PreferenceStore::SetFloat(std::string_view key, float value) { Write(key, value); }
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool PreferenceStore::HasKey(std::string_view key) {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     EnsureLoaded(store);
     return store.values.find(key) != store.values.end();
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void PreferenceStore::DeleteKey(std::string_view key) {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     EnsureLoaded(store);
@@ -251,21 +251,21 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     }
 }
 
-void PlayerPrefs::DeleteAll() {
+void PreferenceStore::DeleteAll() {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     store.loaded = true;
     store.values.clear();
 }
 
-bool PlayerPrefs::Save() {
+bool PreferenceStore::Save() {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     EnsureLoaded(store);
     return WriteAtomically(FileOf(store), Serialise(store.values));
 }
 
-void PlayerPrefs::UseFile(const std::filesystem::path& file) {
+void PreferenceStore::UseFile(const std::filesystem::path& file) {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     store.file = file;
@@ -273,7 +273,7 @@ void PlayerPrefs::UseFile(const std::filesystem::path& file) {
     store.values.clear();
 }
 
-void PlayerPrefs::Reset() {
+void PreferenceStore::Reset() {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     store.file.reset();
@@ -281,7 +281,7 @@ void PlayerPrefs::Reset() {
     store.values.clear();
 }
 
-std::filesystem::path PlayerPrefs::File() {
+std::filesystem::path PreferenceStore::File() {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     return FileOf(store);

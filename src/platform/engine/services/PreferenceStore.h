@@ -12,7 +12,7 @@ namespace torvane::platform::engine {
 //
 // A damaged file is reported once, copied aside as "<file>.damaged" and read as an empty store;
 // it stays on disk untouched until the next Save replaces it.
-class PlayerPrefs {
+class PreferenceStore {
 public:
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
