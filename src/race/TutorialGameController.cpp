@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "race/IAudioController.h"
 #include "race/ITutorialAnalytics.h"
 #include "race/NullAudioController.h"
@@ -221,7 +221,7 @@ Routine TutorialGameController::GameSpeedTransition(float begin, float target) {
             co_return;
         }
         if (GameSpeedTransitionTime - t < kTargetFrameTime) t = GameSpeedTransitionTime;
-        ApplyGameSpeed(platform::engine::Mathf::Lerp(begin, target, t / GameSpeedTransitionTime));
+        ApplyGameSpeed(platform::engine::MathHelpers::Lerp(begin, target, t / GameSpeedTransitionTime));
         co_await platform::engine::NextFrame();
         t += Time::unscaledDeltaTime();
     }

@@ -83,7 +83,7 @@ public:
     float IdealSpeed(float radius) const override {
         const CarInfo& info = _physics->CurrentInfo();
         if (std::isinf(radius)) return info.TopSpeed();
-        const float speed = std::sqrt(info.DynamicFriction() * radius) * (1.0f + info.StaticFrictionThreshold() * Mathf::Clamp01(info.DriftControl()));
+        const float speed = std::sqrt(info.DynamicFriction() * radius) * (1.0f + info.StaticFrictionThreshold() * MathHelpers::Clamp01(info.DriftControl()));
         return std::min(speed, info.TopSpeed());
     }
     float MinDistToDesiredSpeedBraking(float desiredSpeed) const override {

@@ -23,8 +23,8 @@ struct Station {
 };
 
 Station StationAt(const RoadStrip& road, float distance) {
-    const float heading0 = road.headingDegrees * Mathf::Deg2Rad;
-    const float curvature = road.length > 0.0f ? road.bendDegrees * Mathf::Deg2Rad / road.length : 0.0f;
+    const float heading0 = road.headingDegrees * MathHelpers::Deg2Rad;
+    const float curvature = road.length > 0.0f ? road.bendDegrees * MathHelpers::Deg2Rad / road.length : 0.0f;
     const float heading = heading0 + curvature * distance;
     Vector3 offset;
     if (std::fabs(curvature) < 1e-6f) {

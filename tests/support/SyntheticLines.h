@@ -33,10 +33,10 @@ public:
             for (int i = 0; i < count; ++i) add(from + direction * static_cast<float>(i), direction);
         };
         const auto halfCircle = [&](Vector3 center, float startAngle) {
-            const int count = static_cast<int>(Mathf::PI * radius);
+            const int count = static_cast<int>(MathHelpers::PI * radius);
             for (int i = 0; i < count; ++i) {
                 // Clockwise from above: the angle about +y falls from x toward z.
-                const float a = startAngle - Mathf::PI * static_cast<float>(i) / static_cast<float>(count);
+                const float a = startAngle - MathHelpers::PI * static_cast<float>(i) / static_cast<float>(count);
                 const Vector3 point = center + Vector3(std::cos(a), 0.0f, std::sin(a)) * radius;
                 const Vector3 direction(std::sin(a), 0.0f, -std::cos(a));
                 TrackPoint::CurvePoint marker = TrackPoint::CurvePoint::None;
@@ -47,7 +47,7 @@ public:
             }
         };
         straightRun({0.0f, 0.0f, 0.0f}, Vector3::Forward());
-        halfCircle({radius, 0.0f, straight}, Mathf::PI);
+        halfCircle({radius, 0.0f, straight}, MathHelpers::PI);
         straightRun({2.0f * radius, 0.0f, straight}, Vector3::Back());
         halfCircle({radius, 0.0f, 0.0f}, 0.0f);
         return std::make_shared<const Points>(std::move(points));
@@ -77,7 +77,7 @@ public:
     // Index of the first point of each half circle of Stadium.
     static int FirstCurveStart(float straight = 200.0f) { return static_cast<int>(straight); }
     static int SecondCurveStart(float straight = 200.0f, float radius = 40.0f) {
-        return 2 * static_cast<int>(straight) + static_cast<int>(Mathf::PI * radius);
+        return 2 * static_cast<int>(straight) + static_cast<int>(MathHelpers::PI * radius);
     }
 };
 

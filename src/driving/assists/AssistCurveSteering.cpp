@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "driving/assists/IDrivenCar.h"
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "simulation/physics/IPhysicsClock.h"
 
 namespace torvane {
 
-using platform::engine::Mathf;
+using platform::engine::MathHelpers;
 using CurvePoint = TrackPoint::CurvePoint;
 
 namespace {
@@ -33,10 +33,10 @@ float AssistCurveSteering::Apply(float s) {
         return s;
     }
     if (!InInfluenceZone()) {
-        return s + Mathf::Lerp(_lastSuggestion, 0.0f, Progress(t - _lastSuggestionTime, _data._suggestionEndDelayTime));
+        return s + MathHelpers::Lerp(_lastSuggestion, 0.0f, Progress(t - _lastSuggestionTime, _data._suggestionEndDelayTime));
     }
     const float target = CurveSteeringAngle() * 57.29578f * _data._strength;
-    const float l = Mathf::Lerp(_lastSuggestion, target, Progress(t - _firstSuggestionTime, _data._suggestionBeginDelayTime));
+    const float l = MathHelpers::Lerp(_lastSuggestion, target, Progress(t - _firstSuggestionTime, _data._suggestionBeginDelayTime));
     _lastSuggestion = l;
     _lastSuggestionTime = t;
     if ((l > 0.0f && s > l) || (l < 0.0f && s < l)) return s;
@@ -62,13 +62,13 @@ float AssistCurveSteering::CurveSteeringAngle() const {
     const Vector3 mid = curve.Mid->Point;
     const Vector3 last = curve.Last->Point;
     const float chord2 = (last - init).SqrMagnitude();
-    const float centralAngle = std::acos(Mathf::Clamp(1.0f - chord2 / (2.0f * r * r), -1.0f, 1.0f));
+    const float centralAngle = std::acos(MathHelpers::Clamp(1.0f - chord2 / (2.0f * r * r), -1.0f, 1.0f));
     const float timeOnCurve = r * centralAngle / v;
     if (!(timeOnCurve > 0.0f)) return 0.0f;
     const float turned = Vector3::SignedAngle(mid - init, last - mid, Vector3::Up());
     const float angularSpeed = turned * 0.017453292f / timeOnCurve;
     const float axle = _car->CurrentCarInfo().AxelDistance();
-    const float g = std::asin(Mathf::Clamp(angularSpeed * axle / v, -1.0f, 1.0f));
+    const float g = std::asin(MathHelpers::Clamp(angularSpeed * axle / v, -1.0f, 1.0f));
     return std::isfinite(g) ? g : 0.0f;
 }
 

@@ -26,11 +26,11 @@ void BrakeArrowsAssist::Apply() {
     const float curveSpeed = _car->IdealSpeed(RaceLineTracker::GetCurveRadius(curve));
     const float speed = _car->Rb().velocity.Magnitude();
     const float ratio = curveSpeed > 0.0f ? speed / curveSpeed : 1.4f;
-    const Color warning = _warning.Evaluate((Mathf::Clamp(ratio, 0.9f, 1.4f) - 0.9f) * 2.0f);
+    const Color warning = _warning.Evaluate((MathHelpers::Clamp(ratio, 0.9f, 1.4f) - 0.9f) * 2.0f);
     const Color green = _warning.Evaluate(0.0f);
 
     // Line distance from the car to the braking point of the next curve (negative: behind it).
-    float brakingPoint = Mathf::Infinity;
+    float brakingPoint = MathHelpers::Infinity;
     if (state == CurvePoint::Init && curve.Init) {
         brakingPoint = tracker.GetDistanceToTrackPoint(*curve.Init) - _car->MinDistToDesiredSpeedBraking(curveSpeed);
     }

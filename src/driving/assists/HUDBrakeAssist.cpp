@@ -41,7 +41,7 @@ bool HUDBrakeAssist::CanShow() const { return Now() - _lastActivationTime > _coo
 float HUDBrakeAssist::Intensity(float speed, float curveSpeed) {
     // A curve that allows no speed at all is as urgent as it gets.
     if (!(curveSpeed > 0.0f)) return speed > 0.0f ? 1.0f : 0.0f;
-    return (Mathf::Clamp(speed / curveSpeed, 1.0f, 1.4f) - 1.0f) / 0.4f;
+    return (MathHelpers::Clamp(speed / curveSpeed, 1.0f, 1.4f) - 1.0f) / 0.4f;
 }
 
 }  // namespace torvane

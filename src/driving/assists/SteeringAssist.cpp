@@ -1,7 +1,7 @@
 #include "driving/assists/SteeringAssist.h"
 
 #include "driving/assists/IDrivenCar.h"
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "simulation/physics/IPhysicsClock.h"
 
 namespace torvane {
@@ -37,7 +37,7 @@ SteeringRange SteeringAssist::GetAssistedMaxSteeringAngle(float steeringAngle, I
 
 float SteeringAssist::Apply(IDrivenCar& car, float steeringAngle) {
     const SteeringRange range = GetAssistedMaxSteeringAngle(steeringAngle, car);
-    return platform::engine::Mathf::Clamp(range.suggestion, range.min, range.max);
+    return platform::engine::MathHelpers::Clamp(range.suggestion, range.min, range.max);
 }
 
 }  // namespace torvane

@@ -16,7 +16,7 @@ float Angle2D(Vector2 u, Vector2 v) { return Vector2::SignedAngle(u, v); }
 // distance / scale clamped to 0..1; a scale of no length saturates at once.
 float DistanceFactor(float distance, float scale) {
     if (!(scale > 0.0f)) return distance > 0.0f ? 1.0f : 0.0f;
-    return Mathf::Clamp01(distance / scale);
+    return MathHelpers::Clamp01(distance / scale);
 }
 
 }  // namespace
@@ -55,11 +55,11 @@ float TrackAssist::Apply(float s) {
     const float a2 = Angle2D(toCenter, f);
     const AssistCurve assist = ComputeAssistCurve(position, center.Point, ideal.Point, _data._assistCurveLength, _data._assistPow,
                                                   _data._assistDirMax, _data._assistInfluenceMax);
-    const float target = Mathf::Lerp(a1, a2, assist.centerBlend);
+    const float target = MathHelpers::Lerp(a1, a2, assist.centerBlend);
     if (Vector3::Dot(forward, center.Direction) <= 0.0f) return s;
     const float influence =
         ComputeAssistInfluence(assist.idealDistance, _data._assistInfluencePow, _data._influenceBase, _data._assistStrength);
-    return Mathf::Lerp(s, target, k * influence);
+    return MathHelpers::Lerp(s, target, k * influence);
 }
 
 TrackAssist::AssistCurve TrackAssist::ComputeAssistCurve(Vector3 position, Vector3 trackCenter, Vector3 idealCenter, float trackWidth,
@@ -70,7 +70,7 @@ TrackAssist::AssistCurve TrackAssist::ComputeAssistCurve(Vector3 position, Vecto
 }
 
 float TrackAssist::ComputeAssistInfluence(float distanceToIdealFactor, float influencePow, float influenceBase, float assistStrength) {
-    return Mathf::Clamp(std::pow(distanceToIdealFactor, influencePow), influenceBase, 1.0f) * assistStrength;
+    return MathHelpers::Clamp(std::pow(distanceToIdealFactor, influencePow), influenceBase, 1.0f) * assistStrength;
 }
 
 }  // namespace torvane

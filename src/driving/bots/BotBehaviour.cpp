@@ -18,7 +18,7 @@ Vector2 BotBehaviour::GetTargetDirection() {
     const float speed = _car.Speed();
     // The box reaches as far as the car travels in half a second, behind it when reversing;
     // its length is never negative.
-    const float reach = Mathf::Abs(speed);
+    const float reach = MathHelpers::Abs(speed);
     BotSensing::CollectFriends(_car, position + forward * (speed / 2.0f), {0.7f, 2.0f, reach / 2.0f}, Quaternion::LookRotation(forward),
                                _carObject.layer(), _colliders, _friends);
 
@@ -38,7 +38,7 @@ Vector2 BotBehaviour::GetTargetDirection() {
         const Vector3 lineAhead = center.GetPointAhead(5.0f).Direction;
         const Vector3 axis = Quaternion::AngleAxis(15.0f, Vector3::Up()) * Vector3(lineAhead.x, 0.0f, lineAhead.z);
         avoid = BotSensing::Ground(Vector3::Project(position - nearest->Position(), axis));
-        avoidWeight = Mathf::InverseLerp(reach, 0.0f, nearestDistance);
+        avoidWeight = MathHelpers::InverseLerp(reach, 0.0f, nearestDistance);
     }
 
     const Vector2 toCenter = BotSensing::Ground(center.GetPointAhead(6.0f).Point - position);
@@ -48,7 +48,7 @@ Vector2 BotBehaviour::GetTargetDirection() {
     const float top = _car.CurrentCarInfo().TopSpeed();
     const float speedFraction = top > 0.0f ? speed / top : 0.0f;
     const float alignmentDistance =
-        Mathf::Lerp(MinAlignmentDistance, MaxAlignmentDistance, speedFraction * Mathf::Clamp01(_car.CurrentCarInfo().DriftControl()));
+        MathHelpers::Lerp(MinAlignmentDistance, MaxAlignmentDistance, speedFraction * MathHelpers::Clamp01(_car.CurrentCarInfo().DriftControl()));
     const Vector2 alignment = BotSensing::Ground(center.GetPointAhead(alignmentDistance).Direction);
 
     return (avoid.Normalized() * avoidWeight + toCenter.Normalized() * centerWeight + alignment.Normalized()).Normalized();

@@ -36,7 +36,7 @@ inline float SignedAngle(Vector2 a, Vector2 b) { return Vector2::SignedAngle(a, 
 inline float SteeringForTravel(float steeringAngle, float forwardSpeed) { return forwardSpeed < 0.0f ? -steeringAngle : steeringAngle; }
 
 // The pull back toward the centre line: 0 up to 6 m from it, rising by 0.5 per metre.
-inline float WallsWeight(float distance) { return Mathf::InverseLerp(2.0f, 0.0f, Mathf::Clamp(8.0f - distance, 0.0f, 8.0f)); }
+inline float WallsWeight(float distance) { return MathHelpers::InverseLerp(2.0f, 0.0f, MathHelpers::Clamp(8.0f - distance, 0.0f, 8.0f)); }
 
 // normalise(p - o) x k / |p - o|^2; an obstacle at the position itself pushes nowhere.
 Vector3 AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant);

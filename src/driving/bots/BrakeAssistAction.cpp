@@ -10,8 +10,8 @@ BrakeAssistAction::BrakeAssistAction(IStateMachineBotHandler& handler)
 
 void BrakeAssistAction::Run() {
     const float x = _brakeAssist.Apply(0.0f, _stateMachineBotHandler.LastLap());
-    _stateMachineBotHandler.SetThrust(Mathf::Clamp(x, 0.0f, 1.0f));
-    _stateMachineBotHandler.SetBrakeIntensity(-Mathf::Clamp(x, -1.0f, 0.0f));
+    _stateMachineBotHandler.SetThrust(MathHelpers::Clamp(x, 0.0f, 1.0f));
+    _stateMachineBotHandler.SetBrakeIntensity(-MathHelpers::Clamp(x, -1.0f, 0.0f));
 }
 
 }  // namespace torvane

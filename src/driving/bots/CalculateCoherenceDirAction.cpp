@@ -13,7 +13,7 @@ WeightedDirection CalculateCoherenceDirAction::GetCoherenceDir() {
     // A car whose top speed is taken away looks no farther than at standstill.
     const float s = top > 0.0f ? _car.Speed() / top : 0.0f;
     const float nearEnd = _car.IsDrifting() ? 30.0f : 10.0f;
-    const float lookAhead = Mathf::Lerp(nearEnd, 40.0f, s * s);
+    const float lookAhead = MathHelpers::Lerp(nearEnd, 40.0f, s * s);
     const Vector3 point = _car.CenterTrack().GetPointAhead(lookAhead).Point;
     return {BotSensing::Ground(point - _transform.position()), 1.0f};
 }

@@ -27,7 +27,7 @@ WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
 
     Vector3 sum = Vector3::Zero();
     Vector3 nearestForce = Vector3::Zero();
-    float nearestDistance = Mathf::Infinity;
+    float nearestDistance = MathHelpers::Infinity;
     const std::size_t considered = std::min<std::size_t>(_friends.size(), MaxFriendsConsidered);
     for (std::size_t i = 0; i < considered; ++i) {
         const Vector3 obstacle = _friends[i]->Position();
@@ -44,9 +44,9 @@ WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
     const Vector3 longitudinal = Vector3::Project(sum, forward);
     const Vector2 ahead = BotSensing::Ground(forward);
     // The box lies ahead, so the combined push normally points backward or sideways.
-    const float weight = Vector2::Dot(BotSensing::Ground(longitudinal), ahead) < 0.1f ? Mathf::Clamp(sum.Magnitude(), 0.0f, 0.3f) : 0.0f;
+    const float weight = Vector2::Dot(BotSensing::Ground(longitudinal), ahead) < 0.1f ? MathHelpers::Clamp(sum.Magnitude(), 0.0f, 0.3f) : 0.0f;
     if (Vector2::Dot(BotSensing::Ground(Vector3::Project(nearestForce, forward)), ahead) < -0.2f) {
-        _handler.SetBrakeIntensity(Mathf::InverseLerp(0.2f, 0.27f, longitudinal.Magnitude()));
+        _handler.SetBrakeIntensity(MathHelpers::InverseLerp(0.2f, 0.27f, longitudinal.Magnitude()));
     }
     return {BotSensing::Ground(lateral), weight};
 }

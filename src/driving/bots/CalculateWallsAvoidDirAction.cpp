@@ -11,7 +11,7 @@ CalculateWallsAvoidDirAction::CalculateWallsAvoidDirAction(IStateMachineBotHandl
 WeightedDirection CalculateWallsAvoidDirAction::GetAvoidWallsDir() {
     const Vector3 position = _transform.position();
     const float distance = BotSensing::Ground(_car.CenterTrack().CurrentPoint().Point - position).Magnitude();
-    const float weight = Mathf::Clamp(BotSensing::WallsWeight(distance), 0.0f, MaxWeight);
+    const float weight = MathHelpers::Clamp(BotSensing::WallsWeight(distance), 0.0f, MaxWeight);
     if (!(weight > 0.0f)) return {};
     return {BotSensing::Ground(_car.CenterTrack().GetPointAhead(10.0f).Point - position), weight};
 }

@@ -15,7 +15,7 @@ IdealSpeedAction::IdealSpeedAction(IStateMachineBotHandler& handler) : _handler(
 float IdealSpeedAction::DesiredSpeed(const IDrivenCar& car, float radius) {
     const CarInfo& info = car.CurrentCarInfo();
     if (std::isinf(radius)) return info.TopSpeed();
-    return std::sqrt(info.DynamicFriction() * radius) * (1.0f + info.StaticFrictionThreshold() * Mathf::Clamp01(info.DriftControl()));
+    return std::sqrt(info.DynamicFriction() * radius) * (1.0f + info.StaticFrictionThreshold() * MathHelpers::Clamp01(info.DriftControl()));
 }
 
 void IdealSpeedAction::Run() {

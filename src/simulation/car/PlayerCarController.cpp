@@ -24,7 +24,7 @@ float GroundSignedAngle(Vector3 a, Vector3 b) {
     const float cross = a.x * b.z - a.z * b.x;
     const float dot = a.x * b.x + a.z * b.z;
     if (cross == 0.0f && dot == 0.0f) return 0.0f;
-    return std::atan2(cross, dot) * Mathf::Rad2Deg;
+    return std::atan2(cross, dot) * MathHelpers::Rad2Deg;
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ void PlayerCarController::ResetCollisionResolution() { LogicCache().ResetCollisi
 
 float PlayerCarController::IdealSpeed(float radius) const {
     const CarInfo& info = CurrentCarInfo();
-    if (radius == Mathf::Infinity) return info.TopSpeed();
+    if (radius == MathHelpers::Infinity) return info.TopSpeed();
     return info.DriftControl() * 0.5f * info.DynamicFriction() + std::sqrt(info.StaticFrictionThreshold() * radius * 10.0f);
 }
 
@@ -167,7 +167,7 @@ void PlayerCarController::SetInputSnapshot(float thrust, float steeringAngle, fl
                                            std::shared_ptr<PhysicsStatsFactor> statsFactor, float slipStreamingFactor) {
     const float maxSteerAngle = CurrentCarInfo().MaxSteerAngle();
     _currentInput.Thrust = thrust;
-    _currentInput.SteeringAngle = Mathf::Clamp(steeringAngle, -maxSteerAngle, maxSteerAngle);
+    _currentInput.SteeringAngle = MathHelpers::Clamp(steeringAngle, -maxSteerAngle, maxSteerAngle);
     _currentInput.BrakeIntensity = breakIntensity;
     _currentInput.RubberBandFactor = rubberBandFactor;
     _currentInput.StatsFactor = std::move(statsFactor);
@@ -177,7 +177,7 @@ void PlayerCarController::SetInputSnapshot(float thrust, float steeringAngle, fl
 void PlayerCarController::SetInput(float thrust, float steeringAngle, float breakIntensity) {
     const float maxSteerAngle = CurrentCarInfo().MaxSteerAngle();
     _currentInput.Thrust = thrust;
-    _currentInput.SteeringAngle = Mathf::Clamp(steeringAngle, -maxSteerAngle, maxSteerAngle);
+    _currentInput.SteeringAngle = MathHelpers::Clamp(steeringAngle, -maxSteerAngle, maxSteerAngle);
     _currentInput.BrakeIntensity = breakIntensity;
     _currentInput.RubberBandFactor = _rubberBandFactor;
     _currentInput.StatsFactor = _externalStatsFactor;
@@ -475,7 +475,7 @@ float PlayerCarController::ApplyTrackAssist(float steeringDirection, float facto
     if (factor >= 1.0f) return angleToPoint;
     if (Vector3::Distance(groundPosition, track->CurrentPoint().Point) > 10.0f) return steeringDirection;
     if (angleLine - steeringDirection > 2.0f * CurrentCarInfo().MaxSteerAngle()) return steeringDirection;
-    return Mathf::Lerp(steeringDirection, angleLine, std::max(_physicsDeltaTime * 10.0f, factor));
+    return MathHelpers::Lerp(steeringDirection, angleLine, std::max(_physicsDeltaTime * 10.0f, factor));
 }
 
 void PlayerCarController::SetInterpolationToCollided() {
@@ -488,7 +488,7 @@ void PlayerCarController::UpdateInterpolationErrorFactor(torvane::InterpolationE
     if (info.InterpolationCollisionTimer <= 0.0f) return;
     info.InterpolationCollisionTimer -= _physicsDeltaTime;
     info.InterpolationFactor =
-        Mathf::Lerp(InterpolationFactorCollided, InterpolationFactorDefault, 1.0f - info.InterpolationCollisionTimer / InterpolationErrorTime);
+        MathHelpers::Lerp(InterpolationFactorCollided, InterpolationFactorDefault, 1.0f - info.InterpolationCollisionTimer / InterpolationErrorTime);
     if (info.InterpolationCollisionTimer <= 0.0f) {
         info.InterpolationFactor = InterpolationFactorDefault;
         info.InterpolationErrorDist = InterpolationErrorDistDefault;
@@ -528,9 +528,9 @@ void PlayerCarController::ApplyInput(UserInput& input, float deltaTime) {
 
 void PlayerCarController::ClampInputValues(UserInput& input) const {
     const float maxSteerAngle = BaseCarInfo().MaxSteerAngle();
-    input.Thrust = Mathf::Clamp(input.Thrust, -1.0f, 1.0f);
-    input.SteeringAngle = Mathf::Clamp(input.SteeringAngle, -maxSteerAngle, maxSteerAngle);
-    input.BrakeIntensity = Mathf::Clamp(input.BrakeIntensity, 0.0f, 1.0f);
+    input.Thrust = MathHelpers::Clamp(input.Thrust, -1.0f, 1.0f);
+    input.SteeringAngle = MathHelpers::Clamp(input.SteeringAngle, -maxSteerAngle, maxSteerAngle);
+    input.BrakeIntensity = MathHelpers::Clamp(input.BrakeIntensity, 0.0f, 1.0f);
 }
 
 void PlayerCarController::ApplyInputOffsets(const UserInput& input) {
@@ -544,7 +544,7 @@ void PlayerCarController::ComputeModifiers(const UserInput& input) {
     CarInfo& current = CurrentCarInfo();
     current.SetData(BaseCarInfo());
     const float slipStream = input.SlipStreamingFactor > 0.0f
-                                 ? Mathf::Lerp(_slipStreamingMinBonus, _slipStreamingBonus, input.SlipStreamingFactor)
+                                 ? MathHelpers::Lerp(_slipStreamingMinBonus, _slipStreamingBonus, input.SlipStreamingFactor)
                                  : 0.0f;
     _slipStreamingPhysicsStatsFactor.Set(1.0f + slipStream);
     current.Apply(_slipStreamingPhysicsStatsFactor);

@@ -73,7 +73,7 @@ void CarDynamics::Step(float deltaTime, const UserInput& input) {
     // Yaw toward the steering's turning rate, at most 0.3 rad/s per step.
     const float targetYawRate = CalcAngSpeed(_currentCarInfo.AxelDistance(), steeringAngle, _rb.forwardSpeed);
     const float yawChange =
-        Mathf::Clamp(grounded ? targetYawRate - _rb.angularVelocity.y : 0.0f, -MaxYawRateChange, MaxYawRateChange);
+        MathHelpers::Clamp(grounded ? targetYawRate - _rb.angularVelocity.y : 0.0f, -MaxYawRateChange, MaxYawRateChange);
 
     // Righting torques in the air.
     const auto [stabilizationX, stabilizationZ] = ComputeStabilizationTorque(Vector3::Up());
@@ -103,10 +103,10 @@ std::pair<float, float> CarDynamics::ComputeStabilizationTorque(Vector3 normal) 
     if (!_body.IsJumping()) return {0.0f, 0.0f};
     const float mass = _baseCarInfo.Mass();
     const Vector3 p = Vector3::ProjectOnPlane(normal, _body.right());
-    const float x = Vector3::Cross(_body.up(), p).Magnitude() * Mathf::Sign(Vector3::Dot(_body.forward(), normal)) *
+    const float x = Vector3::Cross(_body.up(), p).Magnitude() * MathHelpers::Sign(Vector3::Dot(_body.forward(), normal)) *
                     _flightStabilizationFactorX * mass;
     const Vector3 q = Vector3::ProjectOnPlane(normal, _body.forward());
-    const float z = -(Vector3::Cross(_body.up(), q).Magnitude() * Mathf::Sign(Vector3::Dot(_body.right(), normal)) *
+    const float z = -(Vector3::Cross(_body.up(), q).Magnitude() * MathHelpers::Sign(Vector3::Dot(_body.right(), normal)) *
                       _flightStabilizationFactorZ * mass);
     return {x, z};
 }
@@ -121,7 +121,7 @@ float CarDynamics::ComputeTorque(Vector3 force, Vector3 position, Vector3 axis) 
     const Vector3 planarForce = Vector3::ProjectOnPlane(force, axis);
     const Vector3 arm = Vector3::ProjectOnPlane(position - _rb.position, axis);
     const Vector3 c = Vector3::Cross(arm, planarForce);
-    return c.Magnitude() * Mathf::Sign(Vector3::Dot(axis, c));
+    return c.Magnitude() * MathHelpers::Sign(Vector3::Dot(axis, c));
 }
 
 void CarDynamics::ApplyToRbLinear(Vector3 force, float deltaTime) {

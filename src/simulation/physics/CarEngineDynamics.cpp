@@ -46,7 +46,7 @@ Vector3 CarEngineDynamics::BrakeForce(float brake, float deltaTime) const {
     const Vector3 v = _rb.velocity;
     const Vector3 force = v.Normalized() * -(_currentCarInfo.BreakConstant() * brake);
     // A brake that would reverse the motion within the step stops the car exactly instead.
-    if (v.Magnitude() < Mathf::Abs((force.Magnitude() / _baseCarInfo.Mass()) * deltaTime)) {
+    if (v.Magnitude() < MathHelpers::Abs((force.Magnitude() / _baseCarInfo.Mass()) * deltaTime)) {
         return -v * _baseCarInfo.Mass() / deltaTime;
     }
     return force;
@@ -56,14 +56,14 @@ Vector3 CarEngineDynamics::SidewaysFrictionForce(float deltaTime) {
     const Vector3 right = _body.right();
     const float lateral = Vector3::Dot(_rb.velocity, right);
     float acceleration;
-    if (Mathf::Abs(lateral) <= _currentCarInfo.StaticFrictionThreshold()) {
+    if (MathHelpers::Abs(lateral) <= _currentCarInfo.StaticFrictionThreshold()) {
         _willDrift = false;
         acceleration = -lateral / deltaTime;
     } else {
         _willDrift = true;
         const float friction = _currentCarInfo.DynamicFriction();
-        const float sign = Mathf::Sign(lateral);
-        acceleration = Mathf::Abs(-(friction * sign) * deltaTime) > Mathf::Abs(lateral) ? -lateral / deltaTime
+        const float sign = MathHelpers::Sign(lateral);
+        acceleration = MathHelpers::Abs(-(friction * sign) * deltaTime) > MathHelpers::Abs(lateral) ? -lateral / deltaTime
                                                                                          : -(friction * sign);
     }
     return right * (acceleration * _baseCarInfo.Mass());

@@ -24,7 +24,7 @@ void CarPhysicalBody::SyncToRigidBody(const RigidBody& rb) {
 }
 
 int CarPhysicalBody::GetSurfaceId() const {
-    return Mathf::Min(_rearRight->CurrentSurfaceId(), _rearLeft->CurrentSurfaceId());
+    return MathHelpers::Min(_rearRight->CurrentSurfaceId(), _rearLeft->CurrentSurfaceId());
 }
 
 bool CarPhysicalBody::IsGrounded() const { return _rearRight->IsGrounded() && _rearLeft->IsGrounded(); }

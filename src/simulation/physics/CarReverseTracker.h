@@ -33,7 +33,7 @@ private:
     platform::engine::PhysicsScene& _scene;
     const platform::engine::BoxCollider& _playerCollider;
     std::array<platform::engine::Collider*, 4> _collidersBuffer{};
-    float _startReverseTime = Mathf::Infinity;
+    float _startReverseTime = MathHelpers::Infinity;
     const RigidBody& _rb;
     const ICarPhysicalBody& _body;
     std::uint32_t _obstacleMask;

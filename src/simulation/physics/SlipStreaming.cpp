@@ -13,7 +13,7 @@ SlipStreaming::SlipStreaming(bool enabled, float minWidth, float maxWidth, float
       _minSpeedToCreateBlock(minSpeed),
       _enabled(enabled) {
     const float quotient = lifeTime / _slipStreamingBlockInterval;
-    const int n = std::isfinite(quotient) && quotient > 0.0f ? Mathf::CeilToInt(quotient) : 0;
+    const int n = std::isfinite(quotient) && quotient > 0.0f ? MathHelpers::CeilToInt(quotient) : 0;
     SlipStreamingBlocks.assign(static_cast<size_t>(n) + 1, SlipStreamingBlock{});
     EmptyIndexes.reserve(static_cast<size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) EmptyIndexes.push_back(i);
@@ -52,14 +52,14 @@ float SlipStreaming::GetBlockWidth(const SlipStreamingBlock& block) const {
 SlipStreamingBlock SlipStreaming::GetClosestBlock(Vector3 position) const {
     SlipStreamingBlock best;
     if (!_enabled) return best;
-    float bestDistance = Mathf::Infinity;
+    float bestDistance = MathHelpers::Infinity;
     for (const SlipStreamingBlock& block : SlipStreamingBlocks) {
         if (!(block.Lifetime > 0.0f)) continue;
         const Vector3 forward(-block.Right.z, block.Right.y, block.Right.x);
         const Vector3 d = block.Position - position;
         const float distance = d.Magnitude();
         if (distance < bestDistance && Vector3::Dot(forward, d) > 0.0f &&
-            distance * Mathf::Abs(Vector3::Dot(block.Right, d)) <= GetBlockWidth(block) && distance <= _maxWitdh) {
+            distance * MathHelpers::Abs(Vector3::Dot(block.Right, d)) <= GetBlockWidth(block) && distance <= _maxWitdh) {
             best = block;
             bestDistance = distance;
         }

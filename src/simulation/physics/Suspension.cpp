@@ -24,13 +24,13 @@ Vector3 Suspension::GetSuspensionForce(Vector3 up) {
     const float compress = springMaxLength - springLength;
     const float force = compress * springStrengh + (compress - _prevCompress) * damperStrengh;
     _prevCompress = compress;
-    const float magnitude = Mathf::Min(Mathf::Max(force, 0.0f), springStrengh);
+    const float magnitude = MathHelpers::Min(MathHelpers::Max(force, 0.0f), springStrengh);
     _isGrounded = compress > 0.0f;
     return count > 0 ? normal * magnitude : Vector3::Zero();
 }
 
 int Suspension::SurfaceCode(Vector2 textureCoord) {
-    const auto bit = [](float f) { return f >= 0.0f && f <= 1.0f && Mathf::RoundToInt(f) > 0; };
+    const auto bit = [](float f) { return f >= 0.0f && f <= 1.0f && MathHelpers::RoundToInt(f) > 0; };
     return (bit(textureCoord.x) ? 1 : 0) | (bit(textureCoord.y) ? 2 : 0);
 }
 

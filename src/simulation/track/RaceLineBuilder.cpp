@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 
 namespace torvane {
 
-using platform::engine::Mathf;
+using platform::engine::MathHelpers;
 using Vector3 = RaceLineBuilder::Vector3;
 using CurvePoint = TrackPoint::CurvePoint;
 
@@ -57,7 +57,7 @@ void Relax(const std::vector<Vector3>& centres, const std::vector<Vector3>& late
             const Vector3 a = centres[previous] + laterals[previous] * offsets[previous];
             const Vector3 b = centres[next] + laterals[next] * offsets[next];
             const float target = Vector3::Dot(laterals[k], (a + b) * 0.5f - centres[k]);
-            const float relaxed = Mathf::Clamp(offsets[k] + kOmega * (target - offsets[k]), -limits[k], limits[k]);
+            const float relaxed = MathHelpers::Clamp(offsets[k] + kOmega * (target - offsets[k]), -limits[k], limits[k]);
             largestChange = std::max(largestChange, std::fabs(relaxed - offsets[k]));
             offsets[k] = relaxed;
         }
@@ -155,7 +155,7 @@ std::vector<float> RaceLineBuilder::ShortestPathOffsets(const std::vector<Vector
     offsets = Smooth(offsets, distances, closed, spacing * static_cast<float>(stride));
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         const float limit = std::max(0.0f, limits[i]);
-        offsets[i] = Mathf::Clamp(offsets[i], -limit, limit);
+        offsets[i] = MathHelpers::Clamp(offsets[i], -limit, limit);
     }
     return offsets;
 }
@@ -270,7 +270,7 @@ std::vector<CurvePoint> RaceLineBuilder::MarkCurves(const std::vector<Vector3>& 
         for (int k = run.first; k < run.last; ++k) {
             totalTurn += std::fabs(WrapAngle(Heading(directions[at(k + 1)]) - Heading(directions[at(k)])));
         }
-        if (std::max(turn, totalTurn) * Mathf::Rad2Deg < settings.minCurveAngle) {
+        if (std::max(turn, totalTurn) * MathHelpers::Rad2Deg < settings.minCurveAngle) {
             continue;
         }
         const float half = stretch(run.first, run.last) * 0.5f;

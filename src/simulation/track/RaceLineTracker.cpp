@@ -4,11 +4,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 
 namespace torvane {
 
-using platform::engine::Mathf;
+using platform::engine::MathHelpers;
 using Result = RaceLineTracker::ClosestPointOnLineSegmentResult;
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "foundation/Logger.h"
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "platform/engine/services/Resources.h"
 #include "simulation/track/CubicBezierKD.h"
 #include "simulation/track/RaceLineBuilder.h"
@@ -15,7 +15,7 @@
 
 namespace torvane {
 
-using platform::engine::Mathf;
+using platform::engine::MathHelpers;
 using platform::engine::Quaternion;
 using platform::engine::Resources;
 using platform::engine::TriangleMesh;
@@ -260,7 +260,7 @@ private:
             distance = std::fmod(distance, _loopLength);
             if (distance < 0.0f) distance += _loopLength;
         } else {
-            distance = Mathf::Clamp(distance, 0.0f, sections.back().distance);
+            distance = MathHelpers::Clamp(distance, 0.0f, sections.back().distance);
         }
         const auto next = std::upper_bound(sections.begin(), sections.end(), distance,
                                            [](float d, const TrackSection& section) { return d < section.distance; });
@@ -270,13 +270,13 @@ private:
         const TrackSection& to = sections[b];
         const float toDistance = b == 0 && Circuit() ? _loopLength : to.distance;
         const float span = toDistance - from.distance;
-        const float f = span > 0.0f ? Mathf::Clamp01((distance - from.distance) / span) : 0.0f;
+        const float f = span > 0.0f ? MathHelpers::Clamp01((distance - from.distance) / span) : 0.0f;
         TrackSection section = from;
         section.centre = Vector3::Lerp(from.centre, to.centre, f);
         section.lateral = Vector3::Lerp(from.lateral, to.lateral, f).Normalized();
         section.up = Vector3::Lerp(from.up, to.up, f).Normalized();
         section.forward = Vector3::Lerp(from.forward, to.forward, f).Normalized();
-        section.halfWidth = Mathf::Lerp(from.halfWidth, to.halfWidth, f);
+        section.halfWidth = MathHelpers::Lerp(from.halfWidth, to.halfWidth, f);
         section.distance = distance;
         return section;
     }
@@ -428,8 +428,8 @@ private:
     }
 
     void BuildTriggers() {
-        Vector3 low(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity);
-        Vector3 high(Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity);
+        Vector3 low(MathHelpers::Infinity, MathHelpers::Infinity, MathHelpers::Infinity);
+        Vector3 high(MathHelpers::NegativeInfinity, MathHelpers::NegativeInfinity, MathHelpers::NegativeInfinity);
         for (const TrackSection& section : _out.sections) {
             low = Vector3::Min(low, section.centre);
             high = Vector3::Max(high, section.centre);

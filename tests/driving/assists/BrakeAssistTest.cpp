@@ -80,7 +80,7 @@ TEST_F(BrakeAssistTest, InsideACurveCapsOnlyWithinItsInfluenceZone) {
     BrakeAssist& assist = AssistOn(car);
     // 8 m into the first curve, then 40 m (a third of it) in.
     for (const auto& [delta, expected] : {std::pair{0.2f, -1.0f}, std::pair{1.0f, 1.0f}}) {
-        car.Place({40.0f - 40.0f * std::cos(delta), 0.0f, 200.0f + 40.0f * std::sin(delta)}, delta * Mathf::Rad2Deg, 25.0f);
+        car.Place({40.0f - 40.0f * std::cos(delta), 0.0f, 200.0f + 40.0f * std::sin(delta)}, delta * MathHelpers::Rad2Deg, 25.0f);
         EXPECT_FLOAT_EQ(assist.Apply(0.0f, false), expected) << delta;
     }
 }
@@ -126,7 +126,7 @@ protected:
         car.Place({0.0f, 0.0f, 150.0f}, 0.0f, 24.0f);
     }
     // Frames of 0.1 s up to the given frame time, the warning applied in each from `from` on.
-    void RunUntil(float frameTime, float from = Mathf::Infinity) {
+    void RunUntil(float frameTime, float from = MathHelpers::Infinity) {
         while (Time::time() < frameTime - 0.05f) {
             MainLoop::RunFrame(0.1);
             if (Time::time() >= from - 0.05f) hud->Apply(false);
@@ -218,7 +218,7 @@ TEST_F(BrakeAssistTest, GuideArrowsTurnFromGreenToTheWarningAtTheBrakingPoint) {
     EXPECT_NEAR(drawer.points.front().z, 140.0f, 1e-3f);
     EXPECT_NEAR(drawer.points.back().z, 190.0f, 1e-3f);
     // Inside a curve the whole line warns.
-    car.Place({40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * Mathf::Rad2Deg, 24.0f);
+    car.Place({40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * MathHelpers::Rad2Deg, 24.0f);
     arrows->Apply();
     for (const auto& color : drawer.colors) EXPECT_FALSE(color == green);
     platform::engine::Object::DestroyImmediate(arrows);

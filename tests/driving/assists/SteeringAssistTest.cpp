@@ -32,7 +32,7 @@ struct CurvePose {
     float yaw;
 };
 CurvePose InFirstCurve(float delta, float straight = 200.0f, float radius = 40.0f) {
-    return {{radius - radius * std::cos(delta), 0.0f, straight + radius * std::sin(delta)}, delta * Mathf::Rad2Deg};
+    return {{radius - radius * std::cos(delta), 0.0f, straight + radius * std::sin(delta)}, delta * MathHelpers::Rad2Deg};
 }
 
 class SteeringAssistTest : public ::testing::Test {

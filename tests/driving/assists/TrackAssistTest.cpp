@@ -17,13 +17,13 @@ using testing::SyntheticLines;
 // The signed angle in degrees from u to v on the ground, counter-clockwise (+x toward +z)
 // positive, worked out from the headings' own angles.
 float GroundAngle(Vector3 u, Vector3 v) {
-    float angle = (std::atan2(v.z, v.x) - std::atan2(u.z, u.x)) * Mathf::Rad2Deg;
+    float angle = (std::atan2(v.z, v.x) - std::atan2(u.z, u.x)) * MathHelpers::Rad2Deg;
     if (angle > 180.0f) angle -= 360.0f;
     if (angle < -180.0f) angle += 360.0f;
     return angle;
 }
 
-Vector3 Heading(float yawDegrees) { return {std::sin(yawDegrees * Mathf::Deg2Rad), 0.0f, std::cos(yawDegrees * Mathf::Deg2Rad)}; }
+Vector3 Heading(float yawDegrees) { return {std::sin(yawDegrees * MathHelpers::Deg2Rad), 0.0f, std::cos(yawDegrees * MathHelpers::Deg2Rad)}; }
 
 class TrackAssistTest : public ::testing::Test {
 protected:

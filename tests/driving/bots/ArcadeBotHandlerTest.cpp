@@ -49,7 +49,7 @@ TEST(ArcadeBotHandler, DrivesAtHalfThrustAndBrakesFully) {
 
 TEST(ArcadeBotHandler, CarFinishingEarlyInACurveIsCappedAtItsTopSpeed) {
     testing::BotRig rig;
-    auto bot = AddArcadeBot(rig, {40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * Mathf::Rad2Deg, 30.0f);
+    auto bot = AddArcadeBot(rig, {40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * MathHelpers::Rad2Deg, 30.0f);
     MainLoop::RunFrame(0.02);
     EXPECT_FALSE(bot.handler.InBrakeTrigger());
     EXPECT_FLOAT_EQ(bot.car.LastInput().thrust, 0.5f);

@@ -22,7 +22,7 @@ void Drive(StateMachineBotHandler& handler) {
     MainLoop::RunFrame(0.02);
 }
 
-float DegreesRightOf(float x, float z) { return std::atan2(x, z) * Mathf::Rad2Deg; }
+float DegreesRightOf(float x, float z) { return std::atan2(x, z) * MathHelpers::Rad2Deg; }
 
 TEST(BotActions, BotAloneOnTheTrackHeadsForTheCentreLineAhead) {
     testing::BotRig rig;
@@ -87,7 +87,7 @@ TEST(BotActions, AHeadingBehindTheCarKeepsTheSideItTurnsTo) {
     testing::BotRig rig;
     auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
     CalculateSteeringAngle steering(bot.handler);
-    const float justBehind = 180.0f - std::atan(0.05f) * Mathf::Rad2Deg;
+    const float justBehind = 180.0f - std::atan(0.05f) * MathHelpers::Rad2Deg;
     // Run in order: the heading wobbles across the car's back, then comes round to its left.
     for (const auto& [heading, angle] : {std::pair{Vector2(0.05f, -1.0f), justBehind}, std::pair{Vector2(-0.05f, -1.0f), justBehind},
                                          std::pair{Vector2(-1.0f, -1.0f), 135.0f}, std::pair{Vector2(-1.0f, 0.0f), -90.0f},
@@ -212,7 +212,7 @@ TEST(BotActions, IdealSpeedActionBrakesFullyAboveTheCurveSpeed) {
     // friction 15, radius ~40, threshold 0.7, drift control 1: sqrt(15 r) x 1.7.
     const float radius = RaceLineTracker::GetCurveRadius(bot.car.CenterTrack().GetCurveAhead());
     EXPECT_NEAR(IdealSpeedAction::DesiredSpeed(bot.car, radius), std::sqrt(15.0f * radius) * 1.7f, 1e-3f);
-    EXPECT_FLOAT_EQ(IdealSpeedAction::DesiredSpeed(bot.car, Mathf::Infinity), bot.car.CurrentCarInfo().TopSpeed());
+    EXPECT_FLOAT_EQ(IdealSpeedAction::DesiredSpeed(bot.car, MathHelpers::Infinity), bot.car.CurrentCarInfo().TopSpeed());
     IdealSpeedAction action(bot.handler);
     bot.car.brakingDistance = [](float) { return 100.0f; };
     bot.car.SetSpeed(60.0f);

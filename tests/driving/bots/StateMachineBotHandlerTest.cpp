@@ -61,7 +61,7 @@ TEST(StateMachineBotHandler, WaitsItsStartDelayWithoutTouchingTheCar) {
 
 TEST(StateMachineBotHandler, BotStartingInACurveChangesStateTwiceBeforeDriving) {
     testing::BotRig rig;
-    auto bot = rig.AddBot({40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * Mathf::Rad2Deg);
+    auto bot = rig.AddBot({40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * MathHelpers::Rad2Deg);
     bot.handler.Enabled = true;
     Step();
     EXPECT_EQ(bot.handler.StateMachine()->CurrentState(), State::Overtake);

@@ -43,7 +43,7 @@ TEST_F(PlayerCarControllerTest, BrakesOnlyAboveATenth) {
 
 TEST_F(PlayerCarControllerTest, IdealSpeedOfStraightAndTightCorners) {
     PlayerCarController& car = end.AddCar(CarKind::LocalOffline);
-    EXPECT_EQ(car.IdealSpeed(Mathf::Infinity), 38.0f);
+    EXPECT_EQ(car.IdealSpeed(MathHelpers::Infinity), 38.0f);
     EXPECT_FLOAT_EQ(car.IdealSpeed(0.0f), 1.0f * 0.5f * 15.0f);
     EXPECT_FLOAT_EQ(car.IdealSpeed(100.0f), 7.5f + std::sqrt(0.7f * 100.0f * 10.0f));
 }

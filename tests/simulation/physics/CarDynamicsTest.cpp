@@ -85,7 +85,7 @@ TEST_F(CarDynamicsTest, StoppedAgainstAWallWithTheBrakeHeldTheCarReverses) {
     CarPhysics& car = rig.AddCar({0, CarRig::RideHeight, 0});
     input.BrakeIntensity = 1.0f;
     rig.Run(car, input, 150);
-    EXPECT_EQ(car.Reverse().StartReverseTime(), Mathf::Infinity) << "braking from the first step never arms it";
+    EXPECT_EQ(car.Reverse().StartReverseTime(), MathHelpers::Infinity) << "braking from the first step never arms it";
     EXPECT_NEAR(car.Rb().velocity.z, 0.0f, 1e-4f);
 
     UserInput released;
@@ -205,7 +205,7 @@ TEST_F(CarDynamicsTest, NonFiniteInputsCountAsZeroAndBadStepLengthsDoNothing) {
     const float nan = std::nanf("");
     const Vector3 before = car.Rb().position;
     input.Thrust = nan;
-    input.SteeringAngle = Mathf::Infinity;
+    input.SteeringAngle = MathHelpers::Infinity;
     input.BrakeIntensity = nan;
     rig.Run(car, input, 10);
     EXPECT_NEAR(car.Rb().position.z, before.z, 1e-4f);

@@ -31,7 +31,7 @@ TEST(Matrix3x3, TransformBuildersPutTheTranslationInTheThirdRow) {
     EXPECT_EQ(world.m12(), 2.0f);
     EXPECT_EQ(world.m21(), 3.0f);
     EXPECT_EQ(world.m32(), 6.0f);
-    EXPECT_NEAR(Matrix3x3::RotateTransform(Mathf::PI / 2).m12(), 1.0f, 1e-6f);
+    EXPECT_NEAR(Matrix3x3::RotateTransform(MathHelpers::PI / 2).m12(), 1.0f, 1e-6f);
 }
 
 TEST(Matrix3x3, PrintsThreeLinesWithThreeDecimals) {

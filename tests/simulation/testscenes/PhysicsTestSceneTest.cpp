@@ -76,7 +76,7 @@ TEST(PhysicsTestScene, HeldOnTheBrakeOnASlopeTheCarCreepsDownOneStepOfGravityAtA
     rig.Run(car, brake, 50);
     const float speed = (car.Rb().position - before).Magnitude() / (50 * CarRig::DeltaTime);
     // Each step the stop rule cancels the speed the slope gave in the step before.
-    EXPECT_NEAR(speed, 9.81f * std::sin(10.0f * Mathf::Deg2Rad) * CarRig::DeltaTime, 0.01f);
+    EXPECT_NEAR(speed, 9.81f * std::sin(10.0f * MathHelpers::Deg2Rad) * CarRig::DeltaTime, 0.01f);
 }
 
 }  // namespace

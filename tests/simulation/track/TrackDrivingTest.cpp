@@ -66,7 +66,7 @@ Lap DriveFromPole(const BuiltTrack& track, int maxSteps) {
 
         const Vector3 target = ideal.GetPointAhead(std::max(10.0f, speed * 0.5f)).Point;
         const float heading = Vector3::SignedAngle(car.Body().forward(), target - position, Vector3::Up());
-        input.SteeringAngle = Mathf::Clamp(heading * 1.5f, -car.CurrentInfo().MaxSteerAngle(), car.CurrentInfo().MaxSteerAngle());
+        input.SteeringAngle = MathHelpers::Clamp(heading * 1.5f, -car.CurrentInfo().MaxSteerAngle(), car.CurrentInfo().MaxSteerAngle());
 
         float cap = car.CurrentInfo().TopSpeed();
         const RaceLineTracker::CurveInfo curve = ideal.GetCurve();

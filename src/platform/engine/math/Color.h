@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "platform/engine/math/Vector4.h"
 
 namespace torvane::platform::engine {
@@ -24,7 +24,7 @@ struct Color32 {
     // Each channel clamped to [0, 1], scaled to 255 and rounded half to even.
     explicit Color32(const Color& color);
 
-    static Color32 Lerp(Color32 from, Color32 to, float t) { return LerpUnclamped(from, to, Mathf::Clamp01(t)); }
+    static Color32 Lerp(Color32 from, Color32 to, float t) { return LerpUnclamped(from, to, MathHelpers::Clamp01(t)); }
     static Color32 LerpUnclamped(Color32 from, Color32 to, float t) {
         return {Blend(from.r, to.r, t), Blend(from.g, to.g, t), Blend(from.b, to.b, t), Blend(from.a, to.a, t)};
     }
@@ -35,7 +35,7 @@ private:
     static std::uint8_t ToByte(float channel);
     // Truncated toward zero, as the engine's byte lerp does.
     static std::uint8_t Blend(std::uint8_t from, std::uint8_t to, float t) {
-        float value = Mathf::Clamp(static_cast<float>(from) + (static_cast<float>(to) - from) * t, 0.0f, 255.0f);
+        float value = MathHelpers::Clamp(static_cast<float>(from) + (static_cast<float>(to) - from) * t, 0.0f, 255.0f);
         return static_cast<std::uint8_t>(value);
     }
 };
@@ -81,7 +81,7 @@ struct Color {
         return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
                 from.a + (to.a - from.a) * t};
     }
-    static constexpr Color Lerp(Color from, Color to, float t) { return LerpUnclamped(from, to, Mathf::Clamp01(t)); }
+    static constexpr Color Lerp(Color from, Color to, float t) { return LerpUnclamped(from, to, MathHelpers::Clamp01(t)); }
 
     std::string ToString() const {
         char text[128];
@@ -103,7 +103,7 @@ constexpr bool operator==(Color x, Color y) { return Vector4(x.r, x.g, x.b, x.a)
 constexpr bool operator!=(Color x, Color y) { return !(x == y); }
 
 inline std::uint8_t Color32::ToByte(float channel) {
-    float scaled = Mathf::Round(Mathf::Clamp01(channel) * 255.0f);
+    float scaled = MathHelpers::Round(MathHelpers::Clamp01(channel) * 255.0f);
     // NaN passes the clamp; it becomes 0 rather than an undefined conversion.
     return scaled >= 0.0f ? static_cast<std::uint8_t>(scaled) : 0;
 }

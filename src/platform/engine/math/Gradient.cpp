@@ -58,7 +58,7 @@ Color Gradient::Evaluate(float time) const {
         [](Color a, Color b, float t) { return Color::Lerp(a, b, t); });
     color.a = Sample(
         _alphaKeys, time, _mode, 1.0f, [](const GradientAlphaKey& key) { return key.alpha; },
-        [](float a, float b, float t) { return Mathf::Lerp(a, b, t); });
+        [](float a, float b, float t) { return MathHelpers::Lerp(a, b, t); });
     return color;
 }
 

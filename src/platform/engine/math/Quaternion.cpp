@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 
 namespace torvane::platform::engine {
 
@@ -57,9 +57,9 @@ float& Quaternion::operator[](int index) {
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    float hx = x * Mathf::Deg2Rad * 0.5f;
-    float hy = y * Mathf::Deg2Rad * 0.5f;
-    float hz = z * Mathf::Deg2Rad * 0.5f;
+    float hx = x * MathHelpers::Deg2Rad * 0.5f;
+    float hy = y * MathHelpers::Deg2Rad * 0.5f;
+    float hz = z * MathHelpers::Deg2Rad * 0.5f;
     Quaternion aboutX(std::sin(hx), 0.0f, 0.0f, std::cos(hx));
     Quaternion aboutY(0.0f, std::sin(hy), 0.0f, std::cos(hy));
     Quaternion aboutZ(0.0f, 0.0f, std::sin(hz), std::cos(hz));
@@ -88,8 +88,8 @@ Vector3 Quaternion::EulerAngles() const {
         angleY = std::atan2(-m20, m00);
         angleZ = 0.0f;
     }
-    return {WrapDegrees(angleX * Mathf::Rad2Deg), WrapDegrees(angleY * Mathf::Rad2Deg),
-            WrapDegrees(angleZ * Mathf::Rad2Deg)};
+    return {WrapDegrees(angleX * MathHelpers::Rad2Deg), WrapDegrees(angleY * MathHelpers::Rad2Deg),
+            WrapDegrees(angleZ * MathHelpers::Rad2Deg)};
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
@@ -97,15 +97,15 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     if (unit == Vector3::Zero()) {
         return Identity();
     }
-    float half = degrees * Mathf::Deg2Rad * 0.5f;
+    float half = degrees * MathHelpers::Deg2Rad * 0.5f;
     float s = std::sin(half);
     return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
 }
 
 void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
     Quaternion q = Normalize(*this);
-    float cosHalf = Mathf::Clamp(q.w, -1.0f, 1.0f);
-    degrees = 2.0f * std::acos(cosHalf) * Mathf::Rad2Deg;
+    float cosHalf = MathHelpers::Clamp(q.w, -1.0f, 1.0f);
+    degrees = 2.0f * std::acos(cosHalf) * MathHelpers::Rad2Deg;
     float sinHalf = std::sqrt(1.0f - cosHalf * cosHalf);
     if (sinHalf < 0.000001f) {
         degrees = 0.0f;
@@ -151,7 +151,7 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    return SlerpUnclamped(a, b, MathHelpers::Clamp01(t));
 }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
@@ -176,7 +176,7 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    return LerpUnclamped(a, b, MathHelpers::Clamp01(t));
 }
 
 Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
@@ -192,25 +192,25 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
     if (angle == 0.0f) {
         return to;
     }
-    return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+    return SlerpUnclamped(from, to, MathHelpers::Min(1.0f, maxDegreesDelta / angle));
 }
 
 Quaternion Quaternion::Inverse(Quaternion rotation) {
     float sqrLength = Dot(rotation, rotation);
-    if (sqrLength < Mathf::Epsilon) {
+    if (sqrLength < MathHelpers::Epsilon) {
         return Identity();
     }
     return {-rotation.x / sqrLength, -rotation.y / sqrLength, -rotation.z / sqrLength, rotation.w / sqrLength};
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
-    float dot = Mathf::Min(std::fabs(Dot(a, b)), 1.0f);
-    return dot > 1.0f - kEpsilon ? 0.0f : std::acos(dot) * 2.0f * Mathf::Rad2Deg;
+    float dot = MathHelpers::Min(std::fabs(Dot(a, b)), 1.0f);
+    return dot > 1.0f - kEpsilon ? 0.0f : std::acos(dot) * 2.0f * MathHelpers::Rad2Deg;
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
     float length = std::sqrt(Dot(q, q));
-    if (length < Mathf::Epsilon) {
+    if (length < MathHelpers::Epsilon) {
         return Identity();
     }
     return {q.x / length, q.y / length, q.z / length, q.w / length};

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 
 namespace torvane::platform::engine {
 
@@ -48,7 +48,7 @@ struct Vector2 {
     static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
-    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, MathHelpers::Clamp01(t)); }
     static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
         Vector2 to(target.x - current.x, target.y - current.y);
         float sqrDistance = to.SqrMagnitude();
@@ -64,11 +64,11 @@ struct Vector2 {
         if (denominator < 1e-15f) {
             return 0.0f;
         }
-        return std::acos(Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        return std::acos(MathHelpers::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * MathHelpers::Rad2Deg;
     }
     // Positive counter-clockwise (from +x toward +y).
     static float SignedAngle(Vector2 from, Vector2 to) {
-        return Angle(from, to) * Mathf::Sign(from.x * to.y - from.y * to.x);
+        return Angle(from, to) * MathHelpers::Sign(from.x * to.y - from.y * to.x);
     }
     static Vector2 ClampMagnitude(Vector2 vector, float maxLength) {
         float sqrLength = vector.SqrMagnitude();
@@ -85,8 +85,8 @@ struct Vector2 {
     }
     // Turned 90 degrees counter-clockwise.
     static constexpr Vector2 Perpendicular(Vector2 direction) { return {-direction.y, direction.x}; }
-    static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
-    static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
+    static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {MathHelpers::Min(a.x, b.x), MathHelpers::Min(a.y, b.y)}; }
+    static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {MathHelpers::Max(a.x, b.x), MathHelpers::Max(a.y, b.y)}; }
 
     std::string ToString() const {
         char text[64];

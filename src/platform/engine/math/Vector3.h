@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "platform/engine/math/Vector2.h"
 
 namespace torvane::platform::engine {
@@ -62,7 +62,7 @@ struct Vector3 {
     static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
-    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, MathHelpers::Clamp01(t)); }
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
         Vector3 to(target.x - current.x, target.y - current.y, target.z - current.z);
         float sqrDistance = to.SqrMagnitude();
@@ -75,7 +75,7 @@ struct Vector3 {
     // The part of vector along onNormal; zero for a zero normal.
     static constexpr Vector3 Project(Vector3 vector, Vector3 onNormal) {
         float sqrLength = Dot(onNormal, onNormal);
-        if (sqrLength < Mathf::Epsilon) {
+        if (sqrLength < MathHelpers::Epsilon) {
             return Zero();
         }
         float scale = Dot(vector, onNormal) / sqrLength;
@@ -84,7 +84,7 @@ struct Vector3 {
     // v - n (v.n)/(n.n); the vector itself for a zero normal.
     static constexpr Vector3 ProjectOnPlane(Vector3 vector, Vector3 planeNormal) {
         float sqrLength = Dot(planeNormal, planeNormal);
-        if (sqrLength < Mathf::Epsilon) {
+        if (sqrLength < MathHelpers::Epsilon) {
             return vector;
         }
         float scale = Dot(vector, planeNormal) / sqrLength;
@@ -97,11 +97,11 @@ struct Vector3 {
         if (denominator < 1e-15f) {
             return 0.0f;
         }
-        return std::acos(Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        return std::acos(MathHelpers::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * MathHelpers::Rad2Deg;
     }
     // Angle with the sign of axis . (from x to): about Up, Forward to Right is +90.
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
-        return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
+        return Angle(from, to) * MathHelpers::Sign(Dot(axis, Cross(from, to)));
     }
     static Vector3 ClampMagnitude(Vector3 vector, float maxLength) {
         float sqrLength = vector.SqrMagnitude();
@@ -117,10 +117,10 @@ struct Vector3 {
         return {factor * normal.x + direction.x, factor * normal.y + direction.y, factor * normal.z + direction.z};
     }
     static constexpr Vector3 Min(Vector3 a, Vector3 b) {
-        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
+        return {MathHelpers::Min(a.x, b.x), MathHelpers::Min(a.y, b.y), MathHelpers::Min(a.z, b.z)};
     }
     static constexpr Vector3 Max(Vector3 a, Vector3 b) {
-        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
+        return {MathHelpers::Max(a.x, b.x), MathHelpers::Max(a.y, b.y), MathHelpers::Max(a.z, b.z)};
     }
 
     std::string ToString() const {

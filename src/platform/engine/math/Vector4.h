@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -58,7 +58,7 @@ struct Vector4 {
     static constexpr Vector4 LerpUnclamped(Vector4 a, Vector4 b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     }
-    static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) { return LerpUnclamped(a, b, MathHelpers::Clamp01(t)); }
     static Vector4 MoveTowards(Vector4 current, Vector4 target, float maxDistanceDelta) {
         Vector4 to(target.x - current.x, target.y - current.y, target.z - current.z, target.w - current.w);
         float sqrDistance = to.SqrMagnitude();
@@ -70,7 +70,7 @@ struct Vector4 {
     }
     static constexpr Vector4 Project(Vector4 a, Vector4 b) {
         float sqrLength = Dot(b, b);
-        if (sqrLength < Mathf::Epsilon) {
+        if (sqrLength < MathHelpers::Epsilon) {
             return Zero();
         }
         float scale = Dot(a, b) / sqrLength;
@@ -78,10 +78,10 @@ struct Vector4 {
     }
     static constexpr Vector4 Scale(Vector4 a, Vector4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
     static constexpr Vector4 Min(Vector4 a, Vector4 b) {
-        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z), Mathf::Min(a.w, b.w)};
+        return {MathHelpers::Min(a.x, b.x), MathHelpers::Min(a.y, b.y), MathHelpers::Min(a.z, b.z), MathHelpers::Min(a.w, b.w)};
     }
     static constexpr Vector4 Max(Vector4 a, Vector4 b) {
-        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z), Mathf::Max(a.w, b.w)};
+        return {MathHelpers::Max(a.x, b.x), MathHelpers::Max(a.y, b.y), MathHelpers::Max(a.z, b.z), MathHelpers::Max(a.w, b.w)};
     }
 
     std::string ToString() const {

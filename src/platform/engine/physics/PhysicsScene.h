@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -66,7 +66,7 @@ public:
 
     // Every collider the ray meets within maxDistance, one hit each (the nearest on a mesh).
     // A ray that starts inside a box does not hit that box.
-    int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
+    int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance = MathHelpers::Infinity,
                 std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -76,7 +76,7 @@ public:
     // Every collider the box meets on its way; those it overlaps at the start come back with
     // distance 0, point (0, 0, 0) and normal -direction.
     int BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, std::span<RaycastHit> results,
-                Quaternion orientation = Quaternion::Identity(), float maxDistance = Mathf::Infinity,
+                Quaternion orientation = Quaternion::Identity(), float maxDistance = MathHelpers::Infinity,
                 std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // The two colliders placed at the given poses of their objects: false when they do not

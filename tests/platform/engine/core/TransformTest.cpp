@@ -65,7 +65,7 @@ TEST_F(TransformTest, RotationsComposeAndReadBackInDegreesFrom0To360) {
     Transform* parent = Make("Parent", {0, 0, 0}, {0, 90, 0}, {1, 1, 1});
     Transform* child = Make("Child", {0, 0, 0}, {0, 45, 0}, {1, 1, 1}, parent);
     ExpectNear(child->eulerAngles(), {0, 135, 0});
-    ExpectNear(child->forward(), Vector3(std::sin(135 * Mathf::Deg2Rad), 0, std::cos(135 * Mathf::Deg2Rad)));
+    ExpectNear(child->forward(), Vector3(std::sin(135 * MathHelpers::Deg2Rad), 0, std::cos(135 * MathHelpers::Deg2Rad)));
 
     child->SetEulerAngles({-10, 370, 0});
     ExpectNear(child->eulerAngles(), {350, 10, 0}, 1e-3f);

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/engine/math/AnimationCurve.h"
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 
 namespace torvane::platform::engine {
 namespace {
@@ -25,7 +25,7 @@ TEST(AnimationCurve, HoldsTheEndValuesOutsideTheKeys) {
     for (const Case& c : cases) {
         EXPECT_NEAR(curve.Evaluate(c.time), c.value, 1e-4f) << c.time;
     }
-    EXPECT_EQ(curve.Evaluate(Mathf::Infinity), 30.0f);
+    EXPECT_EQ(curve.Evaluate(MathHelpers::Infinity), 30.0f);
 }
 
 TEST(AnimationCurve, InterpolatesCubicHermiteWithTangentsScaledBySegmentLength) {
@@ -40,7 +40,7 @@ TEST(AnimationCurve, InterpolatesCubicHermiteWithTangentsScaledBySegmentLength) 
 }
 
 TEST(AnimationCurve, InfiniteTangentHoldsTheEarlierValue) {
-    const AnimationCurve curve({Keyframe(0, 5, 0, Mathf::Infinity), Keyframe(1, 9)});
+    const AnimationCurve curve({Keyframe(0, 5, 0, MathHelpers::Infinity), Keyframe(1, 9)});
     EXPECT_EQ(curve.Evaluate(0.99f), 5.0f);
     EXPECT_EQ(curve.Evaluate(1.0f), 9.0f);
 }

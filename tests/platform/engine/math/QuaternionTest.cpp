@@ -68,9 +68,9 @@ TEST(Quaternion, EulerAnglesRoundTripTheRotation) {
                     ASSERT_GE(e[i], 0.0f);
                     ASSERT_LT(e[i], 360.0f);
                 }
-                EXPECT_NEAR(Mathf::DeltaAngle(e.x, x), 0, 0.01f) << x << " " << y << " " << z;
-                EXPECT_NEAR(Mathf::DeltaAngle(e.y, y), 0, 0.01f) << x << " " << y << " " << z;
-                EXPECT_NEAR(Mathf::DeltaAngle(e.z, z), 0, 0.01f) << x << " " << y << " " << z;
+                EXPECT_NEAR(MathHelpers::DeltaAngle(e.x, x), 0, 0.01f) << x << " " << y << " " << z;
+                EXPECT_NEAR(MathHelpers::DeltaAngle(e.y, y), 0, 0.01f) << x << " " << y << " " << z;
+                EXPECT_NEAR(MathHelpers::DeltaAngle(e.z, z), 0, 0.01f) << x << " " << y << " " << z;
                 ExpectSameRotation(Quaternion::Euler(e), q);
             }
         }

@@ -1,4 +1,4 @@
-#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/MathHelpers.h"
 
 #include <climits>
 
@@ -21,11 +21,11 @@ int ToIntSaturated(float whole) {
 
 }  // namespace
 
-bool Mathf::Approximately(float a, float b) {
+bool MathHelpers::Approximately(float a, float b) {
     return std::fabs(b - a) < Max(0.000001f * Max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
 
-float Mathf::Min(std::initializer_list<float> values) {
+float MathHelpers::Min(std::initializer_list<float> values) {
     if (values.size() == 0) {
         return 0.0f;
     }
@@ -36,7 +36,7 @@ float Mathf::Min(std::initializer_list<float> values) {
     return result;
 }
 
-float Mathf::Max(std::initializer_list<float> values) {
+float MathHelpers::Max(std::initializer_list<float> values) {
     if (values.size() == 0) {
         return 0.0f;
     }
@@ -47,14 +47,14 @@ float Mathf::Max(std::initializer_list<float> values) {
     return result;
 }
 
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
+float MathHelpers::MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) {
         return target;
     }
     return current + Sign(target - current) * maxDelta;
 }
 
-float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
+float MathHelpers::MoveTowardsAngle(float current, float target, float maxDelta) {
     float delta = DeltaAngle(current, target);
     if (-maxDelta < delta && delta < maxDelta) {
         return target;
@@ -62,7 +62,7 @@ float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
     return MoveTowards(current, current + delta, maxDelta);
 }
 
-float Mathf::DeltaAngle(float current, float target) {
+float MathHelpers::DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);
     if (delta > 180.0f) {
         delta -= 360.0f;
@@ -70,26 +70,26 @@ float Mathf::DeltaAngle(float current, float target) {
     return delta;
 }
 
-float Mathf::LerpAngle(float a, float b, float t) {
+float MathHelpers::LerpAngle(float a, float b, float t) {
     return a + DeltaAngle(a, b) * Clamp01(t);
 }
 
-float Mathf::Repeat(float t, float length) {
+float MathHelpers::Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 
-float Mathf::PingPong(float t, float length) {
+float MathHelpers::PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
 }
 
-float Mathf::SmoothStep(float from, float to, float t) {
+float MathHelpers::SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
 }
 
-float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+float MathHelpers::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                         float deltaTime) {
     smoothTime = Max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
@@ -111,12 +111,12 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
     return output;
 }
 
-float Mathf::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+float MathHelpers::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                              float deltaTime) {
     return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, maxSpeed, deltaTime);
 }
 
-float Mathf::Round(float f) {
+float MathHelpers::Round(float f) {
     float below = std::floor(f);
     float fraction = f - below;
     if (fraction < 0.5f) {
@@ -128,15 +128,15 @@ float Mathf::Round(float f) {
     return std::fmod(below, 2.0f) == 0.0f ? below : below + 1.0f;
 }
 
-int Mathf::RoundToInt(float f) {
+int MathHelpers::RoundToInt(float f) {
     return ToIntSaturated(Round(f));
 }
 
-int Mathf::CeilToInt(float f) {
+int MathHelpers::CeilToInt(float f) {
     return ToIntSaturated(std::ceil(f));
 }
 
-int Mathf::FloorToInt(float f) {
+int MathHelpers::FloorToInt(float f) {
     return ToIntSaturated(std::floor(f));
 }
 

@@ -9,7 +9,7 @@ namespace torvane::platform::engine {
 
 // The engine's scalar helpers, with its rules: Sign(0) is +1, Round goes half to even,
 // angles are degrees except in the trigonometric functions.
-struct Mathf {
+struct MathHelpers {
     static constexpr float PI = 3.14159265358979f;
     static constexpr float Deg2Rad = PI / 180.0f;
     static constexpr float Rad2Deg = 180.0f / PI;
