@@ -103,7 +103,7 @@ void ACircuitGameController::Setup(std::shared_ptr<const TrackData> track, const
     if (_isServer || !_screens) {
         if (LoadTrack()) _scenesLoaded = true;
     } else {
-        StartCoroutine(LoadClientTrackRoutine());
+        StartRoutine(LoadClientTrackRoutine());
     }
 }
 
@@ -202,7 +202,7 @@ void ACircuitGameController::AddLocalPlayerCar(std::int16_t clientId, const Uniq
     _localPlayerSpawnSlot = spawnSlot;
     _localPlayerClientId = clientId;
     AddRecords(clientId, publicId, playerName, flagId, profileImageId, deck, false, spawnSlot);
-    StartCoroutine(CreateCarRoutine(CarKind::Local, clientId, _currentState->carStates->At(clientId), std::move(deck), nullptr, spawnSlot));
+    StartRoutine(CreateCarRoutine(CarKind::Local, clientId, _currentState->carStates->At(clientId), std::move(deck), nullptr, spawnSlot));
 }
 
 void ACircuitGameController::AddBotCar(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName, const UniqueId& flagId,
@@ -211,7 +211,7 @@ void ACircuitGameController::AddBotCar(std::int16_t clientId, const UniqueId& pu
     if (!CheckSpawnSlot(clientId, spawnSlot)) return;
     AddRecords(clientId, publicId, playerName, flagId, profileImageId, deck, true, spawnSlot);
     std::shared_ptr<const BotBehaviourConfig> configCopy(config.Clone());
-    StartCoroutine(CreateCarRoutine(CarKind::Bot, clientId, _currentState->carStates->At(clientId), std::move(deck), std::move(configCopy),
+    StartRoutine(CreateCarRoutine(CarKind::Bot, clientId, _currentState->carStates->At(clientId), std::move(deck), std::move(configCopy),
                                     spawnSlot));
 }
 
@@ -219,7 +219,7 @@ void ACircuitGameController::AddCar(std::int16_t clientId, const UniqueId& publi
                                     const UniqueId& profileImageId, std::shared_ptr<const PlayerDeck> deck, int spawnSlot) {
     if (!CheckSpawnSlot(clientId, spawnSlot)) return;
     AddRecords(clientId, publicId, playerName, flagId, profileImageId, deck, false, spawnSlot);
-    StartCoroutine(CreateCarRoutine(CarKind::Remote, clientId, _currentState->carStates->At(clientId), std::move(deck), nullptr, spawnSlot));
+    StartRoutine(CreateCarRoutine(CarKind::Remote, clientId, _currentState->carStates->At(clientId), std::move(deck), nullptr, spawnSlot));
 }
 
 Routine ACircuitGameController::CreateCarRoutine(CarKind kind, std::int16_t clientId, std::shared_ptr<RaceCarState> record,

@@ -6,12 +6,12 @@ namespace torvane {
 
 void TimeTrialGameController::StartCountDownServer(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
-    StartCoroutine(CountUp(std::move(onEnd), countDownFor));
+    StartRoutine(CountUp(std::move(onEnd), countDownFor));
 }
 
 void TimeTrialGameController::StartCountDownClient(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
-    StartCoroutine(CountUp(std::move(onEnd), countDownFor));
+    StartRoutine(CountUp(std::move(onEnd), countDownFor));
 }
 
 void TimeTrialGameController::InitClientAssets() {

@@ -153,7 +153,7 @@ bool TutorialGameController::OnReceiveUseAbility(int index, std::int16_t ability
 
 void TutorialGameController::StartCountDownClient(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
-    StartCoroutine(Countdown(std::move(onEnd), countDownFor));
+    StartRoutine(Countdown(std::move(onEnd), countDownFor));
 }
 
 Routine TutorialGameController::Countdown(std::function<void()> onEnd, float countDownFor) {
@@ -210,7 +210,7 @@ void TutorialGameController::PlayCarsPreviewSequenceLoop() {
 void TutorialGameController::SetGameSpeed(float targetTimeScale) {
     // A slow-down always starts from full speed and a return to it from the slowest, whatever
     // the cars run at; a transition still running goes on beside the new one.
-    StartCoroutine(GameSpeedTransition(targetTimeScale < 1.0f ? 1.0f : 0.01f, targetTimeScale));
+    StartRoutine(GameSpeedTransition(targetTimeScale < 1.0f ? 1.0f : 0.01f, targetTimeScale));
 }
 
 Routine TutorialGameController::GameSpeedTransition(float begin, float target) {

@@ -66,12 +66,12 @@ void VersusGameController::OnReceiveEmojiClient(int emojiId, std::int16_t sender
 
 void VersusGameController::StartCountDownServer(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
-    StartCoroutine(CountUp(std::move(onEnd), countDownFor));
+    StartRoutine(CountUp(std::move(onEnd), countDownFor));
 }
 
 void VersusGameController::StartCountDownClient(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
-    StartCoroutine(ClientCountdown(std::move(onEnd), countDownFor));
+    StartRoutine(ClientCountdown(std::move(onEnd), countDownFor));
 }
 
 Routine VersusGameController::ClientCountdown(std::function<void()> onEnd, float countDownFor) {
@@ -145,7 +145,7 @@ void VersusGameController::OnLocalPlayerFinished() {
 void VersusGameController::OnReceiveCarState(const RaceCarState& record) {
     if (!record.finished || record.clientId != LocalPlayerClientId() || _officialFinishPosition) return;
     _officialFinishPosition = record.rank;
-    StartCoroutine(OfficialPositionRoutine());
+    StartRoutine(OfficialPositionRoutine());
 }
 
 Routine VersusGameController::OfficialPositionRoutine() {

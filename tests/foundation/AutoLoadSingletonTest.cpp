@@ -78,7 +78,7 @@ TEST_F(AutoLoadSingletonTest, MissingTemplateOrOneWithoutTheTypeMakesNothing) {
 
 TEST_F(AutoLoadSingletonTest, CreateAsyncLoadsOnALaterFrameAndFailsOnANonTemplate) {
     auto* host = GameObject::Create("Host")->AddComponent<Host>();
-    host->StartCoroutine(AudioModule::CreateAsync());
+    host->StartRoutine(AudioModule::CreateAsync());
     EXPECT_FALSE(AudioModule::IsValid());
     platform::engine::MainLoop::RunFrame(0.02);
     ASSERT_TRUE(AudioModule::IsValid());
@@ -86,7 +86,7 @@ TEST_F(AutoLoadSingletonTest, CreateAsyncLoadsOnALaterFrameAndFailsOnANonTemplat
 
     testing::LogCapture log;
     Write("Oxbel.Modules.BankModule", "[1, 2]");
-    auto routine = host->StartCoroutine(BankModule::CreateAsync());
+    auto routine = host->StartRoutine(BankModule::CreateAsync());
     platform::engine::MainLoop::RunFrame(0.02);
     EXPECT_FALSE(routine.IsRunning());
     EXPECT_TRUE(log.Contains("Specified cast is not valid"));

@@ -119,7 +119,7 @@ protected:
 
 TEST_F(AsIEnumeratorTest, WaitsFrameByFrameUntilTheTaskCompletes) {
     TaskCompletionSource<> source;
-    auto routine = host->StartCoroutine(TaskExtensions::AsIEnumerator(source.GetTask()));
+    auto routine = host->StartRoutine(TaskExtensions::AsIEnumerator(source.GetTask()));
     Frame();
     Frame();
     EXPECT_TRUE(routine.IsRunning());
@@ -129,10 +129,10 @@ TEST_F(AsIEnumeratorTest, WaitsFrameByFrameUntilTheTaskCompletes) {
 }
 
 TEST_F(AsIEnumeratorTest, CompletedTaskEndsAtOnceAndOneWithAResultHoldsOneFrame) {
-    EXPECT_FALSE(host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<>::CompletedTask())).IsRunning());
-    EXPECT_FALSE(host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<>::FromCanceled())).IsRunning());
+    EXPECT_FALSE(host->StartRoutine(TaskExtensions::AsIEnumerator(Task<>::CompletedTask())).IsRunning());
+    EXPECT_FALSE(host->StartRoutine(TaskExtensions::AsIEnumerator(Task<>::FromCanceled())).IsRunning());
 
-    auto withResult = host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<int>::FromResult(3)));
+    auto withResult = host->StartRoutine(TaskExtensions::AsIEnumerator(Task<int>::FromResult(3)));
     EXPECT_TRUE(withResult.IsRunning());
     Frame();
     EXPECT_FALSE(withResult.IsRunning());
@@ -141,13 +141,13 @@ TEST_F(AsIEnumeratorTest, CompletedTaskEndsAtOnceAndOneWithAResultHoldsOneFrame)
 TEST_F(AsIEnumeratorTest, FailureIsRethrownInTheRoutineAndACancelledResultFails) {
     testing::LogCapture log;
     TaskCompletionSource<> failing;
-    auto routine = host->StartCoroutine(TaskExtensions::AsIEnumerator(failing.GetTask()));
+    auto routine = host->StartRoutine(TaskExtensions::AsIEnumerator(failing.GetTask()));
     failing.SetException(Failure());
     Frame();
     EXPECT_FALSE(routine.IsRunning());
     EXPECT_TRUE(log.Contains("search failed"));
 
-    host->StartCoroutine(TaskExtensions::AsIEnumerator(Task<int>::FromCanceled()));
+    host->StartRoutine(TaskExtensions::AsIEnumerator(Task<int>::FromCanceled()));
     EXPECT_TRUE(log.Contains("A task was canceled."));
 }
 

@@ -21,7 +21,7 @@ Routine PrepareTimeout(const AAbilityKind* kind, Ref<ACarVisual> visual, float m
 }  // namespace
 
 void AAbilityKind::StartPrepare(ACarVisual& visual, float maxTime) const {
-    visual.StartCoroutine(PrepareTimeout(this, Ref<ACarVisual>(&visual), maxTime));
+    visual.StartRoutine(PrepareTimeout(this, Ref<ACarVisual>(&visual), maxTime));
     SetPrepare(visual, true);
 }
 

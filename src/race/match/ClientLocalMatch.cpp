@@ -65,7 +65,7 @@ void ClientLocalMatch::StartGame(MatchContext context) {
     auto layers = std::make_shared<ClientLayerAssigner>();
     controller->SetClientOnlyDependencies(_context.Screens, _context.Config->GetAssistConfig(), _context.AssistPreferences);
     controller->Setup(_trackData, _config, rubberBand, false, false, layers, slipStreaming);
-    controller->StartCoroutine(MatchRoutine());
+    controller->StartRoutine(MatchRoutine());
     // The player's ability presses become ability uses at the local car, as a server would send them.
     if (_config.GameMode != GameMode::TimeTrial) {
         controller->OnPlayerPressAbility([this](int slot) {
@@ -230,7 +230,7 @@ std::vector<LocalMatchStanding> ClientLocalMatch::CurrentStandings() const {
 void ClientLocalMatch::StopGame() {
     AGameController* controller = _gameController.Get();
     if (controller == nullptr) return;
-    controller->StopAllCoroutines();
+    controller->StopAllRoutines();
     controller->AbortRace();
     controller->Release();
     _gameController = nullptr;

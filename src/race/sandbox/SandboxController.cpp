@@ -26,7 +26,7 @@ void SandboxController::Configure(std::shared_ptr<const ConfigDatabase> config, 
     _cars = std::move(cars);
 }
 
-void SandboxController::Start() { StartCoroutine(StartUp()); }
+void SandboxController::Start() { StartRoutine(StartUp()); }
 
 Routine SandboxController::StartUp() {
     _layerAssigner = std::make_shared<ClientLayerAssigner>();

@@ -7,7 +7,7 @@ namespace torvane {
 
 using platform::engine::Routine;
 
-void ATutorialScript::OnSetGameSpeedDelay(float delay, float speed) { StartCoroutine(SetGameSpeedAfter(delay, speed)); }
+void ATutorialScript::OnSetGameSpeedDelay(float delay, float speed) { StartRoutine(SetGameSpeedAfter(delay, speed)); }
 
 Routine ATutorialScript::SetGameSpeedAfter(float delay, float speed) {
     co_await platform::engine::WaitForSeconds(delay);

@@ -24,7 +24,7 @@ void StartLightsController::StartCountDown(float time) {
         Logger::LogError("[StartLights] {0} needs three red lights and a green one", name());
         return;
     }
-    StartCoroutine(CountDown(time));
+    StartRoutine(CountDown(time));
 }
 
 void StartLightsController::OnCloned(const platform::engine::CloneMap& map) {

@@ -13,7 +13,7 @@ void ReportRoutineException(RoutineTask* task);
 }  // namespace detail
 
 // The return type of a routine: a C++ coroutine resumed by the engine between frames, started
-// with ScriptBehaviour::StartCoroutine. The body runs at once up to its first wait:
+// with ScriptBehaviour::StartRoutine. The body runs at once up to its first wait:
 //
 //     Routine Countdown(float seconds) {
 //         co_await WaitForSeconds(seconds);
@@ -22,7 +22,7 @@ void ReportRoutineException(RoutineTask* task);
 //     }
 //
 // A routine that is never started is destroyed without running. A running one ends with its
-// body, with StopCoroutine, or when its owner is destroyed or its object deactivated; its
+// body, with StopRoutine, or when its owner is destroyed or its object deactivated; its
 // frame is then destroyed. An exception escaping the body is logged and ends the routine.
 class [[nodiscard]] Routine {
 public:
@@ -79,7 +79,7 @@ private:
 };
 
 // The handle of a started routine: says whether it still runs, stops it through its owner's
-// StopCoroutine, and can be awaited by another routine, which goes on as soon as the awaited
+// StopRoutine, and can be awaited by another routine, which goes on as soon as the awaited
 // one reaches its end (or, when it is stopped, on the next frame).
 class Coroutine {
 public:

@@ -5,7 +5,7 @@
 
 namespace torvane::platform::engine {
 
-Coroutine ScriptBehaviour::StartCoroutine(Routine routine) {
+Coroutine ScriptBehaviour::StartRoutine(Routine routine) {
     if (!IsAlive() || !gameObject()->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
@@ -13,14 +13,14 @@ Coroutine ScriptBehaviour::StartCoroutine(Routine routine) {
     return Coroutine(detail::RoutineScheduler::Start(*this, std::move(routine)));
 }
 
-void ScriptBehaviour::StopCoroutine(const Coroutine& routine) {
+void ScriptBehaviour::StopRoutine(const Coroutine& routine) {
     auto task = routine.task_.lock();
     if (task && task->owner == this) {
         detail::RoutineScheduler::Stop(*task);
     }
 }
 
-void ScriptBehaviour::StopAllCoroutines() { detail::RoutineScheduler::StopAll(*this); }
+void ScriptBehaviour::StopAllRoutines() { detail::RoutineScheduler::StopAll(*this); }
 
 void ScriptBehaviour::OnDeactivated() {
     if (runningRoutines_ > 0) {

@@ -16,10 +16,10 @@ public:
     // Runs the routine at once up to its first wait and hands back its handle. On an object
     // that is not active in the hierarchy the routine is refused (logged) and an empty handle
     // comes back.
-    Coroutine StartCoroutine(Routine routine);
+    Coroutine StartRoutine(Routine routine);
     // Stops a routine this behaviour started; others and ended ones are ignored.
-    void StopCoroutine(const Coroutine& routine);
-    void StopAllCoroutines();
+    void StopRoutine(const Coroutine& routine);
+    void StopAllRoutines();
 
 protected:
     ScriptBehaviour() = default;

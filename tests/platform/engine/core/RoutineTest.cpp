@@ -75,7 +75,7 @@ Routine Waits(Host* host) {
 }
 
 TEST_F(RoutineTest, EachWaitResumesAtItsPlaceInTheFrame) {
-    host->StartCoroutine(Waits(host));
+    host->StartRoutine(Waits(host));
     Frames(10);
     EXPECT_EQ(events, (Events{
                           "begin@0",
@@ -104,8 +104,8 @@ Routine WaitReal(Host* host) {
 
 TEST_F(RoutineTest, TimeScaleZeroHoldsScaledWaitsButNotRealtimeWaits) {
     Time::SetTimeScale(0.0f);
-    host->StartCoroutine(WaitScaledAndReal(host));
-    host->StartCoroutine(WaitReal(host));
+    host->StartRoutine(WaitScaledAndReal(host));
+    host->StartRoutine(WaitReal(host));
     Frames(5);
     EXPECT_EQ(Only("scaled"), Events{});
     EXPECT_EQ(Only("realtime"), Events{"realtime@3"});
@@ -127,13 +127,13 @@ Routine Sequence(Host* host) {
     host->Note("before");
     co_await Blink(host, 2);
     host->Note("after nested");
-    Coroutine other = host->StartCoroutine(Blink(host, 3));
+    Coroutine other = host->StartRoutine(Blink(host, 3));
     co_await other;
     host->Note("after awaited");
 }
 
 TEST_F(RoutineTest, NestedRoutinesRunInsideTheirParentAndStartedOnesCanBeAwaited) {
-    host->StartCoroutine(Sequence(host));
+    host->StartRoutine(Sequence(host));
     Frames(6);
     EXPECT_EQ(events, (Events{"before@0", "blink@0",
                               "FixedUpdate@1", "Update@1", "blink@1", "LateUpdate@1",
@@ -161,8 +161,8 @@ struct StopCase {
 
 TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
     const StopCase cases[] = {
-        {"StopCoroutine", [](GameObject&, Host& h, const Coroutine& c) { h.StopCoroutine(c); }, true, 2},
-        {"StopAllCoroutines", [](GameObject&, Host& h, const Coroutine&) { h.StopAllCoroutines(); }, true, 2},
+        {"StopCoroutine", [](GameObject&, Host& h, const Coroutine& c) { h.StopRoutine(c); }, true, 2},
+        {"StopAllCoroutines", [](GameObject&, Host& h, const Coroutine&) { h.StopAllRoutines(); }, true, 2},
         {"deactivated object", [](GameObject& o, Host&, const Coroutine&) { o.SetActive(false); }, true, 2},
         {"deactivated parent",
          [](GameObject& o, Host&, const Coroutine&) {
@@ -183,7 +183,7 @@ TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
         behaviour->events = &events;
         bool destroyed = false;
         int resumes = 0;
-        Coroutine routine = behaviour->StartCoroutine(Forever(&destroyed, &resumes));
+        Coroutine routine = behaviour->StartRoutine(Forever(&destroyed, &resumes));
         Frames(2);
         test.stop(*owner, *behaviour, routine);
         Frames(2);
@@ -198,7 +198,7 @@ TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
 Routine StopsItself(Host* host, Coroutine* self, bool* destroyed) {
     FrameSentinel sentinel{destroyed};
     co_await NextFrame();
-    host->StopCoroutine(*self);
+    host->StopRoutine(*self);
     host->Note("goes on to its next wait");
     co_await NextFrame();
     host->Note("never");
@@ -207,7 +207,7 @@ Routine StopsItself(Host* host, Coroutine* self, bool* destroyed) {
 TEST_F(RoutineTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
     bool destroyed = false;
     Coroutine self;
-    self = host->StartCoroutine(StopsItself(host, &self, &destroyed));
+    self = host->StartRoutine(StopsItself(host, &self, &destroyed));
     Frames(3);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(Only("goes on"), Events{"goes on to its next wait@1"});
@@ -235,9 +235,9 @@ Routine CallsAThrower(Host* host, bool* destroyed) {
 
 TEST_F(RoutineTest, RefusedOnAnInactiveObjectAndEndedByAnException) {
     torvane::testing::LogCapture log;
-    Coroutine failing = host->StartCoroutine(Throws(host));
+    Coroutine failing = host->StartRoutine(Throws(host));
     bool parentDestroyed = false;
-    Coroutine parent = host->StartCoroutine(CallsAThrower(host, &parentDestroyed));
+    Coroutine parent = host->StartRoutine(CallsAThrower(host, &parentDestroyed));
     Frames(2);
     EXPECT_FALSE(failing.IsRunning());
     EXPECT_FALSE(parent.IsRunning());
@@ -248,7 +248,7 @@ TEST_F(RoutineTest, RefusedOnAnInactiveObjectAndEndedByAnException) {
 
     object->SetActive(false);
     int count = 0;
-    Coroutine refused = host->StartCoroutine(Counts(&count));
+    Coroutine refused = host->StartRoutine(Counts(&count));
     EXPECT_FALSE(refused);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(log.Contains("Coroutine couldn't be started because the game object 'Host' is inactive!"));
@@ -261,13 +261,13 @@ Routine WaitsForFlag(Host* host, const bool* flag) {
 
 TEST_F(RoutineTest, WaitUntilChecksOncePerFrameFromTheNextFrame) {
     bool flag = true;
-    host->StartCoroutine(WaitsForFlag(host, &flag));
+    host->StartRoutine(WaitsForFlag(host, &flag));
     EXPECT_EQ(Only("flag"), Events{});
     Frames(1);
     EXPECT_EQ(Only("flag"), Events{"flag@1"});
 
     flag = false;
-    host->StartCoroutine(WaitsForFlag(host, &flag));
+    host->StartRoutine(WaitsForFlag(host, &flag));
     Frames(2);
     flag = true;
     Frames(1);

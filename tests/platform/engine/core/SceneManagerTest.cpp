@@ -118,7 +118,7 @@ TEST_F(SceneManagerTest, AsyncLoadAskedDuringAFrameCompletesAtTheEndOfTheNextOne
     struct Loader : ScriptBehaviour {};
     auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
     std::shared_ptr<AsyncOperation> operation;
-    loader->StartCoroutine(LoadInFrame(&calls, &operation));
+    loader->StartRoutine(LoadInFrame(&calls, &operation));
     EXPECT_EQ(Frame(), Calls{"asked"});
     EXPECT_FALSE(operation->isDone());
     EXPECT_EQ(Frame(), (Calls{"built Garage", "Garage.Awake", "Garage.OnEnable", "loaded Garage additive"}));
@@ -129,7 +129,7 @@ TEST_F(SceneManagerTest, AsyncLoadAskedBetweenFramesCompletesWithTheNextAndCanBe
     struct Loader : ScriptBehaviour {};
     auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
     Object::DontDestroyOnLoad(loader);
-    loader->StartCoroutine(LoadAndWait(loader, &calls));
+    loader->StartRoutine(LoadAndWait(loader, &calls));
     EXPECT_EQ(calls, Calls{});
     EXPECT_EQ(Frame(), (Calls{"built Hud", "Hud.Awake", "Hud.OnEnable", "loaded Hud additive", "completed"}));
     EXPECT_EQ(Frame(), (Calls{"Hud.Start", "Hud.FixedUpdate", "Hud.Update", "routine resumed Hud", "Hud.LateUpdate"}));

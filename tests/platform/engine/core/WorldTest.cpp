@@ -34,7 +34,7 @@ Routine Holds(bool* destroyed) {
 TEST_F(WorldTest, ResetDestroysEverythingAndStartsTheClocksAgain) {
     auto* recorder = GameObject::Create()->AddComponent<LifecycleRecorder>(calls, "A");
     bool routineDestroyed = false;
-    recorder->StartCoroutine(Holds(&routineDestroyed));
+    recorder->StartRoutine(Holds(&routineDestroyed));
     SceneManager::Register("Track", [](Scene) {});
     Time::SetTimeScale(0.5f);
     MainLoop::RunFrame(0.1);
