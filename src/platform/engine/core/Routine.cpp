@@ -61,12 +61,12 @@ Routine::~Routine() {
     }
 }
 
-bool Coroutine::IsRunning() const {
+bool RoutineHandle::IsRunning() const {
     auto task = task_.lock();
     return task && !task->finished;
 }
 
-void Coroutine::await_suspend(Routine::Handle waiting) const {
+void RoutineHandle::await_suspend(Routine::Handle waiting) const {
     detail::WaitState wait;
     wait.kind = detail::WaitKind::Routine;
     wait.target = task_;

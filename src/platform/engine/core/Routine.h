@@ -81,10 +81,10 @@ private:
 // The handle of a started routine: says whether it still runs, stops it through its owner's
 // StopRoutine, and can be awaited by another routine, which goes on as soon as the awaited
 // one reaches its end (or, when it is stopped, on the next frame).
-class Coroutine {
+class RoutineHandle {
 public:
-    Coroutine() = default;
-    explicit Coroutine(std::weak_ptr<detail::RoutineTask> task) : task_(std::move(task)) {}
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<detail::RoutineTask> task) : task_(std::move(task)) {}
 
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }

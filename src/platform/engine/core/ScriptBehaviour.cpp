@@ -5,15 +5,15 @@
 
 namespace torvane::platform::engine {
 
-Coroutine ScriptBehaviour::StartRoutine(Routine routine) {
+RoutineHandle ScriptBehaviour::StartRoutine(Routine routine) {
     if (!IsAlive() || !gameObject()->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
     }
-    return Coroutine(detail::RoutineScheduler::Start(*this, std::move(routine)));
+    return RoutineHandle(detail::RoutineScheduler::Start(*this, std::move(routine)));
 }
 
-void ScriptBehaviour::StopRoutine(const Coroutine& routine) {
+void ScriptBehaviour::StopRoutine(const RoutineHandle& routine) {
     auto task = routine.task_.lock();
     if (task && task->owner == this) {
         detail::RoutineScheduler::Stop(*task);

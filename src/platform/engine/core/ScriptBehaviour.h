@@ -16,9 +16,9 @@ public:
     // Runs the routine at once up to its first wait and hands back its handle. On an object
     // that is not active in the hierarchy the routine is refused (logged) and an empty handle
     // comes back.
-    Coroutine StartRoutine(Routine routine);
+    RoutineHandle StartRoutine(Routine routine);
     // Stops a routine this behaviour started; others and ended ones are ignored.
-    void StopRoutine(const Coroutine& routine);
+    void StopRoutine(const RoutineHandle& routine);
     void StopAllRoutines();
 
 protected:

@@ -127,7 +127,7 @@ Routine Sequence(Host* host) {
     host->Note("before");
     co_await Blink(host, 2);
     host->Note("after nested");
-    Coroutine other = host->StartRoutine(Blink(host, 3));
+    RoutineHandle other = host->StartRoutine(Blink(host, 3));
     co_await other;
     host->Note("after awaited");
 }
@@ -154,27 +154,27 @@ Routine Forever(bool* destroyed, int* resumes) {
 
 struct StopCase {
     const char* name;
-    std::function<void(GameObject&, Host&, const Coroutine&)> stop;
+    std::function<void(GameObject&, Host&, const RoutineHandle&)> stop;
     bool stops;
     int resumes;
 };
 
 TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
     const StopCase cases[] = {
-        {"StopCoroutine", [](GameObject&, Host& h, const Coroutine& c) { h.StopRoutine(c); }, true, 2},
-        {"StopAllCoroutines", [](GameObject&, Host& h, const Coroutine&) { h.StopAllRoutines(); }, true, 2},
-        {"deactivated object", [](GameObject& o, Host&, const Coroutine&) { o.SetActive(false); }, true, 2},
+        {"StopCoroutine", [](GameObject&, Host& h, const RoutineHandle& c) { h.StopRoutine(c); }, true, 2},
+        {"StopAllCoroutines", [](GameObject&, Host& h, const RoutineHandle&) { h.StopAllRoutines(); }, true, 2},
+        {"deactivated object", [](GameObject& o, Host&, const RoutineHandle&) { o.SetActive(false); }, true, 2},
         {"deactivated parent",
-         [](GameObject& o, Host&, const Coroutine&) {
+         [](GameObject& o, Host&, const RoutineHandle&) {
              auto* parent = GameObject::Create("Parent");
              o.transform()->SetParent(parent->transform());
              parent->SetActive(false);
          },
          true, 2},
-        {"destroyed behaviour", [](GameObject&, Host& h, const Coroutine&) { Object::DestroyImmediate(&h); }, true, 2},
+        {"destroyed behaviour", [](GameObject&, Host& h, const RoutineHandle&) { Object::DestroyImmediate(&h); }, true, 2},
         // Destroy waits for the end of the frame, so the routine still runs once in it.
-        {"destroyed object", [](GameObject& o, Host&, const Coroutine&) { Object::Destroy(&o); }, true, 3},
-        {"disabled behaviour", [](GameObject&, Host& h, const Coroutine&) { h.SetEnabled(false); }, false, 4},
+        {"destroyed object", [](GameObject& o, Host&, const RoutineHandle&) { Object::Destroy(&o); }, true, 3},
+        {"disabled behaviour", [](GameObject&, Host& h, const RoutineHandle&) { h.SetEnabled(false); }, false, 4},
     };
     for (const auto& test : cases) {
         World::Reset();
@@ -183,7 +183,7 @@ TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
         behaviour->events = &events;
         bool destroyed = false;
         int resumes = 0;
-        Coroutine routine = behaviour->StartRoutine(Forever(&destroyed, &resumes));
+        RoutineHandle routine = behaviour->StartRoutine(Forever(&destroyed, &resumes));
         Frames(2);
         test.stop(*owner, *behaviour, routine);
         Frames(2);
@@ -195,7 +195,7 @@ TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
     }
 }
 
-Routine StopsItself(Host* host, Coroutine* self, bool* destroyed) {
+Routine StopsItself(Host* host, RoutineHandle* self, bool* destroyed) {
     FrameSentinel sentinel{destroyed};
     co_await NextFrame();
     host->StopRoutine(*self);
@@ -206,7 +206,7 @@ Routine StopsItself(Host* host, Coroutine* self, bool* destroyed) {
 
 TEST_F(RoutineTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
     bool destroyed = false;
-    Coroutine self;
+    RoutineHandle self;
     self = host->StartRoutine(StopsItself(host, &self, &destroyed));
     Frames(3);
     EXPECT_TRUE(destroyed);
@@ -235,9 +235,9 @@ Routine CallsAThrower(Host* host, bool* destroyed) {
 
 TEST_F(RoutineTest, RefusedOnAnInactiveObjectAndEndedByAnException) {
     torvane::testing::LogCapture log;
-    Coroutine failing = host->StartRoutine(Throws(host));
+    RoutineHandle failing = host->StartRoutine(Throws(host));
     bool parentDestroyed = false;
-    Coroutine parent = host->StartRoutine(CallsAThrower(host, &parentDestroyed));
+    RoutineHandle parent = host->StartRoutine(CallsAThrower(host, &parentDestroyed));
     Frames(2);
     EXPECT_FALSE(failing.IsRunning());
     EXPECT_FALSE(parent.IsRunning());
@@ -248,7 +248,7 @@ TEST_F(RoutineTest, RefusedOnAnInactiveObjectAndEndedByAnException) {
 
     object->SetActive(false);
     int count = 0;
-    Coroutine refused = host->StartRoutine(Counts(&count));
+    RoutineHandle refused = host->StartRoutine(Counts(&count));
     EXPECT_FALSE(refused);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(log.Contains("Coroutine couldn't be started because the game object 'Host' is inactive!"));
