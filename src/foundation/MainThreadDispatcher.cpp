@@ -36,7 +36,7 @@ void MainThreadDispatcher::Attach() {
     if (Attached()) return;
     auto* object = platform::engine::GameObject::Create(std::string(ObjectName));
     Attached() = object->AddComponent<MainThreadDispatcherBehaviour>();
-    platform::engine::Object::DontDestroyOnLoad(object);
+    platform::engine::Object::KeepAcrossSceneLoads(object);
 }
 
 void MainThreadDispatcher::DispatchAfter(double seconds, Action action) {

@@ -26,7 +26,7 @@ AGameController* GameControllerFactory::Create(GameMode mode, const UniqueId& ma
         case GameMode::TimeTrial: controller = object->AddComponent<TimeTrialGameController>(); break;
         case GameMode::Tutorial: controller = object->AddComponent<TutorialGameController>(); break;
     }
-    platform::engine::Object::DontDestroyOnLoad(object);
+    platform::engine::Object::KeepAcrossSceneLoads(object);
     return controller;
 }
 

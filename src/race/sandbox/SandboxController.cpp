@@ -34,7 +34,7 @@ Routine SandboxController::StartUp() {
     _scene = std::make_shared<platform::engine::PhysicsScene>();
     _dynamicCollisionSolver = std::make_unique<DynamicCollisionSolver>(*_scene, *_layerAssigner);
     _allCars.Clear();
-    Object::DontDestroyOnLoad(gameObject());
+    Object::KeepAcrossSceneLoads(gameObject());
     // The track stands ready on the next frame, as a scene load would.
     co_await platform::engine::NextFrame();
     if (!_trackData) {

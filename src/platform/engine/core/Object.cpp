@@ -85,7 +85,7 @@ void Object::DestroyImmediate(Object* object) {
     }
 }
 
-void Object::DontDestroyOnLoad(Object* object) {
+void Object::KeepAcrossSceneLoads(Object* object) {
     GameObject* target = dynamic_cast<GameObject*>(object);
     if (auto* component = dynamic_cast<Component*>(object)) {
         target = component->gameObject();

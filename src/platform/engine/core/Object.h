@@ -47,7 +47,7 @@ public:
 
     // Moves a root object (or the object of a component on a root object) into the scene that
     // no single load unloads.
-    static void DontDestroyOnLoad(Object* object);
+    static void KeepAcrossSceneLoads(Object* object);
 
     // A copy of a whole object tree; the copy's root is named "<name>(Clone)" and placed under
     // `parent` with the original's local pose (at the top level of the active scene when null).

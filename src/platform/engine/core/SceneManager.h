@@ -17,7 +17,7 @@ namespace torvane::platform::engine {
 // Start comes with the next frame.
 //
 // A Single load unloads every loaded scene first (destroying its objects, except those moved
-// out with DontDestroyOnLoad) and makes the new scene the active one; an Additive load adds
+// out with KeepAcrossSceneLoads) and makes the new scene the active one; an Additive load adds
 // the scene and leaves the active scene as it was. New objects go into the active scene.
 //
 // Loads and unloads are applied at the end of a frame, in the order they were asked for:
@@ -26,7 +26,7 @@ class SceneManager {
 public:
     using Builder = std::function<void(Scene scene)>;
 
-    // The name of the scene that objects moved out with DontDestroyOnLoad belong to.
+    // The name of the scene that objects moved out with KeepAcrossSceneLoads belong to.
     static constexpr const char* kKeepAcrossLoadsName = "DontDestroyOnLoad";
 
     // Registering a name again replaces its builder.

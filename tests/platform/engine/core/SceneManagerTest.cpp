@@ -51,7 +51,7 @@ protected:
 
 TEST_F(SceneManagerTest, SingleLoadReplacesTheScenesButKeepsObjectsKeptAcrossLoads) {
     auto* kept = GameObject::Create("App");
-    Object::DontDestroyOnLoad(kept);
+    Object::KeepAcrossSceneLoads(kept);
     auto* loose = GameObject::Create("Loose");
     Ref<GameObject> looseRef(loose);
     EXPECT_EQ(kept->scene().name(), SceneManager::kKeepAcrossLoadsName);
@@ -128,7 +128,7 @@ TEST_F(SceneManagerTest, AsyncLoadAskedDuringAFrameCompletesAtTheEndOfTheNextOne
 TEST_F(SceneManagerTest, AsyncLoadAskedBetweenFramesCompletesWithTheNextAndCanBeAwaited) {
     struct Loader : ScriptBehaviour {};
     auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
-    Object::DontDestroyOnLoad(loader);
+    Object::KeepAcrossSceneLoads(loader);
     loader->StartRoutine(LoadAndWait(loader, &calls));
     EXPECT_EQ(calls, Calls{});
     EXPECT_EQ(Frame(), (Calls{"built Hud", "Hud.Awake", "Hud.OnEnable", "loaded Hud additive", "completed"}));
