@@ -24,7 +24,7 @@ struct BotField {
         platform::engine::World::Reset();
         platform::engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
         track = TrackBuilder::Load(UniqueId::Parse("9f071e31-799b-5336-aa79-b7cd55f01fba")).track;
-        controller = platform::engine::GameObject::Create("Track")->AddComponent<TrackController>();
+        controller = platform::engine::Entity::Create("Track")->AddComponent<TrackController>();
         controller->Setup(track);
         for (const TrackColliderData& data : track->colliders) {
             platform::engine::Collider* collider = scene.CreateMesh(data.mesh);
@@ -34,7 +34,7 @@ struct BotField {
         const CarTemplate carTemplate = *CarTemplate::Load("CarTemplates/RaceCar.json");
         for (int i = 0; i < 8; ++i) {
             const auto& slot = controller->SpawnSlots()[static_cast<std::size_t>(i)];
-            auto* object = platform::engine::GameObject::Create("Bot");
+            auto* object = platform::engine::Entity::Create("Bot");
             object->SetLayer(layers.GetCarColliderLayer());
             cars[i] = object->AddComponent<testing::PhysicsDrivenCar>(scene, carTemplate, CarPhysics::GetMockCarInfo(), layers,
                                                                      *controller, slot->position(), slot->rotation(), 1 << i);

@@ -2,7 +2,7 @@
 
 #include "foundation/Singleton.h"
 #include "foundation/TypeName.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 
 namespace torvane {
 
@@ -14,7 +14,7 @@ class AutoCreateSingleton : public Singleton<T> {
 public:
     static void Create() {
         if (_quitting || Singleton<T>::Instance()) return;
-        auto* object = platform::engine::GameObject::Create(torvane::FullTypeName<T>());
+        auto* object = platform::engine::Entity::Create(torvane::FullTypeName<T>());
         // On an active object the component initialises here, before it becomes the instance.
         Singleton<T>::SetInstance(object->template AddComponent<T>());
     }

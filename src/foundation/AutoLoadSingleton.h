@@ -6,7 +6,7 @@
 
 #include "foundation/Singleton.h"
 #include "foundation/TypeName.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Routine.h"
 

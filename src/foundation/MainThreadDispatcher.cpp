@@ -6,7 +6,7 @@
 
 #include "foundation/MainThreadDispatcherBehaviour.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Ref.h"
 
 namespace torvane {
@@ -34,7 +34,7 @@ MainThreadDispatcher& MainThreadDispatcher::Instance() {
 
 void MainThreadDispatcher::Attach() {
     if (Attached()) return;
-    auto* object = platform::engine::GameObject::Create(std::string(ObjectName));
+    auto* object = platform::engine::Entity::Create(std::string(ObjectName));
     Attached() = object->AddComponent<MainThreadDispatcherBehaviour>();
     platform::engine::Object::KeepAcrossSceneLoads(object);
 }

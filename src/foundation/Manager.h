@@ -14,7 +14,7 @@ namespace detail {
 template <typename T>
 void InitialiseManager(platform::engine::Component& manager) {
     if (Singleton<T>::IsValid()) throw std::runtime_error("Duplicated manager");
-    platform::engine::Object::KeepAcrossSceneLoads(manager.gameObject());
+    platform::engine::Object::KeepAcrossSceneLoads(manager.entity());
 }
 
 }  // namespace detail

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
 
@@ -26,7 +26,7 @@ public:
 
     // Destroys the instance's scene object at once.
     static void Reset() {
-        if (T* instance = _instance.Get()) platform::engine::Object::DestroyImmediate(instance->gameObject());
+        if (T* instance = _instance.Get()) platform::engine::Object::DestroyImmediate(instance->entity());
     }
 
 protected:

@@ -9,7 +9,7 @@
 
 #include "foundation/TimeSpan.h"
 #include "foundation/TypeName.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/RaycastHit.h"
 
@@ -54,7 +54,7 @@ public:
     // that tag or the tagged object has no T.
     template <typename T>
     static T* FindTypeTag() {
-        auto* object = platform::engine::GameObject::FindWithTag(SimpleTypeName<T>());
+        auto* object = platform::engine::Entity::FindWithTag(SimpleTypeName<T>());
         return object ? object->template GetComponent<T>() : nullptr;
     }
 
@@ -62,7 +62,7 @@ public:
     // without one); none, not an empty list, when no object has the tag.
     template <typename T>
     static std::optional<std::vector<T*>> FindTypeTagList() {
-        const auto objects = platform::engine::GameObject::FindGameObjectsWithTag(SimpleTypeName<T>());
+        const auto objects = platform::engine::Entity::FindEntitiesWithTag(SimpleTypeName<T>());
         if (objects.empty()) return std::nullopt;
         std::vector<T*> found;
         found.reserve(objects.size());

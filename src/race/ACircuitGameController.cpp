@@ -9,7 +9,7 @@
 #include "driving/input/ArcadeCarInputHandler.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Logger.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/services/PreferenceStore.h"
@@ -28,7 +28,7 @@
 
 namespace torvane {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::Routine;
 using platform::engine::Time;
@@ -48,7 +48,7 @@ void ACircuitGameController::OnDestroy() {
     // The cars' colliders live in this match's scene: take them down while it still exists.
     if (_allCars) {
         for (auto& [id, car] : *_allCars) {
-            if (car != nullptr && car->IsAlive()) Object::DestroyImmediate(car->gameObject());
+            if (car != nullptr && car->IsAlive()) Object::DestroyImmediate(car->entity());
         }
         _allCars->Clear();
     }
@@ -275,7 +275,7 @@ void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, cons
             ConfigureICarAndAddToAllCars(clientId, *car, deck);
             break;
         case CarKind::Bot: {
-            auto* bot = car->gameObject()->AddComponent<StateMachineBotHandler>();
+            auto* bot = car->entity()->AddComponent<StateMachineBotHandler>();
             bot->Setup(*config);
             bot->SetNumberOfLaps(_matchConfig.NumberOfLaps);
             bot->SetRaceCarState(record);
@@ -306,7 +306,7 @@ void ACircuitGameController::ConfigureICarAndAddToAllCars(std::int16_t id, ICar&
 void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
     ICar* car = _localPlayerCar.Get();
     if (car == nullptr) return;
-    auto* handler = car->gameObject()->AddComponent<ArcadeCarInputHandler>();
+    auto* handler = car->entity()->AddComponent<ArcadeCarInputHandler>();
     _inputHandlers.Set(id, handler);
     handler->SetNumberOfLaps(_matchConfig.NumberOfLaps);
     if (_currentState->carStates) {
@@ -342,7 +342,7 @@ void ACircuitGameController::ForgetCar(std::int16_t clientId) {
             _hud.Versus()->PlayerLeft(clientId);
             _hud.Common()->PlayerLeft();
         }
-        if (car->IsAlive()) Object::DestroyImmediate(car->gameObject());
+        if (car->IsAlive()) Object::DestroyImmediate(car->entity());
         _allCars->Remove(clientId);
     }
     // A car still waiting for its creation leaves with its record too.
@@ -395,14 +395,14 @@ void ACircuitGameController::Release() {
     Logger::LogInfo("Reset");
     if (_allCars) {
         for (auto& [id, car] : *_allCars) {
-            if (car != nullptr && car->IsAlive()) Object::DestroyImmediate(car->gameObject());
+            if (car != nullptr && car->IsAlive()) Object::DestroyImmediate(car->entity());
         }
     }
     _allCars = nullptr;
     if (_scene) _scene->SetTriggerListener(nullptr);
     _trackPhysics.reset();
     _trackController = nullptr;
-    Object::Destroy(gameObject());
+    Object::Destroy(entity());
     _spawns.fill(-1);
     if (_allDrivers) _allDrivers->Clear();
     _allDrivers = nullptr;
@@ -580,7 +580,7 @@ bool ACircuitGameController::HandOverToAutopilot() {
     DismissAllPopUps();
     DisableDriver(_localPlayerClientId);
     if (ICar* car = _localPlayerCar.Get()) {
-        auto* autopilot = car->gameObject()->AddComponent<ArcadeBotHandler>();
+        auto* autopilot = car->entity()->AddComponent<ArcadeBotHandler>();
         autopilot->Setup(BotBehaviourConfig(FinishedAutopilotThrust, 1.0f, 1.0f));
         autopilot->Enabled = true;
     }

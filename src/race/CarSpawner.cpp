@@ -5,7 +5,7 @@
 #include <map>
 
 #include "config/cars/CarData.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/services/Resources.h"
 #include "race/DrivenCarAdapter.h"
 #include "simulation/car/CarFactory.h"
@@ -62,7 +62,7 @@ ICar* CarSpawner::Spawn(Tag tag, const CarTemplate& carTemplate, platform::engin
     const Vector3 position = slot.position() + kSpawnLift;
     ICar* car = tag == Tag::Player ? factory.CreateLocalICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck)
                                    : factory.CreateICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck);
-    car->gameObject()->AddComponent<DrivenCarAdapter>(*car, _scene);
+    car->entity()->AddComponent<DrivenCarAdapter>(*car, _scene);
     return car;
 }
 
@@ -73,12 +73,12 @@ CarCreationUndo::CarCreationUndo(platform::engine::Transform* root) : _root(root
 
 void CarCreationUndo::DestroyNewObjects() const {
     if (_root == nullptr) return;
-    std::vector<platform::engine::GameObject*> left;
+    std::vector<platform::engine::Entity*> left;
     for (int i = 0; i < _root->childCount(); ++i) {
         const platform::engine::Transform* child = _root->GetChild(i);
-        if (std::find(_before.begin(), _before.end(), child) == _before.end()) left.push_back(child->gameObject());
+        if (std::find(_before.begin(), _before.end(), child) == _before.end()) left.push_back(child->entity());
     }
-    for (platform::engine::GameObject* object : left) {
+    for (platform::engine::Entity* object : left) {
         if (object != nullptr && object->IsAlive()) platform::engine::Object::DestroyImmediate(object);
     }
 }

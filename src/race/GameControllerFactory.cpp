@@ -2,7 +2,7 @@
 
 #include "config/json/EnumText.h"
 #include "foundation/Exceptions.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "race/TimeTrialGameController.h"
 #include "race/TutorialGameController.h"
 #include "race/VersusGameController.h"
@@ -18,7 +18,7 @@ AGameController* GameControllerFactory::Create(GameMode mode, const UniqueId& ma
     }
     if (modeName == nullptr) throw ArgumentException("Implementation needed", "mode");
     const std::string name = std::string(isServer ? "OnServer-" : "OnClient-") + matchId.ToString() + "-" + modeName;
-    auto* object = platform::engine::GameObject::Create(name);
+    auto* object = platform::engine::Entity::Create(name);
     object->transform()->SetPosition(Vector3::Zero());
     AGameController* controller = nullptr;
     switch (mode) {

@@ -1,13 +1,13 @@
 #include "race/RaceTrack.h"
 
 #include "config/tours/TrackData.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "simulation/track/TrackController.h"
 
 namespace torvane {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 
 std::optional<RaceTrack> RaceTrack::Load(const TrackData& track, platform::engine::Transform* parent, platform::engine::PhysicsScene& scene,
@@ -17,7 +17,7 @@ std::optional<RaceTrack> RaceTrack::Load(const TrackData& track, platform::engin
         error = "no track template \"" + track.TrackControllerName() + "\"";
         return std::nullopt;
     }
-    GameObject* instance = Object::Instantiate(*original, parent);
+    Entity* instance = Object::Instantiate(*original, parent);
     auto* controller = instance->GetComponentInChildren<TrackController>(true);
     if (controller == nullptr || controller->Built() == nullptr || controller->SpawnSlots().empty() ||
         controller->CenterPathTrackPoints()->size() < 2) {
@@ -27,7 +27,7 @@ std::optional<RaceTrack> RaceTrack::Load(const TrackData& track, platform::engin
     }
     const int trackLayer = layers.GetTrackLayer();
     if (instance->layer() != trackLayer) {
-        for (auto* part : instance->GetComponentsInChildren<platform::engine::Transform>(true)) part->gameObject()->SetLayer(trackLayer);
+        for (auto* part : instance->GetComponentsInChildren<platform::engine::Transform>(true)) part->entity()->SetLayer(trackLayer);
     }
     RaceTrack loaded;
     loaded.Controller = controller;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/math/MathHelpers.h"
 #include "race/IAudioController.h"
@@ -97,7 +97,7 @@ void TutorialGameController::InitClientAssets() {
     ACircuitGameController::InitClientAssets();
     const UniqueId& match = GetMatchConfig().MatchId;
     _hasMatchFinish = match == TutorialConstants::SecondRaceTutorialMatchId() || match == TutorialConstants::ThirdRaceTutorialMatchId();
-    const platform::engine::GameObject* scene = GetTrackController()->gameObject();
+    const platform::engine::Entity* scene = GetTrackController()->entity();
     if (match == TutorialConstants::FirstRaceTutorialMatchId()) _tutorial = scene->GetComponentInChildren<Tutorial>(true);
     if (match == TutorialConstants::ThirdRaceTutorialMatchId()) _secondTutorial = scene->GetComponentInChildren<SecondRaceTutorial>(true);
     SetupTutorial();

@@ -18,7 +18,7 @@ namespace torvane {
 namespace {
 
 using platform::engine::ComponentRegistry;
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::Resources;
 
@@ -63,8 +63,8 @@ TEST_F(AutoLoadSingletonTest, ManagerIsACopyOfItsTemplateNamedAfterItsType) {
     auto* audio = AudioModule::Instance();
     ASSERT_NE(audio, nullptr);
     EXPECT_FLOAT_EQ(audio->volume, 0.5f);
-    EXPECT_EQ(audio->gameObject()->name(), "Oxbel.Modules.AudioModule");
-    EXPECT_EQ(audio->gameObject()->scene().name(), platform::engine::SceneManager::kKeepAcrossLoadsName);
+    EXPECT_EQ(audio->entity()->name(), "Oxbel.Modules.AudioModule");
+    EXPECT_EQ(audio->entity()->scene().name(), platform::engine::SceneManager::kKeepAcrossLoadsName);
     EXPECT_EQ(AudioModule::Instance(), audio);
     EXPECT_EQ(Object::FindObjectsOfType<AudioModule>().size(), 1u);
 }
@@ -77,12 +77,12 @@ TEST_F(AutoLoadSingletonTest, MissingTemplateOrOneWithoutTheTypeMakesNothing) {
 }
 
 TEST_F(AutoLoadSingletonTest, CreateAsyncLoadsOnALaterFrameAndFailsOnANonTemplate) {
-    auto* host = GameObject::Create("Host")->AddComponent<Host>();
+    auto* host = Entity::Create("Host")->AddComponent<Host>();
     host->StartRoutine(AudioModule::CreateAsync());
     EXPECT_FALSE(AudioModule::IsValid());
     platform::engine::MainLoop::RunFrame(0.02);
     ASSERT_TRUE(AudioModule::IsValid());
-    EXPECT_EQ(AudioModule::Instance()->gameObject()->name(), "Oxbel.Modules.AudioModule");
+    EXPECT_EQ(AudioModule::Instance()->entity()->name(), "Oxbel.Modules.AudioModule");
 
     testing::LogCapture log;
     Write("Oxbel.Modules.BankModule", "[1, 2]");

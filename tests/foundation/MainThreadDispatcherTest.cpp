@@ -10,7 +10,7 @@
 #include "foundation/MainThreadDispatcherBehaviour.h"
 #include "foundation/TaskScheduler.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Time.h"
@@ -152,8 +152,8 @@ TEST_F(MainThreadDispatcherObjectTest, AttachedObjectDrainsEachFrameAndSurvivesS
     MainThreadDispatcher::Attach();
     const auto objects = platform::engine::Object::FindObjectsOfType<MainThreadDispatcherBehaviour>();
     ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(objects[0]->gameObject()->name(), "Oxbel.Modules.MainThreadDispatcher");
-    EXPECT_EQ(objects[0]->gameObject()->scene().name(), platform::engine::SceneManager::kKeepAcrossLoadsName);
+    EXPECT_EQ(objects[0]->entity()->name(), "Oxbel.Modules.MainThreadDispatcher");
+    EXPECT_EQ(objects[0]->entity()->scene().name(), platform::engine::SceneManager::kKeepAcrossLoadsName);
 
     bool ran = false;
     std::thread([&] { MainThreadDispatcher::Dispatch([&] { ran = true; }); }).join();

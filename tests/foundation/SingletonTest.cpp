@@ -16,7 +16,7 @@ namespace torvane {
 namespace {
 
 using platform::engine::Application;
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::MainLoop;
 using platform::engine::Object;
 using platform::engine::SceneManager;
@@ -43,15 +43,15 @@ protected:
 
 TEST_F(SingletonTest, FindsTheFirstActiveInstanceOnReadOnly) {
     EXPECT_EQ(Radar::Instance(), nullptr);
-    auto* hidden = GameObject::Create("Hidden");
+    auto* hidden = Entity::Create("Hidden");
     hidden->AddComponent<Radar>();
     hidden->SetActive(false);
-    auto* shown = GameObject::Create("Shown")->AddComponent<Radar>();
+    auto* shown = Entity::Create("Shown")->AddComponent<Radar>();
     EXPECT_FALSE(Radar::IsValid());
 
     EXPECT_EQ(Radar::Instance(), shown);
     EXPECT_TRUE(Radar::IsValid());
-    Object::Destroy(shown->gameObject());
+    Object::Destroy(shown->entity());
     MainLoop::RunFrame(0.02);
     EXPECT_FALSE(Radar::IsValid());
     EXPECT_EQ(Radar::Instance(), nullptr);
@@ -60,13 +60,13 @@ TEST_F(SingletonTest, FindsTheFirstActiveInstanceOnReadOnly) {
 TEST_F(SingletonTest, AutoCreatedManagerIsMadeOnFirstReadNamedAfterItsTypeAndKept) {
     auto* first = ClockModule::Instance();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->gameObject()->name(), "Oxbel.Modules.ClockModule");
+    EXPECT_EQ(first->entity()->name(), "Oxbel.Modules.ClockModule");
     EXPECT_EQ(ClockModule::Instance(), first);
     EXPECT_EQ(Object::FindObjectsOfType<ClockModule>().size(), 1u);
 
     LoadOtherScene();
     EXPECT_EQ(ClockModule::Instance(), first);
-    EXPECT_EQ(first->gameObject()->scene().name(), SceneManager::kKeepAcrossLoadsName);
+    EXPECT_EQ(first->entity()->scene().name(), SceneManager::kKeepAcrossLoadsName);
 }
 
 TEST_F(SingletonTest, PlainAutoCreatedSingletonIsRemadeAfterASceneChange) {
@@ -89,20 +89,20 @@ TEST_F(SingletonTest, ResetDestroysTheInstanceAtOnce) {
 
 TEST_F(SingletonTest, SecondManagerFailsAsDuplicatedAndTheFirstStays) {
     testing::LogCapture log;
-    auto* first = GameObject::Create("First")->AddComponent<Garage>();
+    auto* first = Entity::Create("First")->AddComponent<Garage>();
     ASSERT_EQ(Garage::Instance(), first);
     EXPECT_FALSE(log.Contains("Duplicated manager"));
 
-    auto* second = GameObject::Create("Second")->AddComponent<Garage>();
+    auto* second = Entity::Create("Second")->AddComponent<Garage>();
     EXPECT_TRUE(log.Contains("Duplicated manager"));
     EXPECT_EQ(Garage::Instance(), first);
-    EXPECT_EQ(first->gameObject()->scene().name(), SceneManager::kKeepAcrossLoadsName);
-    EXPECT_NE(second->gameObject()->scene().name(), SceneManager::kKeepAcrossLoadsName);
+    EXPECT_EQ(first->entity()->scene().name(), SceneManager::kKeepAcrossLoadsName);
+    EXPECT_NE(second->entity()->scene().name(), SceneManager::kKeepAcrossLoadsName);
 
     log.Clear();
     ClockModule::Instance();
     EXPECT_FALSE(log.Contains("Duplicated manager"));
-    GameObject::Create("Another clock")->AddComponent<ClockModule>();
+    Entity::Create("Another clock")->AddComponent<ClockModule>();
     EXPECT_TRUE(log.Contains("Duplicated manager"));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/TaskExtensions.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "support/FreshWorld.h"
@@ -111,7 +111,7 @@ class AsIEnumeratorTest : public testing::FreshWorld {
 protected:
     void SetUp() override {
         FreshWorld::SetUp();
-        host = platform::engine::GameObject::Create("Host")->AddComponent<Host>();
+        host = platform::engine::Entity::Create("Host")->AddComponent<Host>();
     }
     void Frame() { platform::engine::MainLoop::RunFrame(0.02); }
     Host* host = nullptr;

@@ -11,7 +11,7 @@
 namespace torvane {
 namespace {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Quaternion;
 using platform::engine::RaycastHit;
 using platform::engine::Vector3;
@@ -54,9 +54,9 @@ struct StartLights : platform::engine::ScriptBehaviour {};
 class UtilsSceneTest : public testing::FreshWorld {};
 
 TEST_F(UtilsSceneTest, ResetLocalGivesTheIdentityLocalPose) {
-    auto* parent = GameObject::Create("Parent")->transform();
+    auto* parent = Entity::Create("Parent")->transform();
     parent->SetPosition(Vector3(1, 2, 3));
-    auto* child = GameObject::Create("Child")->transform();
+    auto* child = Entity::Create("Child")->transform();
     child->SetParent(parent);
     child->SetLocalPosition(Vector3(4, 5, 6));
     child->SetLocalEulerAngles(Vector3(0, 90, 0));
@@ -73,14 +73,14 @@ TEST_F(UtilsSceneTest, FindsComponentsOfObjectsTaggedWithTheirTypeName) {
     EXPECT_EQ(Utils::FindTypeTag<StartLights>(), nullptr);
     EXPECT_FALSE(Utils::FindTypeTagList<StartLights>().has_value());
 
-    auto* bare = GameObject::Create("Bare");
+    auto* bare = Entity::Create("Bare");
     bare->SetTag("StartLights");
     EXPECT_EQ(Utils::FindTypeTag<StartLights>(), nullptr);
 
-    auto* lights = GameObject::Create("Lights");
+    auto* lights = Entity::Create("Lights");
     lights->SetTag("StartLights");
     auto* component = lights->AddComponent<StartLights>();
-    GameObject::Create("Untagged")->AddComponent<StartLights>();
+    Entity::Create("Untagged")->AddComponent<StartLights>();
 
     auto list = Utils::FindTypeTagList<StartLights>();
     ASSERT_TRUE(list.has_value());

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "race/ACircuitGameController.h"
 #include "race/IRaceScreens.h"
 #include "race/hud/NullHudVersusController.h"
@@ -40,7 +40,7 @@ private:
 int CarObjectsUnder(const platform::engine::Transform& root) {
     int count = 0;
     for (int i = 0; i < root.childCount(); ++i) {
-        if (root.GetChild(i)->gameObject()->name() == "Car") ++count;
+        if (root.GetChild(i)->entity()->name() == "Car") ++count;
     }
     return count;
 }

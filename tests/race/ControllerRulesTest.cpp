@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "foundation/Exceptions.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "race/GameControllerFactory.h"
 #include "race/RaceRanking.h"
 #include "race/health/HealthCheckMap.h"
@@ -65,9 +65,9 @@ TEST(RaceRankingTest, OrdersByProgressKeepingTiesAndFinishedCars) {
 TEST_F(ControllerRulesTest, FactoryNamesAndRefusesUnknownModes) {
     const UniqueId match = UniqueId::Parse("0f8fad5b-d9cb-469f-a165-70867728950e");
     AGameController* server = GameControllerFactory::Create(GameMode::Versus, match, true);
-    EXPECT_EQ(server->gameObject()->name(), "OnServer-0f8fad5b-d9cb-469f-a165-70867728950e-Versus");
+    EXPECT_EQ(server->entity()->name(), "OnServer-0f8fad5b-d9cb-469f-a165-70867728950e-Versus");
     EXPECT_NE(dynamic_cast<VersusGameController*>(server), nullptr);
-    EXPECT_EQ(GameControllerFactory::Create(GameMode::TimeTrial, match, false)->gameObject()->name(),
+    EXPECT_EQ(GameControllerFactory::Create(GameMode::TimeTrial, match, false)->entity()->name(),
               "OnClient-0f8fad5b-d9cb-469f-a165-70867728950e-TimeTrial");
     EXPECT_THROW(GameControllerFactory::Create(static_cast<GameMode>(7), match, false), ArgumentException);
 }

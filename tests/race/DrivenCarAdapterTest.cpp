@@ -19,8 +19,8 @@ class DrivenCarAdapterTest : public testing::RaceCarTest {};
 TEST_F(DrivenCarAdapterTest, BotDrivesTheRaceCarAlongTheTrack) {
     RaceCarEnd end("9f071e31-799b-5336-aa79-b7cd55f01fba");
     PlayerCarController& car = end.AddCar(CarKind::Bot, end.SlotPosition(0), end.SlotRotation(0));
-    car.gameObject()->AddComponent<DrivenCarAdapter>(car, car.Body().Collider().Scene());
-    auto* handler = car.gameObject()->AddComponent<StateMachineBotHandler>();
+    car.entity()->AddComponent<DrivenCarAdapter>(car, car.Body().Collider().Scene());
+    auto* handler = car.entity()->AddComponent<StateMachineBotHandler>();
     handler->Setup(BotBehaviourConfig::Default());
     handler->Enabled = true;
     const float start = car.CenterTrack()->Percentage();

@@ -14,8 +14,8 @@ TEST(ControlsAutopilot, BacksOutOfAWallByHoldingTheBrakeAndPushesForwardWhenThat
     testing::BotRig rig;
     rig.AddWall({0.0f, 1.0f, 106.0f});
     testing::FakeDrivenCar& car = rig.AddCar({0.0f, 0.0f, 100.0f});
-    auto* hands = car.gameObject()->AddComponent<ArcadeCarInputHandler>();
-    auto* autopilot = car.gameObject()->AddComponent<ControlsAutopilot>();
+    auto* hands = car.entity()->AddComponent<ArcadeCarInputHandler>();
+    auto* autopilot = car.entity()->AddComponent<ControlsAutopilot>();
     autopilot->Setup(BotBehaviourConfig::Default());
     autopilot->Hold(*hands);
     hands->Enabled = true;

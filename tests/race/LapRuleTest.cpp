@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driving/bots/BotBehaviourConfig.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "race/LapRule.h"
 #include "race/VersusGameController.h"
 #include "race/layers/ClientLayerAssigner.h"
@@ -66,7 +66,7 @@ public:
 using testing::RaceMatchTest;
 
 TEST_F(RaceMatchTest, FinishedCarKeepsItsRecordWhenItCrossesTheLineAgain) {
-    auto* probe = platform::engine::GameObject::Create("Probe")->AddComponent<CrossingProbe>();
+    auto* probe = platform::engine::Entity::Create("Probe")->AddComponent<CrossingProbe>();
     const MatchConfig matchConfig(GameMode::Versus, 1, nullptr, UniqueId(), UniqueId());
     probe->Setup(Track(HarbourLoop), matchConfig, nullptr, true, true, std::make_shared<ClientLayerAssigner>(), {});
     const auto deck = PlayerDeck::FirstParts(*config, config->Cars().begin()->second);

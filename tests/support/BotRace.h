@@ -56,7 +56,7 @@ public:
         }
         _track = std::move(result.track);
         offRoadDistance = _track->sections.front().halfWidth + _track->definition.road.kerbWidth;
-        _controller = platform::engine::GameObject::Create("Track")->AddComponent<TrackController>();
+        _controller = platform::engine::Entity::Create("Track")->AddComponent<TrackController>();
         _controller->Setup(_track);
         for (const TrackColliderData& data : _track->colliders) {
             platform::engine::Collider* collider = _scene.CreateMesh(data.mesh);
@@ -92,7 +92,7 @@ public:
     Racer& AddBot(float difficulty, std::optional<TrackPose> pose = std::nullopt, CarInfo parameters = CarPhysics::GetMockCarInfo()) {
         const int index = static_cast<int>(racers.size());
         const TrackPose place = pose ? *pose : SpawnSlot(index);
-        auto* object = platform::engine::GameObject::Create("Bot " + std::to_string(index));
+        auto* object = platform::engine::Entity::Create("Bot " + std::to_string(index));
         object->SetLayer(_layers.GetCarColliderLayer());
         Racer racer;
         racer.difficulty = difficulty;

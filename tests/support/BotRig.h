@@ -27,7 +27,7 @@ public:
 
     Bot AddBot(Vector3 position, float yaw = 0.0f, float speed = 0.0f, const BotBehaviourConfig& config = BotBehaviourConfig::Default()) {
         FakeDrivenCar& car = AddCar(position, yaw, speed);
-        auto* handler = car.gameObject()->AddComponent<StateMachineBotHandler>();
+        auto* handler = car.entity()->AddComponent<StateMachineBotHandler>();
         handler->Setup(config);
         return {car, *handler};
     }

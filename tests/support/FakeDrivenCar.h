@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driving/assists/IDrivenCar.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/World.h"
 #include "simulation/physics/CarPhysics.h"
@@ -54,7 +54,7 @@ public:
     // A car object with the fake on it.
     static FakeDrivenCar& Create(std::shared_ptr<platform::engine::PhysicsScene> scene, std::shared_ptr<const RaceLineTracker::Points> center,
                                  std::shared_ptr<const RaceLineTracker::Points> ideal = nullptr) {
-        auto* object = platform::engine::GameObject::Create("Car");
+        auto* object = platform::engine::Entity::Create("Car");
         object->SetLayer(CarLayer);
         return *object->AddComponent<FakeDrivenCar>(std::move(scene), std::move(center), std::move(ideal));
     }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "driving/assists/IDrivenCar.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"

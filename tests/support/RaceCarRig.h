@@ -14,7 +14,7 @@
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/PlayerCarController.h"
 #include "support/PhysicsTestScene.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "simulation/track/TrackBuilder.h"
 #include "simulation/track/TrackController.h"
 #include "simulation/track/TrackController.h"
@@ -45,7 +45,7 @@ public:
     explicit RaceCarEnd(const char* trackId = nullptr) {
         if (trackId) {
             built = TrackBuilder::Load(UniqueId::Parse(trackId)).track;
-            track = platform::engine::GameObject::Create("Track")->AddComponent<TrackController>();
+            track = platform::engine::Entity::Create("Track")->AddComponent<TrackController>();
             track->Setup(built);
             for (const TrackColliderData& data : built->colliders) {
                 platform::engine::Collider* collider = scene.CreateMesh(data.mesh);

@@ -7,7 +7,7 @@
 #include "driving/abilities/IAbility.h"
 #include "driving/abilities/IAbilityCamera.h"
 #include "driving/abilities/IAbilityHud.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Ref.h"
 #include "simulation/EngineTypes.h"
 
@@ -37,10 +37,10 @@ public:
     void StopPrepare(ACarVisual& visual) const { SetPrepare(visual, false); }
 
     // The effect object of one use, or none (no template, or a kind without an object).
-    virtual platform::engine::Ref<platform::engine::GameObject> Spawn(ACarVisual& visual, Vector3 position, Quaternion rotation) const = 0;
+    virtual platform::engine::Ref<platform::engine::Entity> Spawn(ACarVisual& visual, Vector3 position, Quaternion rotation) const = 0;
 
     // The authored effect object copied for each use; none on the server.
-    platform::engine::Ref<platform::engine::GameObject> EffectTemplate;
+    platform::engine::Ref<platform::engine::Entity> EffectTemplate;
 
 protected:
     virtual void SetPrepare(ACarVisual& visual, bool on) const = 0;

@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::Ref;
 
@@ -26,9 +26,9 @@ void EmpAbility::StopAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool i
     Affect(visual, isLocalPlayer, hud, ability, false);
 }
 
-Ref<GameObject> EmpAbility::Spawn(ACarVisual& visual, Vector3 position, Quaternion) const {
+Ref<Entity> EmpAbility::Spawn(ACarVisual& visual, Vector3 position, Quaternion) const {
     if (!EffectTemplate) return nullptr;
-    GameObject* effect = Object::Instantiate(*EffectTemplate, visual.transform());
+    Entity* effect = Object::Instantiate(*EffectTemplate, visual.transform());
     effect->transform()->SetLocalPosition(position - visual.transform()->position());
     return effect;
 }

@@ -22,7 +22,7 @@ public:
     void StopAffectingVisual(ACarVisual& visual, IAbilityCamera& camera, bool isLocalPlayer, IAbilityHud* hud,
                              const AbilityData& ability) const override;
     // A copy of the template under the visual, placed at the position.
-    platform::engine::Ref<platform::engine::GameObject> Spawn(ACarVisual& visual, Vector3 position, Quaternion rotation) const override;
+    platform::engine::Ref<platform::engine::Entity> Spawn(ACarVisual& visual, Vector3 position, Quaternion rotation) const override;
 
 protected:
     void SetPrepare(ACarVisual& visual, bool on) const override { visual.PrepareEmp(on); }

@@ -24,7 +24,7 @@ public:
 
     float AlertTimer() const { return _alertTimer; }
     const std::vector<std::int16_t>& HitCars() const { return _hitCars; }
-    const platform::engine::Ref<platform::engine::GameObject>& EffectObject() const { return _effect; }
+    const platform::engine::Ref<platform::engine::Entity>& EffectObject() const { return _effect; }
 
 private:
     float _timer = 0.0f;
@@ -34,7 +34,7 @@ private:
     std::int16_t _ownerId = 0;
     const RaceCarStateView* _raceCarStates = nullptr;
     float _radius;
-    platform::engine::Ref<platform::engine::GameObject> _effect;
+    platform::engine::Ref<platform::engine::Entity> _effect;
     platform::engine::Ref<EmpVFXController> _vfx;
     float _affectDuration;
     std::vector<std::int16_t> _hitCars;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
 
@@ -11,7 +11,7 @@ namespace torvane {
 // Effect parts switched together. It stops itself when it is created.
 class FXTrigger : public platform::engine::ScriptBehaviour {
 public:
-    std::vector<platform::engine::Ref<platform::engine::GameObject>> Objects;
+    std::vector<platform::engine::Ref<platform::engine::Entity>> Objects;
 
     // Activates every listed object.
     void Play();

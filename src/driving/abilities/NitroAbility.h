@@ -17,7 +17,7 @@ public:
     void StopAffectingVisual(ACarVisual& visual, IAbilityCamera& camera, bool isLocalPlayer, IAbilityHud* hud,
                              const AbilityData& ability) const override;
     // Nitro has no effect object.
-    platform::engine::Ref<platform::engine::GameObject> Spawn(ACarVisual&, Vector3, Quaternion) const override { return nullptr; }
+    platform::engine::Ref<platform::engine::Entity> Spawn(ACarVisual&, Vector3, Quaternion) const override { return nullptr; }
 
 protected:
     void SetPrepare(ACarVisual& visual, bool on) const override { visual.PrepareNitro(on); }

@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::Ref;
 
@@ -20,7 +20,7 @@ void SpikeAbility::StopAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool
     if (hud != nullptr && isLocalPlayer) hud->AffectedBySpikes(false, ability);
 }
 
-Ref<GameObject> SpikeAbility::Spawn(ACarVisual&, Vector3 position, Quaternion rotation) const {
+Ref<Entity> SpikeAbility::Spawn(ACarVisual&, Vector3 position, Quaternion rotation) const {
     if (!EffectTemplate) return nullptr;
     return Object::Instantiate(*EffectTemplate, position, rotation);
 }

@@ -22,7 +22,7 @@ public:
     bool Finished() const override { return _timer <= 0.0f; }
 
     Vector3 GroundPosition() const { return _groundPosition; }
-    const platform::engine::Ref<platform::engine::GameObject>& TrapObject() const { return _trap; }
+    const platform::engine::Ref<platform::engine::Entity>& TrapObject() const { return _trap; }
 
 private:
     float _timer = 0.0f;
@@ -31,7 +31,7 @@ private:
     bool _serverOrOffline = false;
     Vector3 _groundPosition;
     Vector3 _groundUp = Vector3::Up();
-    platform::engine::Ref<platform::engine::GameObject> _trap;
+    platform::engine::Ref<platform::engine::Entity> _trap;
     std::int16_t _ownerId = 0;
     const RaceCarStateView* _raceCarStates = nullptr;
     float _radius;

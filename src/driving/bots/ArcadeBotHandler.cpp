@@ -27,9 +27,9 @@ void ArcadeBotHandler::Setup(const BotBehaviourConfig& config) {
         return;
     }
     _config = config.Clone();
-    _behaviour = std::make_unique<BotBehaviour>(*_car, *transform(), *gameObject());
+    _behaviour = std::make_unique<BotBehaviour>(*_car, *transform(), *entity());
     _currentMaxThrust = _config->maxThrust;
-    _brakeAssist = gameObject()->AddComponent<BrakeAssist>();
+    _brakeAssist = entity()->AddComponent<BrakeAssist>();
 }
 
 void ArcadeBotHandler::UpdateLocalPlayerPoint(float botProgression, float localPlayerProgression) {
@@ -60,7 +60,7 @@ void ArcadeBotHandler::PhysicsStep() {
 
     _steeringAngle = BotSensing::SteeringForTravel(_behaviour->GetSteeringAngle(), _car->Speed());
 
-    if (_car->Speed() < DecideReverseAction::StuckSpeed && BotSensing::ReverseBoxBlocked(*_car, *transform(), gameObject()->layer(), _colliders)) {
+    if (_car->Speed() < DecideReverseAction::StuckSpeed && BotSensing::ReverseBoxBlocked(*_car, *transform(), entity()->layer(), _colliders)) {
         _canReverse = true;
         _brakeIntensity = 0.0f;
         _thrust = -1.0f;

@@ -2,12 +2,12 @@
 
 #include "driving/assists/IDrivenCar.h"
 #include "driving/bots/BotSensing.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 
 namespace torvane {
 
-BotBehaviour::BotBehaviour(IDrivenCar& car, const platform::engine::Transform& transform, const platform::engine::GameObject& carObject)
+BotBehaviour::BotBehaviour(IDrivenCar& car, const platform::engine::Transform& transform, const platform::engine::Entity& carObject)
     : _car(car), _transform(transform), _carObject(carObject) {
     _friends.reserve(ColliderBuffer);
 }

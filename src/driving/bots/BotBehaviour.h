@@ -11,7 +11,7 @@ namespace torvane {
 class IDrivenCar;
 
 namespace platform::engine {
-class GameObject;
+class Entity;
 class Transform;
 }  // namespace platform::engine
 
@@ -24,7 +24,7 @@ public:
     static constexpr float MinAlignmentDistance = 2.0f;
     static constexpr float MaxAlignmentDistance = 20.0f;
 
-    BotBehaviour(IDrivenCar& car, const platform::engine::Transform& transform, const platform::engine::GameObject& carObject);
+    BotBehaviour(IDrivenCar& car, const platform::engine::Transform& transform, const platform::engine::Entity& carObject);
 
     // Unit heading on the ground (x = world x, y = world z).
     Vector2 GetTargetDirection();
@@ -36,7 +36,7 @@ public:
 private:
     IDrivenCar& _car;
     const platform::engine::Transform& _transform;
-    const platform::engine::GameObject& _carObject;
+    const platform::engine::Entity& _carObject;
     std::array<platform::engine::Collider*, ColliderBuffer> _colliders{};
     std::vector<const platform::engine::Collider*> _friends;
 };

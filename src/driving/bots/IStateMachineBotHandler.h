@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "simulation/EngineTypes.h"
 
@@ -37,7 +37,7 @@ public:
     // The transform of the car object the handler sits on.
     virtual const platform::engine::Transform& Transform() const = 0;
     // The car object, read for its physics layer.
-    virtual const platform::engine::GameObject& CarObject() const = 0;
+    virtual const platform::engine::Entity& CarObject() const = 0;
     virtual bool LastLap() const = 0;
     virtual void SetCanReverse(bool canReverse) = 0;
     // Sends this step's thrust, steering and brake to the car.

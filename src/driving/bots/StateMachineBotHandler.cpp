@@ -26,7 +26,7 @@ void StateMachineBotHandler::Setup(const BotBehaviourConfig& config) {
     }
     _behaviourConfig = config.Clone();
     _currentMaxThrust = _behaviourConfig->maxThrust;
-    _brakeAssist = gameObject()->AddComponent<BrakeAssist>();
+    _brakeAssist = entity()->AddComponent<BrakeAssist>();
     _brakeAssist->UpdateConfig(BrakeAssistCalibration{});
     _stateMachine = std::make_unique<BotAIStateMachine>(*this);
 }

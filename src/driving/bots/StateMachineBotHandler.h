@@ -52,7 +52,7 @@ public:
     BrakeAssist& GetBrakeAssist() override { return *_brakeAssist; }
     float CurrentMaxThrust() const override { return _currentMaxThrust; }
     const platform::engine::Transform& Transform() const override { return *transform(); }
-    const platform::engine::GameObject& CarObject() const override { return *gameObject(); }
+    const platform::engine::Entity& CarObject() const override { return *entity(); }
     bool LastLap() const override;
     void SetCanReverse(bool canReverse) override { _canReverse = canReverse; }
     void SetCarInputExternal() override { SetCarInput(); }

@@ -13,7 +13,7 @@ namespace torvane {
 
 void ArcadeCarInputHandler::Awake() {
     ACarInputHandler::Awake();
-    auto* object = gameObject();
+    auto* object = entity();
     _steeringAssist = object->AddComponent<SteeringAssistComponent>();
     _trackAssist = object->AddComponent<TrackAssist>();
     _inputDirAssist = object->AddComponent<BrakeAssist>();

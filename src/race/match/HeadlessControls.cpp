@@ -5,7 +5,7 @@
 
 #include "driving/assists/IDrivenCar.h"
 #include "driving/bots/BotBehaviourConfig.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
 #include "simulation/car/ICar.h"
 
@@ -43,7 +43,7 @@ Vector2 HeadlessHudInputController::Direction() const {
 
 void HeadlessHudInputController::SetCarFields(ICar& car, ACarInputHandler& handler, platform::engine::Transform*) {
     _handler = &handler;
-    auto* autopilot = car.gameObject()->AddComponent<ControlsAutopilot>();
+    auto* autopilot = car.entity()->AddComponent<ControlsAutopilot>();
     autopilot->Setup(BotBehaviourConfig::Default());
     autopilot->Hold(handler);
 }

@@ -11,7 +11,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "foundation/MainThreadDispatcher.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
@@ -62,7 +62,7 @@ int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& confi
         car.carBrakingSystemData = config.CarBrakingSystems().begin()->second;
         cars.push_back(std::move(car));
     }
-    auto* sandbox = platform::engine::GameObject::Create("Sandbox")->AddComponent<SandboxController>();
+    auto* sandbox = platform::engine::Entity::Create("Sandbox")->AddComponent<SandboxController>();
     sandbox->Configure(shared, track, std::move(cars));
     std::map<std::int16_t, int> laps;
     const int steps = static_cast<int>(options.seconds / kStep + 0.5);

@@ -4,7 +4,7 @@
 #include "driving/bots/ArcadeBotHandler.h"
 #include "driving/bots/BotBehaviourConfig.h"
 #include "foundation/Logger.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "race/PlayerDeck.h"
 #include "race/layers/ClientLayerAssigner.h"
 #include "simulation/car/ICar.h"
@@ -34,7 +34,7 @@ Routine SandboxController::StartUp() {
     _scene = std::make_shared<platform::engine::PhysicsScene>();
     _dynamicCollisionSolver = std::make_unique<DynamicCollisionSolver>(*_scene, *_layerAssigner);
     _allCars.Clear();
-    Object::KeepAcrossSceneLoads(gameObject());
+    Object::KeepAcrossSceneLoads(entity());
     // The track stands ready on the next frame, as a scene load would.
     co_await platform::engine::NextFrame();
     if (!_trackData) {
@@ -91,7 +91,7 @@ void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const 
     try {
         ICar* car = _spawner->Spawn(CarSpawner::Tag::Car, *carTemplate, transform(), *slot, NetworkData{false, true, false}, PhysicsData{false},
                                     deck->Deck);
-        auto* bot = car->gameObject()->AddComponent<ArcadeBotHandler>();
+        auto* bot = car->entity()->AddComponent<ArcadeBotHandler>();
         bot->Setup(config);
         bot->Enabled = true;
         _allCars.Set(id, car);
@@ -121,7 +121,7 @@ void SandboxController::FixedUpdate() {
 
 void SandboxController::OnDestroy() {
     for (auto& [id, car] : _allCars) {
-        if (car != nullptr && car->IsAlive()) Object::DestroyImmediate(car->gameObject());
+        if (car != nullptr && car->IsAlive()) Object::DestroyImmediate(car->entity());
     }
     _allCars.Clear();
 }

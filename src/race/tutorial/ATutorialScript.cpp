@@ -1,6 +1,6 @@
 #include "race/tutorial/ATutorialScript.h"
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "race/hud/IHudTutorialController.h"
 
 namespace torvane {
@@ -26,7 +26,7 @@ void ATutorialScript::OnEnter(const Zone& zone, std::function<void()> show) {
 }
 
 void ATutorialScript::SetZoneActive(const Zone& zone, bool active) {
-    if (zone) zone->gameObject()->SetActive(active);
+    if (zone) zone->entity()->SetActive(active);
 }
 
 void ATutorialScript::OnDestroy() {

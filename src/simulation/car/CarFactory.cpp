@@ -1,6 +1,6 @@
 #include "simulation/car/CarFactory.h"
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "simulation/physics/IPhysicsClock.h"
 #include "simulation/car/PlayerCarController.h"
 
@@ -33,7 +33,7 @@ ICar* CarFactory::CreateICar(int bitId, const CarTemplate& carTemplate, platform
                              const PhysicsData& physicsData, const CarDeck& deck) {
     if (!_layerAssigner) throw std::logic_error("This car factory serves the physics test path only.");
     // The car's object, under the root when one is given.
-    platform::engine::GameObject* carObject = platform::engine::GameObject::Create("Car");
+    platform::engine::Entity* carObject = platform::engine::Entity::Create("Car");
     if (root) carObject->transform()->SetParent(root, false);
     // The physics: the base and the current parameters from the deck, the body with its suspensions,
     // the rigid body, reverse tracker, engine, dynamics, static solver, logic and cache.
@@ -55,7 +55,7 @@ ICar* CarFactory::CreateLocalICar(int bitId, const CarTemplate& carTemplate, pla
                                   Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
                                   const PhysicsData& physicsData, const CarDeck& deck) {
     ICar* car = CreateICar(bitId, carTemplate, root, initialGroundPosition, initialRotation, networkData, physicsData, deck);
-    car->gameObject()->SetTag("Player");
+    car->entity()->SetTag("Player");
     // Trigger volumes tell the cars apart by their collider's tag.
     car->Body().Collider().SetTag("Player");
     return car;
@@ -65,7 +65,7 @@ ICar* CarFactory::CreateCarFollower(int bitId, const CarTemplate& carTemplate, p
                                     Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
                                     const PhysicsData& physicsData, const CarDeck& deck) {
     ICar* car = CreateICar(bitId, carTemplate, root, initialGroundPosition, initialRotation, networkData, physicsData, deck);
-    car->gameObject()->SetTag("Car");
+    car->entity()->SetTag("Car");
     car->SetIsFollower(true);
     return car;
 }

@@ -5,7 +5,7 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/Logger.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "simulation/car/NetworkClock.h"
@@ -70,7 +70,7 @@ void PlayerCarController::Init(const NetworkData& networkData, const PhysicsData
     _dynamicCollisionToken = LogicCache().OnDynamicCollisionEnter.Subscribe([this](const CollisionInfo&) {
         if (_isFollower) SetInterpolationToCollided();
     });
-    if (gameObject()) gameObject()->SetLayer(static_cast<int>(static_cast<unsigned>(layerAssigner.GetCarColliderLayer()) & 31u));
+    if (entity()) entity()->SetLayer(static_cast<int>(static_cast<unsigned>(layerAssigner.GetCarColliderLayer()) & 31u));
     CacheCurrentState(0, NetworkClock::Time());
     SyncTransformToBody();
 }
@@ -153,7 +153,7 @@ float PlayerCarController::CalculateSlipStreamingFactor(const torvane::SlipStrea
 }
 
 void PlayerCarController::OnDestroy() {
-    if (ICar* follower = _followerCar.Get()) Object::Destroy(follower->gameObject());
+    if (ICar* follower = _followerCar.Get()) Object::Destroy(follower->entity());
 }
 
 void PlayerCarController::SyncTransformToBody() {

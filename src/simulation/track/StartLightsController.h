@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
@@ -16,8 +16,8 @@ public:
     StartLightsController(const StartLightsController&) = default;
 
     // Authored: at least three red lights and the green one.
-    std::vector<platform::engine::Ref<platform::engine::GameObject>> _redLights;
-    platform::engine::Ref<platform::engine::GameObject> _greenLights;
+    std::vector<platform::engine::Ref<platform::engine::Entity>> _redLights;
+    platform::engine::Ref<platform::engine::Entity> _greenLights;
 
     // Fewer than three red lights or no green one: logged, nothing runs.
     void StartCountDown(float time);

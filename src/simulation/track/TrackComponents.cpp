@@ -19,7 +19,7 @@
 namespace torvane {
 
 using platform::engine::ComponentRegistry;
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::SceneManager;
 using platform::engine::TemplateContext;
 using Fields = nlohmann::json;
@@ -47,9 +47,9 @@ std::shared_ptr<const BuiltTrack> TrackFile(const Fields& fields, const char* me
     return track;
 }
 
-GameObject& Object(const TemplateContext& context, const Fields& path) {
+Entity& Object(const TemplateContext& context, const Fields& path) {
     if (!path.is_string()) throw std::invalid_argument("an object path must be a text");
-    GameObject* object = context.Find(path.get<std::string>());
+    Entity* object = context.Find(path.get<std::string>());
     if (object == nullptr) throw std::invalid_argument("no object \"" + path.get<std::string>() + "\" in the template");
     return *object;
 }
@@ -60,7 +60,7 @@ void BuildTrackScene(const std::string& resourcePath) {
         Logger::LogError("[Track] {0}: the track scene stays empty", resourcePath);
         return;
     }
-    GameObject* object = GameObject::Create("Track");
+    Entity* object = Entity::Create("Track");
     auto* renderer = object->AddComponent<TrackRenderer>();
     renderer->kit = std::make_shared<ArtKit>(built->definition.artKit);
     auto* track = object->AddComponent<Track>();

@@ -1,19 +1,19 @@
 #include "simulation/track/TrackController.h"
 
 #include "platform/engine/core/CloneMap.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 
 namespace torvane {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::ObjectTemplate;
 using platform::engine::Transform;
 
 namespace {
 
-GameObject* Child(Transform& parent, const std::string& name, const TrackPose& pose = {}) {
-    GameObject* child = GameObject::Create(name);
+Entity* Child(Transform& parent, const std::string& name, const TrackPose& pose = {}) {
+    Entity* child = Entity::Create(name);
     child->transform()->SetParent(&parent, false);
     child->transform()->SetLocalPosition(pose.position);
     child->transform()->SetLocalRotation(pose.rotation);
@@ -57,7 +57,7 @@ void TrackController::Setup(std::shared_ptr<const BuiltTrack> track) {
     _restartRaceTrigger.clear();
     for (std::size_t i = 0; i < _built->triggers.size(); ++i) {
         const TrackTriggerVolume& volume = _built->triggers[i];
-        GameObject* zone = Child(triggers, volume.name, {volume.center, volume.rotation});
+        Entity* zone = Child(triggers, volume.name, {volume.center, volume.rotation});
         auto* trigger = zone->AddComponent<ColliderEventTrigger>();
         trigger->Setup(volume.enter, volume.stay, volume.exit, volume.tags);
         zone->SetActive(volume.active);
@@ -65,15 +65,15 @@ void TrackController::Setup(std::shared_ptr<const BuiltTrack> track) {
         // The first volume is the restart volume under the track.
         if (i == 0) _restartRaceTrigger.emplace_back(trigger);
     }
-    GameObject* gantry = Child(root, "StartLights");
+    Entity* gantry = Child(root, "StartLights");
     auto* lights = gantry->AddComponent<StartLightsController>();
     lights->_redLights.clear();
     for (std::size_t i = 0; i < _built->startLights.redLights.size(); ++i) {
-        GameObject* lamp = Child(*gantry->transform(), "Red" + std::to_string(i), _built->startLights.redLights[i]);
+        Entity* lamp = Child(*gantry->transform(), "Red" + std::to_string(i), _built->startLights.redLights[i]);
         lamp->SetActive(false);
         lights->_redLights.emplace_back(lamp);
     }
-    GameObject* green = Child(*gantry->transform(), "Green", _built->startLights.greenLight);
+    Entity* green = Child(*gantry->transform(), "Green", _built->startLights.greenLight);
     green->SetActive(false);
     lights->_greenLights = green;
     _startLights = lights;

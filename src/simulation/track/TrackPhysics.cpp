@@ -1,6 +1,6 @@
 #include "simulation/track/TrackPhysics.h"
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 
 namespace torvane {
 
@@ -18,7 +18,7 @@ void TrackPhysics::OnTrigger(TriggerPhase phase, platform::engine::Collider& tri
     }
     ColliderEventTrigger* component = found->second.Get();
     // A volume whose object is switched off reports nothing, as a disabled collider would not.
-    if (component == nullptr || !component->gameObject()->activeInHierarchy()) {
+    if (component == nullptr || !component->entity()->activeInHierarchy()) {
         return;
     }
     switch (phase) {

@@ -17,7 +17,7 @@
 namespace torvane {
 namespace {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::MainLoop;
 using platform::engine::Ref;
 using testing::AbilityRig;
@@ -41,7 +41,7 @@ struct RecordingCamera : IAbilityCamera {
 class AbilityVisualsTest : public testing::FreshWorld {
 protected:
     FakeCarVisual* Visual(const char* name, Vector3 position = {}) {
-        auto* object = GameObject::Create(name);
+        auto* object = Entity::Create(name);
         object->transform()->SetPosition(position);
         return object->AddComponent<FakeCarVisual>();
     }
@@ -96,19 +96,19 @@ TEST_F(AbilityVisualsTest, PreparationEffectStopsItselfAfterItsTimeout) {
 
     auto* gone = Visual("Gone");
     nitroKind.StartPrepare(*gone, 0.1f);
-    platform::engine::Object::Destroy(gone->gameObject());
+    platform::engine::Object::Destroy(gone->entity());
     EXPECT_NO_THROW(Frames(10));
 }
 
 // An EMP effect template: the controller on the root, one trigger each for the warning and
 // the wave, each switching one child object.
-GameObject* EmpTemplate() {
-    auto* root = GameObject::Create("EmpEffect");
+Entity* EmpTemplate() {
+    auto* root = Entity::Create("EmpEffect");
     auto* vfx = root->AddComponent<EmpVFXController>();
     for (const char* part : {"Alert", "Wave"}) {
-        auto* holder = GameObject::Create(part);
+        auto* holder = Entity::Create(part);
         holder->transform()->SetParent(root->transform(), false);
-        auto* shown = GameObject::Create(std::string(part) + "Shown");
+        auto* shown = Entity::Create(std::string(part) + "Shown");
         shown->transform()->SetParent(holder->transform(), false);
         auto* trigger = holder->AddComponent<FXTrigger>();
         trigger->Objects.push_back(shown);
@@ -135,9 +135,9 @@ TEST_F(AbilityVisualsTest, ClientEmpShowsItsWarningThenAGrowingWaveUnderTheUsers
     EXPECT_EQ(effect->transform()->parent(), visual->transform());
     EXPECT_EQ(effect->transform()->localPosition(), Vector3(0.0f, 0.0f, 5.0f));
     auto* vfx = effect->GetComponent<EmpVFXController>();
-    ASSERT_NE(vfx->AlertTrigger->gameObject()->transform()->parent(), nullptr);
-    const Ref<GameObject> alertShown = vfx->AlertTrigger->Objects.at(0);
-    const Ref<GameObject> waveShown = vfx->ActivateTrigger->Objects.at(0);
+    ASSERT_NE(vfx->AlertTrigger->entity()->transform()->parent(), nullptr);
+    const Ref<Entity> alertShown = vfx->AlertTrigger->Objects.at(0);
+    const Ref<Entity> waveShown = vfx->ActivateTrigger->Objects.at(0);
     EXPECT_TRUE(alertShown->activeSelf());
     EXPECT_FALSE(waveShown->activeSelf());
 
@@ -173,7 +173,7 @@ TEST_F(AbilityVisualsTest, ClientLearningOfAnEmpTwoSecondsLateNeverShowsTheWave)
 TEST_F(AbilityVisualsTest, OfflineTrapIsLaidAlongTheUsersHeadingAndGoesWithItsHit) {
     auto kinds = AbilityKinds::Standard();
     auto spikeKind = std::make_shared<SpikeAbility>();
-    spikeKind->EffectTemplate = GameObject::Create("Trap");
+    spikeKind->EffectTemplate = Entity::Create("Trap");
     kinds.Add(spikeKind);
     AbilityEnvironment environment;
     environment.Kinds = &kinds;

@@ -34,9 +34,9 @@ TEST(AssistLevels, AssistsSetUpFromEntriesWithoutLevelsActWithTheDefaultCalibrat
 
     auto scene = std::make_shared<platform::engine::PhysicsScene>();
     FakeDrivenCar& car = FakeDrivenCar::Create(scene, SyntheticLines::Stadium());
-    auto* track = car.gameObject()->AddComponent<TrackAssist>();
-    auto* steering = car.gameObject()->AddComponent<SteeringAssistComponent>();
-    auto* brake = car.gameObject()->AddComponent<BrakeAssist>();
+    auto* track = car.entity()->AddComponent<TrackAssist>();
+    auto* steering = car.entity()->AddComponent<SteeringAssistComponent>();
+    auto* brake = car.entity()->AddComponent<BrakeAssist>();
     track->UpdateConfig(calibrations.Track(calibrations.SavedLevel(Assist::Track)));
     steering->UpdateConfig(true, calibrations.Steering(calibrations.SavedLevel(Assist::Steering)));
     brake->UpdateConfig(calibrations.Brake(calibrations.SavedLevel(Assist::Brake)));

@@ -38,7 +38,7 @@ protected:
         car.brakingDistance = [within](float) { return within ? 1000.0f : 0.0f; };
     }
     BrakeAssist& AssistOn(FakeDrivenCar& car, BrakeAssistCalibration calibration = {}) {
-        BrakeAssist* assist = car.gameObject()->AddComponent<BrakeAssist>();
+        BrakeAssist* assist = car.entity()->AddComponent<BrakeAssist>();
         assist->UpdateConfig(calibration);
         return *assist;
     }
@@ -120,7 +120,7 @@ public:
 class HUDBrakeAssistTest : public BrakeAssistTest {
 protected:
     void SetUp() override {
-        hud = car.gameObject()->AddComponent<HUDBrakeAssist>();
+        hud = car.entity()->AddComponent<HUDBrakeAssist>();
         hud->SetIHudInputController(attentionHandle);
         hud->UpdateConfig(BrakeAssistCalibration{});
         car.Place({0.0f, 0.0f, 150.0f}, 0.0f, 24.0f);
@@ -202,7 +202,7 @@ TEST_F(BrakeAssistTest, GuideArrowsTurnFromGreenToTheWarningAtTheBrakingPoint) {
     // 50 m before the curve, braking 30 m before it: the braking point lies 20 m ahead.
     car.brakingDistance = [](float) { return 30.0f; };
     RecordingLineDrawer drawer;
-    auto* arrows = car.gameObject()->AddComponent<BrakeArrowsAssist>();
+    auto* arrows = car.entity()->AddComponent<BrakeArrowsAssist>();
     arrows->Setup(car, drawer);
     EXPECT_FLOAT_EQ(drawer.created, 1.0f);
     car.Place({0.0f, 0.0f, 150.0f}, 0.0f, 24.0f);
@@ -238,7 +238,7 @@ TEST(BrakeAssisArrow, HidesWhileNearlyTransparent) {
         platform::engine::Color shown;
     } recorder;
     testing::FreshWorldScope world;
-    auto* arrow = platform::engine::GameObject::Create("Arrow")->AddComponent<BrakeAssisArrow>();
+    auto* arrow = platform::engine::Entity::Create("Arrow")->AddComponent<BrakeAssisArrow>();
     arrow->SetRenderer(&recorder);
     EXPECT_FLOAT_EQ(arrow->CurrentColor.a, 0.0f);
     arrow->SetArrowColor({1.0f, 0.0f, 0.0f, 0.04f});

@@ -31,7 +31,7 @@ protected:
     std::shared_ptr<platform::engine::PhysicsScene> scene = std::make_shared<platform::engine::PhysicsScene>();
 
     TrackAssist& AssistFor(FakeDrivenCar& car) {
-        TrackAssist* assist = car.gameObject()->AddComponent<TrackAssist>();
+        TrackAssist* assist = car.entity()->AddComponent<TrackAssist>();
         assist->UpdateConfig(TrackAssistCalibration{});
         return *assist;
     }

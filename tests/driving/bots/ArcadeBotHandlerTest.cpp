@@ -23,7 +23,7 @@ struct ArcadeBot {
 
 ArcadeBot AddArcadeBot(testing::BotRig& rig, Vector3 position, float yaw, float speed) {
     FakeDrivenCar& car = rig.AddCar(position, yaw, speed);
-    auto* handler = car.gameObject()->AddComponent<ArcadeBotHandler>();
+    auto* handler = car.entity()->AddComponent<ArcadeBotHandler>();
     handler->Setup(BotBehaviourConfig(0.5f, 1.0f, 1.0f));
     handler->Enabled = true;
     return {car, *handler};
@@ -69,7 +69,7 @@ TEST(ArcadeBotHandler, WhenReversingLooksForCarsBehindAndStaysANumber) {
     testing::BotRig rig;
     rig.AddCar({0.5f, 0.0f, 97.0f});
     auto bot = AddArcadeBot(rig, {0.0f, 0.0f, 100.0f}, 0.0f, -6.0f);
-    BotBehaviour behaviour(bot.car, bot.car.Transform(), *bot.car.gameObject());
+    BotBehaviour behaviour(bot.car, bot.car.Transform(), *bot.car.entity());
     const Vector2 heading = behaviour.GetTargetDirection();
     ASSERT_EQ(behaviour.Friends().size(), 1u);
     EXPECT_TRUE(std::isfinite(heading.x) && std::isfinite(heading.y));
@@ -109,7 +109,7 @@ TEST(ArcadeBotHandler, BacksOutOfAWallTurningItsNoseTowardTheRoad) {
         const Vector3 heading = Quaternion::AngleAxis(c.yaw, Vector3::Up()) * along;
         testing::BotRace::Racer& racer =
             race.AddBot(1.0f, TrackPose{section.centre - section.lateral * c.offCentre, Quaternion::LookRotation(heading)});
-        auto* bot = racer.car->gameObject()->AddComponent<ArcadeBotHandler>();
+        auto* bot = racer.car->entity()->AddComponent<ArcadeBotHandler>();
         bot->Setup(BotBehaviourConfig::Default());
         bot->Enabled = true;
         RaceLineTracker& line = racer.car->CenterTrack();

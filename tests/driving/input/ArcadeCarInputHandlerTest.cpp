@@ -44,7 +44,7 @@ protected:
         RaceCarTest::SetUp();
         config.ReceiveData(std::make_shared<AssistConfigData>(ReadJsonText<AssistConfigData>(Tuning)));
         car = &end.AddCar(testing::CarKind::LocalOffline);
-        handler = car->gameObject()->AddComponent<ArcadeCarInputHandler>();
+        handler = car->entity()->AddComponent<ArcadeCarInputHandler>();
         record = std::make_shared<RaceCarState>();
         handler->SetNumberOfLaps(3);
         handler->SetRaceCarState(record);
@@ -79,7 +79,7 @@ TEST_F(ArcadeCarInputHandlerTest, CreationAddsTheFourAssistsToTheCar) {
     EXPECT_TRUE(handler->GetTrackAssist());
     EXPECT_TRUE(handler->GetBrakeAssist());
     EXPECT_TRUE(handler->GetHudBrakeAssist());
-    EXPECT_EQ(handler->GetTrackAssist()->gameObject(), car->gameObject());
+    EXPECT_EQ(handler->GetTrackAssist()->entity(), car->entity());
     EXPECT_FALSE(handler->CanReverse());
 }
 

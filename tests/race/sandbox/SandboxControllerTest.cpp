@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "race/sandbox/SandboxController.h"
 #include "support/LogCapture.h"
 #include "support/RaceMatchRig.h"
@@ -20,7 +20,7 @@ TEST_F(RaceMatchTest, SandboxLeavesOutACarThatCannotBeCreated) {
     auto broken = car(config->Cars().begin()->second);
     broken.carEngineData = nullptr;
     testing::LogCapture log;
-    auto* sandbox = platform::engine::GameObject::Create("Sandbox")->AddComponent<SandboxController>();
+    auto* sandbox = platform::engine::Entity::Create("Sandbox")->AddComponent<SandboxController>();
     sandbox->Configure(config, Track(HarbourLoop), {car(config->Cars().begin()->second), broken, car(config->Cars().begin()->second)});
     RunUntil([&] { return sandbox->Ready(); }, 1.0);
 
@@ -31,7 +31,7 @@ TEST_F(RaceMatchTest, SandboxLeavesOutACarThatCannotBeCreated) {
     EXPECT_NE(sandbox->AllCars().Find(2), nullptr);
     int carObjects = 0;
     const platform::engine::Transform& root = *sandbox->transform();
-    for (int i = 0; i < root.childCount(); ++i) carObjects += root.GetChild(i)->gameObject()->name() == "Car" ? 1 : 0;
+    for (int i = 0; i < root.childCount(); ++i) carObjects += root.GetChild(i)->entity()->name() == "Car" ? 1 : 0;
     EXPECT_EQ(carObjects, 2);
     // The cars left drive on.
     RunFor(1.0);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/database/ConfigDatabase.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "race/TutorialConstants.h"
 #include "race/tutorial/SecondRaceTutorial.h"
@@ -16,7 +16,7 @@
 namespace torvane {
 namespace {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::ObjectTemplate;
 
@@ -27,13 +27,13 @@ protected:
         TutorialComponents::Register();
     }
 
-    static std::string Name(const ATutorialScript::Zone& zone) { return zone ? zone->gameObject()->name() : "none"; }
+    static std::string Name(const ATutorialScript::Zone& zone) { return zone ? zone->entity()->name() : "none"; }
 };
 
 TEST_F(TutorialComponentsTest, TrackScenesBindTheirScriptsToTheirZones) {
     const auto database = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
     ASSERT_NE(database, nullptr);
-    auto scene = [&](const UniqueId& trackId) -> GameObject* {
+    auto scene = [&](const UniqueId& trackId) -> Entity* {
         const auto track = trackId == database->TutorialTrack()->Id() ? database->TutorialTrack() : database->Tracks().Find(trackId);
         if (track == nullptr) return nullptr;
         const auto original = ObjectTemplate::Load(track->TrackControllerName());
@@ -42,7 +42,7 @@ TEST_F(TutorialComponentsTest, TrackScenesBindTheirScriptsToTheirZones) {
     testing::LogCapture log;
 
     // The first race runs on the configuration's tutorial track.
-    GameObject* first = scene(database->TutorialTrack()->Id());
+    Entity* first = scene(database->TutorialTrack()->Id());
     ASSERT_NE(first, nullptr);
     const auto* tutorial = first->GetComponentInChildren<Tutorial>();
     ASSERT_NE(tutorial, nullptr);
@@ -51,9 +51,9 @@ TEST_F(TutorialComponentsTest, TrackScenesBindTheirScriptsToTheirZones) {
     EXPECT_EQ(Name(tutorial->_curveCollider[0]), "CurveTip1");
     EXPECT_EQ(Name(tutorial->_controllerCollider), "ControllerPrompt");
     ASSERT_TRUE(tutorial->_nowRaceCoachCollider);
-    EXPECT_FALSE(tutorial->_nowRaceCoachCollider->gameObject()->activeSelf());
+    EXPECT_FALSE(tutorial->_nowRaceCoachCollider->entity()->activeSelf());
 
-    GameObject* third = scene(TutorialConstants::FirstRaceTutorialTrackId());
+    Entity* third = scene(TutorialConstants::FirstRaceTutorialTrackId());
     ASSERT_NE(third, nullptr);
     const auto* second = third->GetComponentInChildren<SecondRaceTutorial>();
     ASSERT_NE(second, nullptr);
@@ -61,7 +61,7 @@ TEST_F(TutorialComponentsTest, TrackScenesBindTheirScriptsToTheirZones) {
     EXPECT_EQ(Name(second->_nitroCollider), "NitroTip");
     EXPECT_EQ(Name(second->_brakeTipGameCollider), "BrakeGameTip");
 
-    GameObject* secondRace = scene(TutorialConstants::SecondRaceTutorialTrackId());
+    Entity* secondRace = scene(TutorialConstants::SecondRaceTutorialTrackId());
     ASSERT_NE(secondRace, nullptr);
     EXPECT_EQ(secondRace->GetComponentInChildren<Tutorial>(), nullptr);
     EXPECT_EQ(secondRace->GetComponentInChildren<SecondRaceTutorial>(), nullptr);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driving/input/ArcadeCarInputHandler.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "race/hud/NullHudInputController.h"
@@ -21,7 +21,7 @@ namespace torvane {
 namespace {
 
 using platform::engine::BoxCollider;
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::MainLoop;
 using platform::engine::Quaternion;
 using platform::engine::Vector3;
@@ -47,9 +47,9 @@ protected:
     }
 
     ColliderEventTrigger* Zone(float x, bool active = true) {
-        auto* zone = GameObject::Create("Zone")->AddComponent<ColliderEventTrigger>();
+        auto* zone = Entity::Create("Zone")->AddComponent<ColliderEventTrigger>();
         zone->Setup(true, false, false, {"Player"});
-        zone->gameObject()->SetActive(active);
+        zone->entity()->SetActive(active);
         BoxCollider& box = scene->CreateBox(Vector3::Zero(), Vector3(2, 4, 16));
         box.SetTrigger(true);
         box.SetPose(Vector3(x, 0, 0), Quaternion::Identity());
@@ -63,7 +63,7 @@ protected:
         car->SetPose(Vector3(x, 0, 0), Quaternion::Identity());
         scene->UpdateTriggers();
     }
-    static bool Active(const ColliderEventTrigger* zone) { return zone->gameObject()->activeSelf(); }
+    static bool Active(const ColliderEventTrigger* zone) { return zone->entity()->activeSelf(); }
 
     std::unique_ptr<platform::engine::PhysicsScene> scene;
     std::unique_ptr<TrackPhysics> physics;
@@ -73,14 +73,14 @@ protected:
 };
 
 TEST_F(TutorialScriptsTest, FirstRaceFreesSteeringShowsCurveTipsByCountAndWakesTheCoachAfterTheChoice) {
-    auto* tutorial = GameObject::Create("Tutorial")->AddComponent<Tutorial>();
+    auto* tutorial = Entity::Create("Tutorial")->AddComponent<Tutorial>();
     tutorial->_speedCollider = Zone(10);
     tutorial->_curveCollider = {Zone(20), Zone(30)};
     tutorial->_controllerCollider = Zone(40);
     tutorial->_nowRaceCoachCollider = Zone(50, false);
     tutorial->SetupFirstTutorial(hud);
     tutorial->EventSetGameSpeed.Subscribe([&](float speed) { speeds.push_back(speed); });
-    auto* handler = GameObject::Create("Car")->AddComponent<ArcadeCarInputHandler>();
+    auto* handler = Entity::Create("Car")->AddComponent<ArcadeCarInputHandler>();
     tutorial->LocalPlayerSpawned(*handler);
     EXPECT_FALSE(handler->CanSteer);
     EXPECT_FALSE(handler->CanBreak);
@@ -124,7 +124,7 @@ TEST_F(TutorialScriptsTest, ControlChoiceRestoresFullSpeedAtOnceOrThreeSecondsAf
     };
     for (const Case& c : cases) {
         speeds.clear();
-        auto* tutorial = GameObject::Create("Tutorial")->AddComponent<Tutorial>();
+        auto* tutorial = Entity::Create("Tutorial")->AddComponent<Tutorial>();
         tutorial->SetupFirstTutorial(hud);
         tutorial->EventSetGameSpeed.Subscribe([&](float speed) { speeds.push_back(speed); });
         tutorial->ShowControllerPopUp();
@@ -149,7 +149,7 @@ TEST_F(TutorialScriptsTest, ThirdRaceTurnsOnBrakesAndAbilitiesAtTheirZones) {
     };
     auto controls = std::make_shared<Controls>();
     auto versus = std::make_shared<Versus>();
-    auto* tutorial = GameObject::Create("SecondRaceTutorial")->AddComponent<SecondRaceTutorial>();
+    auto* tutorial = Entity::Create("SecondRaceTutorial")->AddComponent<SecondRaceTutorial>();
     tutorial->_brakeCollider = Zone(10);
     tutorial->_nitroCollider = Zone(20);
     tutorial->_brakeTipGameCollider = Zone(30);

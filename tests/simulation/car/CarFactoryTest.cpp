@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarLogicCache.h"
 #include "support/RaceCarRig.h"
@@ -37,7 +37,7 @@ TEST_F(CarFactoryTest, CreatesEveryKindWithItsFlagsTagAndBit) {
     int index = 0;
     for (const Case& c : cases) {
         PlayerCarController& car = end.AddCar(c.kind, {10.0f * static_cast<float>(index), 0.0f, 0.0f});
-        EXPECT_EQ(car.gameObject()->tag(), c.tag) << index;
+        EXPECT_EQ(car.entity()->tag(), c.tag) << index;
         EXPECT_EQ(car.IsFollower(), c.follower) << index;
         EXPECT_EQ(car.IgnoreCarToCarCollision(), c.ignoresCars) << index;
         EXPECT_EQ(car.BitId(), 1 << index) << index;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/database/ConfigDatabase.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarLogicCache.h"
 #include "simulation/physics/RigidBody.h"
@@ -152,7 +152,7 @@ TEST_F(CarStepPipelineTest, AWallHitFacingAwayFromTheTrackTurnsTheCarBackToIt) {
         } else {
             EXPECT_LT(towardPoint, 2.0f) << c.name << ": the response as solved";
         }
-        platform::engine::Object::DestroyImmediate(car.gameObject());
+        platform::engine::Object::DestroyImmediate(car.entity());
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(CarStepPipelineTest, AShippedCarOnAShippedTracksKerbTakesItsOwnKerbFactor
             EXPECT_FLOAT_EQ(car.CurrentCarInfo().TopSpeed(), expected.TopSpeed()) << label;
             EXPECT_FLOAT_EQ(car.CurrentCarInfo().DynamicFriction(), expected.DynamicFriction()) << label;
             EXPECT_FLOAT_EQ(car.CurrentCarInfo().StaticFrictionThreshold(), expected.StaticFrictionThreshold()) << label;
-            platform::engine::Object::DestroyImmediate(car.gameObject());
+            platform::engine::Object::DestroyImmediate(car.entity());
         }
     }
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "config/json/JsonMapping.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/RigidBody.h"
 #include "support/MathPrinters.h"
@@ -12,7 +12,7 @@
 namespace torvane {
 namespace {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::Ref;
 using testing::CarKind;
@@ -62,7 +62,7 @@ TEST_F(PlayerCarControllerTest, StartsAtTickZeroStampedWithTheNetworkClock) {
     EXPECT_EQ(car.CurrentState()->Tick, 0u);
     EXPECT_EQ(car.CurrentState()->Timestamp, platform::engine::Time::fixedTime() + 123.5f);
     EXPECT_EQ(car.CurrentState()->Position, car.Rb().position);
-    EXPECT_EQ(car.gameObject()->layer(), end.layers.GetCarColliderLayer());
+    EXPECT_EQ(car.entity()->layer(), end.layers.GetCarColliderLayer());
     EXPECT_EQ(car.transform()->position(), Vector3(3.0f, 0.0f, 4.0f));
 }
 
@@ -110,13 +110,13 @@ TEST_F(PlayerCarControllerTest, DestroyingACarDestroysItsFollowerOnly) {
     EXPECT_FALSE(lone.HasFollower());
 
     const int collidersBefore = end.scene.ColliderCount();
-    Object::Destroy(lone.gameObject());
+    Object::Destroy(lone.entity());
     Step();
     EXPECT_TRUE(otherRef);
     EXPECT_TRUE(followerRef);
     EXPECT_EQ(end.scene.ColliderCount(), collidersBefore - 1) << "the car's box left the scene with it";
 
-    Object::Destroy(remote.gameObject());
+    Object::Destroy(remote.entity());
     Step();
     EXPECT_FALSE(followerRef) << "no follower outlives its remote car";
     EXPECT_TRUE(otherRef);
@@ -126,7 +126,7 @@ TEST_F(PlayerCarControllerTest, AFollowerDestroyedFirstLeavesNoDanglingHandle) {
     PlayerCarController& remote = end.AddCar(CarKind::Remote);
     PlayerCarController& follower = end.AddCar(CarKind::Follower);
     remote.SetFollower(&follower);
-    Object::Destroy(follower.gameObject());
+    Object::Destroy(follower.entity());
     Step();
     EXPECT_FALSE(remote.HasFollower());
     EXPECT_FALSE(remote.Follower());
@@ -134,7 +134,7 @@ TEST_F(PlayerCarControllerTest, AFollowerDestroyedFirstLeavesNoDanglingHandle) {
     state.Tick = 1;
     remote.ClientReceiveState(state);
     Step([&] { EXPECT_TRUE(remote.UpdatePhysicsClient()); });
-    Object::Destroy(remote.gameObject());
+    Object::Destroy(remote.entity());
     Step();
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "config/database/ConfigDatabase.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/SceneManager.h"
@@ -24,7 +24,7 @@ namespace torvane {
 namespace {
 
 using platform::engine::BoxCollider;
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::ObjectTemplate;
 using platform::engine::PhysicsScene;
@@ -43,7 +43,7 @@ protected:
                                  Quaternion rotation = Quaternion::Identity()) {
         const auto original = ObjectTemplate::Load(templateName);
         if (original == nullptr) throw std::logic_error("no template");
-        GameObject* object = Object::Instantiate(*original, position, rotation);
+        Entity* object = Object::Instantiate(*original, position, rotation);
         auto* controller = object->GetComponent<TrackController>();
         if (controller == nullptr) throw std::logic_error("no controller");
         return *controller;
@@ -61,7 +61,7 @@ TEST_F(TrackControllerTest, EveryTrackRecordHasATemplateThatBuildsItsTrack) {
     for (const auto& record : tracks) {
         const auto original = ObjectTemplate::Load(record->TrackControllerName());
         ASSERT_NE(original, nullptr) << record->TrackControllerName();
-        GameObject* object = Object::Instantiate(*original);
+        Entity* object = Object::Instantiate(*original);
         const auto* controller = object->GetComponent<TrackController>();
         ASSERT_NE(controller, nullptr) << record->TrackControllerName();
         ASSERT_NE(controller->Built(), nullptr) << record->TrackControllerName();
@@ -159,7 +159,7 @@ TEST_F(TrackControllerTest, TriggerVolumesRaiseTheirComponentsEventsForTaggedCar
 
 TEST_F(TrackControllerTest, CopyPointsAtItsOwnChildren) {
     const TrackController& original = Instantiate(kHarbourTemplate);
-    GameObject* copy = Object::Instantiate(*original.gameObject());
+    Entity* copy = Object::Instantiate(*original.entity());
     const auto* cloned = copy->GetComponent<TrackController>();
     ASSERT_NE(cloned, nullptr);
     ASSERT_EQ(cloned->SpawnSlots().size(), 8u);
@@ -176,7 +176,7 @@ TEST_F(TrackControllerTest, TemplateNamingAMissingTrackLeavesAnEmptyControllerAn
         R"({"name": "Broken", "components": [{"type": "TrackController", "fields": {"track": "tracks/none.json"}}]})", "test", error);
     ASSERT_TRUE(broken.has_value()) << error;
     testing::LogCapture log;
-    GameObject* object = Object::Instantiate(*broken);
+    Entity* object = Object::Instantiate(*broken);
     const auto* controller = object->GetComponent<TrackController>();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->Built(), nullptr);
@@ -191,8 +191,8 @@ TEST_F(TrackControllerTest, TrackSceneHoldsTheSegmentsAndTheirArt) {
     TrackComponents::RegisterScenes(*database);
     SceneManager::LoadScene("Track_CanyonRun");
     platform::engine::MainLoop::RunFrame(1.0 / 60.0);
-    GameObject* object = nullptr;
-    for (GameObject* root : SceneManager::GetActiveScene().GetRootGameObjects()) {
+    Entity* object = nullptr;
+    for (Entity* root : SceneManager::GetActiveScene().GetRootEntities()) {
         if (root->name() == "Track") object = root;
     }
     ASSERT_NE(object, nullptr);
@@ -215,7 +215,7 @@ TEST_F(TrackControllerTest, ComponentTemplatesReadTheirFields) {
         "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}, {"name": "G"}]})",
                                                 "test", error);
     ASSERT_TRUE(original.has_value()) << error;
-    GameObject* object = Object::Instantiate(*original);
+    Entity* object = Object::Instantiate(*original);
     const auto* lights = object->GetComponent<StartLightsController>();
     ASSERT_EQ(lights->_redLights.size(), 3u);
     EXPECT_EQ(lights->_redLights[1]->name(), "B");

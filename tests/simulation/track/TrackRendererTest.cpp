@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/services/Random.h"
 #include "simulation/track/ArtKit.h"
@@ -44,7 +44,7 @@ class TrackRendererTest : public testing::FreshWorld {
 protected:
     void SetUp() override {
         FreshWorld::SetUp();
-        object = platform::engine::GameObject::Create("Track");
+        object = platform::engine::Entity::Create("Track");
         object->SetActive(false);
         rendererComponent = object->AddComponent<TrackRenderer>();
         trackComponent = object->AddComponent<Track>();
@@ -60,7 +60,7 @@ protected:
         return *call;
     }
 
-    platform::engine::GameObject* object = nullptr;
+    platform::engine::Entity* object = nullptr;
     TrackRenderer* rendererComponent = nullptr;
     Track* trackComponent = nullptr;
     RecordingTrackArtDrawer drawer;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "simulation/track/BrakeTrigger.h"
 #include "simulation/track/ColliderEventTrigger.h"
@@ -14,13 +14,13 @@
 namespace torvane {
 namespace {
 
-using platform::engine::GameObject;
+using platform::engine::Entity;
 using platform::engine::MainLoop;
 
 class ColliderEventTriggerTest : public testing::FreshWorld {
 protected:
     ColliderEventTrigger& Trigger(bool enter, bool stay, bool exit, std::vector<std::string> tags) {
-        auto* trigger = GameObject::Create("Trigger")->AddComponent<ColliderEventTrigger>();
+        auto* trigger = Entity::Create("Trigger")->AddComponent<ColliderEventTrigger>();
         trigger->Setup(enter, stay, exit, std::move(tags));
         return *trigger;
     }
@@ -105,14 +105,14 @@ class StartLightsTest : public testing::FreshWorld {
 protected:
     void SetUp() override {
         FreshWorld::SetUp();
-        GameObject* gantry = GameObject::Create("StartLights");
+        Entity* gantry = Entity::Create("StartLights");
         lights = gantry->AddComponent<StartLightsController>();
         for (int i = 0; i < 3; ++i) {
-            red.push_back(GameObject::Create("Red"));
+            red.push_back(Entity::Create("Red"));
             red.back()->SetActive(false);
             lights->_redLights.emplace_back(red.back());
         }
-        green = GameObject::Create("Green");
+        green = Entity::Create("Green");
         green->SetActive(false);
         lights->_greenLights = green;
         Frame();
@@ -134,8 +134,8 @@ protected:
 
     static constexpr double kFrame = 1.0 / 60.0;
     StartLightsController* lights = nullptr;
-    std::vector<GameObject*> red;
-    GameObject* green = nullptr;
+    std::vector<Entity*> red;
+    Entity* green = nullptr;
     float elapsed = 0.0f;
     float started = 0.0f;
 };

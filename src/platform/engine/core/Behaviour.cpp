@@ -1,6 +1,6 @@
 #include "platform/engine/core/Behaviour.h"
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Lifecycle.h"
 
 namespace torvane::platform::engine {
@@ -10,13 +10,13 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    if (IsAlive() && gameObject()) {
+    if (IsAlive() && entity()) {
         detail::ObjectAccess::SyncAdded(*this);
     }
 }
 
 bool Behaviour::isActiveAndEnabled() const {
-    return IsAlive() && enabled_ && gameObject() && gameObject()->activeInHierarchy();
+    return IsAlive() && enabled_ && entity() && entity()->activeInHierarchy();
 }
 
 }  // namespace torvane::platform::engine

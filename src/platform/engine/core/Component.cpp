@@ -1,24 +1,24 @@
 #include "platform/engine/core/Component.h"
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Lifecycle.h"
 #include "platform/engine/core/Transform.h"
 
 namespace torvane::platform::engine {
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const { return entity_ ? entity_->transform() : nullptr; }
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const { return entity_->name(); }
 
-const std::string& Component::tag() const { return gameObject_->tag(); }
+const std::string& Component::tag() const { return entity_->tag(); }
 
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const { return entity_->CompareTag(tag); }
 
 void Component::DestroyNow() {
     if (destroying_ || !IsAlive()) {
         return;
     }
-    if (this == gameObject_->transform()) {
+    if (this == entity_->transform()) {
         Debug::LogError("Can't destroy Transform component of '" + name() +
                         "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
         return;
@@ -30,7 +30,7 @@ void Component::DestroyNow() {
         detail::Guarded([&] { OnDestroy(); });
     }
     detail::ObjectAccess::Kill(*this);
-    gameObject_->hasDeadComponents_ = true;
+    entity_->hasDeadComponents_ = true;
     detail::Engine().objects.sweepNeeded = true;
 }
 

@@ -27,13 +27,13 @@ namespace torvane::platform::engine {
 // An exception escaping one of these calls is logged as an error and the engine carries on.
 class Component : public Object {
 public:
-    GameObject* gameObject() const { return gameObject_; }
+    Entity* entity() const { return entity_; }
     Transform* transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
-    // Shorthands for the same calls on the game object (GameObject.h).
+    // Shorthands for the same calls on the game object (Entity.h).
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -70,14 +70,14 @@ private:
     // Raised when the component no longer sits on an object active in the hierarchy.
     virtual void OnDeactivated() {}
 
-    friend class GameObject;
+    friend class Entity;
     friend struct detail::ObjectAccess;
 
     void DestroyNow() final;
 
-    using Cloner = Component* (*)(const Component& original, GameObject& target);
+    using Cloner = Component* (*)(const Component& original, Entity& target);
 
-    GameObject* gameObject_ = nullptr;
+    Entity* entity_ = nullptr;
     Cloner cloner_ = nullptr;
     bool awoken_ = false;
     bool enabledState_ = false;

@@ -23,7 +23,7 @@ bool ComponentRegistry::IsRegistered(std::string_view typeName) {
     return entries.find(typeName) != entries.end();
 }
 
-Component* ComponentRegistry::Add(std::string_view typeName, GameObject& object) {
+Component* ComponentRegistry::Add(std::string_view typeName, Entity& object) {
     const auto& entries = Entries<Entry>();
     auto found = entries.find(typeName);
     return found == entries.end() ? nullptr : found->second.add(object);

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 
 namespace torvane::platform::engine {
@@ -17,30 +17,30 @@ namespace torvane::platform::engine {
 // fields can name other objects of it by path.
 class TemplateContext {
 public:
-    TemplateContext(GameObject& root, GameObject& self, std::string_view source)
+    TemplateContext(Entity& root, Entity& self, std::string_view source)
         : root_(root), self_(self), source_(source) {}
 
-    GameObject& root() const { return root_; }
+    Entity& root() const { return root_; }
     // The object the component sits on.
-    GameObject& self() const { return self_; }
+    Entity& self() const { return self_; }
     // Where the template came from, for messages.
     std::string_view source() const { return source_; }
 
     // An object of the new tree by its "/"-separated path of child names from the root ("" is
     // the root), or null.
-    GameObject* Find(std::string_view path) const {
+    Entity* Find(std::string_view path) const {
         Transform* found = root_.transform()->Find(path);
-        return found ? found->gameObject() : nullptr;
+        return found ? found->entity() : nullptr;
     }
     template <class T>
     T* FindComponent(std::string_view path) const {
-        GameObject* object = Find(path);
+        Entity* object = Find(path);
         return object ? object->GetComponent<T>() : nullptr;
     }
 
 private:
-    GameObject& root_;
-    GameObject& self_;
+    Entity& root_;
+    Entity& self_;
     std::string_view source_;
 };
 
@@ -58,7 +58,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
         static_assert(std::is_default_constructible_v<T>, "a registered component needs a default constructor");
         Entry entry;
-        entry.add = [](GameObject& object) -> Component* { return object.AddComponent<T>(); };
+        entry.add = [](Entity& object) -> Component* { return object.AddComponent<T>(); };
         if (reader) {
             entry.read = [reader = std::move(reader)](Component& component, const nlohmann::json& fields,
                                                       const TemplateContext& context) {
@@ -70,14 +70,14 @@ public:
 
     static bool IsRegistered(std::string_view typeName);
     // Adds a component of the named type; null for a name that is not registered.
-    static Component* Add(std::string_view typeName, GameObject& object);
+    static Component* Add(std::string_view typeName, Entity& object);
     // Hands the fields to the type's reader (nothing for a type without one).
     static void Read(std::string_view typeName, Component& component, const nlohmann::json& fields,
                      const TemplateContext& context);
 
 private:
     struct Entry {
-        std::function<Component*(GameObject&)> add;
+        std::function<Component*(Entity&)> add;
         std::function<void(Component&, const nlohmann::json&, const TemplateContext&)> read;
     };
     static void RegisterEntry(std::string typeName, Entry entry);

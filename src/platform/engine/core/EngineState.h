@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/engine/core/Event.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Routine.h"
 #include "platform/engine/core/Scene.h"
 
@@ -86,12 +86,12 @@ struct SceneState {
 
 struct ObjectState {
     // Creation order; dead objects stay until the end-of-frame sweep.
-    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<std::unique_ptr<Entity>> objects;
     std::vector<Ref<Object>> destroyQueue;
     std::vector<Ref<Component>> startQueue;
     // While a scene is built or a copy made, lifecycle calls wait for the whole tree.
     int activationHold = 0;
-    std::vector<Ref<GameObject>> heldObjects;
+    std::vector<Ref<Entity>> heldObjects;
     bool sweepNeeded = false;
     int nextInstanceId = 1;
 };

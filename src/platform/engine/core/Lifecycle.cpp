@@ -8,7 +8,7 @@ namespace torvane::platform::engine::detail {
 
 namespace {
 
-void Hold(ObjectState& objects, GameObject& object) {
+void Hold(ObjectState& objects, Entity& object) {
     // Building a tree touches each object several times in a row; one entry is enough.
     if (objects.heldObjects.empty() || objects.heldObjects.back().Get() != &object) {
         objects.heldObjects.emplace_back(&object);
@@ -17,7 +17,7 @@ void Hold(ObjectState& objects, GameObject& object) {
 
 }  // namespace
 
-void ObjectAccess::Sync(GameObject& object) {
+void ObjectAccess::Sync(Entity& object) {
     auto& objects = Engine().objects;
     if (objects.activationHold > 0) {
         Hold(objects, object);
@@ -29,13 +29,13 @@ void ObjectAccess::Sync(GameObject& object) {
 void ObjectAccess::SyncAdded(Component& component) {
     auto& objects = Engine().objects;
     if (objects.activationHold > 0) {
-        Hold(objects, *component.gameObject_);
+        Hold(objects, *component.entity_);
         return;
     }
     SyncComponent(component);
 }
 
-void ObjectAccess::SyncTree(GameObject& object) {
+void ObjectAccess::SyncTree(Entity& object) {
     if (!object.IsAlive()) {
         return;
     }
@@ -45,10 +45,10 @@ void ObjectAccess::SyncTree(GameObject& object) {
             return;
         }
     }
-    std::vector<Ref<GameObject>> children;
+    std::vector<Ref<Entity>> children;
     children.reserve(object.transform_->children_.size());
     for (Transform* child : object.transform_->children_) {
-        children.emplace_back(child->gameObject_);
+        children.emplace_back(child->entity_);
     }
     for (const auto& child : children) {
         if (child && child->transform_->parent_ == object.transform_) {
@@ -61,7 +61,7 @@ void ObjectAccess::SyncComponent(Component& component) {
     if (!component.IsAlive()) {
         return;
     }
-    GameObject& object = *component.gameObject_;
+    Entity& object = *component.entity_;
     if (!component.awoken_ && !component.destroying_ && object.activeInHierarchy()) {
         component.awoken_ = true;
         Guarded([&] { component.Awake(); });
@@ -112,7 +112,7 @@ void ObjectAccess::RunPhase(Phase phase) {
     auto& objects = Engine().objects.objects;
     // Indices, not iterators: callbacks may create objects and add components as we go.
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        GameObject* object = objects[i].get();
+        Entity* object = objects[i].get();
         if (!object->IsAlive()) {
             continue;
         }
@@ -133,7 +133,7 @@ void ObjectAccess::RunPhase(Phase phase) {
 void ObjectAccess::ForEachEnabled(const std::function<void(Component&)>& deliver) {
     auto& objects = Engine().objects.objects;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        GameObject* object = objects[i].get();
+        Entity* object = objects[i].get();
         if (!object->IsAlive()) {
             continue;
         }
@@ -187,16 +187,16 @@ void ObjectAccess::Sweep() {
     std::erase_if(objects.objects, [](const auto& object) { return !object->IsAlive(); });
 }
 
-int ObjectAccess::SceneOf(const GameObject& object) {
+int ObjectAccess::SceneOf(const Entity& object) {
     const Transform* top = object.transform_;
     while (top->parent_) {
         top = top->parent_;
     }
-    return top->gameObject_->sceneHandle_;
+    return top->entity_->sceneHandle_;
 }
 
-std::vector<GameObject*> ObjectAccess::RootsOf(int sceneHandle) {
-    std::vector<GameObject*> roots;
+std::vector<Entity*> ObjectAccess::RootsOf(int sceneHandle) {
+    std::vector<Entity*> roots;
     for (const auto& object : Engine().objects.objects) {
         if (object->IsAlive() && !object->transform_->parent_ && object->sceneHandle_ == sceneHandle) {
             roots.push_back(object.get());
@@ -208,7 +208,7 @@ std::vector<GameObject*> ObjectAccess::RootsOf(int sceneHandle) {
 void ObjectAccess::DestroyRoots(int sceneHandle) {
     auto& objects = Engine().objects.objects;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        GameObject* object = objects[i].get();
+        Entity* object = objects[i].get();
         if (object->IsAlive() && !object->transform_->parent_ && object->sceneHandle_ == sceneHandle) {
             object->DestroyNow();
         }
@@ -221,7 +221,7 @@ void ObjectAccess::DestroyEverything() {
     for (int round = 0; round < 8; ++round) {
         bool any = false;
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            GameObject* object = objects[i].get();
+            Entity* object = objects[i].get();
             if (object->IsAlive() && !object->transform_->parent_) {
                 any = true;
                 object->DestroyNow();

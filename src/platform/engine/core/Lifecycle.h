@@ -29,9 +29,9 @@ enum class Phase { FixedUpdate, Update, LateUpdate };
 struct ObjectAccess {
     // Brings every component of the object and its descendants in line with its active and
     // enabled state (Awake, OnEnable, OnDisable); deferred while an activation hold is on.
-    static void Sync(GameObject& object);
+    static void Sync(Entity& object);
     static void SyncAdded(Component& component);
-    static void SyncTree(GameObject& object);
+    static void SyncTree(Entity& object);
     static void SyncComponent(Component& component);
 
     static void RunPendingStarts();
@@ -51,10 +51,10 @@ struct ObjectAccess {
     static void DestroyNow(Object& object) { object.DestroyNow(); }
     static int NewInstanceId() { return Engine().objects.nextInstanceId++; }
     static std::shared_ptr<Lifeline> NewLifeline() { return std::make_shared<Lifeline>(); }
-    static void SetScene(GameObject& object, int sceneHandle) { object.sceneHandle_ = sceneHandle; }
-    static int SceneOf(const GameObject& object);
-    static std::vector<GameObject*> RootsOf(int sceneHandle);
-    static GameObject* Clone(const GameObject& original, Transform* parent, CloneMap& map);
+    static void SetScene(Entity& object, int sceneHandle) { object.sceneHandle_ = sceneHandle; }
+    static int SceneOf(const Entity& object);
+    static std::vector<Entity*> RootsOf(int sceneHandle);
+    static Entity* Clone(const Entity& original, Transform* parent, CloneMap& map);
     static void Cloned(Component& component, const CloneMap& map) { component.OnCloned(map); }
     static void CopyLocalPose(const Transform& from, Transform& to);
 };

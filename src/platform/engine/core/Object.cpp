@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "platform/engine/core/CloneMap.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Lifecycle.h"
 #include "platform/engine/core/Transform.h"
 
@@ -17,7 +17,7 @@ std::shared_ptr<const Lifeline> LifelineOf(const Object& object) { return object
 void VisitComponents(bool includeInactive, const std::function<bool(Component&)>& visit) {
     auto& objects = Engine().objects.objects;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        GameObject* object = objects[i].get();
+        Entity* object = objects[i].get();
         if (!object->IsAlive() || (!includeInactive && !object->activeInHierarchy())) {
             continue;
         }
@@ -29,8 +29,8 @@ void VisitComponents(bool includeInactive, const std::function<bool(Component&)>
     }
 }
 
-GameObject* ObjectAccess::Clone(const GameObject& original, Transform* parent, CloneMap& map) {
-    GameObject* copy = GameObject::Create(original.name_);
+Entity* ObjectAccess::Clone(const Entity& original, Transform* parent, CloneMap& map) {
+    Entity* copy = Entity::Create(original.name_);
     copy->tag_ = original.tag_;
     copy->layer_ = original.layer_;
     copy->activeSelf_ = original.activeSelf_;
@@ -53,7 +53,7 @@ GameObject* ObjectAccess::Clone(const GameObject& original, Transform* parent, C
         map.Add(component.get(), component->cloner_(*component, *copy));
     }
     for (const Transform* child : original.transform_->children_) {
-        Clone(*child->gameObject_, copy->transform_, map);
+        Clone(*child->entity_, copy->transform_, map);
     }
     return copy;
 }
@@ -86,9 +86,9 @@ void Object::DestroyImmediate(Object* object) {
 }
 
 void Object::KeepAcrossSceneLoads(Object* object) {
-    GameObject* target = dynamic_cast<GameObject*>(object);
+    Entity* target = dynamic_cast<Entity*>(object);
     if (auto* component = dynamic_cast<Component*>(object)) {
-        target = component->gameObject();
+        target = component->entity();
     }
     if (!target || !target->IsAlive()) {
         return;
@@ -109,12 +109,12 @@ struct Pose {
 
 // Copies the tree with lifecycle calls held back, so that every copied component has its
 // fields, its pose and its OnCloned before any Awake of the copy runs.
-GameObject* CopyTree(const GameObject& original, Transform* parent, const Pose* pose, CloneMap& map) {
+Entity* CopyTree(const Entity& original, Transform* parent, const Pose* pose, CloneMap& map) {
     if (!original.IsAlive()) {
         throw std::invalid_argument("The Object you want to instantiate is null.");
     }
     detail::ActivationHold hold;
-    GameObject* copy = detail::ObjectAccess::Clone(original, parent, map);
+    Entity* copy = detail::ObjectAccess::Clone(original, parent, map);
     copy->SetName(original.name() + "(Clone)");
     if (pose) {
         copy->transform()->SetPosition(pose->position);
@@ -128,12 +128,12 @@ GameObject* CopyTree(const GameObject& original, Transform* parent, const Pose* 
 
 }  // namespace
 
-GameObject* Object::Instantiate(const GameObject& original, Transform* parent) {
+Entity* Object::Instantiate(const Entity& original, Transform* parent) {
     CloneMap map;
     return CopyTree(original, parent, nullptr, map);
 }
 
-GameObject* Object::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+Entity* Object::Instantiate(const Entity& original, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
     CloneMap map;
     Pose pose{position, rotation};
@@ -141,11 +141,11 @@ GameObject* Object::Instantiate(const GameObject& original, Vector3 position, Qu
 }
 
 Component* Object::InstantiateComponent(const Component& component, Transform* parent) {
-    if (!component.IsAlive() || !component.gameObject()) {
+    if (!component.IsAlive() || !component.entity()) {
         throw std::invalid_argument("The Object you want to instantiate is null.");
     }
     CloneMap map;
-    CopyTree(*component.gameObject(), parent, nullptr, map);
+    CopyTree(*component.entity(), parent, nullptr, map);
     return dynamic_cast<Component*>(map.Find(&component));
 }
 

@@ -12,7 +12,7 @@
 namespace torvane::platform::engine {
 
 class Component;
-class GameObject;
+class Entity;
 class ObjectTemplate;
 class Transform;
 
@@ -51,17 +51,17 @@ public:
 
     // A copy of a whole object tree; the copy's root is named "<name>(Clone)" and placed under
     // `parent` with the original's local pose (at the top level of the active scene when null).
-    static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    static Entity* Instantiate(const Entity& original, Transform* parent = nullptr);
     // The same with the copy's root placed at a world position and rotation.
-    static GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+    static Entity* Instantiate(const Entity& original, Vector3 position, Quaternion rotation,
                                    Transform* parent = nullptr);
     // Copies the object the component sits on and answers the copy's matching component.
     template <class T>
         requires std::is_base_of_v<Component, T>
     static T* Instantiate(const T& component, Transform* parent = nullptr);
     // Builds a new object tree from a template (ObjectTemplate.h), under `parent` when given.
-    static GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
-    static GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
+    static Entity* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
+    static Entity* Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
                                    Transform* parent = nullptr);
 
     // The first component of type T on an active object, in creation order, or null.

@@ -156,12 +156,12 @@ private:
 struct PendingRead {
     Component* component;
     const ObjectTemplate::ComponentEntry* entry;
-    GameObject* object;
+    Entity* object;
 };
 
-GameObject* Build(const ObjectTemplate::Node& node, Transform* parent, const std::string& source,
+Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::string& source,
                   std::vector<PendingRead>& reads) {
-    GameObject* object = GameObject::Create(node.name);
+    Entity* object = Entity::Create(node.name);
     object->SetTag(node.tag);
     object->SetLayer(node.layer);
     object->SetActive(node.active);
@@ -190,11 +190,11 @@ GameObject* Build(const ObjectTemplate::Node& node, Transform* parent, const std
     return object;
 }
 
-GameObject* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, const Vector3* position,
+Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, const Vector3* position,
                                 const Quaternion* rotation) {
     detail::ActivationHold hold;
     std::vector<PendingRead> reads;
-    GameObject* root = Build(original.root(), parent, original.source(), reads);
+    Entity* root = Build(original.root(), parent, original.source(), reads);
     root->SetName(original.root().name + "(Clone)");
     if (position) {
         root->transform()->SetPosition(*position);
@@ -253,11 +253,11 @@ std::shared_ptr<const ObjectTemplate> ObjectTemplate::Load(std::string_view path
     return std::make_shared<const ObjectTemplate>(std::move(*loaded));
 }
 
-GameObject* Object::Instantiate(const ObjectTemplate& original, Transform* parent) {
+Entity* Object::Instantiate(const ObjectTemplate& original, Transform* parent) {
     return InstantiateTemplate(original, parent, nullptr, nullptr);
 }
 
-GameObject* Object::Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
+Entity* Object::Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
     return InstantiateTemplate(original, parent, &position, &rotation);
 }

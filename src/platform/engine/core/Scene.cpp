@@ -16,13 +16,13 @@ std::string Scene::name() const {
     return record ? record->name : std::string();
 }
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
+std::vector<Entity*> Scene::GetRootEntities() const {
     if (!isLoaded()) {
         return {};
     }
     return detail::ObjectAccess::RootsOf(handle_);
 }
 
-int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+int Scene::rootCount() const { return static_cast<int>(GetRootEntities().size()); }
 
 }  // namespace torvane::platform::engine

@@ -5,7 +5,7 @@
 
 namespace torvane::platform::engine {
 
-class GameObject;
+class Entity;
 
 enum class LoadSceneMode { Single, Additive };
 
@@ -23,7 +23,7 @@ public:
     int handle() const { return handle_; }
 
     // The top-level objects of the scene, in creation order.
-    std::vector<GameObject*> GetRootGameObjects() const;
+    std::vector<Entity*> GetRootEntities() const;
     int rootCount() const;
 
     bool operator==(const Scene&) const = default;

@@ -6,7 +6,7 @@
 namespace torvane::platform::engine {
 
 RoutineHandle ScriptBehaviour::StartRoutine(Routine routine) {
-    if (!IsAlive() || !gameObject()->activeInHierarchy()) {
+    if (!IsAlive() || !entity()->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
     }

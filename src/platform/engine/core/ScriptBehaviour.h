@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/core/Behaviour.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Routine.h"
 #include "platform/engine/core/Transform.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Lifecycle.h"
 
 namespace torvane::platform::engine {
@@ -66,7 +66,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                         "': the new parent is destroyed or inside its own subtree.");
         return;
     }
-    int scene = detail::ObjectAccess::SceneOf(*gameObject());
+    int scene = detail::ObjectAccess::SceneOf(*entity());
     Vector3 worldPosition = position();
     Quaternion worldRotation = rotation();
     Vector3 worldScale = lossyScale();
@@ -77,7 +77,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
-        detail::ObjectAccess::SetScene(*gameObject(), scene);
+        detail::ObjectAccess::SetScene(*entity(), scene);
     }
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -86,7 +86,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = Vector3(DivideOrKeep(worldScale.x, parentScale.x), DivideOrKeep(worldScale.y, parentScale.y),
                               DivideOrKeep(worldScale.z, parentScale.z));
     }
-    detail::ObjectAccess::Sync(*gameObject());
+    detail::ObjectAccess::Sync(*entity());
 }
 
 void detail::ObjectAccess::CopyLocalPose(const Transform& from, Transform& to) {

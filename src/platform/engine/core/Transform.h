@@ -74,7 +74,7 @@ public:
     Transform* Find(std::string_view path) const;
 
 private:
-    friend class GameObject;
+    friend class Entity;
     friend struct detail::ObjectAccess;
 
     Transform() = default;

@@ -21,8 +21,8 @@ protected:
 };
 
 TEST_F(ApplicationTest, DeliversFocusAndPauseChangesToEnabledComponents) {
-    GameObject::Create()->AddComponent<LifecycleRecorder>(calls, "A");
-    GameObject::Create()->AddComponent<LifecycleRecorder>(calls, "Off")->SetEnabled(false);
+    Entity::Create()->AddComponent<LifecycleRecorder>(calls, "A");
+    Entity::Create()->AddComponent<LifecycleRecorder>(calls, "Off")->SetEnabled(false);
     calls.clear();
 
     Application::SetFocus(false);
@@ -39,8 +39,8 @@ TEST_F(ApplicationTest, QuitAtTheEndOfTheFrameDestroysEverythingAndStopsTheLoop)
     struct Quitter : ScriptBehaviour {
         void Update() override { Application::Quit(); }
     };
-    GameObject::Create()->AddComponent<LifecycleRecorder>(calls, "A");
-    GameObject::Create()->AddComponent<Quitter>();
+    Entity::Create()->AddComponent<LifecycleRecorder>(calls, "A");
+    Entity::Create()->AddComponent<Quitter>();
     calls.clear();
 
     MainLoop::RunFrame(0.02);

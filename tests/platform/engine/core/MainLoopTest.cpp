@@ -41,7 +41,7 @@ TEST_F(MainLoopTest, FixedStepsFollowTheAccumulator) {
     };
     for (const auto& test : cases) {
         World::Reset();
-        auto* counter = GameObject::Create()->AddComponent<StepCounter>();
+        auto* counter = Entity::Create()->AddComponent<StepCounter>();
         std::vector<int> steps;
         for (std::size_t i = 0; i < test.stepsPerFrame.size(); ++i) {
             int before = counter->fixedSteps;
@@ -53,7 +53,7 @@ TEST_F(MainLoopTest, FixedStepsFollowTheAccumulator) {
 }
 
 TEST_F(MainLoopTest, FixedTimeStandsStillBetweenSteps) {
-    auto* counter = GameObject::Create()->AddComponent<StepCounter>();
+    auto* counter = Entity::Create()->AddComponent<StepCounter>();
     for (int frame = 0; frame < 5; ++frame) {
         MainLoop::RunFrame(0.01);
     }
@@ -72,7 +72,7 @@ TEST_F(MainLoopTest, FixedTimeStandsStillBetweenSteps) {
 }
 
 TEST_F(MainLoopTest, TimeScaleScalesGameTimeButNotRealTime) {
-    auto* counter = GameObject::Create()->AddComponent<StepCounter>();
+    auto* counter = Entity::Create()->AddComponent<StepCounter>();
     Time::SetTimeScale(0.5f);
     MainLoop::RunFrame(0.04);
     EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
@@ -94,7 +94,7 @@ TEST_F(MainLoopTest, TimeScaleScalesGameTimeButNotRealTime) {
 }
 
 TEST_F(MainLoopTest, ALongFrameCountsAsTheMaximumAndCapsTheSteps) {
-    auto* counter = GameObject::Create()->AddComponent<StepCounter>();
+    auto* counter = Entity::Create()->AddComponent<StepCounter>();
     MainLoop::RunFrame(1.0);
     EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 3.0f);
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f);
@@ -116,7 +116,7 @@ TEST_F(MainLoopTest, HooksRunAtTheirPlaceInTheFrame) {
         void Update() override { order->push_back("Update"); }
         void LateUpdate() override { order->push_back("LateUpdate"); }
     };
-    GameObject::Create()->AddComponent<Probe>()->order = &order;
+    Entity::Create()->AddComponent<Probe>()->order = &order;
     MainLoop::earlyUpdate().Subscribe([&] { order.push_back("earlyUpdate"); });
     MainLoop::physicsStep().Subscribe([&] { order.push_back("physicsStep"); });
     MainLoop::render().Subscribe([&] { order.push_back("render"); });
@@ -133,7 +133,7 @@ TEST_F(MainLoopTest, RunGoesOnUntilTheApplicationQuits) {
             }
         }
     };
-    GameObject::Create()->AddComponent<QuitOnThirdFrame>();
+    Entity::Create()->AddComponent<QuitOnThirdFrame>();
     Application::SetTargetFrameRate(200);
     MainLoop::Run();
     EXPECT_EQ(Time::frameCount(), 3);

@@ -66,7 +66,7 @@ constexpr const char* kCar = R"({
 
 TEST_F(ObjectTemplateTest, BuildsTheTreeWithFieldsReadBeforeAwake) {
     ObjectTemplate car = Parse(kCar);
-    GameObject* root = Object::Instantiate(car);
+    Entity* root = Object::Instantiate(car);
 
     EXPECT_EQ(root->name(), "Car(Clone)");
     EXPECT_EQ(root->tag(), "Player");
@@ -82,11 +82,11 @@ TEST_F(ObjectTemplateTest, BuildsTheTreeWithFieldsReadBeforeAwake) {
     EXPECT_EQ(component->wheel->radius, 0.3f);
     EXPECT_EQ(component->wheel->transform(), root->transform()->Find("Body/Wheel"));
 
-    GameObject* lights = root->transform()->Find("Lights")->gameObject();
+    Entity* lights = root->transform()->Find("Lights")->entity();
     EXPECT_FALSE(lights->activeSelf());
     EXPECT_FALSE(lights->GetComponent<TemplateWheel>()->enabled());
 
-    GameObject* second = Object::Instantiate(car, Vector3(0, 0, 10), Quaternion::Identity());
+    Entity* second = Object::Instantiate(car, Vector3(0, 0, 10), Quaternion::Identity());
     EXPECT_NE(second, root);
     EXPECT_EQ(second->transform()->position(), Vector3(0, 0, 10));
     EXPECT_EQ(Object::FindObjectsOfType<TemplateCar>().size(), 2u);
@@ -126,7 +126,7 @@ TEST_F(ObjectTemplateTest, LeavesOutUnknownTypesAndKeepsComponentsWithBadFields)
         {"type": "NoSuchType"},
         {"type": "TemplateCar", "fields": {"topSpeed": "fast"}},
         {"type": "TemplateWheel", "fields": {"radius": 1.5}}]})");
-    GameObject* root = Object::Instantiate(broken);
+    Entity* root = Object::Instantiate(broken);
 
     EXPECT_TRUE(log.Contains("ObjectTemplate \"test\": unknown component type \"NoSuchType\" on \"Broken\""));
     EXPECT_TRUE(log.Contains("ObjectTemplate \"test\": fields of \"TemplateCar\" on \"Broken(Clone)\""));

@@ -35,7 +35,7 @@ class RoutineTest : public torvane::testing::FreshWorld {
 protected:
     void SetUp() override {
         FreshWorld::SetUp();
-        object = GameObject::Create("Host");
+        object = Entity::Create("Host");
         host = object->AddComponent<Host>();
         host->events = &events;
     }
@@ -55,7 +55,7 @@ protected:
         return matching;
     }
 
-    GameObject* object = nullptr;
+    Entity* object = nullptr;
     Host* host = nullptr;
     Events events;
 };
@@ -154,31 +154,31 @@ Routine Forever(bool* destroyed, int* resumes) {
 
 struct StopCase {
     const char* name;
-    std::function<void(GameObject&, Host&, const RoutineHandle&)> stop;
+    std::function<void(Entity&, Host&, const RoutineHandle&)> stop;
     bool stops;
     int resumes;
 };
 
 TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
     const StopCase cases[] = {
-        {"StopCoroutine", [](GameObject&, Host& h, const RoutineHandle& c) { h.StopRoutine(c); }, true, 2},
-        {"StopAllCoroutines", [](GameObject&, Host& h, const RoutineHandle&) { h.StopAllRoutines(); }, true, 2},
-        {"deactivated object", [](GameObject& o, Host&, const RoutineHandle&) { o.SetActive(false); }, true, 2},
+        {"StopCoroutine", [](Entity&, Host& h, const RoutineHandle& c) { h.StopRoutine(c); }, true, 2},
+        {"StopAllCoroutines", [](Entity&, Host& h, const RoutineHandle&) { h.StopAllRoutines(); }, true, 2},
+        {"deactivated object", [](Entity& o, Host&, const RoutineHandle&) { o.SetActive(false); }, true, 2},
         {"deactivated parent",
-         [](GameObject& o, Host&, const RoutineHandle&) {
-             auto* parent = GameObject::Create("Parent");
+         [](Entity& o, Host&, const RoutineHandle&) {
+             auto* parent = Entity::Create("Parent");
              o.transform()->SetParent(parent->transform());
              parent->SetActive(false);
          },
          true, 2},
-        {"destroyed behaviour", [](GameObject&, Host& h, const RoutineHandle&) { Object::DestroyImmediate(&h); }, true, 2},
+        {"destroyed behaviour", [](Entity&, Host& h, const RoutineHandle&) { Object::DestroyImmediate(&h); }, true, 2},
         // Destroy waits for the end of the frame, so the routine still runs once in it.
-        {"destroyed object", [](GameObject& o, Host&, const RoutineHandle&) { Object::Destroy(&o); }, true, 3},
-        {"disabled behaviour", [](GameObject&, Host& h, const RoutineHandle&) { h.SetEnabled(false); }, false, 4},
+        {"destroyed object", [](Entity& o, Host&, const RoutineHandle&) { Object::Destroy(&o); }, true, 3},
+        {"disabled behaviour", [](Entity&, Host& h, const RoutineHandle&) { h.SetEnabled(false); }, false, 4},
     };
     for (const auto& test : cases) {
         World::Reset();
-        auto* owner = GameObject::Create("Owner");
+        auto* owner = Entity::Create("Owner");
         auto* behaviour = owner->AddComponent<Host>();
         behaviour->events = &events;
         bool destroyed = false;

@@ -23,7 +23,7 @@ protected:
         // Each scene holds one object named after it, with a recorder labelled the same.
         for (const char* name : {"Garage", "Track", "Hud"}) {
             SceneManager::Register(name, [this, name](Scene) {
-                GameObject::Create(name)->AddComponent<LifecycleRecorder>(calls, name);
+                Entity::Create(name)->AddComponent<LifecycleRecorder>(calls, name);
                 calls.push_back(std::string("built ") + name);
             });
         }
@@ -40,7 +40,7 @@ protected:
     }
     static std::vector<std::string> RootNames(Scene scene) {
         std::vector<std::string> names;
-        for (auto* root : scene.GetRootGameObjects()) {
+        for (auto* root : scene.GetRootEntities()) {
             names.push_back(root->name());
         }
         return names;
@@ -50,10 +50,10 @@ protected:
 };
 
 TEST_F(SceneManagerTest, SingleLoadReplacesTheScenesButKeepsObjectsKeptAcrossLoads) {
-    auto* kept = GameObject::Create("App");
+    auto* kept = Entity::Create("App");
     Object::KeepAcrossSceneLoads(kept);
-    auto* loose = GameObject::Create("Loose");
-    Ref<GameObject> looseRef(loose);
+    auto* loose = Entity::Create("Loose");
+    Ref<Entity> looseRef(loose);
     EXPECT_EQ(kept->scene().name(), SceneManager::kKeepAcrossLoadsName);
     EXPECT_EQ(loose->scene(), SceneManager::GetActiveScene());
 
@@ -87,7 +87,7 @@ TEST_F(SceneManagerTest, AdditiveLoadsAddScenesThatUnloadOnTheirOwn) {
     EXPECT_EQ(SceneManager::sceneCount(), 2);
     EXPECT_EQ(SceneManager::GetSceneAt(1).name(), "Hud");
 
-    auto* spawned = GameObject::Create("Spawned");
+    auto* spawned = Entity::Create("Spawned");
     EXPECT_EQ(spawned->scene().name(), "Track");
 
     auto unload = SceneManager::UnloadSceneAsync("Hud");
@@ -116,7 +116,7 @@ Routine LoadInFrame(Calls* calls, std::shared_ptr<AsyncOperation>* operation) {
 
 TEST_F(SceneManagerTest, AsyncLoadAskedDuringAFrameCompletesAtTheEndOfTheNextOne) {
     struct Loader : ScriptBehaviour {};
-    auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
+    auto* loader = Entity::Create("Loader")->AddComponent<Loader>();
     std::shared_ptr<AsyncOperation> operation;
     loader->StartRoutine(LoadInFrame(&calls, &operation));
     EXPECT_EQ(Frame(), Calls{"asked"});
@@ -127,7 +127,7 @@ TEST_F(SceneManagerTest, AsyncLoadAskedDuringAFrameCompletesAtTheEndOfTheNextOne
 
 TEST_F(SceneManagerTest, AsyncLoadAskedBetweenFramesCompletesWithTheNextAndCanBeAwaited) {
     struct Loader : ScriptBehaviour {};
-    auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
+    auto* loader = Entity::Create("Loader")->AddComponent<Loader>();
     Object::KeepAcrossSceneLoads(loader);
     loader->StartRoutine(LoadAndWait(loader, &calls));
     EXPECT_EQ(calls, Calls{});

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "support/FreshWorld.h"
 #include "support/LogCapture.h"
@@ -12,7 +12,7 @@ namespace {
 class TransformTest : public torvane::testing::FreshWorld {
 protected:
     static Transform* Make(const char* name, Vector3 position, Vector3 euler, Vector3 scale, Transform* parent = nullptr) {
-        Transform* transform = GameObject::Create(name)->transform();
+        Transform* transform = Entity::Create(name)->transform();
         if (parent) {
             transform->SetParent(parent, false);
         }
@@ -95,7 +95,7 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalPose) {
     kept->SetParent(nullptr);
     ExpectNear(kept->position(), {1, 2, 3});
     ExpectNear(kept->localScale(), {1, 1, 1});
-    EXPECT_EQ(kept->gameObject()->scene(), parent->gameObject()->scene());
+    EXPECT_EQ(kept->entity()->scene(), parent->entity()->scene());
 }
 
 TEST_F(TransformTest, LookAtTurnsForwardToTheTarget) {

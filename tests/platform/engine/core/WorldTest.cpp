@@ -32,7 +32,7 @@ Routine Holds(bool* destroyed) {
 }
 
 TEST_F(WorldTest, ResetDestroysEverythingAndStartsTheClocksAgain) {
-    auto* recorder = GameObject::Create()->AddComponent<LifecycleRecorder>(calls, "A");
+    auto* recorder = Entity::Create()->AddComponent<LifecycleRecorder>(calls, "A");
     bool routineDestroyed = false;
     recorder->StartRoutine(Holds(&routineDestroyed));
     SceneManager::Register("Track", [](Scene) {});

@@ -17,7 +17,7 @@ namespace {
 using Calls = std::vector<std::string>;
 using testing::LifecycleRecorder;
 
-class GameObjectTest : public torvane::testing::FreshWorld {
+class EntityTest : public torvane::testing::FreshWorld {
 protected:
     // Runs one frame of exactly one fixed step and answers the calls it produced.
     Calls Frame() {
@@ -28,8 +28,8 @@ protected:
     Calls calls;
 };
 
-TEST_F(GameObjectTest, CallsTheLifecycleInTheEngineOrder) {
-    auto* object = GameObject::Create("Car");
+TEST_F(EntityTest, CallsTheLifecycleInTheEngineOrder) {
+    auto* object = Entity::Create("Car");
     auto* recorder = object->AddComponent<LifecycleRecorder>(calls, "A");
     EXPECT_EQ(calls, (Calls{"A.Awake", "A.OnEnable"}));
 
@@ -49,8 +49,8 @@ TEST_F(GameObjectTest, CallsTheLifecycleInTheEngineOrder) {
     EXPECT_FALSE(handle);
 }
 
-TEST_F(GameObjectTest, AwakensOnActivationAndStartsOnlyEnabledComponents) {
-    auto* object = GameObject::Create();
+TEST_F(EntityTest, AwakensOnActivationAndStartsOnlyEnabledComponents) {
+    auto* object = Entity::Create();
     object->SetActive(false);
     auto* first = object->AddComponent<LifecycleRecorder>(calls, "A");
     auto* second = object->AddComponent<LifecycleRecorder>(calls, "B");
@@ -70,9 +70,9 @@ TEST_F(GameObjectTest, AwakensOnActivationAndStartsOnlyEnabledComponents) {
     EXPECT_TRUE(first->isActiveAndEnabled());
 }
 
-TEST_F(GameObjectTest, ActivityFollowsTheParents) {
-    auto* parent = GameObject::Create("Parent");
-    auto* child = GameObject::Create("Child");
+TEST_F(EntityTest, ActivityFollowsTheParents) {
+    auto* parent = Entity::Create("Parent");
+    auto* child = Entity::Create("Child");
     child->transform()->SetParent(parent->transform());
     child->AddComponent<LifecycleRecorder>(calls, "C");
     calls.clear();
@@ -100,13 +100,13 @@ struct Spawner : ScriptBehaviour {
     void Update() override {
         if (!spawned) {
             spawned = true;
-            gameObject()->AddComponent<LifecycleRecorder>(*calls, "New");
+            entity()->AddComponent<LifecycleRecorder>(*calls, "New");
         }
     }
 };
 
-TEST_F(GameObjectTest, ComponentAddedDuringUpdateStartsOnTheNextFrame) {
-    auto* spawner = GameObject::Create()->AddComponent<Spawner>();
+TEST_F(EntityTest, ComponentAddedDuringUpdateStartsOnTheNextFrame) {
+    auto* spawner = Entity::Create()->AddComponent<Spawner>();
     spawner->calls = &calls;
     EXPECT_EQ(Frame(), (Calls{"New.Awake", "New.OnEnable"}));
     EXPECT_EQ(Frame(), (Calls{"New.Start", "New.FixedUpdate", "New.Update", "New.LateUpdate"}));
@@ -114,19 +114,19 @@ TEST_F(GameObjectTest, ComponentAddedDuringUpdateStartsOnTheNextFrame) {
 
 struct SelfDestroyer : ScriptBehaviour {
     bool* aliveInLateUpdate = nullptr;
-    void Update() override { Destroy(gameObject()); }
+    void Update() override { Destroy(entity()); }
     void LateUpdate() override { *aliveInLateUpdate = IsAlive(); }
 };
 
-TEST_F(GameObjectTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
-    auto* object = GameObject::Create("Doomed");
+TEST_F(EntityTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
+    auto* object = Entity::Create("Doomed");
     bool aliveInLateUpdate = false;
     object->AddComponent<SelfDestroyer>()->aliveInLateUpdate = &aliveInLateUpdate;
-    auto* child = GameObject::Create("Child");
+    auto* child = Entity::Create("Child");
     child->transform()->SetParent(object->transform());
     child->AddComponent<LifecycleRecorder>(calls, "Child");
-    Ref<GameObject> objectRef(object);
-    Ref<GameObject> childRef(child);
+    Ref<Entity> objectRef(object);
+    Ref<Entity> childRef(child);
 
     Calls frame = Frame();
     EXPECT_TRUE(aliveInLateUpdate);
@@ -139,9 +139,9 @@ TEST_F(GameObjectTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     EXPECT_THROW(objectRef->name(), std::logic_error);
 }
 
-TEST_F(GameObjectTest, DestroyImmediateRunsAtOnceAndTransformsCannotBeDestroyed) {
+TEST_F(EntityTest, DestroyImmediateRunsAtOnceAndTransformsCannotBeDestroyed) {
     torvane::testing::LogCapture log;
-    auto* object = GameObject::Create("Box");
+    auto* object = Entity::Create("Box");
     auto* recorder = object->AddComponent<LifecycleRecorder>(calls, "A");
     Ref<LifecycleRecorder> handle(recorder);
     calls.clear();
@@ -161,9 +161,9 @@ struct Faulty : ScriptBehaviour {
     void Awake() override { throw std::runtime_error("Duplicated manager"); }
 };
 
-TEST_F(GameObjectTest, AnEscapingExceptionIsLoggedAndTheFrameGoesOn) {
+TEST_F(EntityTest, AnEscapingExceptionIsLoggedAndTheFrameGoesOn) {
     torvane::testing::LogCapture log;
-    auto* object = GameObject::Create();
+    auto* object = Entity::Create();
     auto* faulty = object->AddComponent<Faulty>();
     object->AddComponent<LifecycleRecorder>(calls, "A");
 
@@ -175,27 +175,27 @@ TEST_F(GameObjectTest, AnEscapingExceptionIsLoggedAndTheFrameGoesOn) {
 struct Marker : ScriptBehaviour {};
 struct OtherMarker : ScriptBehaviour {};
 
-TEST_F(GameObjectTest, FindsActiveObjectsByTypeAndTagInCreationOrder) {
+TEST_F(EntityTest, FindsActiveObjectsByTypeAndTagInCreationOrder) {
     torvane::testing::LogCapture log;
-    auto* hidden = GameObject::Create("Hidden");
+    auto* hidden = Entity::Create("Hidden");
     hidden->AddComponent<Marker>();
     hidden->SetTag("Spawn");
     hidden->SetActive(false);
-    auto* first = GameObject::Create("First");
+    auto* first = Entity::Create("First");
     auto* firstMarker = first->AddComponent<Marker>();
     first->SetTag("Spawn");
-    auto* second = GameObject::Create("Second");
+    auto* second = Entity::Create("Second");
     auto* secondMarker = second->AddComponent<Marker>();
     second->SetTag("Spawn");
 
-    EXPECT_EQ(GameObject::Create()->tag(), "Untagged");
+    EXPECT_EQ(Entity::Create()->tag(), "Untagged");
     EXPECT_EQ(Object::FindObjectOfType<Marker>(), firstMarker);
     EXPECT_EQ(Object::FindObjectsOfType<Marker>(), (std::vector<Marker*>{firstMarker, secondMarker}));
     EXPECT_EQ(Object::FindObjectsOfType<Marker>(true).size(), 3u);
     EXPECT_EQ(Object::FindObjectOfType<OtherMarker>(), nullptr);
-    EXPECT_EQ(GameObject::FindWithTag("Spawn"), first);
-    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Spawn"), (std::vector<GameObject*>{first, second}));
-    EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+    EXPECT_EQ(Entity::FindWithTag("Spawn"), first);
+    EXPECT_EQ(Entity::FindEntitiesWithTag("Spawn"), (std::vector<Entity*>{first, second}));
+    EXPECT_EQ(Entity::FindWithTag("Nothing"), nullptr);
 
     first->SetLayer(31);
     first->SetLayer(32);
@@ -210,13 +210,13 @@ struct Wheel : ScriptBehaviour {
 struct Car : ScriptBehaviour {
     float topSpeed = 0.0f;
     Ref<Wheel> wheel;
-    Ref<GameObject> outside;
+    Ref<Entity> outside;
     float speedSeenInAwake = -1.0f;
     bool wheelWasMappedInAwake = false;
 
     void Awake() override {
         speedSeenInAwake = topSpeed;
-        wheelWasMappedInAwake = wheel && wheel->gameObject()->transform()->parent() == transform();
+        wheelWasMappedInAwake = wheel && wheel->entity()->transform()->parent() == transform();
     }
     void OnCloned(const CloneMap& map) override {
         wheel = map.Map(wheel);
@@ -228,15 +228,15 @@ struct Unique : ScriptBehaviour {
     std::unique_ptr<int> value;
 };
 
-TEST_F(GameObjectTest, InstantiateCopiesTheTreeBeforeAnyAwakeOfTheCopy) {
+TEST_F(EntityTest, InstantiateCopiesTheTreeBeforeAnyAwakeOfTheCopy) {
     torvane::testing::LogCapture log;
-    auto* world = GameObject::Create("World");
-    auto* original = GameObject::Create("Car");
+    auto* world = Entity::Create("World");
+    auto* original = Entity::Create("Car");
     original->SetTag("Player");
     original->SetLayer(8);
     auto* car = original->AddComponent<Car>();
     car->topSpeed = 42.0f;
-    auto* wheelObject = GameObject::Create("Wheel");
+    auto* wheelObject = Entity::Create("Wheel");
     wheelObject->transform()->SetParent(original->transform());
     car->wheel = wheelObject->AddComponent<Wheel>();
     car->wheel->radius = 0.3f;
@@ -249,7 +249,7 @@ TEST_F(GameObjectTest, InstantiateCopiesTheTreeBeforeAnyAwakeOfTheCopy) {
     EXPECT_NE(copy, car);
     EXPECT_EQ(copy->name(), "Car(Clone)");
     EXPECT_EQ(copy->tag(), "Player");
-    EXPECT_EQ(copy->gameObject()->layer(), 8);
+    EXPECT_EQ(copy->entity()->layer(), 8);
     EXPECT_EQ(copy->speedSeenInAwake, 42.0f);
     EXPECT_TRUE(copy->wheelWasMappedInAwake);
     EXPECT_EQ(copy->wheel->radius, 0.3f);

@@ -1,4 +1,4 @@
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Entity.h"
 
 #include "platform/engine/core/Lifecycle.h"
 #include "platform/engine/core/SceneManager.h"
@@ -6,19 +6,19 @@
 
 namespace torvane::platform::engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+Entity::Entity(std::string name) : name_(std::move(name)) {}
 
-GameObject* GameObject::Create(std::string name) {
+Entity* Entity::Create(std::string name) {
     auto& engine = detail::Engine();
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
-    GameObject* created = object.get();
+    std::unique_ptr<Entity> object(new Entity(std::move(name)));
+    Entity* created = object.get();
     created->sceneHandle_ = engine.scenes.building ? engine.scenes.building : SceneManager::GetActiveScene().handle();
     engine.objects.objects.push_back(std::move(object));
     created->AttachComponent(std::unique_ptr<Component>(new Transform()), nullptr);
     return created;
 }
 
-void GameObject::SetLayer(int layer) {
+void Entity::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Debug::LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
@@ -26,12 +26,12 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-bool GameObject::activeInHierarchy() const {
+bool Entity::activeInHierarchy() const {
     if (!IsAlive()) {
         return false;
     }
     for (const Transform* at = transform_; at; at = at->parent_) {
-        const GameObject* object = at->gameObject_;
+        const Entity* object = at->entity_;
         if (!object->activeSelf_ || object->destroying_) {
             return false;
         }
@@ -39,7 +39,7 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool active) {
+void Entity::SetActive(bool active) {
     if (activeSelf_ == active || !IsAlive()) {
         return;
     }
@@ -47,11 +47,11 @@ void GameObject::SetActive(bool active) {
     detail::ObjectAccess::Sync(*this);
 }
 
-Scene GameObject::scene() const { return Scene(detail::ObjectAccess::SceneOf(*this)); }
+Scene Entity::scene() const { return Scene(detail::ObjectAccess::SceneOf(*this)); }
 
-Component* GameObject::AttachComponent(std::unique_ptr<Component> component, Component::Cloner cloner) {
+Component* Entity::AttachComponent(std::unique_ptr<Component> component, Component::Cloner cloner) {
     Component* attached = component.get();
-    attached->gameObject_ = this;
+    attached->entity_ = this;
     attached->cloner_ = cloner;
     if (!transform_) {
         transform_ = static_cast<Transform*>(attached);
@@ -61,7 +61,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, Com
     return attached;
 }
 
-bool GameObject::VisitHierarchy(bool includeInactive, const std::function<bool(Component&)>& visit) const {
+bool Entity::VisitHierarchy(bool includeInactive, const std::function<bool(Component&)>& visit) const {
     if (!IsAlive() || (!includeInactive && !activeInHierarchy())) {
         return true;
     }
@@ -71,14 +71,14 @@ bool GameObject::VisitHierarchy(bool includeInactive, const std::function<bool(C
         }
     }
     for (const Transform* child : transform_->children_) {
-        if (!child->gameObject_->VisitHierarchy(includeInactive, visit)) {
+        if (!child->entity_->VisitHierarchy(includeInactive, visit)) {
             return false;
         }
     }
     return true;
 }
 
-void GameObject::DestroyNow() {
+void Entity::DestroyNow() {
     if (destroying_ || !IsAlive()) {
         return;
     }
@@ -95,9 +95,9 @@ void GameObject::DestroyNow() {
             }
         }
     }
-    std::vector<Ref<GameObject>> children;
+    std::vector<Ref<Entity>> children;
     for (Transform* child : transform_->children_) {
-        children.emplace_back(child->gameObject_);
+        children.emplace_back(child->entity_);
     }
     for (const auto& child : children) {
         if (child) {
@@ -115,7 +115,7 @@ void GameObject::DestroyNow() {
     detail::Engine().objects.sweepNeeded = true;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
+Entity* Entity::FindWithTag(std::string_view tag) {
     for (const auto& object : detail::Engine().objects.objects) {
         if (object->tag_ == tag && object->activeInHierarchy()) {
             return object.get();
@@ -124,8 +124,8 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     return nullptr;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> found;
+std::vector<Entity*> Entity::FindEntitiesWithTag(std::string_view tag) {
+    std::vector<Entity*> found;
     for (const auto& object : detail::Engine().objects.objects) {
         if (object->tag_ == tag && object->activeInHierarchy()) {
             found.push_back(object.get());

@@ -16,11 +16,11 @@ namespace torvane::platform::engine {
 // An object of the scene: a name, a tag, a layer, an active flag and a list of components,
 // the first of which is always its Transform. New objects go into the active scene (or the
 // scene being loaded) at the top level.
-class GameObject final : public Object {
+class Entity final : public Object {
 public:
     static constexpr const char* kUntagged = "Untagged";
 
-    static GameObject* Create(std::string name = "New Game Object");
+    static Entity* Create(std::string name = "New Game Object");
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -56,8 +56,8 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Active objects only, in creation order.
-    static GameObject* FindWithTag(std::string_view tag);
-    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    static Entity* FindWithTag(std::string_view tag);
+    static std::vector<Entity*> FindEntitiesWithTag(std::string_view tag);
 
 private:
     friend class Component;
@@ -65,7 +65,7 @@ private:
     friend class Transform;
     friend struct detail::ObjectAccess;
 
-    explicit GameObject(std::string name);
+    explicit Entity(std::string name);
 
     Component* AttachComponent(std::unique_ptr<Component> component, Component::Cloner cloner);
     // Walks the live components of this object and its descendants until `visit` answers false.
@@ -84,14 +84,14 @@ private:
 };
 
 template <class T, class... Args>
-T* GameObject::AddComponent(Args&&... args) {
+T* Entity::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be added");
     static_assert(!std::is_same_v<T, Transform>, "every game object has exactly one Transform");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* added = component.get();
     Component::Cloner cloner = nullptr;
     if constexpr (std::is_copy_constructible_v<T>) {
-        cloner = [](const Component& original, GameObject& target) -> Component* {
+        cloner = [](const Component& original, Entity& target) -> Component* {
             return target.AttachComponent(std::make_unique<T>(static_cast<const T&>(original)), original.cloner_);
         };
     }
@@ -100,7 +100,7 @@ T* GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
-T* GameObject::GetComponent() const {
+T* Entity::GetComponent() const {
     for (const auto& component : components_) {
         if (component->IsAlive()) {
             if (auto* match = dynamic_cast<T*>(component.get())) {
@@ -112,7 +112,7 @@ T* GameObject::GetComponent() const {
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
+std::vector<T*> Entity::GetComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
         if (component->IsAlive()) {
@@ -125,7 +125,7 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+T* Entity::GetComponentInChildren(bool includeInactive) const {
     T* found = nullptr;
     VisitHierarchy(includeInactive, [&](Component& component) {
         found = dynamic_cast<T*>(&component);
@@ -135,7 +135,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> Entity::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
     VisitHierarchy(includeInactive, [&](Component& component) {
         if (auto* match = dynamic_cast<T*>(&component)) {
@@ -148,22 +148,22 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* Component::GetComponent() const {
-    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+    return entity_ ? entity_->GetComponent<T>() : nullptr;
 }
 
 template <class T>
 std::vector<T*> Component::GetComponents() const {
-    return gameObject_ ? gameObject_->GetComponents<T>() : std::vector<T*>{};
+    return entity_ ? entity_->GetComponents<T>() : std::vector<T*>{};
 }
 
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
-    return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;
+    return entity_ ? entity_->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
 
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return gameObject_ ? gameObject_->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+    return entity_ ? entity_->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
 }
 
 }  // namespace torvane::platform::engine
