@@ -15,7 +15,7 @@ public:
     // The known instance; when there is none (or it was destroyed), the first T on an
     // active object of the loaded scenes, remembered from then on. Null when there is none.
     static T* Instance() {
-        if (!_instance) _instance = platform::engine::Object::FindObjectOfType<T>();
+        if (!_instance) _instance = platform::engine::Object::FindFirstOfType<T>();
         return _instance.Get();
     }
 

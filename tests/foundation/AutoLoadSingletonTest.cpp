@@ -66,14 +66,14 @@ TEST_F(AutoLoadSingletonTest, ManagerIsACopyOfItsTemplateNamedAfterItsType) {
     EXPECT_EQ(audio->entity()->name(), "Oxbel.Modules.AudioModule");
     EXPECT_EQ(audio->entity()->scene().name(), platform::engine::SceneManager::kKeepAcrossLoadsName);
     EXPECT_EQ(AudioModule::Instance(), audio);
-    EXPECT_EQ(Object::FindObjectsOfType<AudioModule>().size(), 1u);
+    EXPECT_EQ(Object::FindAllOfType<AudioModule>().size(), 1u);
 }
 
 TEST_F(AutoLoadSingletonTest, MissingTemplateOrOneWithoutTheTypeMakesNothing) {
     EXPECT_EQ(AbsentModule::Instance(), nullptr);
     Write("Oxbel.Modules.BankModule", R"({"name": "Bank", "components": [{"type": "AudioModule", "fields": {"volume": 1}}]})");
     EXPECT_EQ(BankModule::Instance(), nullptr);
-    EXPECT_TRUE(Object::FindObjectsOfType<AudioModule>().empty());
+    EXPECT_TRUE(Object::FindAllOfType<AudioModule>().empty());
 }
 
 TEST_F(AutoLoadSingletonTest, CreateAsyncLoadsOnALaterFrameAndFailsOnANonTemplate) {

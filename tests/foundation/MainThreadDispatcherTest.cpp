@@ -150,7 +150,7 @@ TEST_F(MainThreadDispatcherObjectTest, AttachedObjectDrainsEachFrameAndSurvivesS
     using platform::engine::MainLoop;
     MainThreadDispatcher::Attach();
     MainThreadDispatcher::Attach();
-    const auto objects = platform::engine::Object::FindObjectsOfType<MainThreadDispatcherBehaviour>();
+    const auto objects = platform::engine::Object::FindAllOfType<MainThreadDispatcherBehaviour>();
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0]->entity()->name(), "Oxbel.Modules.MainThreadDispatcher");
     EXPECT_EQ(objects[0]->entity()->scene().name(), platform::engine::SceneManager::kKeepAcrossLoadsName);

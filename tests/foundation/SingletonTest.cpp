@@ -62,7 +62,7 @@ TEST_F(SingletonTest, AutoCreatedManagerIsMadeOnFirstReadNamedAfterItsTypeAndKep
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->entity()->name(), "Oxbel.Modules.ClockModule");
     EXPECT_EQ(ClockModule::Instance(), first);
-    EXPECT_EQ(Object::FindObjectsOfType<ClockModule>().size(), 1u);
+    EXPECT_EQ(Object::FindAllOfType<ClockModule>().size(), 1u);
 
     LoadOtherScene();
     EXPECT_EQ(ClockModule::Instance(), first);
@@ -84,7 +84,7 @@ TEST_F(SingletonTest, ResetDestroysTheInstanceAtOnce) {
     RegionModule::Instance();
     RegionModule::Reset();
     EXPECT_FALSE(RegionModule::IsValid());
-    EXPECT_TRUE(Object::FindObjectsOfType<RegionModule>().empty());
+    EXPECT_TRUE(Object::FindAllOfType<RegionModule>().empty());
 }
 
 TEST_F(SingletonTest, SecondManagerFailsAsDuplicatedAndTheFirstStays) {
@@ -111,7 +111,7 @@ TEST_F(SingletonTest, NothingIsMadeOnceTheApplicationBeganToQuit) {
     Application::Quit();
     EXPECT_FALSE(ShutdownModule::IsValid());
     EXPECT_EQ(ShutdownModule::Instance(), nullptr);
-    EXPECT_TRUE(Object::FindObjectsOfType<ShutdownModule>().empty());
+    EXPECT_TRUE(Object::FindAllOfType<ShutdownModule>().empty());
 }
 
 }  // namespace

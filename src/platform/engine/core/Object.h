@@ -66,7 +66,7 @@ public:
 
     // The first component of type T on an active object, in creation order, or null.
     template <class T>
-    static T* FindObjectOfType(bool includeInactive = false) {
+    static T* FindFirstOfType(bool includeInactive = false) {
         T* found = nullptr;
         detail::VisitComponents(includeInactive, [&](Component& component) {
             found = dynamic_cast<T*>(&component);
@@ -75,7 +75,7 @@ public:
         return found;
     }
     template <class T>
-    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    static std::vector<T*> FindAllOfType(bool includeInactive = false) {
         std::vector<T*> found;
         detail::VisitComponents(includeInactive, [&](Component& component) {
             if (auto* match = dynamic_cast<T*>(&component)) {

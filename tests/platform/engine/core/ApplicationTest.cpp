@@ -49,7 +49,7 @@ TEST_F(ApplicationTest, QuitAtTheEndOfTheFrameDestroysEverythingAndStopsTheLoop)
     EXPECT_FALSE(Application::isPlaying());
     MainLoop::RunFrame(0.02);
     EXPECT_EQ(Time::frameCount(), 1);
-    EXPECT_EQ(Object::FindObjectOfType<LifecycleRecorder>(true), nullptr);
+    EXPECT_EQ(Object::FindFirstOfType<LifecycleRecorder>(true), nullptr);
 }
 
 }  // namespace

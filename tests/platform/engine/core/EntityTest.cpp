@@ -135,7 +135,7 @@ TEST_F(EntityTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     EXPECT_FALSE(objectRef);
     EXPECT_FALSE(childRef);
     EXPECT_TRUE(objectRef == nullptr);
-    EXPECT_EQ(Object::FindObjectOfType<SelfDestroyer>(), nullptr);
+    EXPECT_EQ(Object::FindFirstOfType<SelfDestroyer>(), nullptr);
     EXPECT_THROW(objectRef->name(), std::logic_error);
 }
 
@@ -189,10 +189,10 @@ TEST_F(EntityTest, FindsActiveObjectsByTypeAndTagInCreationOrder) {
     second->SetTag("Spawn");
 
     EXPECT_EQ(Entity::Create()->tag(), "Untagged");
-    EXPECT_EQ(Object::FindObjectOfType<Marker>(), firstMarker);
-    EXPECT_EQ(Object::FindObjectsOfType<Marker>(), (std::vector<Marker*>{firstMarker, secondMarker}));
-    EXPECT_EQ(Object::FindObjectsOfType<Marker>(true).size(), 3u);
-    EXPECT_EQ(Object::FindObjectOfType<OtherMarker>(), nullptr);
+    EXPECT_EQ(Object::FindFirstOfType<Marker>(), firstMarker);
+    EXPECT_EQ(Object::FindAllOfType<Marker>(), (std::vector<Marker*>{firstMarker, secondMarker}));
+    EXPECT_EQ(Object::FindAllOfType<Marker>(true).size(), 3u);
+    EXPECT_EQ(Object::FindFirstOfType<OtherMarker>(), nullptr);
     EXPECT_EQ(Entity::FindWithTag("Spawn"), first);
     EXPECT_EQ(Entity::FindEntitiesWithTag("Spawn"), (std::vector<Entity*>{first, second}));
     EXPECT_EQ(Entity::FindWithTag("Nothing"), nullptr);

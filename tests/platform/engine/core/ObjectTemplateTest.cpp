@@ -89,7 +89,7 @@ TEST_F(ObjectTemplateTest, BuildsTheTreeWithFieldsReadBeforeAwake) {
     Entity* second = Object::Instantiate(car, Vector3(0, 0, 10), Quaternion::Identity());
     EXPECT_NE(second, root);
     EXPECT_EQ(second->transform()->position(), Vector3(0, 0, 10));
-    EXPECT_EQ(Object::FindObjectsOfType<TemplateCar>().size(), 2u);
+    EXPECT_EQ(Object::FindAllOfType<TemplateCar>().size(), 2u);
 }
 
 TEST_F(ObjectTemplateTest, RejectsMisshapenTemplatesNamingThePlace) {

@@ -50,7 +50,7 @@ TEST_F(WorldTest, ResetDestroysEverythingAndStartsTheClocksAgain) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Untitled");
     EXPECT_EQ(SceneManager::sceneCount(), 1);
-    EXPECT_EQ(Object::FindObjectOfType<LifecycleRecorder>(true), nullptr);
+    EXPECT_EQ(Object::FindFirstOfType<LifecycleRecorder>(true), nullptr);
 }
 
 }  // namespace
