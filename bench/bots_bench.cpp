@@ -7,7 +7,7 @@
 #include "support/CarRig.h"
 #include "support/PhysicsDrivenCar.h"
 #include "driving/bots/StateMachineBotHandler.h"
-#include "foundation/FiniteArray.h"
+#include "foundation/containers/FiniteArray.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Resources.h"
 #include "simulation/physics/DynamicCollisionSolver.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "BuildInfoResource.h"
-#include "foundation/BuildInfoData.h"
-#include "foundation/LocalizationManager.h"
+#include "foundation/identity/BuildInfoData.h"
+#include "foundation/text/LocalizationManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/ApplicationPaths.h"
 #include "platform/engine/services/PreferenceStore.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/FiniteArray.h"
+#include "foundation/containers/FiniteArray.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/UserInput.h"
 #include "simulation/physics/CarPhysics.h"

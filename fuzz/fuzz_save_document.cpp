@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/Exceptions.h"
-#include "foundation/SaveDocument.h"
+#include "foundation/core/Exceptions.h"
+#include "foundation/save/SaveDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using torvane::SaveDocument;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/BuildInfo.h"
+#include "foundation/identity/BuildInfo.h"
 #include "race/match/HeadlessRace.h"
 
 namespace {

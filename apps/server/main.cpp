@@ -2,7 +2,7 @@
 #include <exception>
 #include <string_view>
 
-#include "foundation/BuildInfo.h"
+#include "foundation/identity/BuildInfo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/services/ApplicationPaths.h"
 
 namespace torvane {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/OrderedMap.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

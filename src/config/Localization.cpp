@@ -1,6 +1,6 @@
 #include "config/Localization.h"
 
-#include "foundation/LocalizationManager.h"
+#include "foundation/text/LocalizationManager.h"
 
 namespace torvane {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/FiniteArray.h"
+#include "foundation/containers/FiniteArray.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "race/AGameController.h"
 #include "race/CarSpawner.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

@@ -1,7 +1,7 @@
 #include "race/GameControllerFactory.h"
 
 #include "config/json/EnumText.h"
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 #include "platform/engine/core/Entity.h"
 #include "race/TimeTrialGameController.h"
 #include "race/TutorialGameController.h"

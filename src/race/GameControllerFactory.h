@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/game/GameMode.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 #include "race/AGameController.h"
 
 namespace torvane {

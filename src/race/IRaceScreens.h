@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

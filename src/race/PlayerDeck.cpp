@@ -1,7 +1,7 @@
 #include "race/PlayerDeck.h"
 
 #include "config/database/ConfigDatabase.h"
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 
 namespace torvane {
 

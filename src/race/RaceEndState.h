@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/game/GameMode.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "driving/input/IHudInputController.h"
-#include "foundation/ClientIdMap.h"
+#include "foundation/containers/ClientIdMap.h"
 #include "race/IRaceScreens.h"
 #include "race/hud/IHudCommonController.h"
 #include "race/hud/IHudVersusController.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "config/game/RubberBand.h"
-#include "foundation/ClientIdMap.h"
+#include "foundation/containers/ClientIdMap.h"
 #include "race/RaceState.h"
 
 namespace torvane {

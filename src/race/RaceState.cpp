@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 
 namespace torvane {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

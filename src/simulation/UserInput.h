@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "config/game/PhysicsStatsFactor.h"
-#include "foundation/IMessageBase.h"
+#include "foundation/core/IMessageBase.h"
 #include "simulation/EngineTypes.h"
 
 namespace torvane {

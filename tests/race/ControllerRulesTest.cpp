@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 #include "platform/engine/core/Entity.h"
 #include "race/GameControllerFactory.h"
 #include "race/RaceRanking.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <sstream>
 
-#include "foundation/MainThreadDispatcher.h"
-#include "foundation/TaskScheduler.h"
+#include "foundation/tasks/MainThreadDispatcher.h"
+#include "foundation/tasks/TaskScheduler.h"
 #include "race/match/HeadlessRace.h"
 
 namespace torvane {

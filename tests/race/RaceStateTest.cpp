@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/ByteReader.h"
-#include "foundation/ByteWriter.h"
-#include "foundation/Exceptions.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/core/ByteWriter.h"
+#include "foundation/core/Exceptions.h"
 #include "race/MatchConfig.h"
 #include "race/RaceState.h"
 

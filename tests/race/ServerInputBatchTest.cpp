@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "foundation/ByteReader.h"
-#include "foundation/ByteWriter.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/core/ByteWriter.h"
 #include "simulation/car/PlayerCarController.h"
 #include "simulation/car/ServerInputGuard.h"
 #include "simulation/physics/CarInfo.h"

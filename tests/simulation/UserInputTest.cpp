@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/ByteReader.h"
-#include "foundation/ByteWriter.h"
-#include "foundation/Exceptions.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/core/ByteWriter.h"
+#include "foundation/core/Exceptions.h"
 #include "simulation/UserInput.h"
 #include "support/MathPrinters.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "driving/bots/StateMachineBotHandler.h"
-#include "foundation/FiniteArray.h"
-#include "foundation/UniqueId.h"
+#include "foundation/containers/FiniteArray.h"
+#include "foundation/core/UniqueId.h"
 #include "platform/engine/core/MainLoop.h"
 #include "simulation/car/RaceCarState.h"
 #include "simulation/physics/DynamicCollisionSolver.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/loading/IConfigLoader.h"
-#include "foundation/TaskCompletionSource.h"
+#include "foundation/tasks/TaskCompletionSource.h"
 
 namespace torvane::testing {
 

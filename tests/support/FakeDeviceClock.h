@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "foundation/DeviceClock.h"
+#include "foundation/time/DeviceClock.h"
 
 namespace torvane::testing {
 

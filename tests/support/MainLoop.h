@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "foundation/MainThreadDispatcher.h"
+#include "foundation/tasks/MainThreadDispatcher.h"
 
 namespace torvane::testing {
 

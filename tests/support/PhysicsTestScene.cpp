@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"
 
 namespace torvane {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/FiniteArray.h"
+#include "foundation/containers/FiniteArray.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/physics/SlipStreaming.h"
 #include "support/CarRig.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "foundation/ByteReader.h"
-#include "foundation/ByteWriter.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/core/ByteWriter.h"
 #include "platform/engine/core/Time.h"
 #include "simulation/car/RaceCarState.h"
 #include "simulation/physics/RigidBody.h"

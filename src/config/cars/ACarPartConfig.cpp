@@ -2,7 +2,7 @@
 
 #include "config/loading/ConfigCheck.h"
 #include "config/rewards/ProfileRewards.h"
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 
 #include "config/Localization.h"
 #include "config/loading/ConfigCheck.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 
 namespace torvane {
 

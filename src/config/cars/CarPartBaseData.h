@@ -14,8 +14,8 @@
 #include "config/game/GameData.h"
 #include "config/items/CollectibleItemData.h"
 #include "config/store/IWallet.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Exceptions.h"
+#include "foundation/core/Logger.h"
 
 namespace torvane {
 

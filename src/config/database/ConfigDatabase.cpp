@@ -8,7 +8,7 @@
 #include "config/files/MostRecentConfigLoader.h"
 #include "config/loading/ConfigLoadError.h"
 #include "config/loading/Injector.h"
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 #include "platform/engine/services/Random.h"
 
 namespace torvane {

@@ -23,7 +23,7 @@
 #include "config/loading/ResourceLoadable.h"
 #include "config/tours/TourData.h"
 #include "config/tours/TrackData.h"
-#include "foundation/Task.h"
+#include "foundation/tasks/Task.h"
 
 namespace torvane {
 

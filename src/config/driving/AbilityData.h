@@ -6,7 +6,7 @@
 
 #include "config/game/PhysicsStatsFactor.h"
 #include "config/json/JsonMapping.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

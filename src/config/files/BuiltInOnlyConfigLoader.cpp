@@ -1,6 +1,6 @@
 #include "config/files/BuiltInOnlyConfigLoader.h"
 
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 
 namespace torvane {
 

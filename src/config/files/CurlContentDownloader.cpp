@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "foundation/MainThreadDispatcher.h"
-#include "foundation/TaskCompletionSource.h"
+#include "foundation/tasks/MainThreadDispatcher.h"
+#include "foundation/tasks/TaskCompletionSource.h"
 
 namespace torvane {
 

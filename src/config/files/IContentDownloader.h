@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/Task.h"
+#include "foundation/tasks/Task.h"
 
 namespace torvane {
 

@@ -2,8 +2,8 @@
 
 #include "config/ConfigSettings.h"
 #include "config/files/ConfigChecksum.h"
-#include "foundation/Exceptions.h"
-#include "foundation/SaveFile.h"
+#include "foundation/core/Exceptions.h"
+#include "foundation/save/SaveFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/ApplicationPaths.h"
 #include "platform/engine/services/PreferenceStore.h"

@@ -8,7 +8,7 @@
 #include "config/game/GameMode.h"
 #include "config/items/ItemData.h"
 #include "config/json/JsonMapping.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

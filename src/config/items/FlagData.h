@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/json/JsonMapping.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

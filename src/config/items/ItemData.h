@@ -9,7 +9,7 @@
 
 #include "platform/engine/core/Event.h"
 #include "config/json/JsonMapping.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

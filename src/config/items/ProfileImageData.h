@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/json/JsonMapping.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/DateTime.h"
+#include "foundation/time/DateTime.h"
 
 namespace torvane {
 

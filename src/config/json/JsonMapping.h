@@ -22,7 +22,7 @@
 #include "config/OrderedMap.h"
 #include "config/json/DateTimeText.h"
 #include "config/json/EnumText.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

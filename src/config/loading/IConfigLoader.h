@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "foundation/Task.h"
-#include "foundation/TypeName.h"
+#include "foundation/tasks/Task.h"
+#include "foundation/core/TypeName.h"
 
 namespace torvane {
 

@@ -3,7 +3,7 @@
 #include <concepts>
 #include <memory>
 
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

@@ -12,9 +12,9 @@
 #include "config/loading/DataInjectDeserializer.h"
 #include "config/loading/IConfigLoader.h"
 #include "config/loading/InjectReceiver.h"
-#include "foundation/Logger.h"
-#include "foundation/Task.h"
-#include "foundation/TypeName.h"
+#include "foundation/core/Logger.h"
+#include "foundation/tasks/Task.h"
+#include "foundation/core/TypeName.h"
 
 namespace torvane {
 

@@ -7,7 +7,7 @@
 
 #include "config/json/JsonMapping.h"
 #include "config/loading/ConfigLoadError.h"
-#include "foundation/TypeName.h"
+#include "foundation/core/TypeName.h"
 #include "platform/engine/services/Resources.h"
 
 namespace torvane {

@@ -7,7 +7,7 @@
 
 #include "config/json/JsonMapping.h"
 #include "config/remote/SharedEvent.h"
-#include "foundation/Task.h"
+#include "foundation/tasks/Task.h"
 
 namespace torvane {
 

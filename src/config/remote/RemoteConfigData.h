@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/ModuleData.h"
+#include "foundation/singletons/ModuleData.h"
 
 namespace torvane {
 

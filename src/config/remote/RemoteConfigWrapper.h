@@ -5,7 +5,7 @@
 
 #include "config/remote/IRemoteConfig.h"
 #include "config/remote/RemoteConfig.h"
-#include "foundation/TaskCompletionSource.h"
+#include "foundation/tasks/TaskCompletionSource.h"
 
 namespace torvane {
 

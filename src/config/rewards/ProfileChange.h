@@ -4,7 +4,7 @@
 
 #include "config/rewards/CarPartIdentifier.h"
 #include "config/store/IReward.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

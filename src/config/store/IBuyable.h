@@ -5,7 +5,7 @@
 
 #include "config/store/BuyableInfo.h"
 #include "config/store/IReward.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane::Store {
 

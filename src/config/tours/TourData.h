@@ -7,7 +7,7 @@
 
 #include "config/game/RubberBandData.h"
 #include "config/json/JsonMapping.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/Event.h"
 #include "config/game/PhysicsStatsFactor.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

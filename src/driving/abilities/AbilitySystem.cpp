@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/RaceCarState.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "config/game/PhysicsStatsFactor.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

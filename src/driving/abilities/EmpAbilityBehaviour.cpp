@@ -7,7 +7,7 @@
 #include "driving/abilities/IAbilitiesStateController.h"
 #include "driving/abilities/RaceCarStateView.h"
 #include "driving/abilities/TrackGround.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "simulation/car/RaceCarState.h"
 
 namespace torvane {

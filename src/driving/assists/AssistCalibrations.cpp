@@ -1,6 +1,6 @@
 #include "driving/assists/AssistCalibrations.h"
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 
 namespace torvane {
 

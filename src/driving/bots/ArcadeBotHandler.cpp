@@ -5,7 +5,7 @@
 #include "driving/bots/BotSensing.h"
 #include "driving/bots/DecideReverseAction.h"
 #include "driving/bots/IdealSpeedAction.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/core/Time.h"
 
 namespace torvane {

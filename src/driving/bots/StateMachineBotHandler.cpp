@@ -4,7 +4,7 @@
 #include "driving/assists/IDrivenCar.h"
 #include "driving/bots/BotAIStateMachine.h"
 #include "driving/bots/IBotAIAction.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/core/Time.h"
 #include "simulation/car/RaceCarState.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/engine/core/Event.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

@@ -1,6 +1,6 @@
 #include "race/layers/LayerManager.h"
 
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 
 namespace torvane {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileRewards.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/core/Time.h"
 #include "race/ACircuitGameController.h"
 #include "race/GameControllerFactory.h"

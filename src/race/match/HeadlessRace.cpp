@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "config/database/ConfigDatabase.h"
-#include "foundation/MainThreadDispatcher.h"
+#include "foundation/tasks/MainThreadDispatcher.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"

@@ -10,7 +10,7 @@
 #include "config/game/GameData.h"
 #include "config/game/GameMode.h"
 #include "config/tours/TrackData.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 #include "race/match/ClientLocalMatch.h"
 
 namespace torvane {

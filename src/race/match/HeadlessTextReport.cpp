@@ -6,7 +6,7 @@
 
 #include "config/chests/ChestData.h"
 #include "config/tours/TrackData.h"
-#include "foundation/Utils.h"
+#include "foundation/core/Utils.h"
 
 namespace torvane {
 

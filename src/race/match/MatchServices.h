@@ -7,7 +7,7 @@
 
 #include "config/game/GameMode.h"
 #include "config/rewards/ProfileChange.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 #include "race/ITutorialAnalytics.h"
 
 namespace torvane {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 #include "race/RaceState.h"
 #include "race/rewards/IChestInventory.h"
 

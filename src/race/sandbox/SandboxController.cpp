@@ -3,7 +3,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "driving/bots/ArcadeBotHandler.h"
 #include "driving/bots/BotBehaviourConfig.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/core/Entity.h"
 #include "race/PlayerDeck.h"
 #include "race/layers/ClientLayerAssigner.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "config/game/PhysicsStatsFactor.h"
-#include "foundation/INetworkReader.h"
-#include "foundation/INetworkWriter.h"
+#include "foundation/core/INetworkReader.h"
+#include "foundation/core/INetworkWriter.h"
 #include "simulation/EngineTypes.h"
 
 namespace torvane {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/Exceptions.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Exceptions.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"

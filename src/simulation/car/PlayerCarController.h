@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/CircularList.h"
+#include "foundation/containers/CircularList.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "platform/engine/physics/RaycastHit.h"
 #include "simulation/car/ICar.h"

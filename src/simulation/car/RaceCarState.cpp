@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/UniqueIdNetExtensions.h"
+#include "foundation/core/UniqueIdNetExtensions.h"
 #include "simulation/WireChecks.h"
 
 namespace torvane {

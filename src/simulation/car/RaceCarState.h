@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/engine/core/Event.h"
-#include "foundation/INetworkReader.h"
-#include "foundation/INetworkWriter.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/INetworkReader.h"
+#include "foundation/core/INetworkWriter.h"
+#include "foundation/core/UniqueId.h"
 #include "simulation/car/CarState.h"
 
 namespace torvane {

@@ -7,7 +7,7 @@
 
 #include "config/cars/CarData.h"
 #include "config/game/PhysicsStatsFactor.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 #include "simulation/physics/PhysicsModifierData.h"
 
 namespace torvane {

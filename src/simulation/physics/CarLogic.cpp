@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "simulation/physics/CarDynamics.h"
 #include "simulation/physics/CarInfo.h"
 #include "simulation/physics/CarLogicCache.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"
 
 namespace torvane {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "foundation/FiniteArray.h"
+#include "foundation/containers/FiniteArray.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/ILayerAssigner.h"
 #include "simulation/physics/CollisionInfo.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "foundation/Utils.h"
+#include "foundation/core/Utils.h"
 #include "platform/engine/physics/RaycastHit.h"
 
 namespace torvane {

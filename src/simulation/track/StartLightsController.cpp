@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/core/CloneMap.h"
 #include "platform/engine/core/Time.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/math/MathHelpers.h"
 #include "platform/engine/services/Resources.h"
 #include "simulation/track/CubicBezierKD.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 #include "simulation/track/BuiltTrack.h"
 #include "simulation/track/TrackDefinition.h"
 #include "simulation/track/TrackSurfaceCatalogue.h"

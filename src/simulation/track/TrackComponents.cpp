@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/database/ConfigDatabase.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/SceneManager.h"
 #include "simulation/track/BrakeTrigger.h"

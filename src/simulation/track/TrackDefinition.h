@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 #include "simulation/track/ArtObject.h"
 #include "simulation/track/TrackSegment.h"
 

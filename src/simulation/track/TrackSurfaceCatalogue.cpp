@@ -4,7 +4,7 @@
 
 #include "config/cars/CarData.h"
 #include "config/json/JsonMapping.h"
-#include "foundation/Logger.h"
+#include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"
 
 namespace torvane {

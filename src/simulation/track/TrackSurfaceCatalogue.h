@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/IdTable.h"
-#include "foundation/UniqueId.h"
+#include "foundation/core/UniqueId.h"
 #include "simulation/physics/PhysicsModifierData.h"
 
 namespace torvane {

@@ -3,7 +3,7 @@
 #include "config/chests/StorePackData.h"
 #include "config/game/RubberBand.h"
 #include "config/tours/ConfigModeData.h"
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 

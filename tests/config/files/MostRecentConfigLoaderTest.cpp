@@ -7,7 +7,7 @@
 
 #include "config/files/ConfigChecksum.h"
 #include "config/files/CurlContentDownloader.h"
-#include "foundation/SaveFile.h"
+#include "foundation/save/SaveFile.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "support/ContentStore.h"
 #include "support/FoundationSandbox.h"

@@ -1,6 +1,6 @@
 #include "config/json/JsonMapping.h"
 
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Exceptions.h"
+#include "foundation/core/Exceptions.h"
 #include "race/layers/ClientLayerAssigner.h"
 #include "race/layers/LayerManager.h"
 #include "race/layers/ServerLayerAssigner.h"

@@ -1,9 +1,0 @@
-#include "foundation/AndroidVersionGetter.h"
-
-#include "platform/android/DeviceInfoRetriever.h"
-
-namespace torvane {
-
-int AndroidVersionGetter::SdkVersion() { return platform::android::DeviceInfoRetriever::getSystemSdkInt(); }
-
-}  // namespace torvane
