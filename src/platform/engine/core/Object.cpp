@@ -94,7 +94,7 @@ void Object::KeepAcrossSceneLoads(Object* object) {
         return;
     }
     if (target->transform()->parent()) {
-        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        Debug::LogWarning("KeepAcrossSceneLoads only works for root entities or components on root entities.");
         return;
     }
     detail::ObjectAccess::SetScene(*target, detail::Engine().scenes.keepAcross);

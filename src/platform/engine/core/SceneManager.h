@@ -27,7 +27,7 @@ public:
     using Builder = std::function<void(Scene scene)>;
 
     // The name of the scene that objects moved out with KeepAcrossSceneLoads belong to.
-    static constexpr const char* kKeepAcrossLoadsName = "DontDestroyOnLoad";
+    static constexpr const char* kKeepAcrossLoadsName = "KeptAcrossSceneLoads";
 
     // Registering a name again replaces its builder.
     static void Register(std::string name, Builder builder);

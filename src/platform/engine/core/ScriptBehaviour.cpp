@@ -7,7 +7,7 @@ namespace torvane::platform::engine {
 
 RoutineHandle ScriptBehaviour::StartRoutine(Routine routine) {
     if (!IsAlive() || !entity()->activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
+        Debug::LogError("A routine couldn't be started because the entity '" + name() + "' is inactive!");
         return {};
     }
     return RoutineHandle(detail::RoutineScheduler::Start(*this, std::move(routine)));

@@ -103,7 +103,7 @@ void SetAside(const std::filesystem::path& file) {
     aside += ".damaged";
     std::error_code error;
     std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, error);
-    Debug::LogError("PlayerPrefs: \"" + file.string() + "\" is damaged and is read as empty" +
+    Debug::LogError("PreferenceStore: \"" + file.string() + "\" is damaged and is read as empty" +
                     (error ? " (could not keep a copy: " + error.message() + ")" : "; a copy is kept as \"" + aside.string() + "\""));
 }
 
@@ -172,7 +172,7 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& conte
     temporary += "." + std::to_string(::getpid()) + ".tmp";
     int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        Debug::LogError("PlayerPrefs: cannot write \"" + temporary.string() + "\": " + std::strerror(errno));
+        Debug::LogError("PreferenceStore: cannot write \"" + temporary.string() + "\": " + std::strerror(errno));
         return false;
     }
     bool ok = WriteAll(descriptor, content) && ::fsync(descriptor) == 0;
@@ -183,7 +183,7 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& conte
         ok = false;
     }
     if (!ok) {
-        Debug::LogError("PlayerPrefs: cannot save \"" + file.string() + "\": " + std::strerror(savedErrno));
+        Debug::LogError("PreferenceStore: cannot save \"" + file.string() + "\": " + std::strerror(savedErrno));
         std::filesystem::remove(temporary, error);
         return false;
     }

@@ -161,8 +161,8 @@ struct StopCase {
 
 TEST_F(RoutineTest, RoutinesEndWithTheirOwnerButNotWhenItIsDisabled) {
     const StopCase cases[] = {
-        {"StopCoroutine", [](Entity&, Host& h, const RoutineHandle& c) { h.StopRoutine(c); }, true, 2},
-        {"StopAllCoroutines", [](Entity&, Host& h, const RoutineHandle&) { h.StopAllRoutines(); }, true, 2},
+        {"StopRoutine", [](Entity&, Host& h, const RoutineHandle& c) { h.StopRoutine(c); }, true, 2},
+        {"StopAllRoutines", [](Entity&, Host& h, const RoutineHandle&) { h.StopAllRoutines(); }, true, 2},
         {"deactivated object", [](Entity& o, Host&, const RoutineHandle&) { o.SetActive(false); }, true, 2},
         {"deactivated parent",
          [](Entity& o, Host&, const RoutineHandle&) {
@@ -251,7 +251,7 @@ TEST_F(RoutineTest, RefusedOnAnInactiveObjectAndEndedByAnException) {
     RoutineHandle refused = host->StartRoutine(Counts(&count));
     EXPECT_FALSE(refused);
     EXPECT_EQ(count, 0);
-    EXPECT_TRUE(log.Contains("Coroutine couldn't be started because the game object 'Host' is inactive!"));
+    EXPECT_TRUE(log.Contains("A routine couldn't be started because the entity 'Host' is inactive!"));
 }
 
 Routine WaitsForFlag(Host* host, const bool* flag) {
