@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "support/CarRig.h"
-#include "support/PhysicsDrivenCar.h"
 #include "driving/bots/StateMachineBotHandler.h"
 #include "foundation/containers/FiniteArray.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Resources.h"
 #include "simulation/physics/DynamicCollisionSolver.h"
 #include "simulation/track/TrackBuilder.h"
+#include "support/CarRig.h"
+#include "support/PhysicsDrivenCar.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ struct BotField {
             const auto& slot = controller->SpawnSlots()[static_cast<std::size_t>(i)];
             auto* object = platform::engine::Entity::Create("Bot");
             object->SetLayer(layers.GetCarColliderLayer());
-            cars[i] = object->AddComponent<testing::PhysicsDrivenCar>(scene, carTemplate, CarPhysics::GetMockCarInfo(), layers,
-                                                                     *controller, slot->position(), slot->rotation(), 1 << i);
+            cars[i] = object->AddComponent<testing::PhysicsDrivenCar>(scene, carTemplate, CarPhysics::GetMockCarInfo(), layers, *controller,
+                                                                      slot->position(), slot->rotation(), 1 << i);
             handlers[i] = object->AddComponent<StateMachineBotHandler>();
             handlers[i]->Setup(BotBehaviourConfig::Lerp(0.7f + 0.04f * static_cast<float>(i)));
             handlers[i]->Enabled = true;
@@ -72,8 +72,8 @@ void BM_BotAIStep(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 8);
-    state.counters["ns_per_car"] = benchmark::Counter(static_cast<double>(state.iterations()) * 8.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_car"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 8.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BotAIStep);
 

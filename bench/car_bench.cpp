@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "support/CarRig.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/PlayerCarController.h"
 #include "simulation/physics/RigidBody.h"
+#include "support/CarRig.h"
 #include "support/PhysicsTestScene.h"
 
 namespace {
@@ -21,8 +21,7 @@ using testing::FixedLayers;
 // A client's end of a race on flat ground: its scene, its factory and the cars it made.
 struct ClientEnd {
     ClientEnd() {
-        PhysicsTestScene::AddBox(scene, {0.0f, -0.5f, 0.0f}, Vector3::Zero(), {20000.0f, 1.0f, 20000.0f}, "Road",
-                                 layers.GetTrackLayer());
+        PhysicsTestScene::AddBox(scene, {0.0f, -0.5f, 0.0f}, Vector3::Zero(), {20000.0f, 1.0f, 20000.0f}, "Road", layers.GetTrackLayer());
     }
 
     PlayerCarController& Add(NetworkData network, bool ignoresCars, Vector3 position) {

@@ -9,9 +9,7 @@
 
 namespace {
 
-void UseBuiltInData() {
-    torvane::platform::engine::Resources::SetDataFolder(std::filesystem::path(TORVANE_SOURCE_DIR) / "data");
-}
+void UseBuiltInData() { torvane::platform::engine::Resources::SetDataFolder(std::filesystem::path(TORVANE_SOURCE_DIR) / "data"); }
 
 }  // namespace
 

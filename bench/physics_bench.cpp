@@ -48,8 +48,8 @@ public:
 
     CarPhysics& AddCar(Vector3 position) {
         const int bitId = 1 << static_cast<int>(cars.size());
-        cars.push_back(std::make_unique<CarPhysics>(scene, carTemplate, CarPhysics::GetMockCarInfo(), layers, clock,
-                                                    position, Quaternion::Identity(), bitId));
+        cars.push_back(std::make_unique<CarPhysics>(scene, carTemplate, CarPhysics::GetMockCarInfo(), layers, clock, position,
+                                                    Quaternion::Identity(), bitId));
         starts.push_back(position);
         return *cars.back();
     }
@@ -67,8 +67,8 @@ public:
         car.Logic().Step(DeltaTime, input);
 
         const Vector3 path = car.Rb().position - start;
-        const int count = scene.Raycast(start, path, hits, path.Magnitude(), LayerMask(layers.GetTrackLayer()),
-                                        QueryTriggerInteraction::Ignore);
+        const int count =
+            scene.Raycast(start, path, hits, path.Magnitude(), LayerMask(layers.GetTrackLayer()), QueryTriggerInteraction::Ignore);
         if (count > 0) {
             float nearest = hits[0].distance;
             for (int i = 1; i < count; ++i) nearest = std::min(nearest, hits[static_cast<size_t>(i)].distance);
@@ -144,8 +144,8 @@ void BM_EightCarsPhysicsStep(benchmark::State& state) {
             car.Rb().velocity += carried.LinearVelocityChange;
             car.Rb().angularVelocity += carried.AngularVelocityChange;
             car.Cache().ResetCollisionResolution();
-            inputs[i].SteeringAngle = 15.0f * std::sin(static_cast<float>(step) * 0.05f + static_cast<float>(i)) -
-                                      0.3f * car.Rb().position.x;
+            inputs[i].SteeringAngle =
+                15.0f * std::sin(static_cast<float>(step) * 0.05f + static_cast<float>(i)) - 0.3f * car.Rb().position.x;
             track.Step(car, inputs[i]);
             const Vector3 v = car.Rb().velocity;
             const Vector3 unit = v.Normalized();
@@ -197,8 +197,7 @@ BENCHMARK_F(QueryFixture, SuspensionRay)(benchmark::State& state) {
 BENCHMARK_F(QueryFixture, ContinuousRay)(benchmark::State& state) {
     const Vector3 start = car->Rb().position;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(track->scene.Raycast(start, {0.1f, -0.01f, 0.6f}, hits, 0.61f, 1u << 12,
-                                                      QueryTriggerInteraction::Ignore));
+        benchmark::DoNotOptimize(track->scene.Raycast(start, {0.1f, -0.01f, 0.6f}, hits, 0.61f, 1u << 12, QueryTriggerInteraction::Ignore));
     }
 }
 

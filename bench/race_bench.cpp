@@ -98,9 +98,17 @@ void FullVersusRace(benchmark::State& state, std::string trackId) {
     state.counters["realTimeRatio"] = wallSeconds > 0.0 ? raceSeconds / wallSeconds : 0.0;
 }
 
-BENCHMARK_CAPTURE(FullVersusRace, HarbourLoop, std::string("9f071e31-799b-5336-aa79-b7cd55f01fba"))->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(FullVersusRace, CanyonRun, std::string("d62a1d56-d8b0-50fc-813a-f8c7d400478a"))->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(FullVersusRace, NeonDocks, std::string("761d150c-3590-51c8-a10e-f865891679eb"))->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(FullVersusRace, SaltFlatsSprint, std::string("ec3465db-ff27-5efa-953b-bedb1b84eb5b"))->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(FullVersusRace, HarbourLoop, std::string("9f071e31-799b-5336-aa79-b7cd55f01fba"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(FullVersusRace, CanyonRun, std::string("d62a1d56-d8b0-50fc-813a-f8c7d400478a"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(FullVersusRace, NeonDocks, std::string("761d150c-3590-51c8-a10e-f865891679eb"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(FullVersusRace, SaltFlatsSprint, std::string("ec3465db-ff27-5efa-953b-bedb1b84eb5b"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

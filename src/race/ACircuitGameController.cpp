@@ -65,7 +65,8 @@ IRaceScreens::HudControllers ACircuitGameController::TakeHudOf(GameState state) 
     return hud;
 }
 
-void ACircuitGameController::SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens, std::shared_ptr<const AssistConfig> assistConfig,
+void ACircuitGameController::SetClientOnlyDependencies(std::shared_ptr<IRaceScreens> screens,
+                                                       std::shared_ptr<const AssistConfig> assistConfig,
                                                        std::shared_ptr<const IAssistPreferences> preferences) {
     _screens = std::move(screens);
     _assistConfig = std::move(assistConfig);
@@ -171,15 +172,16 @@ bool ACircuitGameController::CheckSpawnSlot(std::int16_t clientId, int spawnSlot
         return false;
     }
     if (_currentState->carStates->Count() >= static_cast<std::size_t>(MaxCars)) {
-        Logger::LogError("[Race] Car {0} would be car number {1}; a race holds {2}", clientId, _currentState->carStates->Count() + 1, MaxCars);
+        Logger::LogError("[Race] Car {0} would be car number {1}; a race holds {2}", clientId, _currentState->carStates->Count() + 1,
+                         MaxCars);
         return false;
     }
     return true;
 }
 
-void ACircuitGameController::AddRecords(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName, const UniqueId& flagId,
-                                        const UniqueId& profileImageId, const std::shared_ptr<const PlayerDeck>& deck, bool isBot,
-                                        int spawnSlot) {
+void ACircuitGameController::AddRecords(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName,
+                                        const UniqueId& flagId, const UniqueId& profileImageId,
+                                        const std::shared_ptr<const PlayerDeck>& deck, bool isBot, int spawnSlot) {
     // The first car opens the wait for the others.
     if (_currentState->CurrentState() == RaceState::State::Ready) _currentState->SetCurrentState(RaceState::State::Waiting);
     auto record = std::make_shared<RaceCarState>();
@@ -195,8 +197,8 @@ void ACircuitGameController::AddRecords(std::int16_t clientId, const UniqueId& p
 }
 
 void ACircuitGameController::AddLocalPlayerCar(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName,
-                                               const UniqueId& flagId, const UniqueId& profileImageId, std::shared_ptr<const PlayerDeck> deck,
-                                               int spawnSlot) {
+                                               const UniqueId& flagId, const UniqueId& profileImageId,
+                                               std::shared_ptr<const PlayerDeck> deck, int spawnSlot) {
     if (!CheckSpawnSlot(clientId, spawnSlot)) return;
     // Known as the local car before its record is made, so that its statistics are marked local.
     _localPlayerSpawnSlot = spawnSlot;
@@ -205,14 +207,14 @@ void ACircuitGameController::AddLocalPlayerCar(std::int16_t clientId, const Uniq
     StartRoutine(CreateCarRoutine(CarKind::Local, clientId, _currentState->carStates->At(clientId), std::move(deck), nullptr, spawnSlot));
 }
 
-void ACircuitGameController::AddBotCar(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName, const UniqueId& flagId,
-                                       const UniqueId& profileImageId, std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config,
-                                       int spawnSlot) {
+void ACircuitGameController::AddBotCar(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName,
+                                       const UniqueId& flagId, const UniqueId& profileImageId, std::shared_ptr<const PlayerDeck> deck,
+                                       const BotBehaviourConfig& config, int spawnSlot) {
     if (!CheckSpawnSlot(clientId, spawnSlot)) return;
     AddRecords(clientId, publicId, playerName, flagId, profileImageId, deck, true, spawnSlot);
     std::shared_ptr<const BotBehaviourConfig> configCopy(config.Clone());
     StartRoutine(CreateCarRoutine(CarKind::Bot, clientId, _currentState->carStates->At(clientId), std::move(deck), std::move(configCopy),
-                                    spawnSlot));
+                                  spawnSlot));
 }
 
 void ACircuitGameController::AddCar(std::int16_t clientId, const UniqueId& publicId, const std::string& playerName, const UniqueId& flagId,
@@ -253,9 +255,9 @@ Routine ACircuitGameController::CreateCarRoutine(CarKind kind, std::int16_t clie
     }
 }
 
-void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, const std::shared_ptr<RaceCarState>& record, const PlayerDeck& deck,
-                                       const BotBehaviourConfig* config, int spawnSlot, const CarTemplate& carTemplate,
-                                       const platform::engine::Transform& slot) {
+void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, const std::shared_ptr<RaceCarState>& record,
+                                       const PlayerDeck& deck, const BotBehaviourConfig* config, int spawnSlot,
+                                       const CarTemplate& carTemplate, const platform::engine::Transform& slot) {
     _spawns[static_cast<std::size_t>(spawnSlot)] = clientId;
     const CarSpawner::Tag tag = kind == CarKind::Local ? CarSpawner::Tag::Player : CarSpawner::Tag::Car;
     // Local cars and bots step on their own input; the local car of an online match also
@@ -362,13 +364,21 @@ void ACircuitGameController::StartCountDownServer(std::function<void()>, float) 
 void ACircuitGameController::StartCountDownClient(std::function<void()>, float) {}
 
 void ACircuitGameController::OnReceiveEmojiClient(int, std::int16_t) { throw InvalidOperationException("This race mode has no emojis."); }
-void ACircuitGameController::OnReceiveDestroyAbilityClient(std::int16_t) { throw InvalidOperationException("This race mode has no abilities."); }
+void ACircuitGameController::OnReceiveDestroyAbilityClient(std::int16_t) {
+    throw InvalidOperationException("This race mode has no abilities.");
+}
 bool ACircuitGameController::OnReceiveUseAbility(int, std::int16_t, float, std::int16_t, Vector3) {
     throw InvalidOperationException("This race mode has no abilities.");
 }
-void ACircuitGameController::OnAbilityFinished(std::function<void(std::int16_t)>) { throw InvalidOperationException("This race mode has no abilities."); }
-void ACircuitGameController::OnPlayerPressEmoji(std::function<void(int)>) { throw InvalidOperationException("This race mode has no emojis."); }
-void ACircuitGameController::OnPlayerPressAbility(std::function<void(int)>) { throw InvalidOperationException("This race mode has no abilities."); }
+void ACircuitGameController::OnAbilityFinished(std::function<void(std::int16_t)>) {
+    throw InvalidOperationException("This race mode has no abilities.");
+}
+void ACircuitGameController::OnPlayerPressEmoji(std::function<void(int)>) {
+    throw InvalidOperationException("This race mode has no emojis.");
+}
+void ACircuitGameController::OnPlayerPressAbility(std::function<void(int)>) {
+    throw InvalidOperationException("This race mode has no abilities.");
+}
 
 void ACircuitGameController::StartRace() {
     _currentState->SetCurrentState(RaceState::State::Racing);
@@ -615,8 +625,8 @@ void ACircuitGameController::PlayCountdownCameraStep(int count) {
     const auto& slots = _trackController->SpawnSlots();
     const std::size_t index = static_cast<std::size_t>(_localPlayerSpawnSlot);
     if (index >= slots.size() || !slots[index]) return;
-    _cameraController->StartPreviewSequence(PreviewCameraTables::CountdownShot(count, *slots[index]), PreviewCameraTables::CountdownShotTime,
-                                            false);
+    _cameraController->StartPreviewSequence(PreviewCameraTables::CountdownShot(count, *slots[index]),
+                                            PreviewCameraTables::CountdownShotTime, false);
 }
 
 void ACircuitGameController::TakeOwnIdentities(RaceState& state) const {

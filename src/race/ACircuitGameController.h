@@ -36,9 +36,9 @@ class TrackController;
 class ACircuitGameController : public AGameController {
 public:
     static constexpr int MaxCars = RaceRanking::MaxCars;
-    static constexpr float WaitingAbortTime = 60.0f;             // s in Waiting before the race is abandoned
-    static constexpr float TimeToFinishRaceAfterFirst = 10.0f;   // s after the first finisher
-    static constexpr float DisconnectTimeout = 10.0f;            // s of pause before OnTimeout
+    static constexpr float WaitingAbortTime = 60.0f;            // s in Waiting before the race is abandoned
+    static constexpr float TimeToFinishRaceAfterFirst = 10.0f;  // s after the first finisher
+    static constexpr float DisconnectTimeout = 10.0f;           // s of pause before OnTimeout
     static constexpr const char* BestLapKeyPrefix = LapRule::BestLapKeyPrefix;
     // The local car's autopilot after its finish: half thrust, full brake.
     static constexpr float FinishedAutopilotThrust = 0.5f;
@@ -176,7 +176,8 @@ protected:
     // Follows a server's state: its race time, and for every car both have, lap and progress
     // that never go back, the last lap time and a copy of its car state. alsoPerCar runs first
     // for each such car.
-    void MergeRaceState(const RaceState& state, const std::function<void(RaceCarState& local, const RaceCarState& received)>& alsoPerCar = {});
+    void MergeRaceState(const RaceState& state,
+                        const std::function<void(RaceCarState& local, const RaceCarState& received)>& alsoPerCar = {});
 
     // Back to the do-nothing HUD controllers.
     void CleanHud();
@@ -219,7 +220,8 @@ private:
                                                int spawnSlot);
     // The car on its slot with its driver, registered with the race and the HUD.
     void CreateCar(CarKind kind, std::int16_t clientId, const std::shared_ptr<RaceCarState>& record, const PlayerDeck& deck,
-                   const BotBehaviourConfig* config, int spawnSlot, const CarTemplate& carTemplate, const platform::engine::Transform& slot);
+                   const BotBehaviourConfig* config, int spawnSlot, const CarTemplate& carTemplate,
+                   const platform::engine::Transform& slot);
     // A car left out of the race before it drove: the others go on, and a race left with no car
     // at all is abandoned.
     void LeaveOut(std::int16_t clientId);

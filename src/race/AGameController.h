@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Event.h"
 #include "config/game/GameData.h"
 #include "config/game/RubberBand.h"
 #include "config/tours/TrackData.h"
-#include "foundation/core/UniqueId.h"
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "foundation/containers/ClientIdMap.h"
+#include "foundation/core/UniqueId.h"
+#include "platform/engine/core/Event.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "race/DriverInfo.h"
 #include "race/MatchConfig.h"
 #include "race/RaceAnalytics.h"

@@ -60,8 +60,9 @@ ICar* CarSpawner::Spawn(Tag tag, const CarTemplate& carTemplate, platform::engin
     ++_sequentialCarsCount;
     CarFactory factory(_layerAssigner, _trackController, _slipStreamingConfig, _scene);
     const Vector3 position = slot.position() + kSpawnLift;
-    ICar* car = tag == Tag::Player ? factory.CreateLocalICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck)
-                                   : factory.CreateICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck);
+    ICar* car = tag == Tag::Player
+                    ? factory.CreateLocalICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck)
+                    : factory.CreateICar(bitId, carTemplate, root, position, slot.rotation(), networkData, physicsData, deck);
     car->entity()->AddComponent<DrivenCarAdapter>(*car, _scene);
     return car;
 }

@@ -14,7 +14,9 @@ class DrivenCarAdapter final : public platform::engine::ScriptBehaviour, public 
 public:
     DrivenCarAdapter(ICar& car, platform::engine::PhysicsScene& scene) : _car(&car), _scene(&scene) {}
 
-    void SetInput(float thrust, float steeringAngle, float breakIntensity) override { _car->SetInput(thrust, steeringAngle, breakIntensity); }
+    void SetInput(float thrust, float steeringAngle, float breakIntensity) override {
+        _car->SetInput(thrust, steeringAngle, breakIntensity);
+    }
     float Speed() const override { return _car->Speed(); }
     const RigidBody& Rb() const override { return _car->Rb(); }
     const CarInfo& CurrentCarInfo() const override { return _car->CurrentCarInfo(); }

@@ -16,7 +16,11 @@ struct PlayerDeck;
 class DriverInfo {
 public:
     DriverInfo(UniqueId publicId, std::string playerName, UniqueId flagId, UniqueId profileImageId, std::shared_ptr<const PlayerDeck> deck)
-        : _publicId(publicId), _playerName(std::move(playerName)), _flagId(flagId), _profileImageId(profileImageId), _deck(std::move(deck)) {}
+        : _publicId(publicId),
+          _playerName(std::move(playerName)),
+          _flagId(flagId),
+          _profileImageId(profileImageId),
+          _deck(std::move(deck)) {}
 
     const UniqueId& PublicId() const { return _publicId; }
     const std::string& PlayerName() const { return _playerName; }

@@ -54,7 +54,8 @@ std::shared_ptr<const PlayerDeck> PlayerDeck::FirstParts(const ConfigDatabase& c
     }
     return Build(std::move(car), First(config.CarEngines(), "engine"), First(config.CarIntakes(), "intake"),
                  First(config.CarBrakingSystems(), "braking system"), First(config.CarGearboxes(), "gearbox"),
-                 First(config.CarSteeringSystems(), "steering system"), First(config.CarSuspensions(), "suspension"), std::move(abilities), 1);
+                 First(config.CarSteeringSystems(), "steering system"), First(config.CarSuspensions(), "suspension"), std::move(abilities),
+                 1);
 }
 
 }  // namespace torvane

@@ -23,7 +23,8 @@ public:
     // None before Setup.
     AbilitySystem* System() const { return _system.get(); }
 
-    void RegisterPlayer(std::int16_t id, std::shared_ptr<RaceCarState> record, std::span<const AbilityData::Item> abilities, int maxEnergyUnits);
+    void RegisterPlayer(std::int16_t id, std::shared_ptr<RaceCarState> record, std::span<const AbilityData::Item> abilities,
+                        int maxEnergyUnits);
     // The ability buttons of the HUD show the car's slots.
     void SetupHud(IHudVersusController& hudVersus, std::int16_t id) const;
     void UnregisterPlayer(std::int16_t id);

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "foundation/core/UniqueId.h"
 #include "foundation/containers/ClientIdMap.h"
+#include "foundation/core/UniqueId.h"
 
 namespace torvane {
 

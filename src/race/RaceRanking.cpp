@@ -80,8 +80,7 @@ void RaceRanking::CalculateAndSetSlipstreamingFactor(RaceCarState& carState, int
     car->SetSlipStreamingFactor(factor);
 }
 
-void RaceRanking::RankAndDistribute(RaceState::CarStates& carStates, const Cars& cars, const Options& options,
-                                    const Course& course) {
+void RaceRanking::RankAndDistribute(RaceState::CarStates& carStates, const Cars& cars, const Options& options, const Course& course) {
     Rebuild(carStates);
     const int first = GetFirstCarStillRacingIndex(carStates);
     for (int i = std::max(first, 0); i < _count; ++i) {

@@ -40,8 +40,7 @@ public:
     void Rebuild(const RaceState::CarStates& carStates);
     // Every unfinished car with a car gets its rank and, by the options, its collision flag and
     // factors. The ranks are rebuilt first.
-    void RankAndDistribute(RaceState::CarStates& carStates, const Cars& cars, const Options& options,
-                           const Course& course);
+    void RankAndDistribute(RaceState::CarStates& carStates, const Cars& cars, const Options& options, const Course& course);
     void Clear();
 
     // Two stable bubble passes over the first count ids: by the previous rank, then by progress

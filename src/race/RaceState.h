@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/containers/ClientIdMap.h"
 #include "foundation/core/INetworkReader.h"
 #include "foundation/core/INetworkWriter.h"
-#include "foundation/containers/ClientIdMap.h"
 #include "simulation/car/RaceCarState.h"
 
 namespace torvane {

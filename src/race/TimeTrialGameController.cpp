@@ -29,7 +29,8 @@ void TimeTrialGameController::FixedUpdate() {
     const RaceState::State state = _currentState->CurrentState();
     UpdateCarPhysics();
     UpdateStates();
-    if (GetTrackController() != nullptr && (state == RaceState::State::Racing || state == RaceState::State::Countdown)) UpdateRaceProgress();
+    if (GetTrackController() != nullptr && (state == RaceState::State::Racing || state == RaceState::State::Countdown))
+        UpdateRaceProgress();
 }
 
 void TimeTrialGameController::Lapped(std::int16_t id) {
@@ -46,7 +47,7 @@ void TimeTrialGameController::OnLocalPlayerFinished() {
 }
 
 std::optional<std::vector<std::shared_ptr<DriverInfo>>> TimeTrialGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,
-                                                                                            std::shared_ptr<const ChestData>) {
+                                                                                             std::shared_ptr<const ChestData>) {
     DismissAllPopUps();
     auto drivers = PlaceDrivers(state, true);
     if (IRaceScreens* screens = Screens()) screens->ShowRaceOverTimeTrial(state, GetMatchConfig());

@@ -75,7 +75,8 @@ void TutorialGameController::ConfigureLocalDependencies(std::int16_t id) {
 
 void TutorialGameController::OnLocalPlayerSpawned(ArcadeCarInputHandler& handler) {
     ACircuitGameController::OnLocalPlayerSpawned(handler);
-    if (ICar* car = LocalPlayerCar()) car->LogicCache().OnStaticCollisionEnter.Subscribe([this](CollisionInfo) { OnStaticCollisionEnter(); });
+    if (ICar* car = LocalPlayerCar())
+        car->LogicCache().OnStaticCollisionEnter.Subscribe([this](CollisionInfo) { OnStaticCollisionEnter(); });
     // Only a running script frees the controls it locks: an intro played again once its
     // steps are done leaves them free.
     if (_tutorial && _tutorialSteps <= 0) _tutorial->LocalPlayerSpawned(handler);
@@ -266,7 +267,7 @@ void TutorialGameController::OnLocalPlayerFinished() {
 }
 
 std::optional<std::vector<std::shared_ptr<DriverInfo>>> TutorialGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,
-                                                                                           std::shared_ptr<const ChestData>) {
+                                                                                            std::shared_ptr<const ChestData>) {
     DismissAllPopUps();
     TakeOwnIdentities(state);
     return PlaceDrivers(state, false);

@@ -16,7 +16,8 @@ using platform::engine::Time;
 
 void VersusGameController::Setup(std::shared_ptr<const TrackData> track, const MatchConfig& matchConfig,
                                  std::shared_ptr<const RubberBand> rubberBand, bool isServer, bool online,
-                                 std::shared_ptr<const ILayerAssigner> layerAssigner, const GameData::SlipStreamingConfig& slipStreamingConfig) {
+                                 std::shared_ptr<const ILayerAssigner> layerAssigner,
+                                 const GameData::SlipStreamingConfig& slipStreamingConfig) {
     ACircuitGameController::Setup(std::move(track), matchConfig, std::move(rubberBand), isServer, online, std::move(layerAssigner),
                                   slipStreamingConfig);
     _abilities.Setup(matchConfig, isServer, online, &Scene());
@@ -62,7 +63,9 @@ bool VersusGameController::OnReceiveUseAbility(int index, std::int16_t abilityId
     return _abilities.UseAbility(index, abilityId, netTime, ownerId, position, LayerAssigner());
 }
 
-void VersusGameController::OnReceiveEmojiClient(int emojiId, std::int16_t senderClientId) { HudVersus()->ShowEmoji(senderClientId, emojiId); }
+void VersusGameController::OnReceiveEmojiClient(int emojiId, std::int16_t senderClientId) {
+    HudVersus()->ShowEmoji(senderClientId, emojiId);
+}
 
 void VersusGameController::StartCountDownServer(std::function<void()> onEnd, float countDownFor) {
     _currentState->SetCurrentState(RaceState::State::Countdown);
@@ -106,8 +109,8 @@ void VersusGameController::PlayCarsPreviewSequenceLoop() {
     const auto& slots = GetTrackController()->SpawnSlots();
     const std::size_t last = static_cast<std::size_t>(MaxSpawnSlot());
     if (slots.empty() || last >= slots.size() || !slots[0] || !slots[last]) return;
-    CameraController().StartPreviewSequence(PreviewCameraTables::GridFrontAndBack(*slots[0], *slots[last]), MatchConfig::CarsPreviewTime * 0.5f,
-                                            true);
+    CameraController().StartPreviewSequence(PreviewCameraTables::GridFrontAndBack(*slots[0], *slots[last]),
+                                            MatchConfig::CarsPreviewTime * 0.5f, true);
 }
 
 void VersusGameController::PlayCountdownPreviewSequence(int count) {
@@ -169,7 +172,7 @@ void VersusGameController::SyncRaceState(const RaceState& state) {
 }
 
 std::optional<std::vector<std::shared_ptr<DriverInfo>>> VersusGameController::SyncRaceEnd(RaceState& state, std::int32_t, std::int32_t,
-                                                                                         std::shared_ptr<const ChestData>) {
+                                                                                          std::shared_ptr<const ChestData>) {
     if (IsServer()) return DriverList();
     _raceEndReceived = true;
     DismissAllPopUps();

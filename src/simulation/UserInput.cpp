@@ -17,11 +17,10 @@ void UserInput::Reset() {
 }
 
 bool UserInput::IsFinite() const {
-    return WireChecks::AllFinite(Thrust, SteeringAngle, BrakeIntensity, RubberBandFactor, PositionOffset, VelocityOffset,
-                                 AngVelOffset, SlipStreamingFactor, TimeStamp) &&
-           (!StatsFactor || WireChecks::AllFinite(StatsFactor->UTopSpeed(), StatsFactor->UAirDragCoeff(),
-                                                  StatsFactor->UBreakConstant(), StatsFactor->UDynamicFriction(),
-                                                  StatsFactor->UStaticFrictionThreshold()));
+    return WireChecks::AllFinite(Thrust, SteeringAngle, BrakeIntensity, RubberBandFactor, PositionOffset, VelocityOffset, AngVelOffset,
+                                 SlipStreamingFactor, TimeStamp) &&
+           (!StatsFactor || WireChecks::AllFinite(StatsFactor->UTopSpeed(), StatsFactor->UAirDragCoeff(), StatsFactor->UBreakConstant(),
+                                                  StatsFactor->UDynamicFriction(), StatsFactor->UStaticFrictionThreshold()));
 }
 
 void UserInput::Serialize(INetworkWriter& writer) const {
@@ -58,10 +57,9 @@ void UserInput::Deserialize(INetworkReader& reader) {
     const float uStaticFrictionThreshold = reader.ReadSingle();
     const float slipStreamingFactor = reader.ReadSingle();
     const float timeStamp = reader.ReadSingle();
-    WireChecks::RequireFinite(WireChecks::AllFinite(thrust, steeringAngle, brakeIntensity, rubberBandFactor, positionOffset,
-                                                    velocityOffset, angVelOffset, uTopSpeed, uAirDragCoeff, uBreakConstant,
-                                                    uDynamicFriction, uStaticFrictionThreshold, slipStreamingFactor,
-                                                    timeStamp),
+    WireChecks::RequireFinite(WireChecks::AllFinite(thrust, steeringAngle, brakeIntensity, rubberBandFactor, positionOffset, velocityOffset,
+                                                    angVelOffset, uTopSpeed, uAirDragCoeff, uBreakConstant, uDynamicFriction,
+                                                    uStaticFrictionThreshold, slipStreamingFactor, timeStamp),
                               "input");
     Tick = tick;
     Thrust = thrust;

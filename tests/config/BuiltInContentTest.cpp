@@ -141,7 +141,8 @@ TEST_F(BuiltInContent, ChestSequencesAndRewardsNameKnownRecords) {
     for (const auto& id : game.Chest().TutorialChests()) EXPECT_TRUE(database->Chests().ContainsKey(id)) << id.ToString();
     EXPECT_EQ(game.Chest().DailyChest(), database->GetDailyChest()->GetUniqueId());
     EXPECT_EQ(game.Chest().FreeChest(), database->GetFreeChestData()->GetUniqueId());
-    for (const auto& [id, chest] : database->Chests()) EXPECT_EQ(chest->Config()->Items().size(), database->Tours().Count()) << id.ToString();
+    for (const auto& [id, chest] : database->Chests())
+        EXPECT_EQ(chest->Config()->Items().size(), database->Tours().Count()) << id.ToString();
     for (const auto& [id, pack] : database->Packs()) {
         EXPECT_FALSE(pack->Rewards().empty()) << pack->Name();
         if (const auto& chests = pack->Config()->GetReward()->Chests()) {

@@ -21,9 +21,13 @@ TEST_F(RaceControllerTest, ClientCountdownPlaysItsStepsAtTheirSeconds) {
     };
     const Case cases[] = {
         // The cars preview 1 s in; steps 3, 2 and 1 when the timer's ceiling first is each.
-        {7.0f, {{"preview 4 looping fov 60", 1.0f}, {"preview 2 fov 60", 4.0f}, {"preview 2 fov 80", 5.0f}, {"stop", 6.0f}, {"scene", 6.0f}}, 7.0f},
+        {7.0f,
+         {{"preview 4 looping fov 60", 1.0f}, {"preview 2 fov 60", 4.0f}, {"preview 2 fov 80", 5.0f}, {"stop", 6.0f}, {"scene", 6.0f}},
+         7.0f},
         // A late start: step 3 at once, step 2 with 2 s left, the cars preview 1 s in, step 1.
-        {2.5f, {{"preview 2 fov 60", 0.0f}, {"preview 2 fov 80", 0.5f}, {"preview 4 looping fov 60", 1.0f}, {"stop", 1.5f}, {"scene", 1.5f}}, 2.5f},
+        {2.5f,
+         {{"preview 2 fov 60", 0.0f}, {"preview 2 fov 80", 0.5f}, {"preview 4 looping fov 60", 1.0f}, {"stop", 1.5f}, {"scene", 1.5f}},
+         2.5f},
     };
     for (const Case& c : cases) {
         auto screens = std::make_shared<RecordingRaceScreens>();

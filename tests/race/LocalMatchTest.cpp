@@ -26,7 +26,8 @@ std::shared_ptr<const GameData::AbilityConfig> Abilities(const ConfigDatabase& c
 ACircuitGameController& Controller(ClientLocalMatch& match) { return *dynamic_cast<ACircuitGameController*>(match.GameController()); }
 
 TEST_F(RaceMatchTest, VersusRaceRunsFromCountdownToPodium) {
-    const MatchConfig matchConfig(GameMode::Versus, 1, Abilities(*config), UniqueId::Parse("11111111-0000-4000-8000-000000000001"), UniqueId());
+    const MatchConfig matchConfig(GameMode::Versus, 1, Abilities(*config), UniqueId::Parse("11111111-0000-4000-8000-000000000001"),
+                                  UniqueId());
     ClientLocalMatch& race = Start(Track(HarbourLoop), matchConfig, Bots({1, 2, 3}));
     ACircuitGameController& controller = Controller(race);
 

@@ -62,8 +62,8 @@ bool WriteGolden(std::uint64_t value) {
     std::stringstream text;
     text << in.rdbuf();
     const std::regex constant(R"(GoldenRaceHash = 0x[0-9a-f]+;)");
-    const std::string updated = std::regex_replace(text.str(), constant, "GoldenRaceHash = " + Hex(value) + ";",
-                                                   std::regex_constants::format_first_only);
+    const std::string updated =
+        std::regex_replace(text.str(), constant, "GoldenRaceHash = " + Hex(value) + ";", std::regex_constants::format_first_only);
     if (updated == text.str()) return false;
     std::ofstream out(path, std::ios::trunc);
     out << updated;
@@ -90,7 +90,8 @@ TEST_F(RaceDeterminismTest, AFixedRaceEndsAsItsGoldenHashSays) {
         const auto* controller = dynamic_cast<const ACircuitGameController*>(race.GameController());
         if (!controller || !controller->AllCars() || controller->AllCars()->Count() == 0) continue;
         lastFrame.clear();
-        for (const auto& [id, car] : *controller->AllCars()) lastFrame.push_back({id, car->Rb().position, car->Rb().velocity, car->Rb().angularVelocity});
+        for (const auto& [id, car] : *controller->AllCars())
+            lastFrame.push_back({id, car->Rb().position, car->Rb().velocity, car->Rb().angularVelocity});
     }
     ASSERT_TRUE(race.Ended());
     ASSERT_EQ(lastFrame.size(), 8u);

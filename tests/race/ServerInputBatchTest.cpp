@@ -39,11 +39,8 @@ TEST_F(RaceControllerTest, HostileTimeStampsMoveNoCarAndSpoilNoGameState) {
         std::optional<float> stamp;  // none: honest, stamped by the client's own clock
     };
     const Case cases[] = {
-        {"honest", std::nullopt},
-        {"lowest float", -3e38f},
-        {"highest float", 3e38f},
-        {"an hour behind", -3600.0f},
-        {"an hour ahead", 3600.0f},
+        {"honest", std::nullopt},     {"lowest float", -3e38f},   {"highest float", 3e38f},
+        {"an hour behind", -3600.0f}, {"an hour ahead", 3600.0f},
     };
     CreateRace(3);
     for (int i = 0; i < 5; ++i) AddPlayer(static_cast<std::int16_t>(i + 1), i);
@@ -171,7 +168,8 @@ TEST_F(RaceControllerTest, OutsideTheRaceEveryInputIsNeutralButStillMeasured) {
     AddPlayer(1, 0);
     RunFor(0.1);
     for (const Case& c : cases) {
-        if (c.state == RaceState::State::Countdown) race->StartCountDownServer([this] { race->StartRace(); }, MatchConfig::TotalCountdownTime);
+        if (c.state == RaceState::State::Countdown)
+            race->StartCountDownServer([this] { race->StartRace(); }, MatchConfig::TotalCountdownTime);
         if (c.state == RaceState::State::Racing) RunUntil([this] { return State() == RaceState::State::Racing; }, 8.0);
         ASSERT_EQ(State(), c.state) << c.name;
         const Vector3 before = Horizontal(Car(1).Body().GroundPosition());

@@ -140,11 +140,14 @@ TEST_F(TutorialControllerTest, GameSpeedTransitionsEndExactlyOnTheirTarget) {
         // Both transitions run side by side; the later one ends last.
         {"0.25, then 1 after 0.2 s", {{0, 0.25f}, {10, 1.0f}}, std::vector<double>(40, 0.02), 1.0f},
         // 0.48 s in, one 0.3 s frame: the target, not a value past it.
-        {"slow frame near the end", {{0, 0.25f}}, [] {
+        {"slow frame near the end",
+         {{0, 0.25f}},
+         [] {
              std::vector<double> frames(24, 0.02);
              frames.push_back(0.3);
              return frames;
-         }(), 0.25f},
+         }(),
+         0.25f},
         // 0.49 s in, less than a 60 Hz frame is left: the target on that frame.
         {"less than a frame left", {{0, 0.1f}}, std::vector<double>(20, 0.0245), 0.1f},
     };

@@ -59,8 +59,8 @@ public:
                         AbilityEnvironment environment = {})
         : system(std::move(config), server, online, StillClock(std::move(environment))) {}
 
-    std::shared_ptr<RaceCarState> Add(std::int16_t clientId, Vector3 position, std::vector<AbilityData::Item> abilities, int maxEnergyUnits = 12,
-                                      platform::engine::Ref<ACarVisual> visual = nullptr) {
+    std::shared_ptr<RaceCarState> Add(std::int16_t clientId, Vector3 position, std::vector<AbilityData::Item> abilities,
+                                      int maxEnergyUnits = 12, platform::engine::Ref<ACarVisual> visual = nullptr) {
         auto record = std::make_shared<RaceCarState>();
         record->clientId = clientId;
         record->rank = 1;

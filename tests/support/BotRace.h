@@ -97,7 +97,7 @@ public:
         Racer racer;
         racer.difficulty = difficulty;
         racer.car = object->AddComponent<PhysicsDrivenCar>(_scene, _template, parameters, _layers, Controller(), place.position,
-                                                          place.rotation, 1 << index);
+                                                           place.rotation, 1 << index);
         racer.handler = object->AddComponent<StateMachineBotHandler>();
         racer.handler->Setup(BotBehaviourConfig::Lerp(difficulty));
         racer.handler->SetNumberOfLaps(Laps());

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "driving/bots/StateMachineBotHandler.h"
-#include "support/PhysicsTestScene.h"
 #include "support/FakeDrivenCar.h"
+#include "support/PhysicsTestScene.h"
 #include "support/SyntheticLines.h"
 
 namespace torvane::testing {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/physics/PhysicsScene.h"
 #include "config/game/GameData.h"
+#include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/ILayerAssigner.h"
-#include "simulation/car/CarDeck.h"
 #include "simulation/UserInput.h"
+#include "simulation/car/CarDeck.h"
 #include "simulation/physics/CarPhysics.h"
 #include "simulation/physics/IPhysicsClock.h"
 #include "support/PhysicsTestScene.h"
@@ -91,19 +91,17 @@ public:
     CarPhysics& AddCar(Vector3 centerOfMass, Quaternion rotation = Quaternion::Identity(),
                        CarInfo parameters = CarPhysics::GetMockCarInfo()) {
         const int bitId = 1 << (static_cast<int>(cars.size()) % 32);
-        cars.push_back(std::make_unique<CarPhysics>(scene, TestCarTemplate(), parameters, layers, clock, centerOfMass,
-                                                    rotation, bitId));
+        cars.push_back(std::make_unique<CarPhysics>(scene, TestCarTemplate(), parameters, layers, clock, centerOfMass, rotation, bitId));
         return *cars.back();
     }
 
     platform::engine::BoxCollider& AddGround(float y = 0.0f) {
-        return PhysicsTestScene::AddBox(scene, {0.0f, y - 0.5f, 0.0f}, Vector3::Zero(), {20000.0f, 1.0f, 20000.0f},
-                                        "Road", layers.GetTrackLayer());
+        return PhysicsTestScene::AddBox(scene, {0.0f, y - 0.5f, 0.0f}, Vector3::Zero(), {20000.0f, 1.0f, 20000.0f}, "Road",
+                                        layers.GetTrackLayer());
     }
 
     platform::engine::BoxCollider& AddWall(Vector3 position, float yawDegrees, Vector3 size = {20.0f, 2.0f, 0.5f}) {
-        return PhysicsTestScene::AddBox(scene, position, {0.0f, yawDegrees, 0.0f}, size, "Wall",
-                                        layers.GetTrackLayer());
+        return PhysicsTestScene::AddBox(scene, position, {0.0f, yawDegrees, 0.0f}, size, "Wall", layers.GetTrackLayer());
     }
 
     void Step(CarPhysics& car, UserInput& input, float deltaTime = DeltaTime) {

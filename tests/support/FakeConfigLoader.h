@@ -13,7 +13,9 @@ namespace torvane::testing {
 // for the names held back, when the test releases them; every request is recorded in order.
 class FakeConfigLoader final : public IConfigLoader {
 public:
-    void SetFile(const std::string& typeName, std::string content, std::string hash) { _files[typeName] = {std::move(content), std::move(hash)}; }
+    void SetFile(const std::string& typeName, std::string content, std::string hash) {
+        _files[typeName] = {std::move(content), std::move(hash)};
+    }
     void HoldBack(const std::string& typeName) { _held[typeName]; }
 
     using IConfigLoader::Load;
@@ -40,7 +42,8 @@ public:
 private:
     Task<LoadedConfig> Answer(const std::string& typeName) const {
         const auto file = _files.find(typeName);
-        if (file == _files.end()) return Task<LoadedConfig>::FromException(std::make_exception_ptr(std::runtime_error("no file for " + typeName)));
+        if (file == _files.end())
+            return Task<LoadedConfig>::FromException(std::make_exception_ptr(std::runtime_error("no file for " + typeName)));
         return Task<LoadedConfig>::FromResult(file->second);
     }
 

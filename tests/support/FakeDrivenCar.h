@@ -52,7 +52,8 @@ public:
     ~FakeDrivenCar() override { _scene->Destroy(_collider); }
 
     // A car object with the fake on it.
-    static FakeDrivenCar& Create(std::shared_ptr<platform::engine::PhysicsScene> scene, std::shared_ptr<const RaceLineTracker::Points> center,
+    static FakeDrivenCar& Create(std::shared_ptr<platform::engine::PhysicsScene> scene,
+                                 std::shared_ptr<const RaceLineTracker::Points> center,
                                  std::shared_ptr<const RaceLineTracker::Points> ideal = nullptr) {
         auto* object = platform::engine::Entity::Create("Car");
         object->SetLayer(CarLayer);

@@ -12,15 +12,15 @@ HttpTimeServer::SecureListener HttpTimeServer::MakeSecureListener(const std::fil
     const auto authority = TestCertificate::SelfSigned("Torvane Time Test Authority", true);
     const auto certificate = TestCertificate::IssuedBy(authority, "127.0.0.1");
     const auto certificatePath = certificate.WriteTo(folder, "time-service");
-    return {std::make_unique<httplib::SSLServer>(certificatePath.c_str(), (folder / "time-service.key").c_str()), authority.CertificatePem()};
+    return {std::make_unique<httplib::SSLServer>(certificatePath.c_str(), (folder / "time-service.key").c_str()),
+            authority.CertificatePem()};
 }
 
 HttpTimeServer::HttpTimeServer() : HttpTimeServer(std::make_unique<httplib::Server>(), std::string()) {}
 
 HttpTimeServer::HttpTimeServer(const std::filesystem::path& folder) : HttpTimeServer(MakeSecureListener(folder)) {}
 
-HttpTimeServer::HttpTimeServer(SecureListener listener)
-    : HttpTimeServer(std::move(listener.server), std::move(listener.authorityPem)) {}
+HttpTimeServer::HttpTimeServer(SecureListener listener) : HttpTimeServer(std::move(listener.server), std::move(listener.authorityPem)) {}
 
 HttpTimeServer::HttpTimeServer(std::unique_ptr<httplib::Server> server, std::string authorityPem)
     : _server(std::move(server)), _authorityPem(std::move(authorityPem)) {

@@ -23,7 +23,8 @@ public:
     PhysicsDrivenCar(platform::engine::PhysicsScene& scene, const CarTemplate& carTemplate, const CarInfo& parameters,
                      const ILayerAssigner& layers, const TrackController& track, Vector3 groundPosition, Quaternion rotation, int bitId)
         : _physics(std::make_unique<CarPhysics>(scene, carTemplate, parameters, layers, _clock,
-                                                groundPosition + rotation * (carTemplate.colliderCenter + Vector3(0.0f, 0.05f, 0.0f)), rotation, bitId)),
+                                                groundPosition + rotation * (carTemplate.colliderCenter + Vector3(0.0f, 0.05f, 0.0f)),
+                                                rotation, bitId)),
           _scene(scene),
           _layers(layers),
           _center(track.CenterPathTrackPoints(), groundPosition, track.IsCircuit()),
@@ -76,14 +77,13 @@ public:
     RaceLineTracker& IdealTrack() override { return _ideal; }
     const platform::engine::Transform& Transform() const override { return *transform(); }
     bool IsOnTarmac() const override { return _physics->Body().GetSurfaceId() == 0; }
-    bool IsDrifting() const override {
-        return std::fabs(_physics->Rb().lateralSpeed) > _physics->CurrentInfo().StaticFrictionThreshold();
-    }
+    bool IsDrifting() const override { return std::fabs(_physics->Rb().lateralSpeed) > _physics->CurrentInfo().StaticFrictionThreshold(); }
     // The arcade rule, never above the top speed.
     float IdealSpeed(float radius) const override {
         const CarInfo& info = _physics->CurrentInfo();
         if (std::isinf(radius)) return info.TopSpeed();
-        const float speed = std::sqrt(info.DynamicFriction() * radius) * (1.0f + info.StaticFrictionThreshold() * MathHelpers::Clamp01(info.DriftControl()));
+        const float speed = std::sqrt(info.DynamicFriction() * radius) *
+                            (1.0f + info.StaticFrictionThreshold() * MathHelpers::Clamp01(info.DriftControl()));
         return std::min(speed, info.TopSpeed());
     }
     float MinDistToDesiredSpeedBraking(float desiredSpeed) const override {

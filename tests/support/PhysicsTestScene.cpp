@@ -30,16 +30,15 @@ Station StationAt(const RoadStrip& road, float distance) {
     if (std::fabs(curvature) < 1e-6f) {
         offset = Vector3(std::sin(heading0), 0.0f, std::cos(heading0)) * distance;
     } else {
-        offset = Vector3((std::cos(heading0) - std::cos(heading)) / curvature, 0.0f,
-                         (std::sin(heading) - std::sin(heading0)) / curvature);
+        offset = Vector3((std::cos(heading0) - std::cos(heading)) / curvature, 0.0f, (std::sin(heading) - std::sin(heading0)) / curvature);
     }
     return {road.position + offset, Vector3(std::cos(heading), 0.0f, -std::sin(heading))};
 }
 
 // Appends the quad strip between two lateral offsets, front face toward `up` of the strip
 // when the left offset is smaller; `lift` raises the second edge (walls).
-void AddStrip(TriangleMesh& mesh, const RoadStrip& road, int segments, int firstSegment, int endSegment,
-              float fromOffset, float toOffset, float fromHeight, float toHeight, Vector2 uv) {
+void AddStrip(TriangleMesh& mesh, const RoadStrip& road, int segments, int firstSegment, int endSegment, float fromOffset, float toOffset,
+              float fromHeight, float toHeight, Vector2 uv) {
     const int first = static_cast<int>(mesh.vertices.size());
     for (int k = firstSegment; k <= endSegment; ++k) {
         const Station station = StationAt(road, road.length * static_cast<float>(k) / static_cast<float>(segments));
@@ -84,8 +83,8 @@ bool ReadValue(const nlohmann::json& json, const char* name, T& out, std::string
 
 }  // namespace
 
-BoxCollider& PhysicsTestScene::AddBox(PhysicsScene& scene, Vector3 position, Vector3 eulerDegrees, Vector3 size,
-                                      std::string tag, int layer, bool isTrigger) {
+BoxCollider& PhysicsTestScene::AddBox(PhysicsScene& scene, Vector3 position, Vector3 eulerDegrees, Vector3 size, std::string tag, int layer,
+                                      bool isTrigger) {
     BoxCollider& box = scene.CreateBox(Vector3::Zero(), size);
     box.SetTag(std::move(tag));
     box.SetLayer(layer);
@@ -99,10 +98,9 @@ std::vector<MeshCollider*> PhysicsTestScene::AddRoad(PhysicsScene& scene, const 
     const int segments = std::max(1, static_cast<int>(std::ceil(road.length / std::max(road.segmentLength, 0.01f))));
     const int lanes = std::max(1, static_cast<int>(road.laneSurfaces.size()));
     const float laneWidth = road.width / static_cast<float>(lanes);
-    const int chunkSegments =
-        road.chunkLength > 0.0f
-            ? std::max(1, static_cast<int>(std::lround(road.chunkLength / std::max(road.segmentLength, 0.01f))))
-            : segments;
+    const int chunkSegments = road.chunkLength > 0.0f
+                                  ? std::max(1, static_cast<int>(std::lround(road.chunkLength / std::max(road.segmentLength, 0.01f))))
+                                  : segments;
     const auto add = [&](TriangleMesh mesh, const std::string& tag) {
         if (MeshCollider* collider = scene.CreateMesh(std::move(mesh))) {
             collider->SetTag(tag);
@@ -157,14 +155,12 @@ bool PhysicsTestScene::FromJson(const nlohmann::json& json, PhysicsScene& scene,
             builds.push_back([=, &scene] { AddBox(scene, position, rotation, size, tag, layer, trigger); });
         } else if (kind == "road") {
             RoadStrip road;
-            if (!ReadVector(entry, "position", road.position, error) ||
-                !ReadValue(entry, "headingDegrees", road.headingDegrees, error) ||
+            if (!ReadVector(entry, "position", road.position, error) || !ReadValue(entry, "headingDegrees", road.headingDegrees, error) ||
                 !ReadValue(entry, "length", road.length, error) || !ReadValue(entry, "width", road.width, error) ||
                 !ReadValue(entry, "segmentLength", road.segmentLength, error) ||
-                !ReadValue(entry, "chunkLength", road.chunkLength, error) ||
-                !ReadValue(entry, "bendDegrees", road.bendDegrees, error) ||
-                !ReadValue(entry, "laneSurfaces", road.laneSurfaces, error) ||
-                !ReadValue(entry, "wallHeight", road.wallHeight, error) || !ReadValue(entry, "tag", road.tag, error)) {
+                !ReadValue(entry, "chunkLength", road.chunkLength, error) || !ReadValue(entry, "bendDegrees", road.bendDegrees, error) ||
+                !ReadValue(entry, "laneSurfaces", road.laneSurfaces, error) || !ReadValue(entry, "wallHeight", road.wallHeight, error) ||
+                !ReadValue(entry, "tag", road.tag, error)) {
                 return false;
             }
             if (!(road.length > 0.0f) || !(road.width > 0.0f) || !(road.segmentLength > 0.0f)) {

@@ -34,19 +34,16 @@ struct RoadStrip {
 // from data/test_scenes/. Every collider goes on one layer, the track's.
 class PhysicsTestScene {
 public:
-    static platform::engine::BoxCollider& AddBox(platform::engine::PhysicsScene& scene, Vector3 position,
-                                                 Vector3 eulerDegrees, Vector3 size, std::string tag, int layer,
-                                                 bool isTrigger = false);
+    static platform::engine::BoxCollider& AddBox(platform::engine::PhysicsScene& scene, Vector3 position, Vector3 eulerDegrees,
+                                                 Vector3 size, std::string tag, int layer, bool isTrigger = false);
     // Per chunk: the road mesh, then the left and right wall meshes when there are walls.
-    static std::vector<platform::engine::MeshCollider*> AddRoad(platform::engine::PhysicsScene& scene,
-                                                                const RoadStrip& road, int layer);
+    static std::vector<platform::engine::MeshCollider*> AddRoad(platform::engine::PhysicsScene& scene, const RoadStrip& road, int layer);
 
     // {"colliders": [{"kind": "box", "position": [..], "rotation": [..], "size": [..], "tag": "..",
     //   "trigger": false}, {"kind": "road", ...RoadStrip members...}]}. False, with the reason
     // logged, when the file is missing or malformed; nothing is added then.
     static bool Load(std::string_view resourcePath, platform::engine::PhysicsScene& scene, int layer);
-    static bool FromJson(const nlohmann::json& json, platform::engine::PhysicsScene& scene, int layer,
-                         std::string& error);
+    static bool FromJson(const nlohmann::json& json, platform::engine::PhysicsScene& scene, int layer, std::string& error);
 };
 
 }  // namespace torvane

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
@@ -13,12 +14,10 @@
 #include "simulation/car/CarFactory.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/PlayerCarController.h"
-#include "support/PhysicsTestScene.h"
-#include "platform/engine/core/Entity.h"
 #include "simulation/track/TrackBuilder.h"
 #include "simulation/track/TrackController.h"
-#include "simulation/track/TrackController.h"
 #include "support/CarRig.h"
+#include "support/PhysicsTestScene.h"
 
 namespace torvane::testing {
 
@@ -59,8 +58,8 @@ public:
         factory = std::make_unique<CarFactory>(layers, track.Get(), TestSlipStreaming(), scene);
     }
 
-    PlayerCarController& AddCar(CarKind kind, Vector3 groundPosition = Vector3::Zero(),
-                                Quaternion rotation = Quaternion::Identity(), const CarDeck& deck = TestDeck()) {
+    PlayerCarController& AddCar(CarKind kind, Vector3 groundPosition = Vector3::Zero(), Quaternion rotation = Quaternion::Identity(),
+                                const CarDeck& deck = TestDeck()) {
         const int bitId = 1 << (created++ % 32);
         const bool ignoresCars = kind == CarKind::Remote || kind == CarKind::ServerPlayer;
         const PhysicsData physics{ignoresCars};

@@ -40,8 +40,8 @@ protected:
         const auto& modes = config->GetGameData()->Config()->Modes();
         const GameData::GameModeInfo& versus = modes.At(GameMode::Versus);
         slipStreaming = versus.GetSlipStreamingConfig() ? *versus.GetSlipStreamingConfig() : GameData::SlipStreamingConfig();
-        const MatchConfig matchConfig(GameMode::Versus, laps, versus.GetAbilityConfig(), UniqueId::Parse("22222222-0000-4000-8000-000000000002"),
-                                      UniqueId());
+        const MatchConfig matchConfig(GameMode::Versus, laps, versus.GetAbilityConfig(),
+                                      UniqueId::Parse("22222222-0000-4000-8000-000000000002"), UniqueId());
         race = dynamic_cast<VersusGameController*>(GameControllerFactory::Create(GameMode::Versus, matchConfig.MatchId, isServer));
         std::shared_ptr<const ILayerAssigner> layers;
         if (isServer) {
@@ -90,7 +90,9 @@ protected:
         }
         return batch;
     }
-    void Send(std::int16_t id, std::vector<UserInput>& batch) { race->ServerReceiveInputs(id, batch.data(), static_cast<int>(batch.size())); }
+    void Send(std::int16_t id, std::vector<UserInput>& batch) {
+        race->ServerReceiveInputs(id, batch.data(), static_cast<int>(batch.size()));
+    }
 
     // One input per fixed step from a client 50 ms away, sent in batches of five every 0.1 s;
     // shape makes each input what the test needs.

@@ -100,8 +100,9 @@ protected:
     void SetUp() override {
         platform::engine::World::Reset();
         platform::engine::Random::InitState(7);
-        prefsFile = std::filesystem::temp_directory_path() / ("torvane-race-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        prefsFile = std::filesystem::temp_directory_path() /
+                    ("torvane-race-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove(prefsFile);
         platform::engine::PreferenceStore::UseFile(prefsFile);
         profile = std::make_shared<RecordingProfile>();
@@ -129,8 +130,8 @@ protected:
         return bots;
     }
 
-    ClientLocalMatch& Start(std::shared_ptr<const TrackData> track, MatchConfig matchConfig, std::map<int, LocalMatchProfile> bots, int playerSlot = 0,
-                            std::shared_ptr<IRaceScreens> screens = nullptr) {
+    ClientLocalMatch& Start(std::shared_ptr<const TrackData> track, MatchConfig matchConfig, std::map<int, LocalMatchProfile> bots,
+                            int playerSlot = 0, std::shared_ptr<IRaceScreens> screens = nullptr) {
         match = std::make_unique<ClientLocalMatch>(std::move(track), std::move(matchConfig), std::move(bots), playerSlot);
         MatchContext context;
         context.Config = config;

@@ -47,8 +47,8 @@ public:
             rig.Step(car, input);
             const Vector3 v = car.Rb().velocity;
             const Vector3 unit = v.Normalized();
-            trails[static_cast<size_t>(i)].UpdateSlipstreaming(CarRig::DeltaTime, car.Rb().position,
-                                                               {unit.z, unit.y, -unit.x}, v.Magnitude());
+            trails[static_cast<size_t>(i)].UpdateSlipstreaming(CarRig::DeltaTime, car.Rb().position, {unit.z, unit.y, -unit.x},
+                                                               v.Magnitude());
         }
         solver.AggregateCollisionsResolution(set);
         slipstream = 0.0f;

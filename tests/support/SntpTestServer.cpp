@@ -75,8 +75,6 @@ std::vector<std::uint8_t> SntpTestServer::Answer(std::uint32_t seconds, std::uin
     return answer;
 }
 
-std::uint32_t SntpTestServer::NtpSeconds(std::int64_t unixSeconds) {
-    return static_cast<std::uint32_t>(unixSeconds + 2'208'988'800LL);
-}
+std::uint32_t SntpTestServer::NtpSeconds(std::int64_t unixSeconds) { return static_cast<std::uint32_t>(unixSeconds + 2'208'988'800LL); }
 
 }  // namespace torvane::testing

@@ -67,8 +67,7 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 }
 
 // subjectName empty: no common name at all, only an organisation.
-CertificatePointer Make(EVP_PKEY* key, const std::string& subjectName, X509* issuer, EVP_PKEY* issuerKey,
-                        bool isAuthority) {
+CertificatePointer Make(EVP_PKEY* key, const std::string& subjectName, X509* issuer, EVP_PKEY* issuerKey, bool isAuthority) {
     static long serial = 1;
     CertificatePointer certificate(X509_new(), X509_free);
     X509_set_version(certificate.get(), 2);
@@ -79,8 +78,7 @@ CertificatePointer Make(EVP_PKEY* key, const std::string& subjectName, X509* iss
     X509_NAME* name = X509_get_subject_name(certificate.get());
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Torvane Tests"), -1, -1, 0);
     if (!subjectName.empty()) {
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                                   reinterpret_cast<const unsigned char*>(subjectName.c_str()), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(subjectName.c_str()), -1, -1, 0);
     }
     X509_set_issuer_name(certificate.get(), issuer ? X509_get_subject_name(issuer) : name);
     X509* signer = issuer ? issuer : certificate.get();
@@ -106,8 +104,7 @@ TestCertificate TestCertificate::SelfSigned(const std::string& commonName, bool 
     return made;
 }
 
-TestCertificate TestCertificate::IssuedBy(const TestCertificate& issuer, const std::string& commonName,
-                                          const TestCertificate* sameKeyAs) {
+TestCertificate TestCertificate::IssuedBy(const TestCertificate& issuer, const std::string& commonName, const TestCertificate* sameKeyAs) {
     auto issuerCertificate = ReadCertificate(issuer._certificatePem);
     auto issuerKey = ReadKey(issuer._keyPem);
     auto key = sameKeyAs ? ReadKey(sameKeyAs->_keyPem) : NewKey();

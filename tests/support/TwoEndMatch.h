@@ -61,8 +61,7 @@ class TwoEndMatch {
 public:
     static constexpr int SendEverySteps = 5;
 
-    TwoEndMatch()
-        : local(client.AddCar(CarKind::LocalOnline)), serverCar(server.AddCar(CarKind::ServerPlayer)) {}
+    TwoEndMatch() : local(client.AddCar(CarKind::LocalOnline)), serverCar(server.AddCar(CarKind::ServerPlayer)) {}
 
     // The work of one fixed step on both ends; the caller runs it inside the engine's step.
     void StepBoth(float thrust, float steering, float brake) {

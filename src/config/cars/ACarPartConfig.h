@@ -8,9 +8,9 @@
 
 #include "config/CarParams.h"
 #include "config/OrderedMap.h"
-#include "config/rewards/CarPartIdentifier.h"
 #include "config/items/ItemData.h"
 #include "config/json/JsonMapping.h"
+#include "config/rewards/CarPartIdentifier.h"
 #include "config/store/BuyableInfo.h"
 #include "config/store/IBuyable.h"
 
@@ -131,7 +131,8 @@ template <>
 struct JsonMap<ACarPartConfig::UpgradeLevel> {
     using T = ACarPartConfig::UpgradeLevel;
     static constexpr auto Fields() {
-        return std::tuple{Field("id", &T::_id), Field("level", &T::_level), Field("buyInfo", &T::_buyInfo), Field("partParams", &T::_partParams)};
+        return std::tuple{Field("id", &T::_id), Field("level", &T::_level), Field("buyInfo", &T::_buyInfo),
+                          Field("partParams", &T::_partParams)};
     }
 };
 
@@ -144,8 +145,12 @@ template <>
 struct JsonMap<ACarPartConfig> {
     using T = ACarPartConfig;
     static constexpr auto Fields() {
-        return std::tuple{Field("name", &T::_name),           Field("rarity", &T::_rarity),         Field("isStarter", &T::_isStarter),
-                          Field("unlockedTour", &T::_unlockedTour), Field("baseParams", &T::_baseParams), Field("partUpgrades", &T::_partUpgrades)};
+        return std::tuple{Field("name", &T::_name),
+                          Field("rarity", &T::_rarity),
+                          Field("isStarter", &T::_isStarter),
+                          Field("unlockedTour", &T::_unlockedTour),
+                          Field("baseParams", &T::_baseParams),
+                          Field("partUpgrades", &T::_partUpgrades)};
     }
 };
 

@@ -33,7 +33,8 @@ void CarData::DropRepeatedSurfaces() {
     std::vector<SurfaceMultiplier> kept;
     kept.reserve(_surfaceMultipliers.size());
     for (auto& multiplier : _surfaceMultipliers) {
-        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const SurfaceMultiplier& earlier) { return earlier.SurfaceId() == multiplier.SurfaceId(); });
+        const bool repeated = std::any_of(kept.begin(), kept.end(),
+                                          [&](const SurfaceMultiplier& earlier) { return earlier.SurfaceId() == multiplier.SurfaceId(); });
         if (repeated) {
             Logger::LogError("[Car] The car {0} ({1}) lists the surface {2} twice; its first surface multiplier is used.", _titleKey,
                              GetUniqueId().ToString(), multiplier.SurfaceId().ToString());

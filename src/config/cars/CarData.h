@@ -85,7 +85,9 @@ private:
 
 template <>
 struct JsonMap<CarConfig> {
-    static constexpr auto Fields() { return std::tuple_cat(JsonMap<ACarPartConfig>::Fields(), std::tuple{Field("difficulty", &CarConfig::_difficulty)}); }
+    static constexpr auto Fields() {
+        return std::tuple_cat(JsonMap<ACarPartConfig>::Fields(), std::tuple{Field("difficulty", &CarConfig::_difficulty)});
+    }
 };
 
 template <>
@@ -101,13 +103,13 @@ template <>
 struct JsonMap<CarData> {
     using T = CarData;
     static constexpr auto Fields() {
-        return std::tuple_cat(JsonMap<CollectibleItemData>::Fields(),
-                              std::tuple{Field("carCategory", &T::_carCategory), Field("carPrefabName", &T::_carPrefabName),
-                                         Field("carRemoteVisualName", &T::_carRemoteVisualName), Field("carLocalVisualName", &T::_carLocalVisualName),
-                                         Field("carStoreVisualName", &T::_carStoreVisualName),
-                                         Field("maxSteerAngleSpeedCurve", &T::_maxSteerAngleSpeedCurve),
-                                         Field("surfaceMultipliers", &T::_surfaceMultipliers), Field("carIcon", &T::_carIcon),
-                                         Field("carUnlockDescription", &T::_carUnlockDescription)});
+        return std::tuple_cat(
+            JsonMap<CollectibleItemData>::Fields(),
+            std::tuple{Field("carCategory", &T::_carCategory), Field("carPrefabName", &T::_carPrefabName),
+                       Field("carRemoteVisualName", &T::_carRemoteVisualName), Field("carLocalVisualName", &T::_carLocalVisualName),
+                       Field("carStoreVisualName", &T::_carStoreVisualName), Field("maxSteerAngleSpeedCurve", &T::_maxSteerAngleSpeedCurve),
+                       Field("surfaceMultipliers", &T::_surfaceMultipliers), Field("carIcon", &T::_carIcon),
+                       Field("carUnlockDescription", &T::_carUnlockDescription)});
     }
 };
 

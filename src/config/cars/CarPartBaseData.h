@@ -126,7 +126,9 @@ public:
         return wallet.HasEnoughSoftCurrency(GetNextPartUpgrade()->BuyInfo().SoftCurrency().Value());
     }
 
-    std::shared_ptr<const CarParams> SimulateAttributesAfterNextUpgrade() const { return SimulateAttributesAfterNextUpgrade(CarPartIdentifier::master); }
+    std::shared_ptr<const CarParams> SimulateAttributesAfterNextUpgrade() const {
+        return SimulateAttributesAfterNextUpgrade(CarPartIdentifier::master);
+    }
     std::shared_ptr<const CarParams> SimulateAttributesAfterNextUpgrade(CarPartIdentifier part) const {
         PartLevels levels = _partsUpgradeLevel;
         if (auto* level = levels.Find(part)) *level = std::clamp(*level + 1, 0, GetMaxLevel(part));

@@ -150,8 +150,12 @@ template <>
 struct JsonMap<ChestData::ChestConfig> {
     using T = ChestData::ChestConfig;
     static constexpr auto Fields() {
-        return std::tuple{Field("name", &T::_name),           Field("type", &T::_type),           Field("unlockTime", &T::_unlockTime),
-                          Field("maxAccumulated", &T::_maxAccumulated), Field("unlockPoints", &T::_unlockPoints), Field("items", &T::_items)};
+        return std::tuple{Field("name", &T::_name),
+                          Field("type", &T::_type),
+                          Field("unlockTime", &T::_unlockTime),
+                          Field("maxAccumulated", &T::_maxAccumulated),
+                          Field("unlockPoints", &T::_unlockPoints),
+                          Field("items", &T::_items)};
     }
 };
 
@@ -159,7 +163,8 @@ template <>
 struct JsonMap<ChestData> {
     using T = ChestData;
     static constexpr auto Fields() {
-        return std::tuple_cat(JsonMap<ItemData>::Fields(), std::tuple{Field("chestModel", &T::_chestModel), Field("iconOpenned", &T::_iconOpenned)});
+        return std::tuple_cat(JsonMap<ItemData>::Fields(),
+                              std::tuple{Field("chestModel", &T::_chestModel), Field("iconOpenned", &T::_iconOpenned)});
     }
 };
 

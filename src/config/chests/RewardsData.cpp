@@ -16,7 +16,8 @@ std::int32_t RewardsData::Info::operator[](const std::shared_ptr<CurrencyItemDat
 
 RewardsData::Info RewardsData::Info::operator*(float f) const {
     Info result;
-    for (const auto& [currency, amount] : _rewardMap) result._rewardMap[currency] = static_cast<std::int32_t>(static_cast<float>(amount) * f);
+    for (const auto& [currency, amount] : _rewardMap)
+        result._rewardMap[currency] = static_cast<std::int32_t>(static_cast<float>(amount) * f);
     return result;
 }
 

@@ -70,9 +70,12 @@ template <>
 struct EnumNames<StorePackData::PackCategory> {
     using C = StorePackData::PackCategory;
     static constexpr std::array Members{
-        std::pair{C::Soft, std::string_view("Soft")},       std::pair{C::Hard, std::string_view("Hard")},
-        std::pair{C::Chest, std::string_view("Chest")},     std::pair{C::Offer, std::string_view("Offer")},
-        std::pair{C::NameChange, std::string_view("NameChange")}, std::pair{C::Subscription, std::string_view("Subscription")},
+        std::pair{C::Soft, std::string_view("Soft")},
+        std::pair{C::Hard, std::string_view("Hard")},
+        std::pair{C::Chest, std::string_view("Chest")},
+        std::pair{C::Offer, std::string_view("Offer")},
+        std::pair{C::NameChange, std::string_view("NameChange")},
+        std::pair{C::Subscription, std::string_view("Subscription")},
         std::pair{C::Deck, std::string_view("Deck")},
     };
 };
@@ -87,14 +90,10 @@ template <>
 struct JsonMap<StorePackData> {
     using T = StorePackData;
     static constexpr auto Fields() {
-        return std::tuple{Field("name", &T::_name),
-                          Field("id", &T::_id),
-                          Field("titleKey", &T::_titleKey),
-                          Field("descriptionKey", &T::_descriptionKey),
-                          Field("picture", &T::_picture),
-                          Field("pictureModel", &T::_pictureModel),
-                          Field("category", &T::_category),
-                          Field("UIRewardAnimationIndex", &T::_UIRewardAnimationIndex)};
+        return std::tuple{Field("name", &T::_name),         Field("id", &T::_id),
+                          Field("titleKey", &T::_titleKey), Field("descriptionKey", &T::_descriptionKey),
+                          Field("picture", &T::_picture),   Field("pictureModel", &T::_pictureModel),
+                          Field("category", &T::_category), Field("UIRewardAnimationIndex", &T::_UIRewardAnimationIndex)};
     }
 };
 

@@ -91,9 +91,13 @@ template <>
 struct JsonMap<AbilityData> {
     using T = AbilityData;
     static constexpr auto Fields() {
-        return std::tuple{Field("kind", &T::_kind),         Field("titleKey", &T::_titleKey), Field("icon", &T::_icon),
-                          Field("activatingIcon", &T::_activatingIcon), Field("tagIcon", &T::_tagIcon),
-                          Field("effectPrefabName", &T::_effectPrefabName), Field("id", &T::_id)};
+        return std::tuple{Field("kind", &T::_kind),
+                          Field("titleKey", &T::_titleKey),
+                          Field("icon", &T::_icon),
+                          Field("activatingIcon", &T::_activatingIcon),
+                          Field("tagIcon", &T::_tagIcon),
+                          Field("effectPrefabName", &T::_effectPrefabName),
+                          Field("id", &T::_id)};
     }
 };
 

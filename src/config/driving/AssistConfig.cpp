@@ -7,7 +7,7 @@ namespace torvane {
 void AssistConfig::ReceiveData(std::shared_ptr<const AssistConfigData> data) {
     _data = data ? std::move(data) : std::make_shared<AssistConfigData>();
     const std::pair<Assist, std::shared_ptr<AssistEntryConfigData>> entries[] = {
-        {Assist::Track, _data->_track},   {Assist::Steering, _data->_steering},     {Assist::Brake, _data->_brake},
+        {Assist::Track, _data->_track},       {Assist::Steering, _data->_steering},     {Assist::Brake, _data->_brake},
         {Assist::HudBrake, _data->_hudBrake}, {Assist::GuideArrow, _data->_guideArrow},
     };
     _cacheFeatureToggled.clear();
@@ -22,7 +22,8 @@ void AssistConfig::ReceiveData(std::shared_ptr<const AssistConfigData> data) {
 
 AssistEntryConfigData& AssistConfig::Entry(Assist assist) const {
     const auto found = _cachedAssistLookup.find(assist);
-    if (found == _cachedAssistLookup.end()) throw std::out_of_range("The given key '" + EnumName(assist) + "' was not present in the dictionary.");
+    if (found == _cachedAssistLookup.end())
+        throw std::out_of_range("The given key '" + EnumName(assist) + "' was not present in the dictionary.");
     return *found->second;
 }
 

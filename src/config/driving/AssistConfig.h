@@ -15,7 +15,7 @@ enum class Assist { Track = 0, Brake = 1, GuideArrow = 2, Steering = 3, HudBrake
 template <>
 struct EnumNames<Assist> {
     static constexpr std::array Members{
-        std::pair{Assist::Track, std::string_view("Track")},         std::pair{Assist::Brake, std::string_view("Brake")},
+        std::pair{Assist::Track, std::string_view("Track")},           std::pair{Assist::Brake, std::string_view("Brake")},
         std::pair{Assist::GuideArrow, std::string_view("GuideArrow")}, std::pair{Assist::Steering, std::string_view("Steering")},
         std::pair{Assist::HudBrake, std::string_view("HudBrake")},
     };
@@ -161,9 +161,12 @@ template <>
 struct JsonMap<TrackAssistCalibration> {
     using T = TrackAssistCalibration;
     static constexpr auto Fields() {
-        return std::tuple{Field("assistCurveLength", &T::_assistCurveLength), Field("assistPow", &T::_assistPow),
-                          Field("assistDirMax", &T::_assistDirMax),           Field("assistStrength", &T::_assistStrength),
-                          Field("assistInfluencePow", &T::_assistInfluencePow), Field("influenceBase", &T::_influenceBase),
+        return std::tuple{Field("assistCurveLength", &T::_assistCurveLength),
+                          Field("assistPow", &T::_assistPow),
+                          Field("assistDirMax", &T::_assistDirMax),
+                          Field("assistStrength", &T::_assistStrength),
+                          Field("assistInfluencePow", &T::_assistInfluencePow),
+                          Field("influenceBase", &T::_influenceBase),
                           Field("assistInfluenceMax", &T::_assistInfluenceMax)};
     }
 };

@@ -22,7 +22,8 @@ void CheckControlName(const std::string& name, const std::string& field) {
 }  // namespace
 
 void InputConfig::Validate() const {
-    for (std::size_t i = 0; i < _activeControls.size(); ++i) CheckControlName(_activeControls[i], "activeControls[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < _activeControls.size(); ++i)
+        CheckControlName(_activeControls[i], "activeControls[" + std::to_string(i) + "]");
     CheckControlName(_defaultControl, "defaultControl");
     CheckControlName(_alternativeTutorialControl, "alternativeTutorialControl");
 }

@@ -71,7 +71,8 @@ Task<ContentDownload> CurlContentDownloader::Get(const std::string& url) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([url, timeout = _timeout, completion, done]() mutable {
         ContentDownload outcome = Fetch(url, timeout);
-        MainThreadDispatcher::Dispatch([completion, outcome = std::move(outcome)]() mutable { completion.TrySetResult(std::move(outcome)); });
+        MainThreadDispatcher::Dispatch(
+            [completion, outcome = std::move(outcome)]() mutable { completion.TrySetResult(std::move(outcome)); });
         done->store(true);
     });
     {

@@ -33,7 +33,9 @@ class ConfigLoadInfo final : public IConfigLoadInfo {
 public:
     ConfigLoadInfo() = default;
     ConfigLoadInfo(std::string deserializeClass, std::string configHash, std::string localConfigFile)
-        : _deserializeClass(std::move(deserializeClass)), _configHash(std::move(configHash)), _localConfigFile(std::move(localConfigFile)) {}
+        : _deserializeClass(std::move(deserializeClass)),
+          _configHash(std::move(configHash)),
+          _localConfigFile(std::move(localConfigFile)) {}
 
     const std::string& ConfigHash() const override { return _configHash; }
     void SetConfigHash(std::string hash) { _configHash = std::move(hash); }

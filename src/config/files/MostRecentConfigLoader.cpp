@@ -14,7 +14,8 @@ using platform::engine::Debug;
 using platform::engine::PreferenceStore;
 
 std::string MostRecentConfigLoader::CachePassPhrase() {
-    return ConfigSettings::Read("TORVANE_CONFIG_CACHE_PASSPHRASE", "MetagameConfig.CachePassPhrase").value_or(std::string(DefaultPassPhrase));
+    return ConfigSettings::Read("TORVANE_CONFIG_CACHE_PASSPHRASE", "MetagameConfig.CachePassPhrase")
+        .value_or(std::string(DefaultPassPhrase));
 }
 
 MostRecentConfigLoader::MostRecentConfigLoader(std::shared_ptr<const IMetagameConfig> metagameConfig,

@@ -143,7 +143,8 @@ template <>
 struct JsonMap<GameData::GlobalInfo> {
     using T = GameData::GlobalInfo;
     static constexpr auto Fields() {
-        return std::tuple{Field("secondsPerHard", &T::_secondsPerHard), Field("maxNameChanges", &T::_maxNameChanges), Field("maxLoadouts", &T::_maxLoadouts)};
+        return std::tuple{Field("secondsPerHard", &T::_secondsPerHard), Field("maxNameChanges", &T::_maxNameChanges),
+                          Field("maxLoadouts", &T::_maxLoadouts)};
     }
 };
 
@@ -151,9 +152,12 @@ template <>
 struct JsonMap<GameData::ChestInfo> {
     using T = GameData::ChestInfo;
     static constexpr auto Fields() {
-        return std::tuple{Field("numberOfSlots", &T::_numberOfSlots),       Field("dailyChest", &T::_dailyChest),
-                          Field("freeChest", &T::_freeChest),               Field("chestCycle", &T::_chestCycle),
-                          Field("tutorialChests", &T::_tutorialChests),     Field("maxDailyUnlockPoints", &T::_maxDailyUnlockPoints),
+        return std::tuple{Field("numberOfSlots", &T::_numberOfSlots),
+                          Field("dailyChest", &T::_dailyChest),
+                          Field("freeChest", &T::_freeChest),
+                          Field("chestCycle", &T::_chestCycle),
+                          Field("tutorialChests", &T::_tutorialChests),
+                          Field("maxDailyUnlockPoints", &T::_maxDailyUnlockPoints),
                           Field("minDailyUnlockPoints", &T::_minDailyUnlockPoints)};
     }
 };
@@ -202,7 +206,8 @@ template <>
 struct JsonMap<GameData::GameConfig> {
     using T = GameData::GameConfig;
     static constexpr auto Fields() {
-        return std::tuple{Field("global", &T::_global), Field("chest", &T::_chest), Field("modes", &T::_modes), Field("rarity", &T::_rarity)};
+        return std::tuple{Field("global", &T::_global), Field("chest", &T::_chest), Field("modes", &T::_modes),
+                          Field("rarity", &T::_rarity)};
     }
 };
 

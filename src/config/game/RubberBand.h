@@ -32,7 +32,9 @@ private:
 
 template <>
 struct JsonMap<RubberBand> {
-    static constexpr auto Fields() { return std::tuple{Field("data", &RubberBand::_data), Field("rubberBandCurve", &RubberBand::_rubberBandCurve)}; }
+    static constexpr auto Fields() {
+        return std::tuple{Field("data", &RubberBand::_data), Field("rubberBandCurve", &RubberBand::_rubberBandCurve)};
+    }
 };
 
 }  // namespace torvane

@@ -26,8 +26,8 @@ template <>
 struct JsonMap<CollectibleItemData> {
     using T = CollectibleItemData;
     static constexpr auto Fields() {
-        return std::tuple_cat(JsonMap<ItemData>::Fields(),
-                              std::tuple{Field("descriptionKey", &T::_descriptionKey), Field("storePreviewPrefabName", &T::_storePreviewPrefabName)});
+        return std::tuple_cat(JsonMap<ItemData>::Fields(), std::tuple{Field("descriptionKey", &T::_descriptionKey),
+                                                                      Field("storePreviewPrefabName", &T::_storePreviewPrefabName)});
     }
 };
 

@@ -19,7 +19,9 @@ private:
 
 template <>
 struct JsonMap<CurrencyItemData> {
-    static constexpr auto Fields() { return std::tuple_cat(JsonMap<ItemData>::Fields(), std::tuple{Field("uiColor", &CurrencyItemData::_uiColor)}); }
+    static constexpr auto Fields() {
+        return std::tuple_cat(JsonMap<ItemData>::Fields(), std::tuple{Field("uiColor", &CurrencyItemData::_uiColor)});
+    }
 };
 
 }  // namespace torvane

@@ -76,9 +76,10 @@ template <>
 struct JsonMap<FlagData> {
     using T = FlagData;
     static constexpr auto Fields() {
-        return std::tuple{Field("uniqueId", &T::_uniqueId),   Field("countryName", &T::_countryName), Field("countryCode", &T::_countryCode),
-                          Field("continent", &T::_continent), Field("isDefault", &T::_isDefault),     Field("spritePath", &T::_spritePath),
-                          Field("enemys", &T::_enemys)};
+        return std::tuple{
+            Field("uniqueId", &T::_uniqueId),   Field("countryName", &T::_countryName), Field("countryCode", &T::_countryCode),
+            Field("continent", &T::_continent), Field("isDefault", &T::_isDefault),     Field("spritePath", &T::_spritePath),
+            Field("enemys", &T::_enemys)};
     }
 };
 

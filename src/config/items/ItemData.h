@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/engine/core/Event.h"
 #include "config/json/JsonMapping.h"
 #include "foundation/core/UniqueId.h"
+#include "platform/engine/core/Event.h"
 
 namespace torvane {
 
@@ -135,7 +135,8 @@ template <>
 struct JsonMap<ItemData> {
     using T = ItemData;
     static constexpr auto Fields() {
-        return std::tuple{Field("titleKey", &T::_titleKey), Field("icon", &T::_icon), Field("inGameIcon", &T::_inGameIcon), Field("id", &T::_id)};
+        return std::tuple{Field("titleKey", &T::_titleKey), Field("icon", &T::_icon), Field("inGameIcon", &T::_inGameIcon),
+                          Field("id", &T::_id)};
     }
 };
 

@@ -18,7 +18,8 @@ template <>
 struct JsonMap<platform::engine::Keyframe> {
     using T = platform::engine::Keyframe;
     static constexpr auto Fields() {
-        return std::tuple{Field("time", &T::time), Field("value", &T::value), Field("inTangent", &T::inTangent), Field("outTangent", &T::outTangent)};
+        return std::tuple{Field("time", &T::time), Field("value", &T::value), Field("inTangent", &T::inTangent),
+                          Field("outTangent", &T::outTangent)};
     }
 };
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <concepts>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <map>
 #include <memory>

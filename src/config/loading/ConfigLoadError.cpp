@@ -13,7 +13,8 @@ ConfigLoadError::ConfigLoadError(std::string file, std::string record, std::stri
       _field(std::move(field)),
       _problem(std::move(problem)) {}
 
-std::string ConfigLoadError::Compose(const std::string& file, const std::string& record, const std::string& field, const std::string& problem) {
+std::string ConfigLoadError::Compose(const std::string& file, const std::string& record, const std::string& field,
+                                     const std::string& problem) {
     std::string message = file.empty() ? std::string("configuration") : file;
     if (!record.empty()) message += ": record " + record;
     if (!field.empty()) message += ": field " + field;
@@ -24,7 +25,8 @@ ConfigLoadError ConfigLoadError::In(const std::string& file, const std::string& 
     return ConfigLoadError(_file.empty() ? file : _file, _record.empty() ? record : _record, _field, _problem);
 }
 
-void ConfigLoadError::Rethrow(std::exception_ptr error, const std::string& file, std::size_t recordSegments, const std::string& recordName) {
+void ConfigLoadError::Rethrow(std::exception_ptr error, const std::string& file, std::size_t recordSegments,
+                              const std::string& recordName) {
     try {
         std::rethrow_exception(error);
     } catch (const ConfigLoadError& loadError) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "foundation/tasks/Task.h"
 #include "foundation/core/TypeName.h"
+#include "foundation/tasks/Task.h"
 
 namespace torvane {
 

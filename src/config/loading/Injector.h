@@ -13,8 +13,8 @@
 #include "config/loading/IConfigLoader.h"
 #include "config/loading/InjectReceiver.h"
 #include "foundation/core/Logger.h"
-#include "foundation/tasks/Task.h"
 #include "foundation/core/TypeName.h"
+#include "foundation/tasks/Task.h"
 
 namespace torvane {
 

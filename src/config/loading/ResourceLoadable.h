@@ -44,7 +44,8 @@ public:
         const std::filesystem::path folder = platform::engine::Resources::DataFolder();
         std::error_code error;
         if (!std::filesystem::is_directory(folder, error)) {
-            throw ConfigLoadError(path, {}, {}, "the data folder " + folder.string() + " is missing (set TORVANE_DATA to the game's data folder)");
+            throw ConfigLoadError(path, {}, {},
+                                  "the data folder " + folder.string() + " is missing (set TORVANE_DATA to the game's data folder)");
         }
         const auto text = platform::engine::Resources::LoadText(path);
         if (!text) throw ConfigLoadError(path, {}, {}, "the file is missing from the data folder " + folder.string());

@@ -125,7 +125,8 @@ void ABTest::DefaultLogger::LogEvent(const std::string& eventId, const EventPara
     sink(eventId, parameters);
 }
 
-void ABTest::Initialize(std::shared_ptr<IConfig> config, std::shared_ptr<ITestSerializer> serializer, std::shared_ptr<IAnalyticsLogger> logger) {
+void ABTest::Initialize(std::shared_ptr<IConfig> config, std::shared_ptr<ITestSerializer> serializer,
+                        std::shared_ptr<IAnalyticsLogger> logger) {
     auto& state = State();
     if (config) state.config = std::move(config);
     if (serializer) state.localTestSerializer = std::move(serializer);
@@ -182,7 +183,8 @@ void ABTest::UpdateRemoteConfig(const std::vector<Test>& tests, bool forceUpdate
 void ABTest::UpdateAnalytics(const std::vector<Test>& tests) {
     for (const auto& test : tests) {
         if (!test.IsTrackable()) continue;
-        State().logger->LogEvent("ABTestAttribution", {{"name", test.name}, {"version", std::to_string(test.version)}, {"group", test.FormatedGroup()}});
+        State().logger->LogEvent("ABTestAttribution",
+                                 {{"name", test.name}, {"version", std::to_string(test.version)}, {"group", test.FormatedGroup()}});
     }
 }
 

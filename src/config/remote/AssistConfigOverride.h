@@ -36,7 +36,8 @@ template <>
 struct JsonMap<AssistConfigOverride> {
     using T = AssistConfigOverride;
     static constexpr auto Fields() {
-        return std::tuple{Field("Track", &T::Track), Field("Steering", &T::Steering), Field("Brake", &T::Brake), Field("HudBrake", &T::HudBrake)};
+        return std::tuple{Field("Track", &T::Track), Field("Steering", &T::Steering), Field("Brake", &T::Brake),
+                          Field("HudBrake", &T::HudBrake)};
     }
 };
 

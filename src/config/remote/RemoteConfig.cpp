@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include "config/remote/RemoteConfigData.h"
-#include "foundation/time/AppDateTime.h"
 #include "foundation/identity/BuildInfo.h"
 #include "foundation/identity/DeviceInfo.h"
 #include "foundation/identity/Region.h"
+#include "foundation/time/AppDateTime.h"
 #include "platform/android/Monitor.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/PreferenceStore.h"

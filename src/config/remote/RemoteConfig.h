@@ -11,8 +11,8 @@
 
 #include "config/json/JsonMapping.h"
 #include "config/remote/SharedEvent.h"
-#include "foundation/time/DateTime.h"
 #include "foundation/net/SecureNetworking.h"
+#include "foundation/time/DateTime.h"
 
 namespace torvane {
 

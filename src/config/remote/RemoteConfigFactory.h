@@ -15,7 +15,8 @@ class RemoteConfigFactory {
 public:
     explicit RemoteConfigFactory(std::string key) : RemoteConfigFactory(RemoteConfigWrapper::Application(), std::move(key)) {}
 
-    RemoteConfigFactory(std::shared_ptr<IRemoteConfig> remoteConfig, std::string key) : _config(std::move(remoteConfig)), _key(std::move(key)) {
+    RemoteConfigFactory(std::shared_ptr<IRemoteConfig> remoteConfig, std::string key)
+        : _config(std::move(remoteConfig)), _key(std::move(key)) {
         _handler = _config->AddChanged([this] { Fetch(); });
         Fetch();
     }

@@ -194,7 +194,9 @@ struct JsonMap<EloReward> {
 };
 template <>
 struct JsonMap<InventoryReward> {
-    static constexpr auto Fields() { return std::tuple{Field("quantity", &InventoryReward::_quantity), Field("itemId", &InventoryReward::_itemId)}; }
+    static constexpr auto Fields() {
+        return std::tuple{Field("quantity", &InventoryReward::_quantity), Field("itemId", &InventoryReward::_itemId)};
+    }
 };
 template <>
 struct JsonMap<CarReward> {
@@ -203,7 +205,8 @@ struct JsonMap<CarReward> {
 template <>
 struct JsonMap<CarUpgradeReward> {
     static constexpr auto Fields() {
-        return std::tuple{Field("carId", &CarUpgradeReward::_carId), Field("part", &CarUpgradeReward::_part), Field("level", &CarUpgradeReward::_level)};
+        return std::tuple{Field("carId", &CarUpgradeReward::_carId), Field("part", &CarUpgradeReward::_part),
+                          Field("level", &CarUpgradeReward::_level)};
     }
 };
 template <>

@@ -16,8 +16,7 @@ class BuyableInfo {
 public:
     BuyableInfo() = default;
     BuyableInfo(std::optional<std::int32_t> softCurrencyCost, std::optional<std::int32_t> hardCurrencyCost,
-                std::optional<std::int32_t> itemCurrencyCost, std::optional<std::int32_t> deliveryTimeSeconds,
-                std::optional<bool> isFree)
+                std::optional<std::int32_t> itemCurrencyCost, std::optional<std::int32_t> deliveryTimeSeconds, std::optional<bool> isFree)
         : _softCurrencyCost(softCurrencyCost),
           _hardCurrencyCost(hardCurrencyCost),
           _itemCurrencyCost(itemCurrencyCost),

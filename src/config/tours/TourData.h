@@ -98,7 +98,8 @@ template <>
 struct JsonMap<TourData> {
     using T = TourData;
     static constexpr auto Fields() {
-        return std::tuple{Field("titleKey", &T::_titleKey), Field("icon", &T::_icon), Field("background", &T::_background), Field("id", &T::_id)};
+        return std::tuple{Field("titleKey", &T::_titleKey), Field("icon", &T::_icon), Field("background", &T::_background),
+                          Field("id", &T::_id)};
     }
 };
 

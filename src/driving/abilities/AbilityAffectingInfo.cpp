@@ -10,7 +10,8 @@ bool Holds(const std::vector<UniqueId>& ids, const UniqueId& id) { return std::f
 
 }  // namespace
 
-AbilityAffectingInfo::AbilityAffectingInfo(std::int16_t clientId) : _clientId(clientId), _statsFactor(std::make_shared<PhysicsStatsFactor>()) {
+AbilityAffectingInfo::AbilityAffectingInfo(std::int16_t clientId)
+    : _clientId(clientId), _statsFactor(std::make_shared<PhysicsStatsFactor>()) {
     _affectingIds.reserve(IdCapacity);
     _clientAffectingIds.reserve(IdCapacity);
 }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/core/Event.h"
 #include "config/game/PhysicsStatsFactor.h"
 #include "foundation/core/UniqueId.h"
+#include "platform/engine/core/Event.h"
 
 namespace torvane {
 

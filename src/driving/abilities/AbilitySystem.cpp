@@ -15,7 +15,8 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 
 }  // namespace
 
-AbilitySystem::AbilitySystem(std::shared_ptr<const GameData::AbilityConfig> config, bool server, bool online, AbilityEnvironment environment)
+AbilitySystem::AbilitySystem(std::shared_ptr<const GameData::AbilityConfig> config, bool server, bool online,
+                             AbilityEnvironment environment)
     : _config(config ? std::move(config) : std::make_shared<GameData::AbilityConfig>()),
       _serverOrOffline(server || !online),
       _server(server),
@@ -30,8 +31,9 @@ AbilitySystem::AbilitySystem(std::shared_ptr<const GameData::AbilityConfig> conf
 
 AbilitySystem::~AbilitySystem() { Release(); }
 
-bool AbilitySystem::RegisterPlayer(std::int16_t clientId, std::shared_ptr<RaceCarState> raceCarState, platform::engine::Ref<ACarVisual> visual,
-                                   std::span<const AbilityData::Item> abilities, int maxEnergyUnits) {
+bool AbilitySystem::RegisterPlayer(std::int16_t clientId, std::shared_ptr<RaceCarState> raceCarState,
+                                   platform::engine::Ref<ACarVisual> visual, std::span<const AbilityData::Item> abilities,
+                                   int maxEnergyUnits) {
     if (GetPlayerAbilities(clientId) != nullptr) {
         Logger::LogError("[Abilities] Car {0} is already registered", clientId);
         return false;
@@ -58,7 +60,8 @@ bool AbilitySystem::RegisterPlayer(std::int16_t clientId, std::shared_ptr<RaceCa
         slots.emplace_back(item);
     }
 
-    _players.push_back(std::make_unique<PlayerAbilities>(clientId, std::move(raceCarState), std::move(visual), _config, std::move(slots), maxEnergyUnits));
+    _players.push_back(
+        std::make_unique<PlayerAbilities>(clientId, std::move(raceCarState), std::move(visual), _config, std::move(slots), maxEnergyUnits));
     auto& info = *_affectingInfos.emplace_back(std::make_unique<AbilityAffectingInfo>(clientId));
     for (const auto& item : abilities) _matchAbilities[item.GetUniqueId()] = item.Data();
     info.EventAbilityStartAffecting.Subscribe([this](std::int16_t id, UniqueId abilityId) { ClientStartAffecting(id, abilityId); });
@@ -190,7 +193,8 @@ bool AbilitySystem::UseAbility(int slot, std::int16_t ownerId, std::int16_t netI
     if (_server && !TakeRequestToken(ownerId)) return false;
     AbilityState* ability = player->Slot(slot);
     if (ability == nullptr) {
-        Logger::LogWarning("[Abilities] Ability request of car {0} dropped: slot {1} is not one of its {2} slots", ownerId, slot, player->SlotCount());
+        Logger::LogWarning("[Abilities] Ability request of car {0} dropped: slot {1} is not one of its {2} slots", ownerId, slot,
+                           player->SlotCount());
         return false;
     }
     if (Behaviour(netId) != nullptr) {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/core/Event.h"
 #include "config/driving/AbilityData.h"
 #include "config/game/GameData.h"
 #include "driving/abilities/ACarVisual.h"
@@ -19,6 +18,7 @@
 #include "driving/abilities/IAbility.h"
 #include "driving/abilities/PlayerAbilities.h"
 #include "driving/abilities/RaceCarStateView.h"
+#include "platform/engine/core/Event.h"
 #include "platform/engine/core/Ref.h"
 #include "simulation/EngineTypes.h"
 
@@ -83,7 +83,8 @@ public:
     // False, and nothing changed, otherwise; also, logged, for an unknown owner, a slot
     // outside the owner's slots, a net id in use, non-finite values, an unknown kind and,
     // on the server, a car over its request rate.
-    bool UseAbility(int slot, std::int16_t ownerId, std::int16_t netId, float netTime, Vector3 position, const ILayerAssigner& layerAssigner);
+    bool UseAbility(int slot, std::int16_t ownerId, std::int16_t netId, float netTime, Vector3 position,
+                    const ILayerAssigner& layerAssigner);
     // Releases and removes the behaviour when there is one; OnFinishAbility is raised in any case.
     void DestroyBehaviour(std::int16_t netId);
     void Release();

@@ -18,11 +18,13 @@ void EmpAbility::Affect(ACarVisual& visual, bool isLocalPlayer, IAbilityHud* hud
     }
 }
 
-void EmpAbility::StartAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability) const {
+void EmpAbility::StartAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud,
+                                      const AbilityData& ability) const {
     Affect(visual, isLocalPlayer, hud, ability, true);
 }
 
-void EmpAbility::StopAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability) const {
+void EmpAbility::StopAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud,
+                                     const AbilityData& ability) const {
     Affect(visual, isLocalPlayer, hud, ability, false);
 }
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/engine/core/Entity.h"
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 

@@ -6,7 +6,8 @@ namespace torvane {
 
 std::unique_ptr<IAbility> NitroAbility::Create() const { return std::make_unique<NitroAbilityBehaviour>(); }
 
-void NitroAbility::Affect(ACarVisual& visual, IAbilityCamera& camera, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability, bool on) const {
+void NitroAbility::Affect(ACarVisual& visual, IAbilityCamera& camera, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability,
+                          bool on) const {
     visual.AffectedByNitro(on);
     if (!isLocalPlayer) return;
     if (hud != nullptr) hud->AffectedByNitro(on, ability);

@@ -23,7 +23,8 @@ protected:
     void SetPrepare(ACarVisual& visual, bool on) const override { visual.PrepareNitro(on); }
 
 private:
-    void Affect(ACarVisual& visual, IAbilityCamera& camera, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability, bool on) const;
+    void Affect(ACarVisual& visual, IAbilityCamera& camera, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability,
+                bool on) const;
 };
 
 }  // namespace torvane

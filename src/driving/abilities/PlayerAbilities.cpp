@@ -7,8 +7,9 @@
 
 namespace torvane {
 
-PlayerAbilities::PlayerAbilities(std::int16_t clientId, std::shared_ptr<RaceCarState> raceCarState, platform::engine::Ref<ACarVisual> visual,
-                                 std::shared_ptr<const GameData::AbilityConfig> config, std::vector<AbilityState> abilities, int maxEnergyUnits)
+PlayerAbilities::PlayerAbilities(std::int16_t clientId, std::shared_ptr<RaceCarState> raceCarState,
+                                 platform::engine::Ref<ACarVisual> visual, std::shared_ptr<const GameData::AbilityConfig> config,
+                                 std::vector<AbilityState> abilities, int maxEnergyUnits)
     : _clientId(clientId),
       _raceCarState(std::move(raceCarState)),
       _visual(std::move(visual)),

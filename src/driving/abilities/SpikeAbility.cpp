@@ -10,12 +10,14 @@ using platform::engine::Ref;
 
 std::unique_ptr<IAbility> SpikeAbility::Create() const { return std::make_unique<SpikeAbilityBehaviour>(*this); }
 
-void SpikeAbility::StartAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability) const {
+void SpikeAbility::StartAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud,
+                                        const AbilityData& ability) const {
     visual.AffectedBySpikes(true);
     if (hud != nullptr && isLocalPlayer) hud->AffectedBySpikes(true, ability);
 }
 
-void SpikeAbility::StopAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud, const AbilityData& ability) const {
+void SpikeAbility::StopAffectingVisual(ACarVisual& visual, IAbilityCamera&, bool isLocalPlayer, IAbilityHud* hud,
+                                       const AbilityData& ability) const {
     visual.AffectedBySpikes(false);
     if (hud != nullptr && isLocalPlayer) hud->AffectedBySpikes(false, ability);
 }

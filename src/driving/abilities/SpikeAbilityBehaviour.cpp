@@ -8,7 +8,8 @@
 
 namespace torvane {
 
-SpikeAbilityBehaviour::SpikeAbilityBehaviour(const SpikeAbility& kind) : _radius(kind.Radius + 1.0f), _affectDuration(kind.AffectDuration) {}
+SpikeAbilityBehaviour::SpikeAbilityBehaviour(const SpikeAbility& kind)
+    : _radius(kind.Radius + 1.0f), _affectDuration(kind.AffectDuration) {}
 
 void SpikeAbilityBehaviour::Setup(const AbilitySetup& setup) {
     _server = setup.Server;

@@ -14,8 +14,8 @@ using platform::engine::RaycastHit;
 std::optional<RaycastHit> TrackGround::Below(platform::engine::PhysicsScene* scene, const ILayerAssigner* layers, Vector3 position) {
     if (scene == nullptr || layers == nullptr) return std::nullopt;
     std::array<RaycastHit, 8> hits;
-    const int count = scene->Raycast(position + Vector3::Up() * RayLift, Vector3::Down(), hits, RayLength, LayerMask(layers->GetTrackLayer()),
-                                     QueryTriggerInteraction::Ignore);
+    const int count = scene->Raycast(position + Vector3::Up() * RayLift, Vector3::Down(), hits, RayLength,
+                                     LayerMask(layers->GetTrackLayer()), QueryTriggerInteraction::Ignore);
     if (count <= 0) return std::nullopt;
     return hits[static_cast<std::size_t>(ClosestHitIndex(hits, count))];
 }

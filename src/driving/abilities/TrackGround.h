@@ -17,10 +17,11 @@ class ILayerAssigner;
 // against the track layer only, triggers ignored. None without a scene or a hit.
 class TrackGround {
 public:
-    static constexpr float RayLift = 1.0f;    // metres
+    static constexpr float RayLift = 1.0f;     // metres
     static constexpr float RayLength = 25.0f;  // metres
 
-    static std::optional<platform::engine::RaycastHit> Below(platform::engine::PhysicsScene* scene, const ILayerAssigner* layers, Vector3 position);
+    static std::optional<platform::engine::RaycastHit> Below(platform::engine::PhysicsScene* scene, const ILayerAssigner* layers,
+                                                             Vector3 position);
 };
 
 }  // namespace torvane

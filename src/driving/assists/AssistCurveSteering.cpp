@@ -45,8 +45,7 @@ float AssistCurveSteering::Apply(float s) {
 
 bool AssistCurveSteering::InInfluenceZone() const {
     const RaceLineTracker& tracker = _car->IdealTrack();
-    return tracker.GetPercentageInCurve() < _data._curvePercentageRan ||
-           tracker.GetDistanceRanInsideCurve() < _data._minCurveDistanceRan;
+    return tracker.GetPercentageInCurve() < _data._curvePercentageRan || tracker.GetDistanceRanInsideCurve() < _data._minCurveDistanceRan;
 }
 
 float AssistCurveSteering::CurveSteeringAngle() const {

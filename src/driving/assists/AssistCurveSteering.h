@@ -28,9 +28,9 @@ private:
     AssistCurveSteeringCalibration _data;
     const IPhysicsClock& _clock;
     IDrivenCar* _car = nullptr;
-    float _lastSuggestion = 0.0f;      // degrees
-    float _lastSuggestionTime = 0.0f;  // s
-    float _firstSuggestionTime = 0.0f; // s
+    float _lastSuggestion = 0.0f;       // degrees
+    float _lastSuggestionTime = 0.0f;   // s
+    float _firstSuggestionTime = 0.0f;  // s
 };
 
 }  // namespace torvane

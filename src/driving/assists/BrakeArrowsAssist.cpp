@@ -12,8 +12,9 @@ void BrakeArrowsAssist::Setup(IDrivenCar& car, IBrakeLineDrawer& drawer) {
     _drawer = &drawer;
     _points.reserve(PointBudget);
     _colors.reserve(PointBudget);
-    _warning.SetKeys({{Color(0.0f, 1.0f, 0.0f, 1.0f), 0.0f}, {Color(1.0f, 0.92f, 0.016f, 1.0f), 0.05f}, {Color(1.0f, 0.0f, 0.0f, 1.0f), 0.5f}},
-                     {{1.0f, 0.0f}, {1.0f, 1.0f}});
+    _warning.SetKeys(
+        {{Color(0.0f, 1.0f, 0.0f, 1.0f), 0.0f}, {Color(1.0f, 0.92f, 0.016f, 1.0f), 0.05f}, {Color(1.0f, 0.0f, 0.0f, 1.0f), 0.5f}},
+        {{1.0f, 0.0f}, {1.0f, 1.0f}});
     _drawer->Create(1.0f, Quaternion::Euler(90.0f, 0.0f, 0.0f));
 }
 

@@ -30,8 +30,8 @@ BrakeAssist::SpeedCap BrakeAssist::GetSpeedCap(IDrivenCar& car, float idealSpeed
         const float brakeDistance = car.MinDistToDesiredSpeedBraking(desired);
         if (tracker.GetDistanceToTrackPoint(*curve.Init) <= brakeDistance + lookAhead) result.cap = desired;
     } else if (state == CurvePoint::Middle || state == CurvePoint::Last) {
-        const bool inZone = tracker.GetPercentageInCurve() < zone._curvePercentageRan ||
-                            tracker.GetDistanceRanInsideCurve() < zone._minCurveDistanceRan;
+        const bool inZone =
+            tracker.GetPercentageInCurve() < zone._curvePercentageRan || tracker.GetDistanceRanInsideCurve() < zone._minCurveDistanceRan;
         if (inZone) result.cap = car.IdealSpeed(radius) * idealSpeedMultiplier;
     }
     return result;

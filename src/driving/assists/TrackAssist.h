@@ -14,7 +14,7 @@ class IDrivenCar;
 class TrackAssist : public platform::engine::ScriptBehaviour {
 public:
     struct AssistCurve {
-        float centerBlend = 0.0f;     // blend from the line's direction toward the centre point
+        float centerBlend = 0.0f;  // blend from the line's direction toward the centre point
         float idealBlend = 0.0f;
         float centerDistance = 0.0f;  // distance factor to the centre line, capped
         float idealDistance = 0.0f;   // distance factor to the ideal line, capped
@@ -28,8 +28,8 @@ public:
     // The assisted steering angle in degrees.
     float Apply(float steeringAngle);
 
-    static AssistCurve ComputeAssistCurve(Vector3 position, Vector3 trackCenter, Vector3 idealCenter, float trackWidth,
-                                          float assistPow, float maxCenter, float maxIdeal);
+    static AssistCurve ComputeAssistCurve(Vector3 position, Vector3 trackCenter, Vector3 idealCenter, float trackWidth, float assistPow,
+                                          float maxCenter, float maxIdeal);
     static float ComputeAssistInfluence(float distanceToIdealFactor, float influencePow, float influenceBase, float assistStrength);
 
     // Tests and hosts whose car is not a component of the same object set it directly.

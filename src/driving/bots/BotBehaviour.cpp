@@ -47,8 +47,8 @@ Vector2 BotBehaviour::GetTargetDirection() {
 
     const float top = _car.CurrentCarInfo().TopSpeed();
     const float speedFraction = top > 0.0f ? speed / top : 0.0f;
-    const float alignmentDistance =
-        MathHelpers::Lerp(MinAlignmentDistance, MaxAlignmentDistance, speedFraction * MathHelpers::Clamp01(_car.CurrentCarInfo().DriftControl()));
+    const float alignmentDistance = MathHelpers::Lerp(MinAlignmentDistance, MaxAlignmentDistance,
+                                                      speedFraction * MathHelpers::Clamp01(_car.CurrentCarInfo().DriftControl()));
     const Vector2 alignment = BotSensing::Ground(center.GetPointAhead(alignmentDistance).Direction);
 
     return (avoid.Normalized() * avoidWeight + toCenter.Normalized() * centerWeight + alignment.Normalized()).Normalized();

@@ -15,8 +15,8 @@ CalculateCollisionAvoidDirAction::CalculateCollisionAvoidDirAction(IStateMachine
 void CalculateCollisionAvoidDirAction::UpdateFriends() {
     const Vector3 forward = _transform.forward();
     const Vector3 center = _transform.position() + forward * BoxHalfExtents.z;
-    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(forward), _handler.CarObject().layer(),
-                               _colliders, _friends);
+    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(forward), _handler.CarObject().layer(), _colliders,
+                               _friends);
 }
 
 WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
@@ -44,7 +44,8 @@ WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
     const Vector3 longitudinal = Vector3::Project(sum, forward);
     const Vector2 ahead = BotSensing::Ground(forward);
     // The box lies ahead, so the combined push normally points backward or sideways.
-    const float weight = Vector2::Dot(BotSensing::Ground(longitudinal), ahead) < 0.1f ? MathHelpers::Clamp(sum.Magnitude(), 0.0f, 0.3f) : 0.0f;
+    const float weight =
+        Vector2::Dot(BotSensing::Ground(longitudinal), ahead) < 0.1f ? MathHelpers::Clamp(sum.Magnitude(), 0.0f, 0.3f) : 0.0f;
     if (Vector2::Dot(BotSensing::Ground(Vector3::Project(nearestForce, forward)), ahead) < -0.2f) {
         _handler.SetBrakeIntensity(MathHelpers::InverseLerp(0.2f, 0.27f, longitudinal.Magnitude()));
     }

@@ -16,9 +16,11 @@ EnergyRewardCalculator::EnergyRewardCalculator(std::shared_ptr<const GameData::A
     _rewards.push_back(std::make_unique<EnergyRewardSlipstreaming>(config->ChargePerSecondOfSlipstreaming()));
     _rewards.push_back(std::make_unique<EnergyRewardOvertake>(config));
     for (std::size_t i = 1; i < _rewards.size(); ++i) {
-        _rewards[i]->EnteredRewardCondition().Subscribe(
-            [this](IEnergyReward& source, bool oneTimeEvent, bool rewardOnExit) { EnteredRewardCondition.Invoke(source, oneTimeEvent, rewardOnExit); });
-        _rewards[i]->ExitedRewardCondition().Subscribe([this](IEnergyReward& source, bool valid) { ExitedRewardCondition.Invoke(source, valid); });
+        _rewards[i]->EnteredRewardCondition().Subscribe([this](IEnergyReward& source, bool oneTimeEvent, bool rewardOnExit) {
+            EnteredRewardCondition.Invoke(source, oneTimeEvent, rewardOnExit);
+        });
+        _rewards[i]->ExitedRewardCondition().Subscribe(
+            [this](IEnergyReward& source, bool valid) { ExitedRewardCondition.Invoke(source, valid); });
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/EngineTypes.h"
 
 namespace torvane {

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "config/driving/AssistConfig.h"
+#include "driving/assists/AssistPreferences.h"
 #include "driving/assists/BrakeAssist.h"
 #include "driving/assists/HUDBrakeAssist.h"
 #include "driving/assists/SteeringAssistComponent.h"
 #include "driving/assists/TrackAssist.h"
-#include "driving/assists/AssistPreferences.h"
 #include "driving/input/ACarInputHandler.h"
 
 namespace torvane {

@@ -43,9 +43,7 @@ public:
     }
 
     // True when one of the first Length elements is that very object.
-    bool Contains(const T& value) const {
-        return std::find(_arr.begin(), _arr.begin() + _index, value) != _arr.begin() + _index;
-    }
+    bool Contains(const T& value) const { return std::find(_arr.begin(), _arr.begin() + _index, value) != _arr.begin() + _index; }
 
 private:
     static std::size_t CheckedSize(int size) {

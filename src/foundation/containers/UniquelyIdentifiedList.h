@@ -282,8 +282,7 @@ std::ranges::range_value_t<R> Single(const R& items, const UniqueId& id) {
 }
 
 template <std::ranges::input_range R>
-std::ranges::range_value_t<R> FirstOrDefault(const R& items, const UniqueId& id,
-                                             std::ranges::range_value_t<R> defaultValue) {
+std::ranges::range_value_t<R> FirstOrDefault(const R& items, const UniqueId& id, std::ranges::range_value_t<R> defaultValue) {
     for (const auto& item : items) {
         if (detail::IdOfElement(item) == id) return item;
     }
@@ -292,8 +291,7 @@ std::ranges::range_value_t<R> FirstOrDefault(const R& items, const UniqueId& id,
 
 // No match and several matches both give defaultValue.
 template <std::ranges::input_range R>
-std::ranges::range_value_t<R> SingleOrDefault(const R& items, const UniqueId& id,
-                                              std::ranges::range_value_t<R> defaultValue) {
+std::ranges::range_value_t<R> SingleOrDefault(const R& items, const UniqueId& id, std::ranges::range_value_t<R> defaultValue) {
     std::optional<std::ranges::range_value_t<R>> match;
     for (const auto& item : items) {
         if (detail::IdOfElement(item) != id) continue;

@@ -19,8 +19,7 @@ std::string FullTypeName() {
         return std::string(T::FullTypeName);
     } else {
         int status = 0;
-        std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                              &std::free);
+        std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), &std::free);
         std::string name = status == 0 && demangled ? demangled.get() : typeid(T).name();
         for (auto at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
         return name;

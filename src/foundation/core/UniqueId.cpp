@@ -31,8 +31,8 @@ UniqueId ParseText(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && HexValue(text[start]) < 0) ++start;
     const std::size_t remaining = text.size() - start;
-    const bool hyphenated = remaining >= 36 && text[start + 8] == '-' && text[start + 13] == '-' &&
-                            text[start + 18] == '-' && text[start + 23] == '-';
+    const bool hyphenated =
+        remaining >= 36 && text[start + 8] == '-' && text[start + 13] == '-' && text[start + 18] == '-' && text[start + 23] == '-';
     if (!hyphenated && remaining < 32) throw FormatException("Unrecognized format");
 
     uint8_t bytes[UniqueId::ByteCount];
@@ -161,9 +161,8 @@ int32_t UniqueId::GetHashCode() const {
     // _c is widened with its sign, so a set top bit of _c covers _b's bits with ones.
     const auto c = static_cast<uint32_t>(static_cast<int32_t>(_c));
     const uint32_t b = uint32_t{static_cast<uint16_t>(_b)} << 16;
-    const uint32_t hash = static_cast<uint32_t>(_a) ^ (c | b) ^ (uint32_t{_d} << 24) ^ (uint32_t{_e} << 16) ^
-                          (uint32_t{_f} << 8) ^ _g ^ (uint32_t{_h} << 24) ^ (uint32_t{_i} << 16) ^
-                          (uint32_t{_j} << 8) ^ _k;
+    const uint32_t hash = static_cast<uint32_t>(_a) ^ (c | b) ^ (uint32_t{_d} << 24) ^ (uint32_t{_e} << 16) ^ (uint32_t{_f} << 8) ^ _g ^
+                          (uint32_t{_h} << 24) ^ (uint32_t{_i} << 16) ^ (uint32_t{_j} << 8) ^ _k;
     return static_cast<int32_t>(hash);
 }
 
@@ -171,9 +170,7 @@ UniqueId UniqueId::Generate() { return SharedRandom().Generate(); }
 
 UniqueId UniqueId::GenerateSequential() { return SharedTime().Generate(); }
 
-UniqueId UniqueId::GenerateName(const UniqueId& namespaceId, std::string_view name) {
-    return SharedName().Generate(namespaceId, name);
-}
+UniqueId UniqueId::GenerateName(const UniqueId& namespaceId, std::string_view name) { return SharedName().Generate(namespaceId, name); }
 
 int UniqueId::SequentialComparer::Compare(const UniqueId& x, const UniqueId& y) const {
     if (x.Version() != 1 || y.Version() != 1) throw FormatException("UniqueId's must be version 1");
@@ -241,9 +238,7 @@ UniqueId UniqueId::TimeGenerator::Generate() {
     return UniqueId(std::span<const uint8_t>(_bytes));
 }
 
-void UniqueId::NameGenerator::HasherDeleter::operator()(void* hasher) const {
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(hasher));
-}
+void UniqueId::NameGenerator::HasherDeleter::operator()(void* hasher) const { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(hasher)); }
 
 UniqueId::NameGenerator::NameGenerator() : _hasher(EVP_MD_CTX_new()), _buffer(256) {
     if (!_hasher) throw std::runtime_error("SHA-1 is not available");

@@ -35,12 +35,21 @@ public:
     static const UniqueId NamespaceX500;
 
     constexpr UniqueId() = default;
-    constexpr UniqueId(uint32_t a, uint16_t b, uint16_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h,
-                       uint8_t i, uint8_t j, uint8_t k)
-        : _a(static_cast<int32_t>(a)), _b(static_cast<int16_t>(b)), _c(static_cast<int16_t>(c)),
-          _d(d), _e(e), _f(f), _g(g), _h(h), _i(i), _j(j), _k(k) {}
-    constexpr UniqueId(int32_t a, int16_t b, int16_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h,
-                       uint8_t i, uint8_t j, uint8_t k)
+    constexpr UniqueId(uint32_t a, uint16_t b, uint16_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h, uint8_t i, uint8_t j,
+                       uint8_t k)
+        : _a(static_cast<int32_t>(a)),
+          _b(static_cast<int16_t>(b)),
+          _c(static_cast<int16_t>(c)),
+          _d(d),
+          _e(e),
+          _f(f),
+          _g(g),
+          _h(h),
+          _i(i),
+          _j(j),
+          _k(k) {}
+    constexpr UniqueId(int32_t a, int16_t b, int16_t c, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h, uint8_t i, uint8_t j,
+                       uint8_t k)
         : _a(a), _b(b), _c(c), _d(d), _e(e), _f(f), _g(g), _h(h), _i(i), _j(j), _k(k) {}
 
     // The text forms Parse accepts.
@@ -50,8 +59,17 @@ public:
     // As from bytes, then stamped with the RFC 4122 variant and this version.
     UniqueId(std::span<const uint8_t> bytes, int version);
     explicit constexpr UniqueId(const Guid& guid)
-        : _a(guid.A), _b(guid.B), _c(guid.C), _d(guid.D), _e(guid.E), _f(guid.F), _g(guid.G), _h(guid.H),
-          _i(guid.I), _j(guid.J), _k(guid.K) {}
+        : _a(guid.A),
+          _b(guid.B),
+          _c(guid.C),
+          _d(guid.D),
+          _e(guid.E),
+          _f(guid.F),
+          _g(guid.G),
+          _h(guid.H),
+          _i(guid.I),
+          _j(guid.J),
+          _k(guid.K) {}
 
     // Skips leading non-hex characters, then reads 32 hex digits, hyphenated 8-4-4-4-12 or plain;
     // anything behind the last digit is ignored.
@@ -94,9 +112,7 @@ public:
     int32_t GetHashCode() const;
 
     friend constexpr bool operator==(const UniqueId& x, const UniqueId& y) { return x.CompareTo(y) == 0; }
-    friend constexpr std::strong_ordering operator<=>(const UniqueId& x, const UniqueId& y) {
-        return x.CompareTo(y) <=> 0;
-    }
+    friend constexpr std::strong_ordering operator<=>(const UniqueId& x, const UniqueId& y) { return x.CompareTo(y) <=> 0; }
 
     // Version 4 from the cryptographic random source.
     static UniqueId Generate();
@@ -225,7 +241,5 @@ public:
 
 template <>
 struct std::hash<torvane::UniqueId> {
-    std::size_t operator()(const torvane::UniqueId& id) const noexcept {
-        return static_cast<uint32_t>(id.GetHashCode());
-    }
+    std::size_t operator()(const torvane::UniqueId& id) const noexcept { return static_cast<uint32_t>(id.GetHashCode()); }
 };

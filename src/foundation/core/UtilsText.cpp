@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "foundation/core/Exceptions.h"
-#include "foundation/text/LocalizationManager.h"
 #include "foundation/core/Utils.h"
+#include "foundation/text/LocalizationManager.h"
 
 namespace torvane {
 
@@ -42,8 +42,8 @@ RoundedDigits Round(double value, int decimals) {
     RoundedDigits rounded;
     rounded.integer = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
     rounded.fraction = digits.substr(digits.size() - static_cast<std::size_t>(decimals));
-    const bool zero = rounded.integer.find_first_not_of('0') == std::string::npos &&
-                      rounded.fraction.find_first_not_of('0') == std::string::npos;
+    const bool zero =
+        rounded.integer.find_first_not_of('0') == std::string::npos && rounded.fraction.find_first_not_of('0') == std::string::npos;
     rounded.negative = value < 0 && !zero;
     return rounded;
 }
@@ -110,8 +110,8 @@ std::string Utils::FormatTimeForRacing(double timeInSeconds) {
     if (!(std::fabs(milliseconds) < 9.2e14)) throw std::overflow_error("TimeSpan overflowed because the duration is too long.");
     const auto total = static_cast<std::int64_t>(std::fabs(milliseconds));
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d.%03d", static_cast<int>(total / 60000 % 60),
-                  static_cast<int>(total / 1000 % 60), static_cast<int>(total % 1000));
+    std::snprintf(text, sizeof text, "%02d:%02d.%03d", static_cast<int>(total / 60000 % 60), static_cast<int>(total / 1000 % 60),
+                  static_cast<int>(total % 1000));
     return text;
 }
 

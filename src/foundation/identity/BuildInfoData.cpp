@@ -72,9 +72,7 @@ BuildInfoData::BuildInfoData(std::string_view text) {
 
 std::string BuildInfoData::ToString() const {
     std::string text = "[BuildInfo]\n";
-    const auto line = [&text](std::string_view key, std::string_view value) {
-        text.append(key).append(": ").append(value).append("\n");
-    };
+    const auto line = [&text](std::string_view key, std::string_view value) { text.append(key).append(": ").append(value).append("\n"); };
     line("AppVersion", AppVersion);
     line("BuildNumber", BuildNumber);
     line("BuildDate", BuildDate);

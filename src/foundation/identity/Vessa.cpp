@@ -6,9 +6,7 @@
 
 namespace torvane {
 
-void from_json(const nlohmann::json& json, VessaData& data) {
-    data.iOSLogLevel = json.value("iOSLogLevel", data.iOSLogLevel);
-}
+void from_json(const nlohmann::json& json, VessaData& data) { data.iOSLogLevel = json.value("iOSLogLevel", data.iOSLogLevel); }
 
 const VessaData& VessaData::Data() {
     static const std::shared_ptr<const VessaData> data = [] {

@@ -115,8 +115,8 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 std::string Base64(std::string_view text) {
     std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()));
     out.resize(static_cast<std::size_t>(length));
     return out;
 }
@@ -127,8 +127,8 @@ void Deliver(std::unique_ptr<Transfer> transfer, CURLcode result) {
     const bool answered = result == CURLE_OK;
     const std::string address = SecureNetworking::AddressForReport(transfer->url);
     if (transfer->tooLong) {
-        Debug::LogWarning("SecureNetworking: the answer of " + address + " is longer than " +
-                          std::to_string(transfer->maxBodyBytes) + " bytes; dropped");
+        Debug::LogWarning("SecureNetworking: the answer of " + address + " is longer than " + std::to_string(transfer->maxBodyBytes) +
+                          " bytes; dropped");
         transfer->body.clear();
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
         Debug::LogWarning("SecureNetworking: " + address + " did not answer in time; dropped");
@@ -212,8 +212,8 @@ std::string SecureNetworking::EscapeDataString(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                                byte == '-' || byte == '.' || byte == '_' || byte == '~';
         if (unreserved) {
             out += c;
             continue;
@@ -225,13 +225,10 @@ std::string SecureNetworking::EscapeDataString(std::string_view text) {
     return out;
 }
 
-std::string SecureNetworking::AddressForReport(std::string_view url) {
-    return std::string(url.substr(0, url.find_first_of("?#")));
-}
+std::string SecureNetworking::AddressForReport(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
 
-WebRequest SecureNetworking::CreateRequest(std::string_view url, std::string_view path, std::string_view method,
-                                           std::string_view login, std::string_view password,
-                                           const std::optional<std::string>& content,
+WebRequest SecureNetworking::CreateRequest(std::string_view url, std::string_view path, std::string_view method, std::string_view login,
+                                           std::string_view password, const std::optional<std::string>& content,
                                            const std::optional<MultiValueCollection>& queryParameters,
                                            const std::optional<MultiValueCollection>& headers) {
     std::string address(url);
@@ -270,12 +267,10 @@ WebRequest SecureNetworking::CreateRequest(std::string_view url, std::string_vie
     return request;
 }
 
-void SecureNetworking::Get(std::string_view url, std::string_view path, std::string_view login,
-                           std::string_view password, Callback callback,
-                           const std::optional<MultiValueCollection>& queryParameters,
+void SecureNetworking::Get(std::string_view url, std::string_view path, std::string_view login, std::string_view password,
+                           Callback callback, const std::optional<MultiValueCollection>& queryParameters,
                            const std::optional<MultiValueCollection>& headers) {
-    GetResponse(CreateRequest(url, path, "GET", login, password, std::nullopt, queryParameters, headers),
-                std::move(callback));
+    GetResponse(CreateRequest(url, path, "GET", login, password, std::nullopt, queryParameters, headers), std::move(callback));
 }
 
 void SecureNetworking::GetResponse(const WebRequest& request, Callback callback) {

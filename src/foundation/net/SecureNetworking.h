@@ -74,13 +74,12 @@ public:
     // Loaded with the default settings on first use.
     static const std::vector<PinnedCertificate>& PinnedCertificates();
 
-    static void Get(std::string_view url, std::string_view path, std::string_view login, std::string_view password,
-                    Callback callback, const std::optional<MultiValueCollection>& queryParameters = std::nullopt,
+    static void Get(std::string_view url, std::string_view path, std::string_view login, std::string_view password, Callback callback,
+                    const std::optional<MultiValueCollection>& queryParameters = std::nullopt,
                     const std::optional<MultiValueCollection>& headers = std::nullopt);
 
-    static WebRequest CreateRequest(std::string_view url, std::string_view path, std::string_view method,
-                                    std::string_view login, std::string_view password,
-                                    const std::optional<std::string>& content,
+    static WebRequest CreateRequest(std::string_view url, std::string_view path, std::string_view method, std::string_view login,
+                                    std::string_view password, const std::optional<std::string>& content,
                                     const std::optional<MultiValueCollection>& queryParameters,
                                     const std::optional<MultiValueCollection>& headers);
 

@@ -11,8 +11,8 @@ namespace {
 int32_t ReadCount(ByteReader& reader) {
     const int32_t count = reader.ReadInt32();
     if (count < 0 || static_cast<std::size_t>(count) > reader.Remaining()) {
-        throw FormatException("Save document count " + std::to_string(count) + " does not fit the " +
-                              std::to_string(reader.Remaining()) + " bytes left");
+        throw FormatException("Save document count " + std::to_string(count) + " does not fit the " + std::to_string(reader.Remaining()) +
+                              " bytes left");
     }
     return count;
 }

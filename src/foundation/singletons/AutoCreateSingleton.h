@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/singletons/Singleton.h"
 #include "foundation/core/TypeName.h"
+#include "foundation/singletons/Singleton.h"
 #include "platform/engine/core/Entity.h"
 
 namespace torvane {

@@ -4,8 +4,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "foundation/singletons/Singleton.h"
 #include "foundation/core/TypeName.h"
+#include "foundation/singletons/Singleton.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Routine.h"

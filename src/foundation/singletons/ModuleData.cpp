@@ -13,9 +13,7 @@ const char* ModuleData::PlatformSuffix(platform::engine::RuntimePlatform platfor
     }
 }
 
-std::optional<nlohmann::json> ModuleData::Read(const std::string& name) {
-    return platform::engine::Resources::LoadJson(name + ".json");
-}
+std::optional<nlohmann::json> ModuleData::Read(const std::string& name) { return platform::engine::Resources::LoadJson(name + ".json"); }
 
 void ModuleData::ReportNotOfType(const std::string& name, std::string_view why) {
     Logger::LogError("Module data \"{0}\" could not be read: {1}", name, why);

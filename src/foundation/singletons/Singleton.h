@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/engine/core/Entity.h"
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 
 namespace torvane {
 

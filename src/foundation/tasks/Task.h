@@ -174,8 +174,7 @@ public:
         void unhandled_exception() { exception = std::current_exception(); }
 
         template <typename Awaitable>
-            requires(!detail::IsDuration<std::remove_cvref_t<Awaitable>> &&
-                     !std::is_same_v<std::remove_cvref_t<Awaitable>, TimeSpan>)
+            requires(!detail::IsDuration<std::remove_cvref_t<Awaitable>> && !std::is_same_v<std::remove_cvref_t<Awaitable>, TimeSpan>)
         Awaitable&& await_transform(Awaitable&& awaitable) noexcept {
             return std::forward<Awaitable>(awaitable);
         }

@@ -45,9 +45,7 @@ public:
     }
     // The same without a result: the cancellation completes it successfully, while the
     // task's own failure or cancellation still passes on.
-    static Task<void> AsCancelable(Task<void> task, CancellationToken token) {
-        return Race(std::move(task), std::move(token));
-    }
+    static Task<void> AsCancelable(Task<void> task, CancellationToken token) { return Race(std::move(task), std::move(token)); }
 
 private:
     template <typename T>

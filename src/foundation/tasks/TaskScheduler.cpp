@@ -6,9 +6,7 @@
 
 namespace torvane {
 
-double TaskScheduler::SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double TaskScheduler::SteadySeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 TaskScheduler::TaskScheduler(Clock clock) : _clock(clock ? std::move(clock) : Clock(SteadySeconds)) {}
 

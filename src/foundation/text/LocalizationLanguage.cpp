@@ -14,12 +14,11 @@ torvane::CultureInfo MakeCulture(std::string_view name) {
 
 }  // namespace
 
-LocalizationLanguage::LocalizationLanguage(Language language, std::string displayName, std::string pattern,
-                                           std::string_view cultureName)
+LocalizationLanguage::LocalizationLanguage(Language language, std::string displayName, std::string pattern, std::string_view cultureName)
     : LocalizationLanguage(std::string(), language, std::move(displayName), std::move(pattern), cultureName) {}
 
-LocalizationLanguage::LocalizationLanguage(std::string id, Language language, std::string displayName,
-                                           std::string pattern, std::string_view cultureName)
+LocalizationLanguage::LocalizationLanguage(std::string id, Language language, std::string displayName, std::string pattern,
+                                           std::string_view cultureName)
     : _language(language),
       _displayName(std::move(displayName)),
       _pattern(std::move(pattern)),

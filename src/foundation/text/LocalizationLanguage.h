@@ -2,10 +2,10 @@
 
 #include <memory>
 #include <optional>
-#include "foundation/text/Regex.h"
 #include <string>
 #include <string_view>
 #include <vector>
+#include "foundation/text/Regex.h"
 
 #include "foundation/text/CultureInfo.h"
 
@@ -43,8 +43,7 @@ class LocalizationLanguage {
 public:
     // Throws std::regex_error for a bad pattern and ArgumentException for an unknown culture.
     LocalizationLanguage(Language language, std::string displayName, std::string pattern, std::string_view cultureName);
-    LocalizationLanguage(std::string id, Language language, std::string displayName, std::string pattern,
-                         std::string_view cultureName);
+    LocalizationLanguage(std::string id, Language language, std::string displayName, std::string pattern, std::string_view cultureName);
 
     Language GetLanguage() const { return _language; }
     const std::string& DisplayName() const { return _displayName; }

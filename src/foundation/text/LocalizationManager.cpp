@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/identity/DottedVersion.h"
 #include "foundation/core/Exceptions.h"
 #include "foundation/core/FileUtils.h"
+#include "foundation/identity/DottedVersion.h"
 #include "foundation/identity/Region.h"
 #include "foundation/text/Utf8.h"
 #include "platform/engine/Debug.h"
@@ -28,9 +28,7 @@ using torvane::platform::engine::PreferenceStore;
 constexpr std::string_view MetadataFileName = "localization_metadata.json";
 constexpr std::string_view VersionKey = "oxbel_i18n_version";
 
-void Log(LogType type, std::string_view message) {
-    Debug::Write(type, "[Oxbel.LocalizationManager] " + std::string(message));
-}
+void Log(LogType type, std::string_view message) { Debug::Write(type, "[Oxbel.LocalizationManager] " + std::string(message)); }
 
 std::vector<LocalizationManager*>& LiveManagers() {
     static std::vector<LocalizationManager*> managers;
@@ -48,9 +46,7 @@ bool IsFileNameSafe(std::string_view languageId) {
     return languageId.find_first_of(std::string_view("/\\\0:", 4)) == std::string_view::npos;
 }
 
-std::string JsonText(const nlohmann::json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
+std::string JsonText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 // A flat key-to-text object; none when the text is the JSON null. Throws on anything else.
 std::optional<StringTable> ParseTable(const std::string& text) {
@@ -173,8 +169,7 @@ StringTable LocalizationManager::ReadLocalAndDownloadedLanguages(std::string_vie
         try {
             if (auto parsed = ParseTable(text)) table = std::move(*parsed);
         } catch (const std::exception& failure) {
-            Log(LogType::Error, torvane::Format("Failed to load local localization at {0}: {1}", localPath.string(),
-                                                failure.what()));
+            Log(LogType::Error, torvane::Format("Failed to load local localization at {0}: {1}", localPath.string(), failure.what()));
         }
     });
 
@@ -199,8 +194,8 @@ StringTable LocalizationManager::ReadLocalAndDownloadedLanguages(std::string_vie
             const auto remote = DottedVersion::Parse(remoteText->second);
             if (!remote) throw std::runtime_error("Not a version: " + remoteText->second);
             if (*local >= *remote) {
-                Log(LogType::Log, torvane::Format("No need to load remote strings (remote = {0}, local = {1})",
-                                                  remoteText->second, _i18nVersion));
+                Log(LogType::Log,
+                    torvane::Format("No need to load remote strings (remote = {0}, local = {1})", remoteText->second, _i18nVersion));
                 return;
             }
             for (const auto& [key, value] : *overlay) table[key] = value;
@@ -255,8 +250,7 @@ void LocalizationManager::RegisterTextSink(ILocalizedTextSink* sink) {
 
 void LocalizationManager::UnregisterTextSink(ILocalizedTextSink* sink) { std::erase(TextSinks(), sink); }
 
-std::optional<std::string> LocalizationManager::TryFormat(const std::string& text,
-                                                          std::span<const std::string> args) const {
+std::optional<std::string> LocalizationManager::TryFormat(const std::string& text, std::span<const std::string> args) const {
     try {
         return torvane::FormatTexts(text, args);
     } catch (const std::invalid_argument& error) {

@@ -75,14 +75,12 @@ public:
         return GetLocalizedStringWithPreprocessing(key, LocalizationPreprocess::None, args...);
     }
     template <typename... Args>
-    std::string GetLocalizedStringWithPreprocessing(std::string_view key, LocalizationPreprocess preprocess,
-                                                    const Args&... args) {
+    std::string GetLocalizedStringWithPreprocessing(std::string_view key, LocalizationPreprocess preprocess, const Args&... args) {
         const std::string texts[] = {torvane::ToText(args)..., std::string()};
         return GetLocalizedStringWithTexts(key, preprocess, std::span<const std::string>(texts, sizeof...(Args)));
     }
     // Throws ArgumentException ("preprocess") for a preprocess value outside the enumeration.
-    std::string GetLocalizedStringWithTexts(std::string_view key, LocalizationPreprocess preprocess,
-                                            std::span<const std::string> args);
+    std::string GetLocalizedStringWithTexts(std::string_view key, LocalizationPreprocess preprocess, std::span<const std::string> args);
 
 private:
     void ReadMetadata();

@@ -1,7 +1,7 @@
 #include "foundation/text/StringFormatter.h"
 
-#include "foundation/text/Regex.h"
 #include <vector>
+#include "foundation/text/Regex.h"
 
 #include "foundation/text/Utf8.h"
 
@@ -28,8 +28,7 @@ const std::wregex& EmojiSequence() {
                                      L"))[\uFE0E\uFE0F]?" + modifier + L"?[󠀠-󠁿]*";
         const std::wstring keycap = L"[0-9#*]\uFE0F?\u20E3";
         const std::wstring flag = L"[🇦-🇿]{2}";
-        return std::wregex(L"(?:" + keycap + L"|" + flag + L"|" + element + L"(?:\u200D" + element + L")*)" +
-                           L"[\uFE0E\uFE0F]?");
+        return std::wregex(L"(?:" + keycap + L"|" + flag + L"|" + element + L"(?:\u200D" + element + L")*)" + L"[\uFE0E\uFE0F]?");
     }();
     return pattern;
 }
@@ -51,8 +50,7 @@ std::string StringFormatter::WithoutEmojis(std::string_view text) {
         const auto end = to < points.size() ? points[to].offset : text.size();
         out.append(text.substr(begin, end - begin));
     };
-    for (auto it = std::wsregex_iterator(wide.begin(), wide.end(), EmojiSequence()); it != std::wsregex_iterator();
-         ++it) {
+    for (auto it = std::wsregex_iterator(wide.begin(), wide.end(), EmojiSequence()); it != std::wsregex_iterator(); ++it) {
         const auto start = static_cast<std::size_t>(it->position());
         copyPoints(kept, start);
         kept = start + static_cast<std::size_t>(it->length());

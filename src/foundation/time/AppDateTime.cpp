@@ -31,10 +31,7 @@ Listeners& ValidationListeners() {
 }  // namespace
 
 AppDateTime::AppDateTime(Settings settings, const torvane::DeviceClock& clock)
-    : _clock(clock),
-      _dateChangedDetector(clock),
-      _ntpClock(std::move(settings.ntp), clock),
-      _httpClock(std::move(settings.http), clock) {
+    : _clock(clock), _dateChangedDetector(clock), _ntpClock(std::move(settings.ntp), clock), _httpClock(std::move(settings.http), clock) {
     if (CurrentInstance() != nullptr) {
         throw std::logic_error("Duplicated manager");
     }

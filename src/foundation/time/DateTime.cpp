@@ -75,13 +75,12 @@ std::optional<DateTime> DateTime::FromTicks(std::int64_t ticks) {
 
 std::optional<DateTime> DateTime::FromCivil(const Civil& civil) {
     if (civil.year < 1 || civil.year > 9999 || civil.month < 1 || civil.month > 12 || civil.day < 1 ||
-        civil.day > DaysInMonth(civil.year, civil.month) || civil.hour < 0 || civil.hour > 23 || civil.minute < 0 ||
-        civil.minute > 59 || civil.second < 0 || civil.second > 59 || civil.fractionTicks < 0 ||
-        civil.fractionTicks >= TimeSpan::TicksPerSecond) {
+        civil.day > DaysInMonth(civil.year, civil.month) || civil.hour < 0 || civil.hour > 23 || civil.minute < 0 || civil.minute > 59 ||
+        civil.second < 0 || civil.second > 59 || civil.fractionTicks < 0 || civil.fractionTicks >= TimeSpan::TicksPerSecond) {
         return std::nullopt;
     }
-    std::int64_t days = DaysFromCivil(civil.year, static_cast<unsigned>(civil.month), static_cast<unsigned>(civil.day)) +
-                        DaysFromYearOneToUnixEpoch;
+    std::int64_t days =
+        DaysFromCivil(civil.year, static_cast<unsigned>(civil.month), static_cast<unsigned>(civil.day)) + DaysFromYearOneToUnixEpoch;
     return DateTime(days * TimeSpan::TicksPerDay + civil.hour * TimeSpan::TicksPerHour + civil.minute * TimeSpan::TicksPerMinute +
                     civil.second * TimeSpan::TicksPerSecond + civil.fractionTicks);
 }
@@ -134,10 +133,9 @@ std::string DateTime::ToIso8601() const {
 std::optional<DateTime> DateTime::TryParseIso8601(std::string_view text) {
     Civil civil;
     std::size_t at = 0;
-    if (!ReadDigits(text, at, 4, civil.year) || !Expect(text, at, '-') || !ReadDigits(text, at, 2, civil.month) ||
-        !Expect(text, at, '-') || !ReadDigits(text, at, 2, civil.day) || !Expect(text, at, 'T') ||
-        !ReadDigits(text, at, 2, civil.hour) || !Expect(text, at, ':') || !ReadDigits(text, at, 2, civil.minute) ||
-        !Expect(text, at, ':') || !ReadDigits(text, at, 2, civil.second)) {
+    if (!ReadDigits(text, at, 4, civil.year) || !Expect(text, at, '-') || !ReadDigits(text, at, 2, civil.month) || !Expect(text, at, '-') ||
+        !ReadDigits(text, at, 2, civil.day) || !Expect(text, at, 'T') || !ReadDigits(text, at, 2, civil.hour) || !Expect(text, at, ':') ||
+        !ReadDigits(text, at, 2, civil.minute) || !Expect(text, at, ':') || !ReadDigits(text, at, 2, civil.second)) {
         return std::nullopt;
     }
     if (at < text.size() && text[at] == '.') {
@@ -168,10 +166,9 @@ std::string DateTime::ToGeneralText() const {
 std::optional<DateTime> DateTime::TryParseGeneralText(std::string_view text) {
     Civil civil;
     std::size_t at = 0;
-    if (!ReadDigits(text, at, 2, civil.month) || !Expect(text, at, '/') || !ReadDigits(text, at, 2, civil.day) ||
-        !Expect(text, at, '/') || !ReadDigits(text, at, 4, civil.year) || !Expect(text, at, ' ') ||
-        !ReadDigits(text, at, 2, civil.hour) || !Expect(text, at, ':') || !ReadDigits(text, at, 2, civil.minute) ||
-        !Expect(text, at, ':') || !ReadDigits(text, at, 2, civil.second) || at != text.size()) {
+    if (!ReadDigits(text, at, 2, civil.month) || !Expect(text, at, '/') || !ReadDigits(text, at, 2, civil.day) || !Expect(text, at, '/') ||
+        !ReadDigits(text, at, 4, civil.year) || !Expect(text, at, ' ') || !ReadDigits(text, at, 2, civil.hour) || !Expect(text, at, ':') ||
+        !ReadDigits(text, at, 2, civil.minute) || !Expect(text, at, ':') || !ReadDigits(text, at, 2, civil.second) || at != text.size()) {
         return std::nullopt;
     }
     return FromCivil(civil);

@@ -7,9 +7,9 @@
 #include <charconv>
 #include <mutex>
 
+#include "foundation/core/Logger.h"
 #include "foundation/text/CompositeFormat.h"
 #include "foundation/time/DateTimeExtensions.h"
-#include "foundation/core/Logger.h"
 
 namespace Oxbel::Core::Ntp {
 

@@ -55,9 +55,16 @@ NtpClock::~NtpClock() {
 }
 
 std::vector<std::string> DefaultNtpServers() {
-    return {"time.nist.gov",          "europe.pool.ntp.org",        "asia.pool.ntp.org", "oceania.pool.ntp.org",
-            "north-america.pool.ntp.org", "south-america.pool.ntp.org", "africa.pool.ntp.org", "ntp1.inrim.it",
-            "ntp2.inrim.it",          "pool.ntp.org"};
+    return {"time.nist.gov",
+            "europe.pool.ntp.org",
+            "asia.pool.ntp.org",
+            "oceania.pool.ntp.org",
+            "north-america.pool.ntp.org",
+            "south-america.pool.ntp.org",
+            "africa.pool.ntp.org",
+            "ntp1.inrim.it",
+            "ntp2.inrim.it",
+            "pool.ntp.org"};
 }
 
 NtpLookup ResolveIPv4(const std::string& host) {
@@ -169,7 +176,8 @@ void NtpClock::Run(const std::string& host) {
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds::zero()) {
-            Logger::LogWarning("NTP server {0} did not answer within {1} ms", host, static_cast<long long>(_settings.answerTimeout.count()));
+            Logger::LogWarning("NTP server {0} did not answer within {1} ms", host,
+                               static_cast<long long>(_settings.answerTimeout.count()));
             return;
         }
         int ready = ::poll(waits, _stopEvent >= 0 ? 2 : 1, static_cast<int>(std::min<std::int64_t>(left.count(), 60'000)));

@@ -74,7 +74,6 @@ public:
     // 1900-01-01 plus the whole milliseconds of an NTP time stamp.
     static torvane::DateTime FromTimestamp(std::uint32_t seconds, std::uint32_t fraction);
 
-
 private:
     struct Attempt {
         std::thread thread;

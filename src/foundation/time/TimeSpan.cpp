@@ -24,7 +24,9 @@ std::string TimeSpan::ToString() const {
     char buffer[64];
     int length = 0;
     if (negative) buffer[length++] = '-';
-    if (days > 0) length += std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "%llu.", static_cast<unsigned long long>(days));
+    if (days > 0)
+        length += std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "%llu.",
+                                static_cast<unsigned long long>(days));
     length += std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "%02u:%02u:%02u", hours, minutes, seconds);
     if (fraction > 0) length += std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), ".%07u", fraction);
     return std::string(buffer, static_cast<std::size_t>(length));

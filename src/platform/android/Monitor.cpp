@@ -28,8 +28,7 @@ std::shared_ptr<IMonitorSink> CurrentSink() {
     std::lock_guard lock(SinkMutex());
     auto& sink = InstalledSink();
     if (!sink) {
-        sink = std::make_shared<JsonLinesMonitorSink>(engine::ApplicationPaths::PersistentDataPath() / "Monitoring" /
-                                                      "events.jsonl");
+        sink = std::make_shared<JsonLinesMonitorSink>(engine::ApplicationPaths::PersistentDataPath() / "Monitoring" / "events.jsonl");
     }
     return sink;
 }

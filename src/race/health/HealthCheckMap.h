@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/core/UniqueId.h"
 #include "foundation/containers/ClientIdMap.h"
+#include "foundation/core/UniqueId.h"
 #include "race/health/ICarHealthChecker.h"
 
 namespace torvane {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/engine/core/Event.h"
 #include "foundation/core/UniqueId.h"
+#include "platform/engine/core/Event.h"
 
 namespace torvane {
 

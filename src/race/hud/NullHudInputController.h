@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine/core/Event.h"
 #include "driving/input/IHudInputController.h"
+#include "platform/engine/core/Event.h"
 #include "race/hud/IViewController.h"
 
 namespace torvane {

@@ -4,6 +4,7 @@
 
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileRewards.h"
+#include "driving/bots/BotBehaviourConfig.h"
 #include "foundation/core/Logger.h"
 #include "platform/engine/core/Time.h"
 #include "race/ACircuitGameController.h"
@@ -16,7 +17,6 @@
 #include "race/rewards/MatchRewardCalculator.h"
 #include "simulation/car/ICar.h"
 #include "simulation/car/NetworkClock.h"
-#include "driving/bots/BotBehaviourConfig.h"
 
 namespace torvane {
 
@@ -35,9 +35,12 @@ const GameData::GameModeInfo* ModeInfo(const ConfigDatabase& config, GameMode mo
 
 }  // namespace
 
-ClientLocalMatch::ClientLocalMatch(std::shared_ptr<const TrackData> trackData, MatchConfig config, std::map<int, LocalMatchProfile> matchProfiles,
-                                   int localPlayerSpawnSlot)
-    : _trackData(std::move(trackData)), _config(std::move(config)), _matchProfiles(std::move(matchProfiles)), _localPlayerSpawnSlot(localPlayerSpawnSlot) {}
+ClientLocalMatch::ClientLocalMatch(std::shared_ptr<const TrackData> trackData, MatchConfig config,
+                                   std::map<int, LocalMatchProfile> matchProfiles, int localPlayerSpawnSlot)
+    : _trackData(std::move(trackData)),
+      _config(std::move(config)),
+      _matchProfiles(std::move(matchProfiles)),
+      _localPlayerSpawnSlot(localPlayerSpawnSlot) {}
 
 ClientLocalMatch::~ClientLocalMatch() { StopGame(); }
 
@@ -102,7 +105,8 @@ void ClientLocalMatch::OnCountdownEnd() {
     controller->StartRace();
     const auto deck = _context.Profile->SelectedDeck();
     if (_context.Analytics && deck) {
-        _context.Analytics->MatchStart(*deck, _context.Profile->SelectedControl(), _config.MatchId, _config.GameMode, _context.Profile->RaceCount());
+        _context.Analytics->MatchStart(*deck, _context.Profile->SelectedControl(), _config.MatchId, _config.GameMode,
+                                       _context.Profile->RaceCount());
     }
 }
 
@@ -133,9 +137,10 @@ void ClientLocalMatch::ComputeRewards(LocalMatchResult& result) {
     result.DailyChestPoints =
         calculator.GetPointsForDailyChest(paid, players, chestSettings.MinDailyUnlockPoints(), chestSettings.MaxDailyUnlockPoints());
     result.Rewarded = true;
-    profile.MatchRewards().SetRewards({std::make_shared<CurrencyReward>(result.Prize, 0), std::make_shared<EloReward>(result.Trophies, _config.TourId),
-                                       std::make_shared<DailyChestUnlockPointsReward>(result.DailyChestPoints)},
-                                      pos);
+    profile.MatchRewards().SetRewards(
+        {std::make_shared<CurrencyReward>(result.Prize, 0), std::make_shared<EloReward>(result.Trophies, _config.TourId),
+         std::make_shared<DailyChestUnlockPointsReward>(result.DailyChestPoints)},
+        pos);
 }
 
 void ClientLocalMatch::KeepBestLap() {

@@ -205,7 +205,8 @@ double HeadlessRace::RaceTimeLimit(int laps) { return std::max(laps, 1) * kRaceT
 
 std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::string>& arguments, std::string& error) {
     Options options;
-    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) != arguments.end()) {
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        arguments.end()) {
         options.help = true;
         return options;
     }
@@ -358,7 +359,8 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         track = FindHeadlessTrack(*config, *options.track);
         if (!track) {
             err << "torvane: no track \"" << *options.track << "\"; the shipped tracks are:\n";
-            for (const auto& shipped : HeadlessTracks(*config)) err << "  " << shipped->TrackTitle() << "  " << shipped->Id().ToString() << "\n";
+            for (const auto& shipped : HeadlessTracks(*config))
+                err << "  " << shipped->TrackTitle() << "  " << shipped->Id().ToString() << "\n";
             return 2;
         }
     }

@@ -35,7 +35,9 @@ std::shared_ptr<const TrackData> DefaultTrack(const ConfigDatabase& config) {
     return config.Tracks().begin()->second;
 }
 
-int ModeLaps(const OrderedMap<GameMode, GameData::GameModeInfo>& modes, GameMode mode) { return modes.Find(mode) ? modes.At(mode).Laps() : 3; }
+int ModeLaps(const OrderedMap<GameMode, GameData::GameModeInfo>& modes, GameMode mode) {
+    return modes.Find(mode) ? modes.At(mode).Laps() : 3;
+}
 
 }  // namespace
 
@@ -61,8 +63,9 @@ std::shared_ptr<const TrackData> FindHeadlessTrack(const ConfigDatabase& config,
         }
     }
     auto sameName = [&idOrName](const std::string& title) {
-        return std::equal(title.begin(), title.end(), idOrName.begin(), idOrName.end(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+        return std::equal(title.begin(), title.end(), idOrName.begin(), idOrName.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
     };
     for (const auto& track : tracks) {
         if (sameName(track->TrackTitle())) return track;
@@ -107,7 +110,8 @@ std::optional<HeadlessRaceSettings> HeadlessRaceSettings::For(const std::string&
         settings.mode = GameMode::Tutorial;
         settings.matchId = second ? TutorialConstants::SecondRaceTutorialMatchId() : TutorialConstants::ThirdRaceTutorialMatchId();
         settings.tourId = firstTour ? firstTour->GetUniqueId() : UniqueId();
-        const UniqueId tutorialTrack = second ? TutorialConstants::SecondRaceTutorialTrackId() : TutorialConstants::FirstRaceTutorialTrackId();
+        const UniqueId tutorialTrack =
+            second ? TutorialConstants::SecondRaceTutorialTrackId() : TutorialConstants::FirstRaceTutorialTrackId();
         settings.track = track ? track : FindHeadlessTrack(config, tutorialTrack.ToString());
         if (!settings.track) {
             error = "the built-in configuration has no tutorial track " + tutorialTrack.ToString();

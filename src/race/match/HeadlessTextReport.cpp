@@ -31,7 +31,9 @@ void HeadlessTextReport::PlayerLapped(const HeadlessLap& lap) {
 
 void HeadlessTextReport::RaceEnded(const HeadlessRaceEnd& end) {
     const LocalMatchResult& result = end.result;
-    _out << (result.Finished ? "Final table\n" : end.introEnded ? "The intro is finished; the race as it stood\n" : "The race was abandoned\n");
+    _out << (result.Finished  ? "Final table\n"
+             : end.introEnded ? "The intro is finished; the race as it stood\n"
+                              : "The race was abandoned\n");
     std::size_t lapColumns = 0;
     for (const HeadlessStanding& row : end.table) lapColumns = std::max(lapColumns, row.lapTimes.size());
     char headings[64];
@@ -53,8 +55,8 @@ void HeadlessTextReport::RaceEnded(const HeadlessRaceEnd& end) {
     }
     if (result.Rewarded) {
         const std::string chest = result.Chest ? HeadlessChestTitle(*result.Chest) : "none";
-        _out << "Rewards: trophies " << (result.Trophies > 0 ? "+" : "") << result.Trophies << ", soft currency " << result.Prize << ", chest "
-             << chest << ", daily-chest points " << result.DailyChestPoints << "\n";
+        _out << "Rewards: trophies " << (result.Trophies > 0 ? "+" : "") << result.Trophies << ", soft currency " << result.Prize
+             << ", chest " << chest << ", daily-chest points " << result.DailyChestPoints << "\n";
     } else {
         _out << "Rewards: none for this race\n";
     }

@@ -33,10 +33,12 @@ public:
     // Trophies to add (negative to remove), keeping the tour's count within 0..totalTrophies.
     std::int32_t CalculateTrophiesWon(std::int32_t pos, std::int32_t players, std::int32_t currentTourTrophies, const TourData& tour) const;
     std::int32_t CalculateSoftPrize(std::int32_t pos, std::int32_t players, const TourData& tour) const;
-    std::int32_t GetPointsForDailyChest(std::int32_t pos, std::int32_t players, std::int32_t minUnlockPoints, std::int32_t maxUnlockPoints) const;
+    std::int32_t GetPointsForDailyChest(std::int32_t pos, std::int32_t players, std::int32_t minUnlockPoints,
+                                        std::int32_t maxUnlockPoints) const;
     bool ShouldReceiveChest(std::int32_t pos, std::int32_t players) const;
     // The chest awarded, already in the inventory; none for a lower place or full slots.
-    std::shared_ptr<const ChestData> GetChestReward(IChestInventory& chests, std::int32_t pos, std::int32_t players, const TourData& tour) const;
+    std::shared_ptr<const ChestData> GetChestReward(IChestInventory& chests, std::int32_t pos, std::int32_t players,
+                                                    const TourData& tour) const;
 
     // Half to even: 2.5 gives 2, 3.5 gives 4, -2.5 gives -2.
     static std::int32_t RoundToInt(float value);

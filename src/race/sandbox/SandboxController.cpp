@@ -69,8 +69,8 @@ void SandboxController::SpawnConfiguredCars() {
             _config->CarSteeringSystems().Count() > 0 ? _config->CarSteeringSystems().begin()->second : nullptr;
         std::shared_ptr<const PlayerDeck> deck;
         try {
-            deck = PlayerDeck::Build(car.carData, car.carEngineData, car.carIntakeData, car.carBrakingSystemData, car.carGearboxData, steering,
-                                     car.carSuspensionData, std::move(abilities), 1);
+            deck = PlayerDeck::Build(car.carData, car.carEngineData, car.carIntakeData, car.carBrakingSystemData, car.carGearboxData,
+                                     steering, car.carSuspensionData, std::move(abilities), 1);
         } catch (const std::exception& error) {
             Logger::LogError("[Sandbox] Car {0} could not be created: {1}; it is left out", i, error.what());
             continue;
@@ -79,7 +79,8 @@ void SandboxController::SpawnConfiguredCars() {
     }
 }
 
-void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot, std::int16_t id) {
+void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot,
+                                  std::int16_t id) {
     const platform::engine::Transform* slot = _spawner->SpawnSlot(spawnSlot);
     if (slot == nullptr) {
         Logger::LogError("[Sandbox] The track has no spawn slot {0}", spawnSlot);
@@ -89,8 +90,8 @@ void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const 
     if (!carTemplate) return;
     const CarCreationUndo undo(transform());
     try {
-        ICar* car = _spawner->Spawn(CarSpawner::Tag::Car, *carTemplate, transform(), *slot, NetworkData{false, true, false}, PhysicsData{false},
-                                    deck->Deck);
+        ICar* car = _spawner->Spawn(CarSpawner::Tag::Car, *carTemplate, transform(), *slot, NetworkData{false, true, false},
+                                    PhysicsData{false}, deck->Deck);
         auto* bot = car->entity()->AddComponent<ArcadeBotHandler>();
         bot->Setup(config);
         bot->Enabled = true;

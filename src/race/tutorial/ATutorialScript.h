@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/engine/core/Event.h"
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/track/ColliderEventTrigger.h"
 
 namespace torvane {

@@ -41,12 +41,12 @@ void TutorialComponents::Register() {
         ReadZone(fields, "brakeTipGameCollider", context, tutorial._brakeTipGameCollider);
         ReadZone(fields, "nowRaceCoachCollider", context, tutorial._nowRaceCoachCollider);
     });
-    ComponentRegistry::Register<SecondRaceTutorial>(
-        "SecondRaceTutorial", [](SecondRaceTutorial& tutorial, const Fields& fields, const TemplateContext& context) {
-            ReadZone(fields, "brakeCollider", context, tutorial._brakeCollider);
-            ReadZone(fields, "nitroCollider", context, tutorial._nitroCollider);
-            ReadZone(fields, "brakeTipGameCollider", context, tutorial._brakeTipGameCollider);
-        });
+    ComponentRegistry::Register<SecondRaceTutorial>("SecondRaceTutorial",
+                                                    [](SecondRaceTutorial& tutorial, const Fields& fields, const TemplateContext& context) {
+                                                        ReadZone(fields, "brakeCollider", context, tutorial._brakeCollider);
+                                                        ReadZone(fields, "nitroCollider", context, tutorial._nitroCollider);
+                                                        ReadZone(fields, "brakeTipGameCollider", context, tutorial._brakeTipGameCollider);
+                                                    });
 }
 
 }  // namespace torvane

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine/core/Event.h"
 #include "config/driving/ControlType.h"
+#include "platform/engine/core/Event.h"
 
 namespace torvane {
 

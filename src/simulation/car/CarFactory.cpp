@@ -1,8 +1,8 @@
 #include "simulation/car/CarFactory.h"
 
 #include "platform/engine/core/Entity.h"
-#include "simulation/physics/IPhysicsClock.h"
 #include "simulation/car/PlayerCarController.h"
+#include "simulation/physics/IPhysicsClock.h"
 
 namespace torvane {
 
@@ -28,9 +28,9 @@ CarFactory::CarFactory(const ILayerAssigner& layerAssigner, const TrackControlle
 
 CarFactory::CarFactory(platform::engine::PhysicsScene& scene) : _scene(scene) {}
 
-ICar* CarFactory::CreateICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
-                             Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
-                             const PhysicsData& physicsData, const CarDeck& deck) {
+ICar* CarFactory::CreateICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root, Vector3 initialGroundPosition,
+                             Quaternion initialRotation, const NetworkData& networkData, const PhysicsData& physicsData,
+                             const CarDeck& deck) {
     if (!_layerAssigner) throw std::logic_error("This car factory serves the physics test path only.");
     // The car's object, under the root when one is given.
     platform::engine::Entity* carObject = platform::engine::Entity::Create("Car");
@@ -38,8 +38,8 @@ ICar* CarFactory::CreateICar(int bitId, const CarTemplate& carTemplate, platform
     // The physics: the base and the current parameters from the deck, the body with its suspensions,
     // the rigid body, reverse tracker, engine, dynamics, static solver, logic and cache.
     const Vector3 centerOfMass = initialGroundPosition + initialRotation * carTemplate.colliderCenter;
-    auto physics = std::make_unique<CarPhysics>(_scene, carTemplate, CarInfo(deck.DeckParams), *_layerAssigner,
-                                                EngineClock(), centerOfMass, initialRotation, bitId);
+    auto physics = std::make_unique<CarPhysics>(_scene, carTemplate, CarInfo(deck.DeckParams), *_layerAssigner, EngineClock(), centerOfMass,
+                                                initialRotation, bitId);
     physics->Body().SetRotation(initialRotation);
     physics->Body().SetGroundPosition(initialGroundPosition);
     physics->Rb().Reset(physics->Body().CenterOfMass(), initialRotation);
@@ -73,8 +73,8 @@ ICar* CarFactory::CreateCarFollower(int bitId, const CarTemplate& carTemplate, p
 std::unique_ptr<CarPhysics> CarFactory::CreateMockCarLogic(const CarTemplate& carTemplate, Vector3 initialCmPosition,
                                                            Quaternion initialRotation) {
     static const SingleCarLayers layers;
-    auto physics = std::make_unique<CarPhysics>(_scene, carTemplate, GetMockCarInfo(), layers, EngineClock(),
-                                                initialCmPosition, initialRotation, _mockBitId + 1);
+    auto physics = std::make_unique<CarPhysics>(_scene, carTemplate, GetMockCarInfo(), layers, EngineClock(), initialCmPosition,
+                                                initialRotation, _mockBitId + 1);
     ++_mockBitId;
     return physics;
 }

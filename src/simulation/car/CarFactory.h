@@ -28,22 +28,19 @@ public:
     explicit CarFactory(platform::engine::PhysicsScene& scene);
 
     // bitId: 1 shifted left by the number of cars the race controller created before.
-    ICar* CreateICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
-                     Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
-                     const PhysicsData& physicsData, const CarDeck& deck);
+    ICar* CreateICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root, Vector3 initialGroundPosition,
+                     Quaternion initialRotation, const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck);
     // The car and its collider tagged "Player".
-    ICar* CreateLocalICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
-                          Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
-                          const PhysicsData& physicsData, const CarDeck& deck);
+    ICar* CreateLocalICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root, Vector3 initialGroundPosition,
+                          Quaternion initialRotation, const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck);
     // Tagged "Car" and marked as a follower; the caller hands it to its remote car.
-    ICar* CreateCarFollower(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
-                            Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
-                            const PhysicsData& physicsData, const CarDeck& deck);
+    ICar* CreateCarFollower(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root, Vector3 initialGroundPosition,
+                            Quaternion initialRotation, const NetworkData& networkData, const PhysicsData& physicsData,
+                            const CarDeck& deck);
 
     // The physics objects of a test car with the fixed test parameters and no race car object.
     // Successive test cars get the bit ids 1, 2, 3 and so on.
-    std::unique_ptr<CarPhysics> CreateMockCarLogic(const CarTemplate& carTemplate, Vector3 initialCmPosition,
-                                                   Quaternion initialRotation);
+    std::unique_ptr<CarPhysics> CreateMockCarLogic(const CarTemplate& carTemplate, Vector3 initialCmPosition, Quaternion initialRotation);
     static CarInfo GetMockCarInfo() { return CarPhysics::GetMockCarInfo(); }
 
 private:

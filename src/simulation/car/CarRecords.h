@@ -24,8 +24,8 @@ struct PhysicsData {
 
 // How strongly a follower is pulled toward its remote car and what distance counts as an error.
 struct InterpolationErrorInfo {
-    float InterpolationFactor = 0.0f;     // 1/s
-    float InterpolationErrorDist = 0.0f;  // m
+    float InterpolationFactor = 0.0f;          // 1/s
+    float InterpolationErrorDist = 0.0f;       // m
     float InterpolationCollisionTimer = 0.0f;  // s left of the after-collision tuning
 };
 

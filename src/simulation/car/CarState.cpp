@@ -60,10 +60,9 @@ CarState::WireValues CarState::Read(INetworkReader& reader) {
     const float uBreakConstant = reader.ReadSingle();
     const float uDynamicFriction = reader.ReadSingle();
     const float uStaticFrictionThreshold = reader.ReadSingle();
-    WireChecks::RequireFinite(WireChecks::AllFinite(v.Position, v.Velocity, v.EulerAngles, v.AngularVelocity, v.SteeringAngle,
-                                                    v.Latency, v.Thrust, v.BreakIntensity, v.RubberBandFactor,
-                                                    v.SlipStreamingFactor, v.Timestamp, uTopSpeed, uAirDragCoeff,
-                                                    uBreakConstant, uDynamicFriction, uStaticFrictionThreshold),
+    WireChecks::RequireFinite(WireChecks::AllFinite(v.Position, v.Velocity, v.EulerAngles, v.AngularVelocity, v.SteeringAngle, v.Latency,
+                                                    v.Thrust, v.BreakIntensity, v.RubberBandFactor, v.SlipStreamingFactor, v.Timestamp,
+                                                    uTopSpeed, uAirDragCoeff, uBreakConstant, uDynamicFriction, uStaticFrictionThreshold),
                               "car state");
     v.StatsFactor.Set(uTopSpeed, uAirDragCoeff, uBreakConstant, uDynamicFriction, uStaticFrictionThreshold);
     return v;

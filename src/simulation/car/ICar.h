@@ -6,14 +6,14 @@
 
 #include "config/game/GameData.h"
 #include "config/game/PhysicsStatsFactor.h"
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/EngineTypes.h"
 #include "simulation/ILayerAssigner.h"
+#include "simulation/UserInput.h"
 #include "simulation/car/CarDeck.h"
 #include "simulation/car/CarRecords.h"
 #include "simulation/car/CarState.h"
-#include "simulation/UserInput.h"
 #include "simulation/physics/ICollisionEntity.h"
 
 namespace torvane {
@@ -69,9 +69,8 @@ public:
     // The per-step drive; true when the car stepped.
     virtual bool UpdatePhysicsClient() = 0;
     // track may be null: the trackers and surfaces then stay unset.
-    virtual void Init(const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck,
-                      const TrackController* track, const ILayerAssigner& layerAssigner,
-                      const GameData::SlipStreamingConfig& slipStreamingConfig) = 0;
+    virtual void Init(const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck, const TrackController* track,
+                      const ILayerAssigner& layerAssigner, const GameData::SlipStreamingConfig& slipStreamingConfig) = 0;
     virtual void ClientReceiveState(const CarState& state) = 0;
     // The server applies one client input; the input may be rewritten (bounds, server factors).
     virtual void ServerReceiveInput(UserInput& input) = 0;

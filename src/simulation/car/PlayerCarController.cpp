@@ -300,9 +300,9 @@ void PlayerCarController::BoundCollisionOffsets(UserInput& input) {
 }
 
 bool PlayerCarController::SeesAnotherCarNear() {
-    const int found = _scene->OverlapSphere(Body().CenterOfMass(), ServerInputGuard::MaxContactDistance, _nearColliders,
-                                            LayerMask(_layerAssigner->GetCarColliderLayer()),
-                                            platform::engine::QueryTriggerInteraction::Ignore);
+    const int found =
+        _scene->OverlapSphere(Body().CenterOfMass(), ServerInputGuard::MaxContactDistance, _nearColliders,
+                              LayerMask(_layerAssigner->GetCarColliderLayer()), platform::engine::QueryTriggerInteraction::Ignore);
     const platform::engine::Collider* own = &Body().Collider();
     for (int i = 0; i < found; ++i) {
         if (_nearColliders[static_cast<std::size_t>(i)] != own) return true;
@@ -317,8 +317,8 @@ float PlayerCarController::MaxOffsetSpeed() const {
 void PlayerCarController::LogDroppedInput(const char* reason) {
     // The first drop and then every hundredth, so that a flood does not flood the log too.
     if (_droppedInputs++ % 100 == 0) {
-        Logger::LogWarning("[PlayerCarController] An input of car {0} was dropped because {1} ({2} dropped so far).", BitId(),
-                           reason, _droppedInputs);
+        Logger::LogWarning("[PlayerCarController] An input of car {0} was dropped because {1} ({2} dropped so far).", BitId(), reason,
+                           _droppedInputs);
     }
 }
 
@@ -487,8 +487,8 @@ void PlayerCarController::SetInterpolationToCollided() {
 void PlayerCarController::UpdateInterpolationErrorFactor(torvane::InterpolationErrorInfo& info) const {
     if (info.InterpolationCollisionTimer <= 0.0f) return;
     info.InterpolationCollisionTimer -= _physicsDeltaTime;
-    info.InterpolationFactor =
-        MathHelpers::Lerp(InterpolationFactorCollided, InterpolationFactorDefault, 1.0f - info.InterpolationCollisionTimer / InterpolationErrorTime);
+    info.InterpolationFactor = MathHelpers::Lerp(InterpolationFactorCollided, InterpolationFactorDefault,
+                                                 1.0f - info.InterpolationCollisionTimer / InterpolationErrorTime);
     if (info.InterpolationCollisionTimer <= 0.0f) {
         info.InterpolationFactor = InterpolationFactorDefault;
         info.InterpolationErrorDist = InterpolationErrorDistDefault;
@@ -543,9 +543,8 @@ void PlayerCarController::ApplyInputOffsets(const UserInput& input) {
 void PlayerCarController::ComputeModifiers(const UserInput& input) {
     CarInfo& current = CurrentCarInfo();
     current.SetData(BaseCarInfo());
-    const float slipStream = input.SlipStreamingFactor > 0.0f
-                                 ? MathHelpers::Lerp(_slipStreamingMinBonus, _slipStreamingBonus, input.SlipStreamingFactor)
-                                 : 0.0f;
+    const float slipStream =
+        input.SlipStreamingFactor > 0.0f ? MathHelpers::Lerp(_slipStreamingMinBonus, _slipStreamingBonus, input.SlipStreamingFactor) : 0.0f;
     _slipStreamingPhysicsStatsFactor.Set(1.0f + slipStream);
     current.Apply(_slipStreamingPhysicsStatsFactor);
     if (input.StatsFactor) current.Apply(*input.StatsFactor);

@@ -42,8 +42,8 @@ public:
     static constexpr float StaleStateAge = 1.0f;
 
     // Follower tuning, authored with the car.
-    float InterpolationFactorDefault = 2.0f;   // 1/s
-    float InterpolationFactorCollided = 0.5f;  // 1/s
+    float InterpolationFactorDefault = 2.0f;       // 1/s
+    float InterpolationFactorCollided = 0.5f;      // 1/s
     float InterpolationErrorDistDefault = 4.0f;    // m
     float InterpolationErrorDistCollided = 16.0f;  // m
     float InterpolationErrorTime = 1.0f;           // s
@@ -92,9 +92,8 @@ public:
     void SetExternalVarsFromState(const CarState& state) override;
     void ApplyInput(UserInput& input) override;
     bool UpdatePhysicsClient() override;
-    void Init(const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck,
-              const TrackController* track, const ILayerAssigner& layerAssigner,
-              const GameData::SlipStreamingConfig& slipStreamingConfig) override;
+    void Init(const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck, const TrackController* track,
+              const ILayerAssigner& layerAssigner, const GameData::SlipStreamingConfig& slipStreamingConfig) override;
     void ClientReceiveState(const CarState& state) override;
     void ServerReceiveInput(UserInput& input) override;
     float ComputeLatency(float latency) override;

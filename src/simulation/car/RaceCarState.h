@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Event.h"
 #include "foundation/core/INetworkReader.h"
 #include "foundation/core/INetworkWriter.h"
 #include "foundation/core/UniqueId.h"
+#include "platform/engine/core/Event.h"
 #include "simulation/car/CarState.h"
 
 namespace torvane {

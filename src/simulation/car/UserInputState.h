@@ -1,7 +1,7 @@
 #pragma once
 
-#include "simulation/car/CarState.h"
 #include "simulation/UserInput.h"
+#include "simulation/car/CarState.h"
 
 namespace torvane {
 

@@ -24,10 +24,9 @@ float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 }  // namespace
 
-CarDynamics::CarDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo, RigidBody& rb,
-                         CarReverseTracker& reverse, Suspension& rearRight, Suspension& rearLeft,
-                         Suspension& frontRight, Suspension& frontLeft, CarEngineDynamics& engine,
-                         const ICarPhysicalBody& body, const IPhysicsClock& clock)
+CarDynamics::CarDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo, RigidBody& rb, CarReverseTracker& reverse,
+                         Suspension& rearRight, Suspension& rearLeft, Suspension& frontRight, Suspension& frontLeft,
+                         CarEngineDynamics& engine, const ICarPhysicalBody& body, const IPhysicsClock& clock)
     : _flightStabilizationFactorZ((rb.inertiaMatrix.m33() * 10.0f) / rb.inertiaMatrix.m11()),
       _currentCarInfo(currentCarInfo),
       _baseCarInfo(baseCarInfo),
@@ -55,8 +54,8 @@ void CarDynamics::Step(float deltaTime, const UserInput& input) {
     _rb.lateralSpeed = Vector3::Dot(_rb.velocity, _body.right());
 
     // Drive force.
-    const Vector3 drive = _reverse.Reversing(t) ? _engine.GetResultantReverseForce(deltaTime)
-                                                : _engine.GetResultantThrustForce(deltaTime, thrust, brake);
+    const Vector3 drive =
+        _reverse.Reversing(t) ? _engine.GetResultantReverseForce(deltaTime) : _engine.GetResultantThrustForce(deltaTime, thrust, brake);
 
     // Suspension forces; each call refreshes its wheel's contact.
     const Vector3 up = _body.up();

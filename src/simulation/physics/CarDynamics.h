@@ -21,9 +21,9 @@ struct UserInput;
 class CarDynamics {
 public:
     // clock: the engine's fixed-step time, read once per step.
-    CarDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo, RigidBody& rb, CarReverseTracker& reverse,
-                Suspension& rearRight, Suspension& rearLeft, Suspension& frontRight, Suspension& frontLeft,
-                CarEngineDynamics& engine, const ICarPhysicalBody& body, const IPhysicsClock& clock);
+    CarDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo, RigidBody& rb, CarReverseTracker& reverse, Suspension& rearRight,
+                Suspension& rearLeft, Suspension& frontRight, Suspension& frontLeft, CarEngineDynamics& engine,
+                const ICarPhysicalBody& body, const IPhysicsClock& clock);
 
     // deltaTime must be positive and finite (the car logic makes sure); non-finite inputs count as 0.
     void Step(float deltaTime, const UserInput& input);

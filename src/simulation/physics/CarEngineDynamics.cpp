@@ -12,15 +12,15 @@ constexpr float ReverseMotorForceNewtons = 25000.0f;
 
 }  // namespace
 
-CarEngineDynamics::CarEngineDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo,
-                                     const ICarPhysicalBody& body, const RigidBody& rb)
+CarEngineDynamics::CarEngineDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo, const ICarPhysicalBody& body,
+                                     const RigidBody& rb)
     : _currentCarInfo(currentCarInfo), _baseCarInfo(baseCarInfo), _body(body), _rb(rb) {}
 
 Vector3 CarEngineDynamics::GetResultantThrustForce(float deltaTime, float thrust, float brakingIntensity) {
     const Vector3 motor = MotorForce(thrust);
     const Vector3 friction = SidewaysFrictionForce(deltaTime);
-    return motor + BrakeForce(brakingIntensity, deltaTime) + AirDragForce(_currentCarInfo.AirDragCoeff()) +
-           RollingDragForce() + friction + DriftForce(motor, friction);
+    return motor + BrakeForce(brakingIntensity, deltaTime) + AirDragForce(_currentCarInfo.AirDragCoeff()) + RollingDragForce() + friction +
+           DriftForce(motor, friction);
 }
 
 Vector3 CarEngineDynamics::GetResultantReverseForce(float deltaTime) {
@@ -63,8 +63,8 @@ Vector3 CarEngineDynamics::SidewaysFrictionForce(float deltaTime) {
         _willDrift = true;
         const float friction = _currentCarInfo.DynamicFriction();
         const float sign = MathHelpers::Sign(lateral);
-        acceleration = MathHelpers::Abs(-(friction * sign) * deltaTime) > MathHelpers::Abs(lateral) ? -lateral / deltaTime
-                                                                                         : -(friction * sign);
+        acceleration =
+            MathHelpers::Abs(-(friction * sign) * deltaTime) > MathHelpers::Abs(lateral) ? -lateral / deltaTime : -(friction * sign);
     }
     return right * (acceleration * _baseCarInfo.Mass());
 }

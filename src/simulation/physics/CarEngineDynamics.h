@@ -13,8 +13,7 @@ class RigidBody;
 // in speed: at full throttle motor and air drag balance exactly at the top speed.
 class CarEngineDynamics {
 public:
-    CarEngineDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo, const ICarPhysicalBody& body,
-                      const RigidBody& rb);
+    CarEngineDynamics(const CarInfo& currentCarInfo, const CarInfo& baseCarInfo, const ICarPhysicalBody& body, const RigidBody& rb);
 
     Vector3 GetResultantThrustForce(float deltaTime, float thrust, float brakingIntensity);
     Vector3 GetResultantReverseForce(float deltaTime);

@@ -5,13 +5,13 @@
 namespace torvane {
 
 CarInfo::CarInfo(const CarParams& params)
-    : CarInfo(params.TopSpeed, params.AirDragCoeff, params.DynamicFriction, params.StaticFrictionThreshold,
-              params.BreakConstant, params.MaxSteerAngle, params.GroundRollingDrag, params.Mass, params.AxelDistance,
-              params.DriftControl, params.NitroDuration, params.NitroPower, params.MaxEnergyUnits) {}
+    : CarInfo(params.TopSpeed, params.AirDragCoeff, params.DynamicFriction, params.StaticFrictionThreshold, params.BreakConstant,
+              params.MaxSteerAngle, params.GroundRollingDrag, params.Mass, params.AxelDistance, params.DriftControl, params.NitroDuration,
+              params.NitroPower, params.MaxEnergyUnits) {}
 
-CarInfo::CarInfo(float topSpeed, float airDragCoeff, float dynamicFriction, float staticFrictionThreshold,
-                 float breakConstant, float maxSteerAngle, float groundRollingDrag, float mass, float axelDistance,
-                 float driftControl, float, float, std::int32_t maxEnergyUnits)
+CarInfo::CarInfo(float topSpeed, float airDragCoeff, float dynamicFriction, float staticFrictionThreshold, float breakConstant,
+                 float maxSteerAngle, float groundRollingDrag, float mass, float axelDistance, float driftControl, float, float,
+                 std::int32_t maxEnergyUnits)
     : _groundRollingDrag(groundRollingDrag),
       _mass(mass),
       _driftControl(driftControl),

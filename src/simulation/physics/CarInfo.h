@@ -16,9 +16,9 @@ public:
     // TopSpeedPercent, NitroDuration and NitroPower are not taken.
     explicit CarInfo(const CarParams& params);
     // nitroDuration and nitroPower are accepted and dropped.
-    CarInfo(float topSpeed, float airDragCoeff, float dynamicFriction, float staticFrictionThreshold,
-            float breakConstant, float maxSteerAngle, float groundRollingDrag, float mass, float axelDistance,
-            float driftControl, float nitroDuration, float nitroPower, std::int32_t maxEnergyUnits);
+    CarInfo(float topSpeed, float airDragCoeff, float dynamicFriction, float staticFrictionThreshold, float breakConstant,
+            float maxSteerAngle, float groundRollingDrag, float mass, float axelDistance, float driftControl, float nitroDuration,
+            float nitroPower, std::int32_t maxEnergyUnits);
 
     // Overwrites this object's values; its CarPhysicsStats stays the same object.
     void SetData(const CarInfo& data);

@@ -17,9 +17,9 @@ namespace {
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool IsFinite(const RigidBody& rb) {
-    return IsFinite(rb.position) && IsFinite(rb.velocity) && IsFinite(rb.linearAcceleration) &&
-           IsFinite(rb.eulerAngles) && IsFinite(rb.angularVelocity) && IsFinite(rb.angularAcceleration) &&
-           std::isfinite(rb.forwardSpeed) && std::isfinite(rb.lateralSpeed);
+    return IsFinite(rb.position) && IsFinite(rb.velocity) && IsFinite(rb.linearAcceleration) && IsFinite(rb.eulerAngles) &&
+           IsFinite(rb.angularVelocity) && IsFinite(rb.angularAcceleration) && std::isfinite(rb.forwardSpeed) &&
+           std::isfinite(rb.lateralSpeed);
 }
 
 bool IsFinite(const CollisionResolution& resolution) {
@@ -56,8 +56,8 @@ struct Motion {
 
 }  // namespace
 
-CarLogic::CarLogic(const CarInfo& baseInfo, CarDynamics& dynamics, ICarPhysicalBody& body,
-                   const ILayerAssigner& layerAssigner, RigidBody& rb, StaticCollisionSolver& staticSolver)
+CarLogic::CarLogic(const CarInfo& baseInfo, CarDynamics& dynamics, ICarPhysicalBody& body, const ILayerAssigner& layerAssigner,
+                   RigidBody& rb, StaticCollisionSolver& staticSolver)
     : _groundLayerMask(LayerMask(layerAssigner.GetTrackLayer())),
       _body(body),
       _staticSolver(staticSolver),
@@ -94,8 +94,8 @@ void CarLogic::Step(float deltaTime, const UserInput& userInput) {
 }
 
 CollisionResolution CarLogic::AggregateStaticCollision(CarLogicCache& logicCache) {
-    return _staticSolver.SolveStaticCollision(&logicCache.OnStaticCollisionEnter, _body.Collider(), _groundLayerMask,
-                                              _baseInfo.Mass(), _rb);
+    return _staticSolver.SolveStaticCollision(&logicCache.OnStaticCollisionEnter, _body.Collider(), _groundLayerMask, _baseInfo.Mass(),
+                                              _rb);
 }
 
 void CarLogic::ApplyCollision(const CollisionResolution& resolution) {

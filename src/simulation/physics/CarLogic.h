@@ -21,8 +21,8 @@ struct UserInput;
 // and a step or a collision result that would make the body non-finite is dropped and logged.
 class CarLogic {
 public:
-    CarLogic(const CarInfo& baseInfo, CarDynamics& dynamics, ICarPhysicalBody& body,
-             const ILayerAssigner& layerAssigner, RigidBody& rb, StaticCollisionSolver& staticSolver);
+    CarLogic(const CarInfo& baseInfo, CarDynamics& dynamics, ICarPhysicalBody& body, const ILayerAssigner& layerAssigner, RigidBody& rb,
+             StaticCollisionSolver& staticSolver);
 
     void Step(float deltaTime, const UserInput& userInput);
     CollisionResolution AggregateStaticCollision(CarLogicCache& logicCache);

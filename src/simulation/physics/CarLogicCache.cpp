@@ -2,8 +2,8 @@
 
 namespace torvane {
 
-void CarLogicCache::Setup(torvane::CarInfo& baseInfo, torvane::CarInfo& currentInfo, torvane::CarLogic& carLogic,
-                          ICarPhysicalBody& body, int bitId, RigidBody& rb) {
+void CarLogicCache::Setup(torvane::CarInfo& baseInfo, torvane::CarInfo& currentInfo, torvane::CarLogic& carLogic, ICarPhysicalBody& body,
+                          int bitId, RigidBody& rb) {
     _baseCarInfo = &baseInfo;
     _currentCarInfo = &currentInfo;
     _carLogic = &carLogic;

@@ -21,8 +21,8 @@ public:
     CarLogicCache& operator=(const CarLogicCache&) = delete;
 
     // Called once, before any solver or step touches the cache.
-    void Setup(torvane::CarInfo& baseInfo, torvane::CarInfo& currentInfo, torvane::CarLogic& carLogic,
-               ICarPhysicalBody& body, int bitId, RigidBody& rb);
+    void Setup(torvane::CarInfo& baseInfo, torvane::CarInfo& currentInfo, torvane::CarLogic& carLogic, ICarPhysicalBody& body, int bitId,
+               RigidBody& rb);
 
     torvane::CarInfo& CurrentCarInfo() const { return *_currentCarInfo; }
     torvane::CarInfo& BaseCarInfo() const { return *_baseCarInfo; }

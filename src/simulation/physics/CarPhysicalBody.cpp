@@ -19,19 +19,14 @@ CarPhysicalBody::CarPhysicalBody(platform::engine::BoxCollider& collider, std::u
 
 Matrix4x4 CarPhysicalBody::localToWorldMatrix() const { return Matrix4x4::TRS(_position, _rotation, _collider.Scale()); }
 
-void CarPhysicalBody::SyncToRigidBody(const RigidBody& rb) {
-    Place(rb.position - CenterOffset(_rotation), rb.orientation());
-}
+void CarPhysicalBody::SyncToRigidBody(const RigidBody& rb) { Place(rb.position - CenterOffset(_rotation), rb.orientation()); }
 
-int CarPhysicalBody::GetSurfaceId() const {
-    return MathHelpers::Min(_rearRight->CurrentSurfaceId(), _rearLeft->CurrentSurfaceId());
-}
+int CarPhysicalBody::GetSurfaceId() const { return MathHelpers::Min(_rearRight->CurrentSurfaceId(), _rearLeft->CurrentSurfaceId()); }
 
 bool CarPhysicalBody::IsGrounded() const { return _rearRight->IsGrounded() && _rearLeft->IsGrounded(); }
 
 bool CarPhysicalBody::IsJumping() const {
-    return !_rearRight->IsGrounded() && !_rearLeft->IsGrounded() && !_frontRight->IsGrounded() &&
-           !_frontLeft->IsGrounded();
+    return !_rearRight->IsGrounded() && !_rearLeft->IsGrounded() && !_frontRight->IsGrounded() && !_frontLeft->IsGrounded();
 }
 
 Vector3 CarPhysicalBody::CenterOffset(Quaternion rotation) const {

@@ -12,9 +12,8 @@ namespace torvane {
 class CarPhysicalBody final : public ICarPhysicalBody {
 public:
     // The wheels in the order rear right, rear left, front right, front left.
-    CarPhysicalBody(platform::engine::BoxCollider& collider, std::unique_ptr<Suspension> rearRight,
-                    std::unique_ptr<Suspension> rearLeft, std::unique_ptr<Suspension> frontRight,
-                    std::unique_ptr<Suspension> frontLeft);
+    CarPhysicalBody(platform::engine::BoxCollider& collider, std::unique_ptr<Suspension> rearRight, std::unique_ptr<Suspension> rearLeft,
+                    std::unique_ptr<Suspension> frontRight, std::unique_ptr<Suspension> frontLeft);
 
     Vector3 forward() const override { return _forward; }
     Vector3 up() const override { return _up; }

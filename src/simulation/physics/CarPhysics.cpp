@@ -27,17 +27,16 @@ platform::engine::BoxCollider& MakeCollider(platform::engine::PhysicsScene& scen
 
 }  // namespace
 
-CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate& carTemplate,
-                       const CarInfo& parameters, const ILayerAssigner& layerAssigner, const IPhysicsClock& clock,
-                       Vector3 centerOfMass, Quaternion rotation, int bitId)
+CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate& carTemplate, const CarInfo& parameters,
+                       const ILayerAssigner& layerAssigner, const IPhysicsClock& clock, Vector3 centerOfMass, Quaternion rotation,
+                       int bitId)
     : _scene(scene),
       _sceneLifeline(scene.Lifeline()),
       _collider(MakeCollider(scene, carTemplate, layerAssigner)),
       _baseInfo(parameters),
       _currentInfo(parameters),
       _body(_collider, MakeSuspension(scene, carTemplate.rearRight, layerAssigner),
-            MakeSuspension(scene, carTemplate.rearLeft, layerAssigner),
-            MakeSuspension(scene, carTemplate.frontRight, layerAssigner),
+            MakeSuspension(scene, carTemplate.rearLeft, layerAssigner), MakeSuspension(scene, carTemplate.frontRight, layerAssigner),
             MakeSuspension(scene, carTemplate.frontLeft, layerAssigner)),
       _rb(centerOfMass, rotation, _baseInfo.Mass(), carTemplate.colliderSize),
       _reverse(scene, _collider, _body, layerAssigner, _rb),
@@ -56,6 +55,8 @@ CarPhysics::~CarPhysics() {
     if (!_sceneLifeline.expired()) _scene.Destroy(_collider);
 }
 
-CarInfo CarPhysics::GetMockCarInfo() { return CarInfo(38.0f, 130.0f, 15.0f, 0.7f, 8000.0f, 25.0f, 0.0f, 1000.0f, 2.2f, 1.0f, 1.0f, 1.0f, 5); }
+CarInfo CarPhysics::GetMockCarInfo() {
+    return CarInfo(38.0f, 130.0f, 15.0f, 0.7f, 8000.0f, 25.0f, 0.0f, 1000.0f, 2.2f, 1.0f, 1.0f, 1.0f, 5);
+}
 
 }  // namespace torvane

@@ -26,8 +26,7 @@ class IPhysicsClock;
 class CarPhysics {
 public:
     CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate& carTemplate, const CarInfo& parameters,
-               const ILayerAssigner& layerAssigner, const IPhysicsClock& clock, Vector3 centerOfMass,
-               Quaternion rotation, int bitId);
+               const ILayerAssigner& layerAssigner, const IPhysicsClock& clock, Vector3 centerOfMass, Quaternion rotation, int bitId);
     ~CarPhysics();
     CarPhysics(const CarPhysics&) = delete;
     CarPhysics& operator=(const CarPhysics&) = delete;

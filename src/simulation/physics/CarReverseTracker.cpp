@@ -7,9 +7,8 @@ namespace torvane {
 
 using platform::engine::QueryTriggerInteraction;
 
-CarReverseTracker::CarReverseTracker(platform::engine::PhysicsScene& scene,
-                                     const platform::engine::BoxCollider& playerCollider, const ICarPhysicalBody& body,
-                                     const ILayerAssigner& layerAssigner, const RigidBody& rb)
+CarReverseTracker::CarReverseTracker(platform::engine::PhysicsScene& scene, const platform::engine::BoxCollider& playerCollider,
+                                     const ICarPhysicalBody& body, const ILayerAssigner& layerAssigner, const RigidBody& rb)
     : _scene(scene),
       _playerCollider(playerCollider),
       _rb(rb),
@@ -33,8 +32,8 @@ bool CarReverseTracker::NoCollidersAhead() {
     const Vector3 halfExtents(size.x * 0.5f, size.y * 0.5f, 0.55f);
     const Quaternion orientation = Quaternion::LookRotation(_body.forward(), _body.up());
     // Triggers (checkpoints, gates) are not obstacles.
-    const int count = _scene.OverlapBox(worldCenter, halfExtents, _collidersBuffer, orientation, _obstacleMask,
-                                        QueryTriggerInteraction::Ignore);
+    const int count =
+        _scene.OverlapBox(worldCenter, halfExtents, _collidersBuffer, orientation, _obstacleMask, QueryTriggerInteraction::Ignore);
     return count == 1;
 }
 

@@ -64,8 +64,7 @@ std::optional<CarTemplate> CarTemplate::FromJson(const nlohmann::json& json, std
         error = "the collider is missing";
         return std::nullopt;
     }
-    if (!ReadVector(*collider, "center", result.colliderCenter, error) ||
-        !ReadVector(*collider, "size", result.colliderSize, error)) {
+    if (!ReadVector(*collider, "center", result.colliderCenter, error) || !ReadVector(*collider, "size", result.colliderSize, error)) {
         error = "collider: " + error;
         return std::nullopt;
     }
@@ -78,10 +77,8 @@ std::optional<CarTemplate> CarTemplate::FromJson(const nlohmann::json& json, std
         error = "the wheels are missing";
         return std::nullopt;
     }
-    if (!ReadWheel(*wheels, "rearRight", result.rearRight, error) ||
-        !ReadWheel(*wheels, "rearLeft", result.rearLeft, error) ||
-        !ReadWheel(*wheels, "frontRight", result.frontRight, error) ||
-        !ReadWheel(*wheels, "frontLeft", result.frontLeft, error)) {
+    if (!ReadWheel(*wheels, "rearRight", result.rearRight, error) || !ReadWheel(*wheels, "rearLeft", result.rearLeft, error) ||
+        !ReadWheel(*wheels, "frontRight", result.frontRight, error) || !ReadWheel(*wheels, "frontLeft", result.frontLeft, error)) {
         return std::nullopt;
     }
     return result;

@@ -9,8 +9,7 @@ namespace torvane {
 class CollisionObject {
 public:
     CollisionObject() = default;
-    CollisionObject(float mass, Vector3 collisionPoint, Vector3 contactPointRelativeVel,
-                    const Matrix3x3& inverseInertiaTensor)
+    CollisionObject(float mass, Vector3 collisionPoint, Vector3 contactPointRelativeVel, const Matrix3x3& inverseInertiaTensor)
         : _mass(mass),
           _inverseInertiaTensor(&inverseInertiaTensor),
           _collisionPoint(collisionPoint),

@@ -14,9 +14,7 @@ struct CollisionResolution {
     bool HitWall = false;
 
     // All three vectors exactly zero (-0 counts as 0); HitWall plays no part.
-    bool IsEmpty() const {
-        return IsZero(PositionCorrection) && IsZero(LinearVelocityChange) && IsZero(AngularVelocityChange);
-    }
+    bool IsEmpty() const { return IsZero(PositionCorrection) && IsZero(LinearVelocityChange) && IsZero(AngularVelocityChange); }
 
 private:
     static bool IsZero(Vector3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }

@@ -13,9 +13,7 @@ using platform::engine::PhysicsScene;
 using platform::engine::QueryTriggerInteraction;
 
 DynamicCollisionSolver::DynamicCollisionSolver(PhysicsScene& scene, const ILayerAssigner& layerAssigner)
-    : _scene(scene),
-      _carMask(LayerMask(layerAssigner.GetCarColliderLayer())),
-      _groundMask(LayerMask(layerAssigner.GetTrackLayer())) {}
+    : _scene(scene), _carMask(LayerMask(layerAssigner.GetCarColliderLayer())), _groundMask(LayerMask(layerAssigner.GetTrackLayer())) {}
 
 void DynamicCollisionSolver::AggregateCollisionsResolution(const FiniteArray<CarLogicCache*>& allCars) {
     // Detection, car by car; a pair found again replaces its record.
@@ -56,8 +54,7 @@ int DynamicCollisionSolver::GetCollisionInfo(CarLogicCache& carCache, const Fini
     const Vector3 ground = body.GroundPosition();
     const Vector3 center = body.CenterOfMass();
     const Quaternion rotation = body.Rotation();
-    const int found = _scene.OverlapSphere(center, _castDistance, _collidersBuffer, collisionMask,
-                                           QueryTriggerInteraction::UseGlobal);
+    const int found = _scene.OverlapSphere(center, _castDistance, _collidersBuffer, collisionMask, QueryTriggerInteraction::UseGlobal);
     int count = 0;
     for (int i = 0; i < found; ++i) {
         const platform::engine::Collider& other = *_collidersBuffer[static_cast<size_t>(i)];
@@ -68,14 +65,12 @@ int DynamicCollisionSolver::GetCollisionInfo(CarLogicCache& carCache, const Fini
         if (HasPair(key) || &other == &box || other.IsTrigger()) continue;
         Vector3 direction;
         float distance = 0.0f;
-        if (!PhysicsScene::ComputePenetration(other, other.Position(), other.Rotation(), box, ground, rotation,
-                                              direction, distance)) {
+        if (!PhysicsScene::ComputePenetration(other, other.Position(), other.Rotation(), box, ground, rotation, direction, distance)) {
             continue;
         }
         if (count >= static_cast<int>(results.size())) continue;  // beyond the eighth: dropped
-        const Vector3 contact = Collision::GetContactPoint(_scene, center, box.Size(), rotation, other, collisionMask,
-                                                           _castDistance, _collisionHits, direction * distance,
-                                                           direction);
+        const Vector3 contact = Collision::GetContactPoint(_scene, center, box.Size(), rotation, other, collisionMask, _castDistance,
+                                                           _collisionHits, direction * distance, direction);
         const RigidBody& rbA = carCache.Rb();
         const RigidBody& rbB = otherCache->Rb();
         const Vector3 rA = contact - body.CenterOfMass();
@@ -114,8 +109,8 @@ void DynamicCollisionSolver::AggregateCollisionResponse(const CollisionInfo& inf
     info.entityB->AggregateCollisionResponse(b);
 }
 
-std::array<Vector3, 4> DynamicCollisionSolver::GetCollisionResponse(float e, const CollisionObject& a,
-                                                                    const CollisionObject& b, Vector3 n) {
+std::array<Vector3, 4> DynamicCollisionSolver::GetCollisionResponse(float e, const CollisionObject& a, const CollisionObject& b,
+                                                                    Vector3 n) {
     const Vector3 rA = a.CollisionPoint();
     const Vector3 rB = b.CollisionPoint();
     const float mA = a.Mass();
@@ -131,8 +126,8 @@ void DynamicCollisionSolver::ContinuousCollision(CarLogicCache& logicCache) {
     CollisionResolution resolution = logicCache.GetCollisionResolution();
     const Vector3 correction = resolution.PositionCorrection;
     if (correction == Vector3::Zero()) return;
-    const int count = _scene.Raycast(logicCache.CarPhysicalBody().CenterOfMass(), correction, _collisionHits,
-                                     correction.Magnitude(), _groundMask, QueryTriggerInteraction::Ignore);
+    const int count = _scene.Raycast(logicCache.CarPhysicalBody().CenterOfMass(), correction, _collisionHits, correction.Magnitude(),
+                                     _groundMask, QueryTriggerInteraction::Ignore);
     if (count == 0) return;
     const float distance = _collisionHits[static_cast<size_t>(ClosestHitIndex(_collisionHits, count))].distance;
     resolution.PositionCorrection = correction.Normalized() * (distance - 0.25f);

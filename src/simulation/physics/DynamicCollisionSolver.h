@@ -29,12 +29,11 @@ public:
     void AggregateCollisionsResolution(const FiniteArray<CarLogicCache*>& allCars);
 
 private:
-    int GetCollisionInfo(CarLogicCache& carCache, const FiniteArray<CarLogicCache*>& allCars,
-                         std::span<CollisionInfo> results, std::uint32_t collisionMask);
+    int GetCollisionInfo(CarLogicCache& carCache, const FiniteArray<CarLogicCache*>& allCars, std::span<CollisionInfo> results,
+                         std::uint32_t collisionMask);
     void AggregateCollisionResponse(const CollisionInfo& info);
     // (A's linear change, A's angular change, B's linear change, B's angular change).
-    static std::array<Vector3, 4> GetCollisionResponse(float e, const CollisionObject& aObj,
-                                                       const CollisionObject& bObj, Vector3 normal);
+    static std::array<Vector3, 4> GetCollisionResponse(float e, const CollisionObject& aObj, const CollisionObject& bObj, Vector3 normal);
     // Shortens the car's accumulated correction so that it does not carry the car through the track.
     void ContinuousCollision(CarLogicCache& logicCache);
 

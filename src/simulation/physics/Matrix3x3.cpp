@@ -29,13 +29,12 @@ Matrix3x3 Matrix3x3::Mult(const Matrix3x3& matrix, float value) {
 }
 
 Vector3 Matrix3x3::Mult(Vector3 p) const {
-    return {m11() * p.x + m12() * p.y + m13() * p.z, m21() * p.x + m22() * p.y + m23() * p.z,
-            m31() * p.x + m32() * p.y + m33() * p.z};
+    return {m11() * p.x + m12() * p.y + m13() * p.z, m21() * p.x + m22() * p.y + m23() * p.z, m31() * p.x + m32() * p.y + m33() * p.z};
 }
 
 float Matrix3x3::Determinant() const {
-    return m11() * m22() * m33() + m12() * m23() * m31() + m13() * m21() * m32() - m13() * m22() * m31() -
-           m12() * m21() * m33() - m11() * m23() * m32();
+    return m11() * m22() * m33() + m12() * m23() * m31() + m13() * m21() * m32() - m13() * m22() * m31() - m12() * m21() * m33() -
+           m11() * m23() * m32();
 }
 
 Matrix3x3 Matrix3x3::Coefficient() const {
@@ -115,9 +114,9 @@ Matrix3x3 Matrix3x3::WorldTransform(Vector2 right, Vector2 up, Vector2 position)
 std::string Matrix3x3::ToString() const {
     char text[256];
     std::snprintf(text, sizeof text, "{m11=%.3f, m12=%.3f, m13=%.3f}\n{m21=%.3f, m22=%.3f, m23=%.3f}\n{m31=%.3f, m32=%.3f, m33=%.3f}",
-                  static_cast<double>(m11()), static_cast<double>(m12()), static_cast<double>(m13()),
-                  static_cast<double>(m21()), static_cast<double>(m22()), static_cast<double>(m23()),
-                  static_cast<double>(m31()), static_cast<double>(m32()), static_cast<double>(m33()));
+                  static_cast<double>(m11()), static_cast<double>(m12()), static_cast<double>(m13()), static_cast<double>(m21()),
+                  static_cast<double>(m22()), static_cast<double>(m23()), static_cast<double>(m31()), static_cast<double>(m32()),
+                  static_cast<double>(m33()));
     return text;
 }
 

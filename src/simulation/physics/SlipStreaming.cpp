@@ -7,11 +7,7 @@
 namespace torvane {
 
 SlipStreaming::SlipStreaming(bool enabled, float minWidth, float maxWidth, float lifeTime, float minSpeed)
-    : _maxWitdh(maxWidth),
-      _minWitdh(minWidth),
-      _slipStreamingBlockLifetime(lifeTime),
-      _minSpeedToCreateBlock(minSpeed),
-      _enabled(enabled) {
+    : _maxWitdh(maxWidth), _minWitdh(minWidth), _slipStreamingBlockLifetime(lifeTime), _minSpeedToCreateBlock(minSpeed), _enabled(enabled) {
     const float quotient = lifeTime / _slipStreamingBlockInterval;
     const int n = std::isfinite(quotient) && quotient > 0.0f ? MathHelpers::CeilToInt(quotient) : 0;
     SlipStreamingBlocks.assign(static_cast<size_t>(n) + 1, SlipStreamingBlock{});

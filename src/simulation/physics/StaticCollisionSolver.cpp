@@ -12,8 +12,7 @@ StaticCollisionSolver::StaticCollisionSolver(PhysicsScene& scene) : _scene(scene
 
 CollisionResolution StaticCollisionSolver::SolveStaticCollision(CollisionEvent* onCollisionEnter,
                                                                 const platform::engine::BoxCollider& playerCollider,
-                                                                std::uint32_t collisionMask, float mass,
-                                                                const RigidBody& rb) {
+                                                                std::uint32_t collisionMask, float mass, const RigidBody& rb) {
     const Vector3 carPosition = playerCollider.Position();
     const Quaternion carRotation = playerCollider.Rotation();
     const Vector3 center = carPosition + carRotation * Vector3::Scale(playerCollider.Scale(), playerCollider.Center());
@@ -22,8 +21,7 @@ CollisionResolution StaticCollisionSolver::SolveStaticCollision(CollisionEvent* 
     Vector3 angular;
     bool hitWall = false;
 
-    const int count = _scene.OverlapSphere(center, _castDistance, _collidersBuffer, collisionMask,
-                                           QueryTriggerInteraction::UseGlobal);
+    const int count = _scene.OverlapSphere(center, _castDistance, _collidersBuffer, collisionMask, QueryTriggerInteraction::UseGlobal);
     for (int i = 0; i < count; ++i) {
         const platform::engine::Collider& other = *_collidersBuffer[static_cast<size_t>(i)];
         if (other.IsTrigger()) continue;
@@ -31,14 +29,13 @@ CollisionResolution StaticCollisionSolver::SolveStaticCollision(CollisionEvent* 
         if (other.CompareTag("Wall")) hitWall = true;
         Vector3 direction;
         float depth = 0.0f;
-        if (!PhysicsScene::ComputePenetration(other, other.Position(), other.Rotation(), playerCollider, carPosition,
-                                              carRotation, direction, depth)) {
+        if (!PhysicsScene::ComputePenetration(other, other.Position(), other.Rotation(), playerCollider, carPosition, carRotation,
+                                              direction, depth)) {
             continue;
         }
         // direction points from the car into the obstacle.
-        const Vector3 contact = Collision::GetContactPoint(_scene, center, playerCollider.Size(), carRotation, other,
-                                                           collisionMask, _castDistance, _collisionHits,
-                                                           direction * depth, direction);
+        const Vector3 contact = Collision::GetContactPoint(_scene, center, playerCollider.Size(), carRotation, other, collisionMask,
+                                                           _castDistance, _collisionHits, direction * depth, direction);
         const Vector3 r = contact - center;
         const Vector3 u = -(rb.velocity + Vector3::Cross(rb.angularVelocity, r));
         const auto [dv, dw] = GetCollisionResponse(_e, CollisionObject(mass, r, u, rb.inverseInertiaMatrix), direction);
@@ -60,8 +57,7 @@ CollisionResolution StaticCollisionSolver::SolveStaticCollision(CollisionEvent* 
     return result;
 }
 
-std::pair<Vector3, Vector3> StaticCollisionSolver::GetCollisionResponse(float e, const CollisionObject& obj,
-                                                                        Vector3 normal) {
+std::pair<Vector3, Vector3> StaticCollisionSolver::GetCollisionResponse(float e, const CollisionObject& obj, Vector3 normal) {
     const Vector3 n = normal.Normalized();
     const Vector3 a = obj.InverseInertiaTensor()->Mult(Vector3::Cross(obj.CollisionPoint(), n));
     const float k = Vector3::Dot(Vector3::Cross(a, obj.CollisionPoint()), n);

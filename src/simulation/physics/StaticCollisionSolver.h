@@ -23,8 +23,7 @@ public:
     StaticCollisionSolver& operator=(const StaticCollisionSolver&) = delete;
 
     // onCollisionEnter may be null; mass is the car's base mass in kg.
-    CollisionResolution SolveStaticCollision(CollisionEvent* onCollisionEnter,
-                                             const platform::engine::BoxCollider& playerCollider,
+    CollisionResolution SolveStaticCollision(CollisionEvent* onCollisionEnter, const platform::engine::BoxCollider& playerCollider,
                                              std::uint32_t collisionMask, float mass, const RigidBody& rb);
 
 private:

@@ -19,9 +19,9 @@ public:
     Suspension(const Suspension&) = delete;
     Suspension& operator=(const Suspension&) = delete;
 
-    float springMaxLength = 0.4f;   // m: rest length of the spring and length of the ray
-    float springStrengh = 50000.0f;  // N/m; also the cap of the force's magnitude
-    float damperStrengh = 100000.0f; // N per metre of compression change between two steps
+    float springMaxLength = 0.4f;     // m: rest length of the spring and length of the ray
+    float springStrengh = 50000.0f;   // N/m; also the cap of the force's magnitude
+    float damperStrengh = 100000.0f;  // N per metre of compression change between two steps
 
     void Setup(const ILayerAssigner& layerAssigner);
     // The force of this wheel on the car; up is the car body's up axis at the start of the step.

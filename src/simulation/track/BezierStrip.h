@@ -33,8 +33,7 @@ public:
 
     // Replaces the mesh's arrays with the ribbon of every segment; connectsEnds joins the last
     // row back to the first.
-    void GenerateMesh(int subdivisions, float density, const Matrix4x4& baseTransform, bool connectsEnds,
-                      BezierMesh& meshToWriteOn) const {
+    void GenerateMesh(int subdivisions, float density, const Matrix4x4& baseTransform, bool connectsEnds, BezierMesh& meshToWriteOn) const {
         BezierMesh mesh;
         for (const auto& segment : segments) {
             segment.AppendToSegmentVertices(subdivisions, density, baseTransform, &mesh.positions, &mesh.normals, &mesh.tangents);
@@ -48,8 +47,7 @@ public:
     // Two triangles per quad of a grid of rows of subdivisions + 1 vertices: every pair of
     // consecutive rows, then (closed form) the quads from the last row back to row 0. None when
     // the vertex count is not a whole number of rows.
-    static std::optional<std::vector<int>> GenerateTriangles(int subdivisions, const std::vector<Vector3>& positions,
-                                                             bool connectEnds) {
+    static std::optional<std::vector<int>> GenerateTriangles(int subdivisions, const std::vector<Vector3>& positions, bool connectEnds) {
         if (subdivisions < 1) {
             return std::nullopt;
         }

@@ -42,9 +42,7 @@ void ColliderEventTrigger::Setup(bool enter, bool stay, bool exit, std::vector<s
     _tags = std::move(tags);
 }
 
-bool ColliderEventTrigger::Accepts(std::string_view tag) const {
-    return std::find(_tags.begin(), _tags.end(), tag) != _tags.end();
-}
+bool ColliderEventTrigger::Accepts(std::string_view tag) const { return std::find(_tags.begin(), _tags.end(), tag) != _tags.end(); }
 
 void ColliderEventTrigger::OnTriggerEnter(std::string_view otherTag) {
     if (_enter && Accepts(otherTag) && EventEnterTrigger.HasSubscribers()) {

@@ -68,8 +68,8 @@ struct CubicBezierKD {
 
     // Rows of a ribbon at t = 0, 1/steps, ... (t = 1 is left to the next segment), each row
     // spanning local x from -1 to +1 in subdivisions + 1 vertices. Absent lists are skipped.
-    static void AppendSegmentVertices(int subdivisions, int steps, const Matrix4x4& baseTransform, const T& p0, const T& p1,
-                                      const T& p2, const T& p3, std::vector<Vector3>* positions, std::vector<Vector3>* normals,
+    static void AppendSegmentVertices(int subdivisions, int steps, const Matrix4x4& baseTransform, const T& p0, const T& p1, const T& p2,
+                                      const T& p3, std::vector<Vector3>* positions, std::vector<Vector3>* normals,
                                       std::vector<Vector4>* tangents) {
         if (steps <= 0 || subdivisions <= 0) {
             return;
@@ -94,8 +94,7 @@ struct CubicBezierKD {
     }
 
     // The frame origins at t = 0, 1/steps, ...; the end point is never emitted.
-    static void AppendSegmentWaypoints(int steps, const T& p0, const T& p1, const T& p2, const T& p3,
-                                       std::vector<Vector3>& positions) {
+    static void AppendSegmentWaypoints(int steps, const T& p0, const T& p1, const T& p2, const T& p3, std::vector<Vector3>& positions) {
         for (int i = 0; i < steps; ++i) {
             const float t = (1.0f / static_cast<float>(steps)) * static_cast<float>(i);
             positions.push_back(BezierToWorldSpace(p0, p1, p2, p3, t).MultiplyPoint(Vector3::Zero()));
@@ -104,8 +103,7 @@ struct CubicBezierKD {
 
     void AppendToSegmentVertices(int subdivisions, float density, const Matrix4x4& baseTransform, std::vector<Vector3>* positions,
                                  std::vector<Vector3>* normals, std::vector<Vector4>* tangents) const {
-        AppendSegmentVertices(subdivisions, SubdivisionsByDensity(density), baseTransform, p0, p1, p2, p3, positions, normals,
-                              tangents);
+        AppendSegmentVertices(subdivisions, SubdivisionsByDensity(density), baseTransform, p0, p1, p2, p3, positions, normals, tangents);
     }
 
     void AppendToSegmentWaypoints(float density, std::vector<Vector3>& positions) const {

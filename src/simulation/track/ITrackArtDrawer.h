@@ -29,8 +29,8 @@ public:
 
     // One instanced draw of a mesh with a material; one entry of instanceMatrices per instance.
     virtual void DrawMeshInstanced(const std::string& mesh, const std::string& material,
-                                   std::span<const platform::engine::Matrix4x4> instanceMatrices,
-                                   const ArtPropertyBlock& properties, const ArtDrawSettings& settings) = 0;
+                                   std::span<const platform::engine::Matrix4x4> instanceMatrices, const ArtPropertyBlock& properties,
+                                   const ArtDrawSettings& settings) = 0;
 };
 
 }  // namespace torvane

@@ -172,8 +172,8 @@ std::vector<Vector3> RaceLineBuilder::Directions(const std::vector<Vector3>& poi
     return directions;
 }
 
-std::vector<float> RaceLineBuilder::Curvatures(const std::vector<Vector3>& points, const std::vector<Vector3>& directions,
-                                               bool closed, float window) {
+std::vector<float> RaceLineBuilder::Curvatures(const std::vector<Vector3>& points, const std::vector<Vector3>& directions, bool closed,
+                                               float window) {
     const int n = static_cast<int>(points.size());
     std::vector<float> curvatures(points.size(), 0.0f);
     if (n < 3) {
@@ -203,8 +203,8 @@ std::vector<float> RaceLineBuilder::Curvatures(const std::vector<Vector3>& point
     return curvatures;
 }
 
-std::vector<CurvePoint> RaceLineBuilder::MarkCurves(const std::vector<Vector3>& points, const std::vector<Vector3>& directions,
-                                                    bool closed, const Settings& settings) {
+std::vector<CurvePoint> RaceLineBuilder::MarkCurves(const std::vector<Vector3>& points, const std::vector<Vector3>& directions, bool closed,
+                                                    const Settings& settings) {
     const int n = static_cast<int>(points.size());
     std::vector<CurvePoint> markers(points.size(), CurvePoint::None);
     if (n < 3) {

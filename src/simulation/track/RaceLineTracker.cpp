@@ -176,9 +176,7 @@ const TrackPoint& RaceLineTracker::GetPointAhead(float metersAhead) {
     return _cachedPointAhead;
 }
 
-const TrackPoint& RaceLineTracker::GetPointBehind(float metersBehind) {
-    return GetPointBehind(metersBehind, _end, 1.0f - _currentT);
-}
+const TrackPoint& RaceLineTracker::GetPointBehind(float metersBehind) { return GetPointBehind(metersBehind, _end, 1.0f - _currentT); }
 
 const TrackPoint& RaceLineTracker::GetPointBehind(float metersBehind, int startIndex, float tAhead) {
     const int n = Count();
@@ -236,9 +234,7 @@ const TrackPoint* RaceLineTracker::GetStateTrackPointBehind(int startIndex, Curv
 
 namespace {
 
-std::optional<TrackPoint> Copy(const TrackPoint* point) {
-    return point != nullptr ? std::optional<TrackPoint>(*point) : std::nullopt;
-}
+std::optional<TrackPoint> Copy(const TrackPoint* point) { return point != nullptr ? std::optional<TrackPoint>(*point) : std::nullopt; }
 
 }  // namespace
 
@@ -417,8 +413,8 @@ int RaceLineTracker::FindClosestSegment(Vector3 point, std::span<const TrackPoin
     return closing < bestDistance ? n - 1 : best;
 }
 
-RaceLineTracker::ClosestPointOnLineSegmentResult RaceLineTracker::ClosestPointOnLine(Vector3 p, Vector3 a, Vector3 b,
-                                                                                     Vector3& closest, float& t) {
+RaceLineTracker::ClosestPointOnLineSegmentResult RaceLineTracker::ClosestPointOnLine(Vector3 p, Vector3 a, Vector3 b, Vector3& closest,
+                                                                                     float& t) {
     t = FindParametricValueWithinLineSegmet(p, a, b);
     if (t < 0.0f) {
         closest = a;

@@ -45,8 +45,8 @@ void SplineSlotRenderCall::Draw(ITrackArtDrawer& drawer) {
     propertyBuffet.SetMatrixArray(kBezierData, bezierDataBuffer);
     propertyBuffet.SetMatrixArray(kBaseTransform, baseTransformBuffer);
     propertyBuffet.SetVectorArray(kDistances, distanceBuffer);
-    drawer.DrawMeshInstanced(mesh, material, std::span<const Matrix4x4>(buffer.data(), static_cast<std::size_t>(count)),
-                             propertyBuffet, ArtDrawSettings{});
+    drawer.DrawMeshInstanced(mesh, material, std::span<const Matrix4x4>(buffer.data(), static_cast<std::size_t>(count)), propertyBuffet,
+                             ArtDrawSettings{});
 }
 
 }  // namespace torvane

@@ -16,9 +16,7 @@ TrackBezierCoords TrackBezierCoords::Subtract(const TrackBezierCoords& b) const 
     return {x - b.x, y - b.y, z - b.z, tilt - b.tilt, width - b.width, offset - b.offset};
 }
 
-TrackBezierCoords TrackBezierCoords::MultiplyScalar(float f) const {
-    return {x * f, y * f, z * f, tilt * f, width * f, offset * f};
-}
+TrackBezierCoords TrackBezierCoords::MultiplyScalar(float f) const { return {x * f, y * f, z * f, tilt * f, width * f, offset * f}; }
 
 TrackBezierCoords TrackBezierCoords::Negate() const { return {-x, -y, -z, -tilt, -width, -offset}; }
 
@@ -50,9 +48,7 @@ TrackBezierCoords::Matrix4x4 TrackBezierCoords::BezierToWorld(const TrackBezierC
 
 TrackBezierCoords::Vector3 TrackBezierCoords::WorldForward() const { return Vector3(x, y, z).Normalized(); }
 
-TrackBezierCoords::Vector3 TrackBezierCoords::WorldRight() const {
-    return Vector3::Cross(Vector3(x, y, z), Vector3::Up()).Normalized();
-}
+TrackBezierCoords::Vector3 TrackBezierCoords::WorldRight() const { return Vector3::Cross(Vector3(x, y, z), Vector3::Up()).Normalized(); }
 
 TrackBezierCoords::Vector3 TrackBezierCoords::WorldUp() const {
     const Vector3 v(x, y, z);
@@ -64,8 +60,6 @@ TrackBezierCoords::Quaternion TrackBezierCoords::WorldRotation() const {
     return Quaternion::LookRotation(v, Vector3::Cross(v, Vector3::Cross(v, Vector3::Up())));
 }
 
-float TrackBezierCoords::EuclideanDistance(const TrackBezierCoords& b) const {
-    return Vector3(b.x - x, b.y - y, b.z - z).Magnitude();
-}
+float TrackBezierCoords::EuclideanDistance(const TrackBezierCoords& b) const { return Vector3(b.x - x, b.y - y, b.z - z).Magnitude(); }
 
 }  // namespace torvane

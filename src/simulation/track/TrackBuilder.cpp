@@ -156,8 +156,7 @@ private:
             }
         }
         for (std::size_t i = 1; i < _out.sections.size(); ++i) {
-            _out.sections[i].distance =
-                _out.sections[i - 1].distance + (_out.sections[i].centre - _out.sections[i - 1].centre).Magnitude();
+            _out.sections[i].distance = _out.sections[i - 1].distance + (_out.sections[i].centre - _out.sections[i - 1].centre).Magnitude();
         }
         if (_out.sections.size() < 3) {
             return "the track is too short";
@@ -264,7 +263,8 @@ private:
         }
         const auto next = std::upper_bound(sections.begin(), sections.end(), distance,
                                            [](float d, const TrackSection& section) { return d < section.distance; });
-        const std::size_t b = next == sections.end() ? (Circuit() ? 0 : sections.size() - 1) : static_cast<std::size_t>(next - sections.begin());
+        const std::size_t b =
+            next == sections.end() ? (Circuit() ? 0 : sections.size() - 1) : static_cast<std::size_t>(next - sections.begin());
         const std::size_t a = b == 0 ? (Circuit() ? sections.size() - 1 : 0) : b - 1;
         const TrackSection& from = sections[a];
         const TrackSection& to = sections[b];
@@ -356,7 +356,8 @@ private:
             };
             add(w + kerb, BuiltTrack::kKerbUv);
             add(w, BuiltTrack::kKerbUv);
-            for (int lane = 0; lane <= lanes; ++lane) add(w - 2.0f * w * static_cast<float>(lane) / static_cast<float>(lanes), BuiltTrack::kTarmacUv);
+            for (int lane = 0; lane <= lanes; ++lane)
+                add(w - 2.0f * w * static_cast<float>(lane) / static_cast<float>(lanes), BuiltTrack::kTarmacUv);
             add(-w, BuiltTrack::kKerbUv);
             add(-w - kerb, BuiltTrack::kKerbUv);
         }

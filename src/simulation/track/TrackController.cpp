@@ -20,9 +20,7 @@ Entity* Child(Transform& parent, const std::string& name, const TrackPose& pose 
     return child;
 }
 
-std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& name) {
-    return name.empty() ? nullptr : ObjectTemplate::Load(name);
-}
+std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& name) { return name.empty() ? nullptr : ObjectTemplate::Load(name); }
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/ObjectTemplate.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/physics/PhysicsModifierData.h"

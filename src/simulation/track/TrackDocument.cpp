@@ -43,7 +43,8 @@ public:
         if (value == nullptr) return;
         if (!value->is_number_integer()) Fail(member, "must be a whole number");
         const auto number = value->get<std::int64_t>();
-        if (value->is_number_unsigned() && value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        if (value->is_number_unsigned() &&
+            value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
             Fail(member, "is out of range");
         }
         if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
@@ -96,8 +97,7 @@ public:
     }
 
     template <typename Element, typename ReadElement>
-    void ReadArray(const Json& object, std::string_view member, std::vector<Element>& out, bool required,
-                   ReadElement readElement) const {
+    void ReadArray(const Json& object, std::string_view member, std::vector<Element>& out, bool required, ReadElement readElement) const {
         const Json* value = Find(object, member, required);
         if (value == nullptr) return;
         if (!value->is_array()) Fail(member, "must be an array");

@@ -22,8 +22,7 @@ public:
 
     // Reports on volumes of this track go to their component, with the other collider's tag;
     // others are ignored.
-    void OnTrigger(platform::engine::TriggerPhase phase, platform::engine::Collider& trigger,
-                   platform::engine::Collider& other) override;
+    void OnTrigger(platform::engine::TriggerPhase phase, platform::engine::Collider& trigger, platform::engine::Collider& other) override;
 
     platform::engine::PhysicsScene& Scene() const { return _scene; }
     // The road first, then the walls.

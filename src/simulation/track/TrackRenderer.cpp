@@ -40,8 +40,8 @@ void TrackRenderer::BuildCallBuffer(const Track* builtTrack) {
     float inverseSum = 0.0f;
     for (const TrackSegment& segment : builtTrack->segments) {
         segment.Bezier(bezierPoints);
-        const float length = CubicBezierKD<TrackBezierCoords>(bezierPoints[0], bezierPoints[1], bezierPoints[2], bezierPoints[3])
-                                 .GetLength();
+        const float length =
+            CubicBezierKD<TrackBezierCoords>(bezierPoints[0], bezierPoints[1], bezierPoints[2], bezierPoints[3]).GetLength();
         endDistance = startDistance + length;
         if (length > kMinSegmentLength) {
             inverseSum += 1.0f / length;
@@ -78,8 +78,7 @@ void TrackRenderer::BuildCallBuffer(const Track* builtTrack) {
                 const float ry = _random.Range(-rr.y, rr.y);
                 const float rz = _random.Range(-rr.z, rr.z);
                 const Vector3 rotation = slot.rotation + Vector3(rx, ry, rz);
-                const Vector3 offset =
-                    position + Vector3(0.0f, 0.0f, 1.0f) * static_cast<float>(i) * slot.interval * slot.scale.z;
+                const Vector3 offset = position + Vector3(0.0f, 0.0f, 1.0f) * static_cast<float>(i) * slot.interval * slot.scale.z;
                 call.AddInstance(rows[0], rows[1], rows[2], rows[3], distance, offset, rotation, scale);
             }
         }

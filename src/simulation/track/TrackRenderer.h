@@ -28,8 +28,7 @@ public:
 
     TrackRenderer() = default;
     // A copy carries the authored fields and the drawer, not the batches of the frame.
-    TrackRenderer(const TrackRenderer& other)
-        : ScriptBehaviour(other), track(other.track), kit(other.kit), _drawer(other._drawer) {}
+    TrackRenderer(const TrackRenderer& other) : ScriptBehaviour(other), track(other.track), kit(other.kit), _drawer(other._drawer) {}
 
     // Authored: the track whose art is drawn and the catalogue used for every slot.
     platform::engine::Ref<Track> track;

@@ -11,8 +11,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 }  // namespace
 
-TrackSegment::TrackSegment(const TrackSegment& last, std::int32_t defaultArtKit, std::int32_t defaultArtObject,
-                           std::int32_t defaultLength)
+TrackSegment::TrackSegment(const TrackSegment& last, std::int32_t defaultArtKit, std::int32_t defaultArtObject, std::int32_t defaultLength)
     : _id(last._id + 1),
       _startPosition(last._endPosition),
       _startTilt(last._endTilt),
@@ -28,8 +27,7 @@ TrackSegment::TrackSegment(const TrackSegment& last, std::int32_t defaultArtKit,
     const float angle = static_cast<float>(_startAngle) * kDegreesToRadians;
     const auto cosine = static_cast<std::int32_t>(std::cos(angle) * 1000.0f);
     const auto sine = static_cast<std::int32_t>(std::sin(angle) * 1000.0f);
-    _endPosition = {_startPosition.x + defaultLength * cosine / 1000, _startPosition.y,
-                    _startPosition.z + defaultLength * sine / 1000};
+    _endPosition = {_startPosition.x + defaultLength * cosine / 1000, _startPosition.y, _startPosition.z + defaultLength * sine / 1000};
 }
 
 TrackSegment::Vector3 TrackSegment::Direction(float angle, float slope) {
@@ -44,15 +42,23 @@ void TrackSegment::Bezier(std::span<TrackBezierCoords> bezier) const {
     }
     const Vector3 p0 = _startPosition.ToVector3();
     const Vector3 p3 = _endPosition.ToVector3();
-    const Vector3 p1 = p0 + Direction(static_cast<float>(_startAngle), static_cast<float>(_startSlope)) *
-                                (static_cast<float>(_startCurvature) * 0.01f);
-    const Vector3 p2 = p3 + (-Direction(static_cast<float>(_endAngle), static_cast<float>(_endSlope))) *
-                                (static_cast<float>(_endCurvature) * 0.01f);
+    const Vector3 p1 =
+        p0 + Direction(static_cast<float>(_startAngle), static_cast<float>(_startSlope)) * (static_cast<float>(_startCurvature) * 0.01f);
+    const Vector3 p2 =
+        p3 + (-Direction(static_cast<float>(_endAngle), static_cast<float>(_endSlope))) * (static_cast<float>(_endCurvature) * 0.01f);
     const auto radians = [](std::int32_t degrees) { return static_cast<float>(degrees) * kDegreesToRadians; };
     bezier[0] = {p0.x, p0.y, p0.z, radians(_startTilt), static_cast<float>(_startWidth), static_cast<float>(_startOffset)};
-    bezier[1] = {p1.x, p1.y, p1.z, radians(_startTiltTangent), static_cast<float>(_startWidth + _startWidthTangent),
+    bezier[1] = {p1.x,
+                 p1.y,
+                 p1.z,
+                 radians(_startTiltTangent),
+                 static_cast<float>(_startWidth + _startWidthTangent),
                  static_cast<float>(_startOffset + _startOffsetTangent)};
-    bezier[2] = {p2.x, p2.y, p2.z, radians(_endTiltTangent), static_cast<float>(_endWidth + _endWidthTangent),
+    bezier[2] = {p2.x,
+                 p2.y,
+                 p2.z,
+                 radians(_endTiltTangent),
+                 static_cast<float>(_endWidth + _endWidthTangent),
                  static_cast<float>(_endOffset + _endOffsetTangent)};
     bezier[3] = {p3.x, p3.y, p3.z, radians(_endTilt), static_cast<float>(_endWidth), static_cast<float>(_endOffset)};
 }

@@ -10,9 +10,7 @@ struct Vector3Int {
     int y = 0;
     int z = 0;
 
-    constexpr platform::engine::Vector3 ToVector3() const {
-        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-    }
+    constexpr platform::engine::Vector3 ToVector3() const { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
 
     friend constexpr bool operator==(const Vector3Int&, const Vector3Int&) = default;
 };

@@ -18,11 +18,13 @@ std::string EngineConfig(const char* rarity) {
     for (int level = 1; level <= 5; ++level) {
         if (!levels.empty()) levels += ",";
         levels += R"({"id": "00000000-0000-4000-8000-00000000000)" + std::to_string(level) + R"(", "level": )" + std::to_string(level) +
-                  R"(, "buyInfo": {"itemCurrencyCost": )" + std::to_string(level * 2) + R"(, "softCurrencyCost": )" + std::to_string(level * 10) +
-                  R"(}, "partParams": {"mass": )" + std::to_string(masses[level - 1]) + "}}";
+                  R"(, "buyInfo": {"itemCurrencyCost": )" + std::to_string(level * 2) + R"(, "softCurrencyCost": )" +
+                  std::to_string(level * 10) + R"(}, "partParams": {"mass": )" + std::to_string(masses[level - 1]) + "}}";
     }
-    return std::string(R"({"name": "V4", "rarity": ")") + rarity + R"(", "unlockedTour": 0, "baseParams": {"mass": 100, "maxEnergyUnits": 4},
-                           "partUpgrades": {"master": {"levels": [)" + levels + "]}}}";
+    return std::string(R"({"name": "V4", "rarity": ")") + rarity +
+           R"(", "unlockedTour": 0, "baseParams": {"mass": 100, "maxEnergyUnits": 4},
+                           "partUpgrades": {"master": {"levels": [)" +
+           levels + "]}}}";
 }
 
 class CarPartItem : public ::testing::Test {
@@ -30,7 +32,8 @@ protected:
     CarPartItem() {
         ReadJsonText(std::string(R"({"id": ")") + EngineId + R"(", "titleKey": "part_title_v4"})", *_engine);
         _engine->ReceiveData(std::make_shared<CarEngineConfig>(ReadJsonText<CarEngineConfig>(EngineConfig("Rare"))));
-        _rarity = ReadJsonText<GameData::RarityTable>(R"({"Common": {"initialLevel": 1}, "Rare": {"initialLevel": 2}, "Epic": {"initialLevel": 7}})");
+        _rarity = ReadJsonText<GameData::RarityTable>(
+            R"({"Common": {"initialLevel": 1}, "Rare": {"initialLevel": 2}, "Epic": {"initialLevel": 7}})");
     }
 
     CarEngineData::PartItem Owned(std::optional<int> master) const {
@@ -170,8 +173,9 @@ TEST(UpgradeLevel, EveryRewardsCallBuildsANewRewardOfItsOwnerAndLevel) {
 
 TEST(CarData, AuthoredSurfaceFactorsReadZeroAsOne) {
     CarData car;
-    ReadJsonText(R"({"surfaceMultipliers": [{"surfaceId": "6ba7b810-9dad-11d1-80b4-00c04fd430c8", "slowdownStatsFactor": {"uTopSpeed": 0.8, "uAirDragCoeff": 0}}]})",
-                 car);
+    ReadJsonText(
+        R"({"surfaceMultipliers": [{"surfaceId": "6ba7b810-9dad-11d1-80b4-00c04fd430c8", "slowdownStatsFactor": {"uTopSpeed": 0.8, "uAirDragCoeff": 0}}]})",
+        car);
     car.ApplyAuthoredDefaults();
     const auto& slowdown = car.SurfaceMultipliers().at(0).SlowdownStatsFactor();
     EXPECT_EQ(slowdown.UTopSpeed(), 0.8f);

@@ -61,7 +61,8 @@ TEST(RewardsData, ScalesAndAddsAmountsPerCurrency) {
 }
 
 TEST(RubberBand, HelpGrowsWithTheGapAlongTheCurve) {
-    auto band = ReadJsonText<RubberBand>(R"({"rubberBandCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 1}, {"time": 1, "value": 1, "inTangent": 1}]}})");
+    auto band = ReadJsonText<RubberBand>(
+        R"({"rubberBandCurve": {"keys": [{"time": 0, "value": 0, "outTangent": 1}, {"time": 1, "value": 1, "inTangent": 1}]}})");
     EXPECT_FLOAT_EQ(band.GetPlayerRubberBand(60.0f), 1.075f);
     EXPECT_FLOAT_EQ(band.GetAIRubberBand(30.0f), 1.0f);
     EXPECT_FLOAT_EQ(band.GetAIRubberBand(-5.0f), 1.0f);

@@ -153,7 +153,8 @@ TEST(ConfigDatabase, EveryUnusableDatabaseFileIsALoadErrorNamingFileRecordAndFie
         {R"({"cars": [{"id": ")" + Id(1) + R"("}, {"id": ")" + Id(1) + R"("}]})",
          file + "record cars[1]: field id: the id " + Id(1) + " is already used by cars[0]"},
         {R"({"cars": [{"id": "rook"}]})", file + "record cars[0]: field id: Unrecognized format"},
-        {R"({"tours": [{"id": ")" + Id(1) + R"(", "icon": 5}]})", file + "record tours[0]: field icon: JSON value of type number cannot be read as a text"},
+        {R"({"tours": [{"id": ")" + Id(1) + R"(", "icon": 5}]})",
+         file + "record tours[0]: field icon: JSON value of type number cannot be read as a text"},
         {R"({"tours": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
          file + "the text nests arrays and objects deeper than 64 levels"},
     };
@@ -196,9 +197,11 @@ TEST(ConfigDatabase, ACarOrPartWithoutItsConfigFailsTheLoadAndNamesIt) {
         std::string error;
     };
     const Case cases[] = {
-        {"CarConfig", rook, "CarConfig.json: record " + rook + " (cars.rook.title): the file has no entry for this record of ConfigDatabase.json"},
+        {"CarConfig", rook,
+         "CarConfig.json: record " + rook + " (cars.rook.title): the file has no entry for this record of ConfigDatabase.json"},
         {"CarEngineConfig", engine,
-         "CarEngineConfig.json: record " + engine + " (parts.engine_v4.title): the file has no entry for this record of ConfigDatabase.json"},
+         "CarEngineConfig.json: record " + engine +
+             " (parts.engine_v4.title): the file has no entry for this record of ConfigDatabase.json"},
     };
     for (const Case& c : cases) {
         FakeConfigLoader loader;
@@ -270,8 +273,9 @@ TEST(ConfigDatabase, RandomCarOfATourPicksOnlyUnlockedCars) {
     auto database = Database(R"({"cars": [{"id": ")" + Id(1) + R"("}, {"id": ")" + Id(2) + R"("}, {"id": ")" + Id(3) + R"("}]})");
     FakeConfigLoader loader;
     const std::string params = R"("baseParams": {"topSpeed": 30, "airDragCoeff": 100, "mass": 1000, "axelDistance": 2.6})";
-    loader.SetFile("CarConfig", R"({")" + Id(1) + R"(": {"unlockedTour": 0, )" + params + R"(}, ")" + Id(2) + R"(": {"unlockedTour": 2, )" + params + "}}",
-                   "h");
+    loader.SetFile(
+        "CarConfig",
+        R"({")" + Id(1) + R"(": {"unlockedTour": 0, )" + params + R"(}, ")" + Id(2) + R"(": {"unlockedTour": 2, )" + params + "}}", "h");
     database->InjectMetagame(std::shared_ptr<IConfigLoader>(&loader, [](IConfigLoader*) {}));
     Random::InitState(7);
     for (int i = 0; i < 30; ++i) {
@@ -285,8 +289,9 @@ TEST(ConfigDatabase, RandomCarOfATourPicksOnlyUnlockedCars) {
 TEST(ConfigDatabase, FindsTheFirstFreeAndDailyChest) {
     auto database = Database(R"({"chests": [{"id": ")" + Id(1) + R"("}, {"id": ")" + Id(2) + R"("}, {"id": ")" + Id(3) + R"("}]})");
     FakeConfigLoader loader;
-    loader.SetFile("ChestConfig", R"({")" + Id(1) + R"(": {"type": "Cycle"}, ")" + Id(2) + R"(": {"type": "Free"}, ")" + Id(3) +
-                                      R"(": {"type": "Free"}})", "h");
+    loader.SetFile("ChestConfig",
+                   R"({")" + Id(1) + R"(": {"type": "Cycle"}, ")" + Id(2) + R"(": {"type": "Free"}, ")" + Id(3) + R"(": {"type": "Free"}})",
+                   "h");
     database->InjectMetagame(std::shared_ptr<IConfigLoader>(&loader, [](IConfigLoader*) {}));
     EXPECT_EQ(database->GetFreeChestData()->GetUniqueId().ToString(), Id(2));
     EXPECT_THROW(database->GetDailyChest(), InvalidOperationException);

@@ -22,7 +22,8 @@ constexpr const char* Tuning = R"({
 
 TEST(InputConfig, ParsesSchemeNamesIgnoringCase) {
     const auto config = Received(Tuning);
-    EXPECT_EQ(config.ActiveControls(), (std::vector{ControlType::Accelerometer, ControlType::Keyboard, ControlType::LeftRightOpposingSide}));
+    EXPECT_EQ(config.ActiveControls(),
+              (std::vector{ControlType::Accelerometer, ControlType::Keyboard, ControlType::LeftRightOpposingSide}));
     EXPECT_EQ(config.DefaultControl(), ControlType::LeftRightOpposingSide);
     EXPECT_EQ(config.AlternativeTutorialControl(), ControlType::Accelerometer);
 }
@@ -57,16 +58,17 @@ TEST(InputConfig, ABadNameLeavesTheOldConfigurationWhole) {
     const std::string badFamilies = R"("leftRight": {"name": "other", "sensitivity": {"min": 9, "default": 9, "max": 9}}, )";
     for (const std::string& bad : {R"({)" + badFamilies + R"("activeControls": ["Keyboard", "Joystick"], "defaultControl": "Keyboard",
                                       "alternativeTutorialControl": "Keyboard"})",
-                                  R"({)" + badFamilies + R"("activeControls": ["Keyboard"], "defaultControl": "Joystick",
+                                   R"({)" + badFamilies + R"("activeControls": ["Keyboard"], "defaultControl": "Joystick",
                                       "alternativeTutorialControl": "Keyboard"})",
-                                  R"({)" + badFamilies + R"("activeControls": ["Keyboard"], "defaultControl": "Keyboard",
+                                   R"({)" + badFamilies + R"("activeControls": ["Keyboard"], "defaultControl": "Keyboard",
                                       "alternativeTutorialControl": "Joystick"})"}) {
         auto config = Received(Tuning);
         const auto leftRight = config.LeftRight();
         EXPECT_THROW(config.ReceiveData(ReadJsonText<InputConfig>(bad)), std::invalid_argument) << bad;
         EXPECT_EQ(config.LeftRight(), leftRight);
         EXPECT_EQ(config[ControlType::Keyboard].Name(), "leftRight");
-        EXPECT_EQ(config.ActiveControls(), (std::vector{ControlType::Accelerometer, ControlType::Keyboard, ControlType::LeftRightOpposingSide}));
+        EXPECT_EQ(config.ActiveControls(),
+                  (std::vector{ControlType::Accelerometer, ControlType::Keyboard, ControlType::LeftRightOpposingSide}));
         EXPECT_EQ(config.DefaultControl(), ControlType::LeftRightOpposingSide);
         EXPECT_EQ(config.AlternativeTutorialControl(), ControlType::Accelerometer);
         // A load names the field at fault.

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/database/ConfigDatabase.h"
 #include "config/TextHash.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/files/ConfigChecksum.h"
 #include "config/files/MetagameConfig.h"
 #include "config/files/MostRecentConfigLoader.h"
@@ -92,7 +92,8 @@ TEST_F(ServerHashedLoad, AFailedDownloadFailsTheLoadButKeepsTheOtherFiles) {
 
 TEST_F(ServerHashedLoad, TheCachePassPhraseIsASettingWithTheDefault) {
     EXPECT_EQ(MostRecentConfigLoader::CachePassPhrase(), "corvext");
-    FoundationSandbox::Write(sandbox.PersistentFolder() / "torvane-settings.json", R"({"MetagameConfig.CachePassPhrase": "from-settings"})");
+    FoundationSandbox::Write(sandbox.PersistentFolder() / "torvane-settings.json",
+                             R"({"MetagameConfig.CachePassPhrase": "from-settings"})");
     EXPECT_EQ(MostRecentConfigLoader::CachePassPhrase(), "from-settings");
 }
 

@@ -32,7 +32,8 @@ protected:
     ContentStoreLoader() {
         FoundationSandbox::Write(sandbox.DataFolder() / "Metagame" / "Settings.json", BuiltIn);
         std::filesystem::create_directories(cacheFolder);
-        config = std::make_shared<MetagameConfig>(store.BaseUrl(), std::vector{ConfigLoadInfo("Settings", builtInHash, "Metagame/Settings.json")});
+        config = std::make_shared<MetagameConfig>(store.BaseUrl(),
+                                                  std::vector{ConfigLoadInfo("Settings", builtInHash, "Metagame/Settings.json")});
         store.Publish(newerHash, Newer);
     }
 

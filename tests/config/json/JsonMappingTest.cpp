@@ -33,9 +33,15 @@ struct EnumNames<Mode> {
 template <>
 struct JsonMap<Sample> {
     static constexpr auto Fields() {
-        return std::tuple{Field("unlockTime", &Sample::_unlockTime), Field("ratio", &Sample::_ratio), Field("name", &Sample::_name),
-                          Field("mode", &Sample::_mode),             Field("cost", &Sample::_cost),   Field("levels", &Sample::_levels),
-                          Field("laps", &Sample::_laps),             Field("child", &Sample::_child), Field("ShowForceUpdate", &Sample::ShowForceUpdate)};
+        return std::tuple{Field("unlockTime", &Sample::_unlockTime),
+                          Field("ratio", &Sample::_ratio),
+                          Field("name", &Sample::_name),
+                          Field("mode", &Sample::_mode),
+                          Field("cost", &Sample::_cost),
+                          Field("levels", &Sample::_levels),
+                          Field("laps", &Sample::_laps),
+                          Field("child", &Sample::_child),
+                          Field("ShowForceUpdate", &Sample::ShowForceUpdate)};
     }
 };
 
@@ -61,8 +67,9 @@ TEST(JsonMapping, WritesEveryMemberInTableOrderWithEnumsByName) {
     sample._mode = Mode::Tutorial;
     sample._cost = 5;
     sample._laps.Add(Mode::Versus, 3);
-    EXPECT_EQ(WriteJsonText(sample),
-              R"({"unlockTime":7,"ratio":0.0,"name":"kept","mode":"Tutorial","cost":5,"levels":[],"laps":{"Versus":3},"child":null,"ShowForceUpdate":false})");
+    EXPECT_EQ(
+        WriteJsonText(sample),
+        R"({"unlockTime":7,"ratio":0.0,"name":"kept","mode":"Tutorial","cost":5,"levels":[],"laps":{"Versus":3},"child":null,"ShowForceUpdate":false})");
 }
 
 TEST(JsonMapping, EnumTextMustNameAMemberWithItsExactCase) {
@@ -134,7 +141,8 @@ struct IdHolder {
 template <>
 struct JsonMap<IdHolder> {
     static constexpr auto Fields() {
-        return std::tuple{Field("id", &IdHolder::_id), Field("other", &IdHolder::_other), Field("byId", &IdHolder::_byId), Field("at", &IdHolder::_at)};
+        return std::tuple{Field("id", &IdHolder::_id), Field("other", &IdHolder::_other), Field("byId", &IdHolder::_byId),
+                          Field("at", &IdHolder::_at)};
     }
 };
 

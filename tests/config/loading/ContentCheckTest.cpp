@@ -58,9 +58,12 @@ TEST(ContentCheck, RefusesCarsThePhysicsCannotDriveNamingFileRecordAndField) {
     };
     const std::string where = std::string("CarConfig.json: record ") + CarB + " (Comet): field ";
     const Case cases[] = {
-        {Car("Comet", R"({"topSpeed": 22, "airDragCoeff": 104, "mass": 0, "axelDistance": 2.6})"), where + "baseParams.mass: must be above 0, is 0"},
-        {Car("Comet", R"({"topSpeed": 22, "airDragCoeff": 104, "mass": -800, "axelDistance": 2.6})"), where + "baseParams.mass: must be above 0, is -800"},
-        {Car("Comet", R"({"topSpeed": 0, "airDragCoeff": 104, "mass": 900, "axelDistance": 2.6})"), where + "baseParams.topSpeed: must be above 0, is 0"},
+        {Car("Comet", R"({"topSpeed": 22, "airDragCoeff": 104, "mass": 0, "axelDistance": 2.6})"),
+         where + "baseParams.mass: must be above 0, is 0"},
+        {Car("Comet", R"({"topSpeed": 22, "airDragCoeff": 104, "mass": -800, "axelDistance": 2.6})"),
+         where + "baseParams.mass: must be above 0, is -800"},
+        {Car("Comet", R"({"topSpeed": 0, "airDragCoeff": 104, "mass": 900, "axelDistance": 2.6})"),
+         where + "baseParams.topSpeed: must be above 0, is 0"},
         {Car("Comet", ""), where + "baseParams: a car needs its base parameters"},
         {Car("Comet", GoodParams, R"([{"level": 1}, null])"), where + "partUpgrades.master.levels[1]: the level is null"},
         {Car("Comet", GoodParams, R"([])"), where + "partUpgrades.master.levels: a listed part needs at least one level"},
@@ -76,7 +79,8 @@ TEST(ContentCheck, RefusesCarsThePhysicsCannotDriveNamingFileRecordAndField) {
     for (const Case& c : cases) {
         const auto a = WithId<CarData>(CarA);
         const auto b = WithId<CarData>(CarB);
-        const std::string file = std::string(R"({")") + CarA + R"(": )" + Car("Rook", GoodParams) + R"(, ")" + CarB + R"(": )" + c.second + "}";
+        const std::string file =
+            std::string(R"({")") + CarA + R"(": )" + Car("Rook", GoodParams) + R"(, ")" + CarB + R"(": )" + c.second + "}";
         EXPECT_EQ(InjectCollection<CarConfig>("CarConfig", file, std::vector{a, b}), c.error);
         // The file is taken whole or not at all.
         EXPECT_EQ(a->Config(), nullptr) << c.error;
@@ -86,7 +90,8 @@ TEST(ContentCheck, RefusesCarsThePhysicsCannotDriveNamingFileRecordAndField) {
 
 TEST(ContentCheck, RefusesFilesWhoseKeysOrStructureAreNoRecords) {
     const auto a = WithId<CarData>(CarA);
-    EXPECT_EQ(InjectCollection<CarConfig>("CarConfig", R"({"rook": {}})", std::vector{a}), "CarConfig.json: record rook: Unrecognized format");
+    EXPECT_EQ(InjectCollection<CarConfig>("CarConfig", R"({"rook": {}})", std::vector{a}),
+              "CarConfig.json: record rook: Unrecognized format");
     EXPECT_EQ(InjectCollection<CarConfig>("CarConfig", std::string(R"({")") + CarA + R"(": null})", std::vector{a}),
               std::string("CarConfig.json: record ") + CarA + ": the entry is null");
     EXPECT_EQ(InjectCollection<CarConfig>("CarConfig", "", std::vector{a}).rfind("CarConfig.json: is not valid JSON: ", 0), 0u);
@@ -110,13 +115,15 @@ TEST(ContentCheck, RefusesToursWhoseRacesCannotBeCounted) {
     const Case cases[] = {
         {R"({"tracks": [{"laps": 2}, {"laps": 0}]})", where + "tracks[1].laps: must be at least 1, is 0"},
         {R"({"tracks": [{"laps": -3}]})", where + "tracks[0].laps: must be at least 1, is -3"},
-        {R"({"rubberBand": {"distanceThreshold": 30, "maxDistance": 30}})", where + "rubberBand.maxDistance: must be above distanceThreshold"},
+        {R"({"rubberBand": {"distanceThreshold": 30, "maxDistance": 30}})",
+         where + "rubberBand.maxDistance: must be above distanceThreshold"},
         {R"({"tracks": [{"laps": 1}], "rubberBand": {"distanceThreshold": 30, "maxDistance": 90}})", ""},
     };
     for (const Case& c : cases) {
         const auto tour = WithId<TourData>(CarA);
-        EXPECT_EQ(InjectCollection<TourData::TourConfig>("TourConfig", std::string(R"({")") + CarA + R"(": )" + c.tour + "}", std::vector{tour}),
-                  c.error);
+        EXPECT_EQ(
+            InjectCollection<TourData::TourConfig>("TourConfig", std::string(R"({")") + CarA + R"(": )" + c.tour + "}", std::vector{tour}),
+            c.error);
     }
 }
 
@@ -155,7 +162,8 @@ TEST(ContentCheck, RefusesGameDataTheRaceRulesCannotUse) {
         {Replaced(builtIn, R"("laps": 3)", R"("laps": 0)"), where + "modes.Versus.laps: must be at least 1, is 0"},
         {Replaced(builtIn, R"("lifeTime": 1.2)", R"("lifeTime": 0)"), where + "modes.Versus.slipStreaming.lifeTime: must be above 0, is 0"},
         {Replaced(builtIn, R"("Tutorial": {)", R"("Sprint": {)"), where + "modes.Sprint: Requested value 'Sprint' was not found."},
-        {Replaced(builtIn, R"("Legendary": {)", R"("legendary": {)"), where + "rarity.legendary: Requested value 'legendary' was not found."},
+        {Replaced(builtIn, R"("Legendary": {)", R"("legendary": {)"),
+         where + "rarity.legendary: Requested value 'legendary' was not found."},
     };
     for (const Case& c : cases) {
         FakeConfigLoader loader;

@@ -75,7 +75,8 @@ TEST(Injector, VersionDoesNotDependOnTheOrderOfCompletion) {
 TEST(Injector, AnIdMissingFromItsFileIsLoggedOnceAndTheOthersAreFilled) {
     LogCapture log;
     FakeConfigLoader loader;
-    loader.SetFile("TourConfig", std::string(R"({")") + TourA + R"(": {"tour": 2}, "33333333-3333-4333-8333-333333333333": {"tour": 9}})", "h");
+    loader.SetFile("TourConfig", std::string(R"({")") + TourA + R"(": {"tour": 2}, "33333333-3333-4333-8333-333333333333": {"tour": 9}})",
+                   "h");
     auto a = Tour(TourA);
     auto b = Tour(TourB);
     Injector injector(loader);
@@ -85,7 +86,8 @@ TEST(Injector, AnIdMissingFromItsFileIsLoggedOnceAndTheOthersAreFilled) {
     ASSERT_NE(a->Config(), nullptr);
     EXPECT_EQ(a->Config()->Tour(), 2);
     EXPECT_EQ(b->Config(), nullptr);
-    EXPECT_EQ(log.Lines(platform::engine::LogType::Error), (std::vector<std::string>{std::string("[Game] id ") + TourB + " not found for item: TourConfig"}));
+    EXPECT_EQ(log.Lines(platform::engine::LogType::Error),
+              (std::vector<std::string>{std::string("[Game] id ") + TourB + " not found for item: TourConfig"}));
     EXPECT_EQ(version.Result(), 17 ^ TextHash("h"));
 }
 

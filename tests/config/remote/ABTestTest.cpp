@@ -38,9 +38,8 @@ public:
 class ABTests : public ::testing::Test {
 protected:
     void SetUp() override {
-        ABTest::DefaultLogger::SetAnalyticsSink([this](const std::string& id, const ABTest::EventParameters& parameters) {
-            sent.emplace_back(id, parameters);
-        });
+        ABTest::DefaultLogger::SetAnalyticsSink(
+            [this](const std::string& id, const ABTest::EventParameters& parameters) { sent.emplace_back(id, parameters); });
     }
     void TearDown() override {
         ABTest::Reset();
@@ -83,9 +82,8 @@ TEST_F(ABTests, AParticipationSeenWithoutASinkIsSentOnceOneIsInstalled) {
     config->Send({{"x", "b", 3, ""}, {"done", "a", 2, "finished"}});
     EXPECT_FALSE(PreferenceStore::HasKey("ABTestLogEventABTestAttribution|x|3|b"));
 
-    ABTest::DefaultLogger::SetAnalyticsSink([this](const std::string& id, const ABTest::EventParameters& parameters) {
-        sent.emplace_back(id, parameters);
-    });
+    ABTest::DefaultLogger::SetAnalyticsSink(
+        [this](const std::string& id, const ABTest::EventParameters& parameters) { sent.emplace_back(id, parameters); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].second, (ABTest::EventParameters{{"name", "x"}, {"version", "3"}, {"group", "b"}}));
     config->Send({{"x", "b", 3, ""}});

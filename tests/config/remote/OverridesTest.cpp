@@ -23,8 +23,8 @@ public:
     Json document;
 
 protected:
-    std::shared_ptr<void> GetErased(const std::string& root, std::type_index, std::shared_ptr<void> defaultValue, const MakeDefault& makeDefault,
-                                    const Reader& read) override {
+    std::shared_ptr<void> GetErased(const std::string& root, std::type_index, std::shared_ptr<void> defaultValue,
+                                    const MakeDefault& makeDefault, const Reader& read) override {
         if (!defaultValue) defaultValue = makeDefault();
         if (!document.is_object() || !document.contains(root)) return defaultValue;
         return read(document[root]);

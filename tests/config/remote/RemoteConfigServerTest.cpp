@@ -37,8 +37,10 @@ constexpr const char* Assists = R"({"brake": {"name": "brake", "defaultLevel": 1
 class RemoteConfigService : public ::testing::Test {
 protected:
     RemoteConfigService()
-        : authority(TestCertificate::SelfSigned("Torvane Test Authority", true)), certificate(TestCertificate::IssuedBy(authority, "127.0.0.1")) {
-        server = std::make_unique<TestHttpsServer>(certificate.WriteTo(sandbox.PersistentFolder(), "server"), sandbox.PersistentFolder() / "server.key");
+        : authority(TestCertificate::SelfSigned("Torvane Test Authority", true)),
+          certificate(TestCertificate::IssuedBy(authority, "127.0.0.1")) {
+        server = std::make_unique<TestHttpsServer>(certificate.WriteTo(sandbox.PersistentFolder(), "server"),
+                                                   sandbox.PersistentFolder() / "server.key");
         server->Routes().Get("/api/config", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mutex);
             ++requests;
@@ -68,11 +70,12 @@ protected:
         // A fresh module object with the pinned getter.
         RemoteConfig::Initialize([](const std::string& url, const std::string& path, const std::string& login, const std::string& password,
                                     RemoteConfig::Completion completion, const MultiValueCollection& query) {
-            SecureNetworking::Get(url, path, login, password,
-                                  [completion](const std::optional<SecureNetworking::Response>& response) {
-                                      completion(response && response->IsSuccess(), response ? response->DataAsText() : "");
-                                  },
-                                  query);
+            SecureNetworking::Get(
+                url, path, login, password,
+                [completion](const std::optional<SecureNetworking::Response>& response) {
+                    completion(response && response->IsSuccess(), response ? response->DataAsText() : "");
+                },
+                query);
         });
         wrapper = std::make_shared<RemoteConfigWrapper>();
     }
@@ -87,7 +90,8 @@ protected:
     void WriteSettings(const std::string& password, const std::string& url = "") {
         FoundationSandbox::Write(sandbox.PersistentFolder() / "torvane-settings.json",
                                  R"({"RemoteConfig.ProductionUrl": ")" + (url.empty() ? server->BaseUrl() + "/api" : url) +
-                                     R"(", "RemoteConfig.ProductionUserName": "rcuser", "RemoteConfig.ProductionPassword": ")" + password + "\"}");
+                                     R"(", "RemoteConfig.ProductionUserName": "rcuser", "RemoteConfig.ProductionPassword": ")" + password +
+                                     "\"}");
     }
 
     void Serve(const std::string& text) {

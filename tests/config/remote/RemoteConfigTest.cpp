@@ -46,8 +46,9 @@ protected:
         previousSink = Monitor::SetSink(monitoring);
         RemoteConfig::SetRealTimeClock([this] { return now; });
         RemoteConfig::SetInitialized(false);
-        RemoteConfig::Initialize([this](const std::string& url, const std::string& path, const std::string& login, const std::string& password,
-                                        RemoteConfig::Completion completion, const MultiValueCollection& query) {
+        RemoteConfig::Initialize([this](const std::string& url, const std::string& path, const std::string& login,
+                                        const std::string& password, RemoteConfig::Completion completion,
+                                        const MultiValueCollection& query) {
             requests.push_back({url, path, login, password, query, std::move(completion)});
         });
         for (auto* event : {&RemoteConfig::DownloadStarted, &RemoteConfig::DownloadFinished, &RemoteConfig::DownloadFailed,
@@ -65,8 +66,8 @@ protected:
         for (auto& [event, token] : handlers) event->Remove(token);
         RemoteConfig::SetRealTimeClock({});
         RemoteConfig::SetInitialized(false);
-        RemoteConfig::Initialize([](const std::string&, const std::string&, const std::string&, const std::string&, RemoteConfig::Completion,
-                                    const MultiValueCollection&) {});
+        RemoteConfig::Initialize([](const std::string&, const std::string&, const std::string&, const std::string&,
+                                    RemoteConfig::Completion, const MultiValueCollection&) {});
         RemoteConfig::SetInitialized(false);
         Monitor::SetSink(previousSink);
     }
@@ -102,8 +103,8 @@ TEST_F(RemoteConfigModule, QueryDescribesDeviceInstallAndBuildInOrder) {
     RemoteConfig::Instance().Download();
     std::vector<std::string> keys;
     for (const auto& [key, values] : requests.at(0).query) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"region", "language", "os_v", "device_type", "adid", "activation_date", "fiu", "fresh_install",
-                                              "platform", "build_n", "lib_v", "game_v", "bundle_id", "abt[x]"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"region", "language", "os_v", "device_type", "adid", "activation_date", "fiu",
+                                              "fresh_install", "platform", "build_n", "lib_v", "game_v", "bundle_id", "abt[x]"}));
     EXPECT_EQ(requests[0].query[8].second, std::vector<std::string>{"android"});
     EXPECT_EQ(requests[0].query[10].second, std::vector<std::string>{"2.1.0"});
 }

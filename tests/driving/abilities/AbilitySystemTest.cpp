@@ -159,8 +159,8 @@ TEST_F(AbilitySystemTest, MaliciousRequestsChangeNothing) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"slot 7", 7, 11, 0.0f}, {"slot -1", -1, 11, 0.0f}, {"slot 3", 3, 11, 0.0f}, {"huge slot", 1 << 30, 11, 0.0f},
-        {"unknown owner", 0, 99, 0.0f}, {"non-finite time", 0, 11, nan},
+        {"slot 7", 7, 11, 0.0f},          {"slot -1", -1, 11, 0.0f},      {"slot 3", 3, 11, 0.0f},
+        {"huge slot", 1 << 30, 11, 0.0f}, {"unknown owner", 0, 99, 0.0f}, {"non-finite time", 0, 11, nan},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,12 +274,10 @@ TEST_F(AbilitySystemTest, ClientTurnsTheReplicatedIdsIntoOneStartAndOneStopEvent
     AbilityRig rig(false, true);
     auto record = rig.Add(11, {}, Deck(), 10);
     std::vector<std::string> events;
-    rig.system.OnClientStartAffecting.Subscribe([&](std::int16_t id, const AbilityData& data) {
-        events.push_back("start " + std::to_string(id) + " " + data.Kind());
-    });
-    rig.system.OnClientStopAffecting.Subscribe([&](std::int16_t id, const AbilityData& data) {
-        events.push_back("stop " + std::to_string(id) + " " + data.Kind());
-    });
+    rig.system.OnClientStartAffecting.Subscribe(
+        [&](std::int16_t id, const AbilityData& data) { events.push_back("start " + std::to_string(id) + " " + data.Kind()); });
+    rig.system.OnClientStopAffecting.Subscribe(
+        [&](std::int16_t id, const AbilityData& data) { events.push_back("stop " + std::to_string(id) + " " + data.Kind()); });
     record->AffectingIds = {spikes->GetUniqueId()};
     rig.Steps(5);
     EXPECT_EQ(events, std::vector<std::string>{"start 11 SpikeAbility"});

@@ -64,10 +64,18 @@ TEST_F(AbilityVisualsTest, EachKindSwitchesItsHitEffectAndTheLocalPlayersHudAndC
     const SpikeAbility spikeKind;
     const NitroAbility nitroKind;
     const Case cases[] = {
-        {&empKind, true, {"AffectedByEMP on", "AffectedByEMP off"}, {"AffectedByEMP on", "SetDisableAbilities on", "AffectedByEMP off", "SetDisableAbilities off"}, {}},
+        {&empKind,
+         true,
+         {"AffectedByEMP on", "AffectedByEMP off"},
+         {"AffectedByEMP on", "SetDisableAbilities on", "AffectedByEMP off", "SetDisableAbilities off"},
+         {}},
         {&empKind, false, {"AffectedByEMP on", "AffectedByEMP off"}, {}, {}},
         {&spikeKind, true, {"AffectedBySpikes on", "AffectedBySpikes off"}, {"AffectedBySpikes on", "AffectedBySpikes off"}, {}},
-        {&nitroKind, true, {"AffectedByNitro on", "AffectedByNitro off"}, {"AffectedByNitro on", "AffectedByNitro off"}, {"SetUsingNitro on", "SetUsingNitro off"}},
+        {&nitroKind,
+         true,
+         {"AffectedByNitro on", "AffectedByNitro off"},
+         {"AffectedByNitro on", "AffectedByNitro off"},
+         {"SetUsingNitro on", "SetUsingNitro off"}},
         {&nitroKind, false, {"AffectedByNitro on", "AffectedByNitro off"}, {}, {}},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,9 @@ float GroundAngle(Vector3 u, Vector3 v) {
     return angle;
 }
 
-Vector3 Heading(float yawDegrees) { return {std::sin(yawDegrees * MathHelpers::Deg2Rad), 0.0f, std::cos(yawDegrees * MathHelpers::Deg2Rad)}; }
+Vector3 Heading(float yawDegrees) {
+    return {std::sin(yawDegrees * MathHelpers::Deg2Rad), 0.0f, std::cos(yawDegrees * MathHelpers::Deg2Rad)};
+}
 
 class TrackAssistTest : public ::testing::Test {
 protected:
@@ -108,7 +110,8 @@ TEST_F(TrackAssistTest, InfluenceAndBlendFollowTheirCurves) {
     EXPECT_FLOAT_EQ(TrackAssist::ComputeAssistInfluence(0.8f, 2.0f, 0.15f, 0.7f), 0.448f);
     EXPECT_FLOAT_EQ(TrackAssist::ComputeAssistInfluence(2.0f, 2.0f, 0.15f, 0.7f), 0.7f);
     // A calibration without a distance scale saturates instead of dividing by zero.
-    const TrackAssist::AssistCurve flat = TrackAssist::ComputeAssistCurve({3.0f, 0.0f, 0.0f}, Vector3::Zero(), Vector3::Zero(), 0.0f, 3.0f, 0.6f, 0.8f);
+    const TrackAssist::AssistCurve flat =
+        TrackAssist::ComputeAssistCurve({3.0f, 0.0f, 0.0f}, Vector3::Zero(), Vector3::Zero(), 0.0f, 3.0f, 0.6f, 0.8f);
     EXPECT_FLOAT_EQ(flat.centerDistance, 0.6f);
     EXPECT_FLOAT_EQ(flat.idealDistance, 0.8f);
 }

@@ -49,7 +49,8 @@ TEST(ArcadeBotHandler, DrivesAtHalfThrustAndBrakesFully) {
 
 TEST(ArcadeBotHandler, CarFinishingEarlyInACurveIsCappedAtItsTopSpeed) {
     testing::BotRig rig;
-    auto bot = AddArcadeBot(rig, {40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * MathHelpers::Rad2Deg, 30.0f);
+    auto bot =
+        AddArcadeBot(rig, {40.0f - 40.0f * std::cos(0.2f), 0.0f, 200.0f + 40.0f * std::sin(0.2f)}, 0.2f * MathHelpers::Rad2Deg, 30.0f);
     MainLoop::RunFrame(0.02);
     EXPECT_FALSE(bot.handler.InBrakeTrigger());
     EXPECT_FLOAT_EQ(bot.car.LastInput().thrust, 0.5f);
@@ -92,10 +93,8 @@ TEST(ArcadeBotHandler, BacksOutOfAWallTurningItsNoseTowardTheRoad) {
         float yaw;        // degrees from the road's direction about world up
     };
     const Case cases[] = {
-        {"35 degrees into one wall", 6.5f, 35.0f},
-        {"35 degrees into the other wall", -7.5f, -35.0f},
-        {"60 degrees into one wall", 6.0f, 60.0f},
-        {"60 degrees into the other wall", -6.0f, -60.0f},
+        {"35 degrees into one wall", 6.5f, 35.0f}, {"35 degrees into the other wall", -7.5f, -35.0f},
+        {"60 degrees into one wall", 6.0f, 60.0f}, {"60 degrees into the other wall", -6.0f, -60.0f},
         {"across the road", 0.0f, 90.0f},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,8 @@ TEST(BotActions, WallsPullStartsSixMetresOffTheLineAndIsCapped) {
     testing::BotRig rig;
     auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
     CalculateWallsAvoidDirAction walls(bot.handler);
-    for (const auto& [offset, weight] : {std::pair{3.0f, 0.0f}, std::pair{6.0f, 0.0f}, std::pair{7.0f, 0.5f}, std::pair{7.4f, 0.7f},
-                                         std::pair{12.0f, 0.7f}}) {
+    for (const auto& [offset, weight] :
+         {std::pair{3.0f, 0.0f}, std::pair{6.0f, 0.0f}, std::pair{7.0f, 0.5f}, std::pair{7.4f, 0.7f}, std::pair{12.0f, 0.7f}}) {
         bot.car.Place({-offset, 0.0f, 100.0f}, 0.0f);
         const WeightedDirection pull = walls.GetAvoidWallsDir();
         EXPECT_NEAR(pull.weight, weight, 1e-5f) << offset;
@@ -108,9 +108,7 @@ TEST(BotActions, CarsInTheBoxAheadAreFriendsAndNoOthers) {
         {{0.0f, 0.0f, -6.0f}, false},  // behind
         {{12.0f, 0.0f, 5.0f}, false},  // beyond the side
         {{0.0f, 0.0f, 20.0f}, false},  // beyond the front
-        {{8.0f, 0.0f, 5.0f}, true},
-        {{0.0f, 0.0f, 14.0f}, true},
-        {{-3.0f, 0.0f, 2.0f}, true},
+        {{8.0f, 0.0f, 5.0f}, true},   {{0.0f, 0.0f, 14.0f}, true}, {{-3.0f, 0.0f, 2.0f}, true},
     };
     for (const auto& other : others) rig.AddCar(Vector3(0.0f, 0.0f, 100.0f) + other.offset);
     CalculateCollisionAvoidDirAction avoid(bot.handler, 4.0f);
@@ -145,7 +143,8 @@ TEST(BotActions, ACarCloseAheadSetsTheBrakeFromTheForwardPush) {
         float distance;
         float brake;
     };
-    for (const Case& c : {Case{3.0f, 1.0f}, Case{std::sqrt(4.0f / 0.235f), 0.5f}, Case{4.4f, (4.0f / (4.4f * 4.4f) - 0.2f) / 0.07f}, Case{5.0f, 0.8f}}) {
+    for (const Case& c :
+         {Case{3.0f, 1.0f}, Case{std::sqrt(4.0f / 0.235f), 0.5f}, Case{4.4f, (4.0f / (4.4f * 4.4f) - 0.2f) / 0.07f}, Case{5.0f, 0.8f}}) {
         testing::BotRig rig;
         auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
         rig.AddCar({0.0f, 0.0f, 100.0f + c.distance});

@@ -19,12 +19,9 @@ struct ShippedTrack {
 };
 
 constexpr ShippedTrack kShippedTracks[] = {
-    {"9f071e31-799b-5336-aa79-b7cd55f01fba", "HarbourLoop"},
-    {"d62a1d56-d8b0-50fc-813a-f8c7d400478a", "CanyonRun"},
-    {"761d150c-3590-51c8-a10e-f865891679eb", "NeonDocks"},
-    {"ec3465db-ff27-5efa-953b-bedb1b84eb5b", "SaltFlats"},
-    {"884d2660-5c4d-4524-99e0-66cc30f4f0f1", "PracticeRing"},
-    {"fd6089ce-4d2d-2cb4-28f3-44821cba1ecb", "AcademyLoop"},
+    {"9f071e31-799b-5336-aa79-b7cd55f01fba", "HarbourLoop"},  {"d62a1d56-d8b0-50fc-813a-f8c7d400478a", "CanyonRun"},
+    {"761d150c-3590-51c8-a10e-f865891679eb", "NeonDocks"},    {"ec3465db-ff27-5efa-953b-bedb1b84eb5b", "SaltFlats"},
+    {"884d2660-5c4d-4524-99e0-66cc30f4f0f1", "PracticeRing"}, {"fd6089ce-4d2d-2cb4-28f3-44821cba1ecb", "AcademyLoop"},
 };
 
 class BotRaceTest : public ::testing::TestWithParam<ShippedTrack> {
@@ -60,7 +57,9 @@ TEST_P(BotRaceTest, EightBotsOfMixedDifficultyFinishOnTheRoadTheFasterFirstOnAve
         EXPECT_LT(racer.farthestOffLine, 12.0f) << who;
         (racer.difficulty >= 0.85f ? faster : slower).push_back(*racer.finishTime);
     }
-    const auto mean = [](const std::vector<float>& times) { return std::accumulate(times.begin(), times.end(), 0.0f) / static_cast<float>(times.size()); };
+    const auto mean = [](const std::vector<float>& times) {
+        return std::accumulate(times.begin(), times.end(), 0.0f) / static_cast<float>(times.size());
+    };
     EXPECT_LT(mean(faster), mean(slower));
     // The fastest bot beats the slowest outright.
     EXPECT_LT(*race.racers[1].finishTime, *race.racers[7].finishTime);

@@ -99,7 +99,8 @@ TEST(StateMachineBotHandler, LastLapIsTheLapBeforeTheLastCrossing) {
     bot.handler.SetNumberOfLaps(3);
     EXPECT_FALSE(bot.handler.LastLap());
     bot.handler.SetRaceCarState(record);
-    for (const auto& [lap, last] : {std::pair{-1, false}, std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{3, false}}) {
+    for (const auto& [lap, last] :
+         {std::pair{-1, false}, std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{3, false}}) {
         record->lap = lap;
         EXPECT_EQ(bot.handler.LastLap(), last) << lap;
     }

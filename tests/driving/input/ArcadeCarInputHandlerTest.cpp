@@ -102,10 +102,8 @@ TEST_F(ArcadeCarInputHandlerTest, WithoutAssistsTheDirectionScalesByTheMaximumSt
         float brakeIntensity;
     };
     const Case cases[] = {
-        {{-0.5f, 1.0f}, true, true, 1.0f, -12.5f, 0.0f},
-        {{0.2f, -1.0f}, true, true, 0.0f, 5.0f, 1.0f},
-        {{0.2f, -1.0f}, true, false, 0.0f, 5.0f, 0.0f},
-        {{1.0f, 0.5f}, false, true, 0.5f, 0.0f, 0.0f},
+        {{-0.5f, 1.0f}, true, true, 1.0f, -12.5f, 0.0f}, {{0.2f, -1.0f}, true, true, 0.0f, 5.0f, 1.0f},
+        {{0.2f, -1.0f}, true, false, 0.0f, 5.0f, 0.0f},  {{1.0f, 0.5f}, false, true, 0.5f, 0.0f, 0.0f},
         {{0.0f, -0.25f}, true, true, 0.0f, 0.0f, 0.25f},
     };
     Levels(0, 0, 0, 0);
@@ -122,7 +120,8 @@ TEST_F(ArcadeCarInputHandlerTest, WithoutAssistsTheDirectionScalesByTheMaximumSt
 }
 
 TEST_F(ArcadeCarInputHandlerTest, LastLapIsTheFinalLapOnly) {
-    for (const auto& [lap, last] : {std::pair{-1, false}, std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{3, false}}) {
+    for (const auto& [lap, last] :
+         {std::pair{-1, false}, std::pair{0, false}, std::pair{1, false}, std::pair{2, true}, std::pair{3, false}}) {
         record->lap = lap;
         EXPECT_EQ(handler->LastLap(), last) << lap;
     }

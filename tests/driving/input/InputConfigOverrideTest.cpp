@@ -98,8 +98,9 @@ TEST_F(InputConfigOverrideTest, ActiveListWithoutAnySchemeKeepsTheConfiguredList
 }
 
 TEST_F(InputConfigOverrideTest, UnusableSensitivityRangesAreSkipped) {
-    for (const char* root : {R"({"LeftRight": {"min": 2, "default": 1, "max": 3}})", R"({"LeftRight": {"min": -2, "default": -1, "max": 0}})",
-                             R"({"LeftRight": {"min": 0.5, "default": 1, "max": 1e39}})"}) {
+    for (const char* root :
+         {R"({"LeftRight": {"min": 2, "default": 1, "max": 3}})", R"({"LeftRight": {"min": -2, "default": -1, "max": 0}})",
+          R"({"LeftRight": {"min": 0.5, "default": 1, "max": 1e39}})"}) {
         SCOPED_TRACE(root);
         Apply(root);
         EXPECT_EQ((*_config)[ControlType::LeftRightOpposingSide].Sensitivity().Max(), 1.5f);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/core/Exceptions.h"
 #include "foundation/containers/ClientIdMap.h"
+#include "foundation/core/Exceptions.h"
 
 namespace torvane {
 namespace {

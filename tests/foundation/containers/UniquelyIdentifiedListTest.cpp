@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/core/Exceptions.h"
 #include "foundation/containers/UniquelyIdentifiedList.h"
+#include "foundation/core/Exceptions.h"
 
 namespace torvane {
 namespace {
@@ -23,9 +23,7 @@ struct Record : IUniquelyIdentified {
 using List = UniquelyIdentifiedList<Record>;
 using RecordPtr = std::shared_ptr<Record>;
 
-RecordPtr Make(int number, std::string name = "") {
-    return std::make_shared<Record>(number, name.empty() ? std::to_string(number) : name);
-}
+RecordPtr Make(int number, std::string name = "") { return std::make_shared<Record>(number, name.empty() ? std::to_string(number) : name); }
 
 UniqueId IdOf(int number) { return Make(number)->id; }
 
@@ -54,8 +52,7 @@ void ExpectConsistent(const List& list) {
 TEST(UniquelyIdentifiedList, WrappedShortListRefusesADuplicateAndSharesTheCallersList) {
     auto items = Numbered(3);
     List list(items);
-    EXPECT_EQ(MessageOf([&] { list.Add(Make(0, "copy")); }),
-              "Duplicated key: " + IdOf(0).ToString() + " > Record copy");
+    EXPECT_EQ(MessageOf([&] { list.Add(Make(0, "copy")); }), "Duplicated key: " + IdOf(0).ToString() + " > Record copy");
     EXPECT_EQ(list.Count(), 3);
 
     list.Add(Make(7));
@@ -82,8 +79,7 @@ TEST(UniquelyIdentifiedList, WrappingRefusesDuplicatesShortAndLong) {
 
     auto longItems = Numbered(12);
     longItems->push_back(Make(5));
-    EXPECT_EQ(MessageOf([&] { List list(longItems); }),
-              "An item with the same key has already been added. Key: " + IdOf(5).ToString());
+    EXPECT_EQ(MessageOf([&] { List list(longItems); }), "An item with the same key has already been added. Key: " + IdOf(5).ToString());
 }
 
 TEST(UniquelyIdentifiedList, BuildsItsIndexOnTheEleventhAddWithoutMovingAnything) {

@@ -30,7 +30,11 @@ TEST(ByteWriter, WritesEachFieldLittleEndian) {
         {"bool", [](INetworkWriter& w) { w.Write(true), w.Write(false); }, {0x01, 0x00}},
         {"string", [](INetworkWriter& w) { w.Write(std::string("h\xc3\xa9")); }, {0x03, 0x68, 0xC3, 0xA9}},
         {"literal is a string", [](INetworkWriter& w) { w.Write("ab"); }, {0x02, 0x61, 0x62}},
-        {"raw bytes", [](INetworkWriter& w) { w.Write(Bytes{9, 8, 7}); }, {9, 8, 7}},
+        {"raw bytes",
+         [](INetworkWriter& w) {
+             w.Write(Bytes{9, 8, 7});
+         },
+         {9, 8, 7}},
         {"vector",
          [](INetworkWriter& w) { w.Write(platform::engine::Vector3(1.0f, -2.0f, 0.5f)); },
          {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3F}},
@@ -120,7 +124,12 @@ TEST(ByteReader, RefusesToReadPastTheEndAndConsumesNothing) {
         {"string body", {0x05, 'a', 'b'}, [](ByteReader& r) { r.ReadString(); }},
         {"huge string length", {0xFF, 0xFF, 0xFF, 0xFF, 0x07}, [](ByteReader& r) { r.ReadString(); }},
         {"unfinished count", {0x80, 0x80}, [](ByteReader& r) { r.Read7BitEncodedInt(); }},
-        {"bytes", {1, 2}, [](ByteReader& r) { uint8_t out[3]; r.ReadBytes(out); }},
+        {"bytes",
+         {1, 2},
+         [](ByteReader& r) {
+             uint8_t out[3];
+             r.ReadBytes(out);
+         }},
         {"vector", Bytes(11, 0), [](ByteReader& r) { r.ReadVector3(); }},
         {"id", Bytes(15, 1), [](ByteReader& r) { UniqueIdNetExtensions::ReadUniqueId(r); }},
     };

@@ -18,10 +18,8 @@ TEST(CompositeFormat, ReplacesPlaceholdersByIndex) {
         std::string actual;
     };
     const Case cases[] = {
-        {"a 1 b", Format("a {0} b", 1)},
-        {"y x y", Format("{1} {0} {1}", "x", "y")},
-        {"{0} stays", Format("{{0}} stays")},
-        {"True 2.5 -3", Format("{0} {1} {2}", true, 2.5f, -3)},
+        {"a 1 b", Format("a {0} b", 1)},      {"y x y", Format("{1} {0} {1}", "x", "y")},
+        {"{0} stays", Format("{{0}} stays")}, {"True 2.5 -3", Format("{0} {1} {2}", true, 2.5f, -3)},
         {"no args", Format("no args")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);

@@ -72,8 +72,7 @@ TEST(UniqueIdText, RejectsEachMalformedShapeWithItsMessage) {
 
 TEST(UniqueIdBytes, RoundTripsInBigEndianOrder) {
     const auto bytes = UniqueId::NamespaceDNS.ToByteArray();
-    const UniqueId::Bytes expected = {0x6B, 0xA7, 0xB8, 0x10, 0x9D, 0xAD, 0x11, 0xD1,
-                                      0x80, 0xB4, 0x00, 0xC0, 0x4F, 0xD4, 0x30, 0xC8};
+    const UniqueId::Bytes expected = {0x6B, 0xA7, 0xB8, 0x10, 0x9D, 0xAD, 0x11, 0xD1, 0x80, 0xB4, 0x00, 0xC0, 0x4F, 0xD4, 0x30, 0xC8};
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(UniqueId(std::span<const uint8_t>(bytes)), UniqueId::NamespaceDNS);
 
@@ -214,7 +213,7 @@ TEST(UniqueIdGenerators, NameIdsMatchTheVersion5KnownAnswers) {
         {UniqueId::NamespaceDNS, "ünïcødé", "274666bc-618d-5ba1-8813-eed3e880cca6"},
         {UniqueId::NamespaceOID, "", "0a68eb57-c88a-5f34-9e9d-27f85e68af4f"},
         {UniqueId::NamespaceURL, std::string(300, 'x'), "458bdf5e-edc1-5563-9c58-3b789b486616"},  // grows the buffer
-        {UniqueId::NamespaceDNS, "www.example.com", "2ed6657d-e927-568b-95e1-2665a8aea6a2"},    // after growing
+        {UniqueId::NamespaceDNS, "www.example.com", "2ed6657d-e927-568b-95e1-2665a8aea6a2"},      // after growing
     };
     for (const auto& c : cases) {
         const UniqueId id = UniqueId::GenerateName(c.space, c.name);

@@ -33,13 +33,10 @@ TEST(Utils, ClosestRaycastHitIsTheFirstSmallestAmongTheCountedHits) {
         int count;
         int expected;
     } cases[] = {
-        {Hits({5, 2, 8}), 3, 1},
-        {Hits({5, 2, 2}), 3, 1},       // equal distances: the first wins
-        {Hits({5, 9, 0.5f}), 2, 0},    // hits past count are not looked at
-        {Hits({4, 3}), 0, 0},
-        {Hits({Inf, Inf}), 2, 0},
-        {Hits({Inf, 7}), 2, 1},
-        {Hits({0, 1}), 2, 0},          // a sweep that starts inside reports distance 0
+        {Hits({5, 2, 8}), 3, 1},    {Hits({5, 2, 2}), 3, 1},  // equal distances: the first wins
+        {Hits({5, 9, 0.5f}), 2, 0},                           // hits past count are not looked at
+        {Hits({4, 3}), 0, 0},       {Hits({Inf, Inf}), 2, 0},
+        {Hits({Inf, 7}), 2, 1},     {Hits({0, 1}), 2, 0},  // a sweep that starts inside reports distance 0
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::GetClosestRaycastHitIndex(c.hits, c.count), c.expected) << c.count;
 }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "foundation/core/Exceptions.h"
+#include "foundation/core/Utils.h"
 #include "foundation/text/LocalizationManager.h"
 #include "foundation/text/StringFormatter.h"
-#include "foundation/core/Utils.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FoundationSandbox.h"
 
@@ -33,9 +33,8 @@ TEST_F(OrdinalSuffix, FollowsTheEnglishRulesForTeensAndLastDigits) {
         int n;
         const char* expected;
     };
-    const Case cases[] = {{1, "1st"},    {2, "2nd"},   {3, "3rd"},   {4, "4th"},    {11, "11th"}, {12, "12th"},
-                          {13, "13th"},  {111, "111th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {0, "0th"},
-                          {101, "101st"}};
+    const Case cases[] = {{1, "1st"},     {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {11, "11th"}, {12, "12th"},  {13, "13th"},
+                          {111, "111th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {0, "0th"},   {101, "101st"}};
     for (const auto& c : cases) EXPECT_EQ(Utils::ToOrdinal(c.n), c.expected) << c.n;
     EXPECT_EQ(Utils::GetLocalizedOrdinalSuffix(-1), "");
 }
@@ -54,8 +53,7 @@ TEST(UtilsText, FormatsNumbersWithSpaceGroups) {
     EXPECT_EQ(Utils::FormatNumberSpace(-1234), "-1 234");
     EXPECT_EQ(Utils::FormatNumberSpace(1234.5), "1 235");
     EXPECT_EQ(Utils::FormatNumberSpace(-0.4), "0");
-    EXPECT_EQ(Utils::FormatNumberSpace(static_cast<long long>(-9223372036854775807LL - 1)),
-              "-9 223 372 036 854 775 808");
+    EXPECT_EQ(Utils::FormatNumberSpace(static_cast<long long>(-9223372036854775807LL - 1)), "-9 223 372 036 854 775 808");
 }
 
 TEST(UtilsText, FixedPointRoundsHalvesAwayFromZero) {
@@ -65,9 +63,8 @@ TEST(UtilsText, FixedPointRoundsHalvesAwayFromZero) {
         const char* expected;
     };
     const Case cases[] = {
-        {2.5, 0, "3"},     {-2.5, 0, "-3"},   {0.5, 0, "1"},      {1.49, 0, "1"},   {0.125, 2, "0.13"},
-        {2.675, 2, "2.67"}, {9.95, 1, "9.9"}, {9.96, 1, "10.0"},  {-0.04, 1, "0.0"}, {3, 2, "3.00"},
-        {99.5, 0, "100"},
+        {2.5, 0, "3"},    {-2.5, 0, "-3"},   {0.5, 0, "1"},     {1.49, 0, "1"}, {0.125, 2, "0.13"}, {2.675, 2, "2.67"},
+        {9.95, 1, "9.9"}, {9.96, 1, "10.0"}, {-0.04, 1, "0.0"}, {3, 2, "3.00"}, {99.5, 0, "100"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::FormatFixed(c.value, c.decimals), c.expected) << c.value;
     EXPECT_EQ(Utils::FormatFixed(std::nan(""), 1), "NaN");
@@ -80,8 +77,8 @@ TEST(UtilsText, RacingTimeShowsMinutesSecondsAndRoundedMilliseconds) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "00:00.000"},     {83.4567, "01:23.457"}, {59.9995, "01:00.000"}, {0.0005, "00:00.001"},
-        {3661.25, "01:01.250"}, {12.3449, "00:12.345"},
+        {0, "00:00.000"},      {83.4567, "01:23.457"}, {59.9995, "01:00.000"},
+        {0.0005, "00:00.001"}, {3661.25, "01:01.250"}, {12.3449, "00:12.345"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::FormatTimeForRacing(c.seconds), c.expected) << c.seconds;
     EXPECT_THROW(Utils::FormatTimeForRacing(std::nan("")), ArgumentException);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Version.h"
-#include "foundation/identity/BuildInfo.h"
 #include "foundation/core/Exceptions.h"
+#include "foundation/identity/BuildInfo.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"

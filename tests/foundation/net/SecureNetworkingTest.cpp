@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "foundation/net/AddressProvider.h"
 #include "foundation/core/Exceptions.h"
-#include "foundation/tasks/MainThreadDispatcher.h"
+#include "foundation/net/AddressProvider.h"
 #include "foundation/net/SecureNetworking.h"
+#include "foundation/tasks/MainThreadDispatcher.h"
 #include "platform/android/Monitor.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FoundationSandbox.h"
@@ -69,30 +69,23 @@ TEST(SecureNetworkingRequest, JoinsBaseAddressAndPath) {
         {"https://h/api", "/", "https://h/api/"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SecureNetworking::CreateRequest(c.url, c.path, "GET", "", "", std::nullopt, std::nullopt, std::nullopt)
-                      .Url(),
-                  c.expected)
+        EXPECT_EQ(SecureNetworking::CreateRequest(c.url, c.path, "GET", "", "", std::nullopt, std::nullopt, std::nullopt).Url(), c.expected)
             << c.path;
     }
 }
 
 TEST(SecureNetworkingRequest, KeepsQueryPairsWithValuesInOrder) {
     const auto make = [](const std::optional<MultiValueCollection>& query) {
-        return SecureNetworking::CreateRequest("https://h/api", "/config", "GET", "", "", std::nullopt, query,
-                                               std::nullopt)
-            .Url();
+        return SecureNetworking::CreateRequest("https://h/api", "/config", "GET", "", "", std::nullopt, query, std::nullopt).Url();
     };
-    EXPECT_EQ(make(MultiValueCollection{{"a", {"1"}}, {"b", {""}}, {"c", {"2", "3"}}, {"d", {}}}),
-              "https://h/api/config?a=1&c=2&c=3");
+    EXPECT_EQ(make(MultiValueCollection{{"a", {"1"}}, {"b", {""}}, {"c", {"2", "3"}}, {"d", {}}}), "https://h/api/config?a=1&c=2&c=3");
     EXPECT_EQ(make(MultiValueCollection{{"b", {""}}}), "https://h/api/config?");
-    EXPECT_EQ(make(MultiValueCollection{{"device id", {"ä&b=c/é~"}}}),
-              "https://h/api/config?device%20id=%C3%A4%26b%3Dc%2F%C3%A9~");
+    EXPECT_EQ(make(MultiValueCollection{{"device id", {"ä&b=c/é~"}}}), "https://h/api/config?device%20id=%C3%A4%26b%3Dc%2F%C3%A9~");
 }
 
 TEST(SecureNetworkingRequest, SetsContentTypeAuthorizationAndHeaders) {
-    const auto request = SecureNetworking::CreateRequest(
-        "https://h", "x", "POST", "user", "pa:ss", std::string("{}"), std::nullopt,
-        MultiValueCollection{{"X-Tag", {"one", "two"}}, {"content-type", {"text/plain"}}});
+    const auto request = SecureNetworking::CreateRequest("https://h", "x", "POST", "user", "pa:ss", std::string("{}"), std::nullopt,
+                                                         MultiValueCollection{{"X-Tag", {"one", "two"}}, {"content-type", {"text/plain"}}});
     EXPECT_EQ(request.Method(), "POST");
     EXPECT_EQ(request.GetRequestHeader("Authorization"), "Basic dXNlcjpwYTpzcw==");
     EXPECT_EQ(request.GetRequestHeader("X-Tag"), "two");
@@ -100,8 +93,8 @@ TEST(SecureNetworkingRequest, SetsContentTypeAuthorizationAndHeaders) {
     EXPECT_EQ(request.Body(), "{}");
 
     for (const auto& [login, password] : {std::pair{"user", ""}, std::pair{"", "secret"}}) {
-        const auto anonymous = SecureNetworking::CreateRequest("https://h", "x", "GET", login, password, std::nullopt,
-                                                               std::nullopt, std::nullopt);
+        const auto anonymous =
+            SecureNetworking::CreateRequest("https://h", "x", "GET", login, password, std::nullopt, std::nullopt, std::nullopt);
         EXPECT_FALSE(anonymous.GetRequestHeader("Authorization").has_value());
         EXPECT_EQ(anonymous.GetRequestHeader("Content-Type"), "application/json; charset=UTF-8");
     }
@@ -215,20 +208,21 @@ protected:
         std::optional<SecureNetworking::Response> response;
     };
 
-    Outcome Fetch(const std::string& path, const std::optional<MultiValueCollection>& query = std::nullopt,
-                  const std::string& login = "", const std::string& password = "") {
+    Outcome Fetch(const std::string& path, const std::optional<MultiValueCollection>& query = std::nullopt, const std::string& login = "",
+                  const std::string& password = "") {
         return FetchFrom(server->BaseUrl() + "/api", path, query, login, password);
     }
 
     Outcome FetchFrom(const std::string& base, const std::string& path, const std::optional<MultiValueCollection>& query = std::nullopt,
                       const std::string& login = "", const std::string& password = "") {
         Outcome outcome;
-        SecureNetworking::Get(base, path, login, password,
-                              [&](const std::optional<SecureNetworking::Response>& response) {
-                                  outcome.called = true;
-                                  outcome.response = response;
-                              },
-                              query);
+        SecureNetworking::Get(
+            base, path, login, password,
+            [&](const std::optional<SecureNetworking::Response>& response) {
+                outcome.called = true;
+                outcome.response = response;
+            },
+            query);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!outcome.called && std::chrono::steady_clock::now() < deadline) {
             torvane::MainThreadDispatcher::Instance().Update(0.0);
@@ -389,8 +383,7 @@ TEST_F(PinnedServer, LogsAndReportsNoSecretTokenOrDeviceIdentifier) {
     StartServer(serverCertificate);
     SecureNetworking::SetPinnedCertificates(Pins({&serverCertificate}));
     LogCapture log;
-    Fetch("/config", MultiValueCollection{{"deviceId", {"device-8f3a"}}, {"installId", {"install-77c1"}}}, "login-name",
-          "password-s3cr3t");
+    Fetch("/config", MultiValueCollection{{"deviceId", {"device-8f3a"}}, {"installId", {"install-77c1"}}}, "login-name", "password-s3cr3t");
     StartServer(TestCertificate::IssuedBy(authority, "127.0.0.1"));
     Fetch("/config", MultiValueCollection{{"deviceId", {"device-8f3a"}}}, "login-name", "password-s3cr3t");
 

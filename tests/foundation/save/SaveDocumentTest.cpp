@@ -16,11 +16,19 @@ using Bytes = std::vector<uint8_t>;
 // Lays out a document's binary form by hand, field by field.
 class Form {
 public:
-    Form& Int(int32_t value) { return Do([&] { _writer.Write(value); }); }
-    Form& Text(const std::string& value) { return Do([&] { _writer.Write(std::string_view(value)); }); }
+    Form& Int(int32_t value) {
+        return Do([&] { _writer.Write(value); });
+    }
+    Form& Text(const std::string& value) {
+        return Do([&] { _writer.Write(std::string_view(value)); });
+    }
     Form& Type(SaveValueType type) { return Byte(static_cast<uint8_t>(type)); }
-    Form& Byte(uint8_t value) { return Do([&] { _writer.WriteByte(value); }); }
-    Form& Number(double value) { return Do([&] { _writer.WriteDouble(value); }); }
+    Form& Byte(uint8_t value) {
+        return Do([&] { _writer.WriteByte(value); });
+    }
+    Form& Number(double value) {
+        return Do([&] { _writer.WriteDouble(value); });
+    }
     Bytes Get() const { return _writer.ToArray(); }
 
 private:
@@ -40,8 +48,7 @@ const SaveValue& Only(const SaveObject& object, const std::string& key) {
 }
 
 TEST(SaveDocument, LaysOutOneNumberInNineteenBytes) {
-    const Bytes bytes = {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x6B,
-                         0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F};
+    const Bytes bytes = {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x6B, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F};
     const SaveDocument document = SaveDocument::FromRawBytes(bytes);
     EXPECT_EQ(document.Version, 0);
     ASSERT_EQ(document.Root.Count(), 1u);
@@ -51,11 +58,8 @@ TEST(SaveDocument, LaysOutOneNumberInNineteenBytes) {
 }
 
 TEST(SaveDocument, WritesARepeatedKeyAsABackReference) {
-    const Bytes bytes = Form()
-                            .Int(0)
-                            .Int(1).Text("k").Type(SaveValueType::Object)
-                            .Int(1).Text("$0").Type(SaveValueType::Bool).Byte(1)
-                            .Get();
+    const Bytes bytes =
+        Form().Int(0).Int(1).Text("k").Type(SaveValueType::Object).Int(1).Text("$0").Type(SaveValueType::Bool).Byte(1).Get();
     EXPECT_EQ(Bytes(bytes.begin() + 15, bytes.begin() + 18), (Bytes{0x02, 0x24, 0x30}));
     const SaveDocument document = SaveDocument::FromRawBytes(bytes);
     const auto& inner = dynamic_cast<const SaveObject&>(Only(document.Root, "k"));
@@ -67,18 +71,37 @@ TEST(SaveDocument, RoundTripsEveryValueType) {
     const Bytes bytes = Form()
                             .Int(7)
                             .Int(5)
-                            .Text("name").Type(SaveValueType::String).Text("Rüdiger ✓")
-                            .Text("speed").Type(SaveValueType::Number).Number(-2.5)
-                            .Text("on").Type(SaveValueType::Bool).Byte(1)
-                            .Text("off").Type(SaveValueType::Bool).Byte(0)
-                            .Text("list").Type(SaveValueType::Array).Int(5)
-                                .Type(SaveValueType::String).Text("")
-                                .Type(SaveValueType::Number).Number(std::numeric_limits<double>::infinity())
-                                .Type(SaveValueType::Array).Int(0)
-                                .Type(SaveValueType::Object).Int(2)
-                                    .Text("$0").Type(SaveValueType::Number).Number(3)
-                                    .Text("$-1").Type(SaveValueType::Object).Int(0)
-                                .Type(SaveValueType::Bool).Byte(0)
+                            .Text("name")
+                            .Type(SaveValueType::String)
+                            .Text("Rüdiger ✓")
+                            .Text("speed")
+                            .Type(SaveValueType::Number)
+                            .Number(-2.5)
+                            .Text("on")
+                            .Type(SaveValueType::Bool)
+                            .Byte(1)
+                            .Text("off")
+                            .Type(SaveValueType::Bool)
+                            .Byte(0)
+                            .Text("list")
+                            .Type(SaveValueType::Array)
+                            .Int(5)
+                            .Type(SaveValueType::String)
+                            .Text("")
+                            .Type(SaveValueType::Number)
+                            .Number(std::numeric_limits<double>::infinity())
+                            .Type(SaveValueType::Array)
+                            .Int(0)
+                            .Type(SaveValueType::Object)
+                            .Int(2)
+                            .Text("$0")
+                            .Type(SaveValueType::Number)
+                            .Number(3)
+                            .Text("$-1")
+                            .Type(SaveValueType::Object)
+                            .Int(0)
+                            .Type(SaveValueType::Bool)
+                            .Byte(0)
                             .Get();
     const SaveDocument document = SaveDocument::FromRawBytes(bytes);
     EXPECT_EQ(document.Version, 7);
@@ -89,8 +112,8 @@ TEST(SaveDocument, RoundTripsEveryValueType) {
     const auto& list = dynamic_cast<const SaveArray&>(Only(document.Root, "list"));
     std::vector<SaveValueType> types;
     for (const auto& value : list) types.push_back(value->GetSaveValueType());
-    EXPECT_EQ(types, (std::vector<SaveValueType>{SaveValueType::String, SaveValueType::Number, SaveValueType::Array,
-                                                 SaveValueType::Object, SaveValueType::Bool}));
+    EXPECT_EQ(types, (std::vector<SaveValueType>{SaveValueType::String, SaveValueType::Number, SaveValueType::Array, SaveValueType::Object,
+                                                 SaveValueType::Bool}));
     const auto& nested = dynamic_cast<const SaveObject&>(**(list.begin() + 3));
     EXPECT_EQ(dynamic_cast<const SaveNumber&>(Only(nested, "name")).Value, 3) << "$0 refers back to the first key";
     EXPECT_NO_THROW(Only(nested, "$-1")) << "-1 is no back-reference";
@@ -106,9 +129,15 @@ TEST(SaveDocument, NormalisesWhatItReadsLeniently) {
     const Bytes bytes = Form()
                             .Int(0)
                             .Int(3)
-                            .Text("a").Type(SaveValueType::Number).Number(1)
-                            .Text("b").Type(SaveValueType::Bool).Byte(7)
-                            .Text("a").Type(SaveValueType::Number).Number(2)
+                            .Text("a")
+                            .Type(SaveValueType::Number)
+                            .Number(1)
+                            .Text("b")
+                            .Type(SaveValueType::Bool)
+                            .Byte(7)
+                            .Text("a")
+                            .Type(SaveValueType::Number)
+                            .Number(2)
                             .Get();
     const SaveDocument document = SaveDocument::FromRawBytes(bytes);
     ASSERT_EQ(document.Root.Count(), 2u);
@@ -116,12 +145,8 @@ TEST(SaveDocument, NormalisesWhatItReadsLeniently) {
     EXPECT_EQ(dynamic_cast<const SaveNumber&>(Only(document.Root, "a")).Value, 2) << "and the last value";
     EXPECT_TRUE(dynamic_cast<const SaveBool&>(Only(document.Root, "b")).Value);
 
-    const Bytes written = Form()
-                              .Int(0)
-                              .Int(2)
-                              .Text("a").Type(SaveValueType::Number).Number(2)
-                              .Text("b").Type(SaveValueType::Bool).Byte(1)
-                              .Get();
+    const Bytes written =
+        Form().Int(0).Int(2).Text("a").Type(SaveValueType::Number).Number(2).Text("b").Type(SaveValueType::Bool).Byte(1).Get();
     EXPECT_EQ(document.ToRawBytes(), written);
 
     const SaveDocument empty = SaveDocument::FromRawBytes({});
@@ -138,8 +163,7 @@ TEST(SaveDocument, RefusesMalformedDataWithAFormatError) {
     const Case cases[] = {
         {"type 0", Form().Int(0).Int(1).Text("k").Byte(0).Number(1).Get()},
         {"type 6", Form().Int(0).Int(1).Text("k").Byte(6).Number(1).Get()},
-        {"type 255 in an array",
-         Form().Int(0).Int(1).Text("k").Type(SaveValueType::Array).Int(1).Byte(255).Get()},
+        {"type 255 in an array", Form().Int(0).Int(1).Text("k").Type(SaveValueType::Array).Int(1).Byte(255).Get()},
         {"huge object count", Form().Int(0).Int(0x7FFFFFFF).Text("k").Type(SaveValueType::Bool).Byte(1).Get()},
         {"negative object count", Form().Int(0).Int(-1).Get()},
         {"huge array count", Form().Int(0).Int(1).Text("k").Type(SaveValueType::Array).Int(100).Get()},
@@ -159,8 +183,14 @@ TEST(SaveDocument, RefusesTruncatedDataAndUnknownBackReferences) {
     const Bytes whole = Form()
                             .Int(3)
                             .Int(2)
-                            .Text("name").Type(SaveValueType::String).Text("abc")
-                            .Text("list").Type(SaveValueType::Array).Int(1).Type(SaveValueType::Number).Number(4)
+                            .Text("name")
+                            .Type(SaveValueType::String)
+                            .Text("abc")
+                            .Text("list")
+                            .Type(SaveValueType::Array)
+                            .Int(1)
+                            .Type(SaveValueType::Number)
+                            .Number(4)
                             .Get();
     for (std::size_t length = 1; length < whole.size(); ++length) {
         const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
@@ -192,8 +222,9 @@ TEST(KeyStore, RefersBackToKeysSeenBefore) {
         std::string expected;
     };
     const Case cases[] = {
-        {"$0", "a"}, {"$1", "b"}, {"$+1", "b"}, {" $0", " $0"}, {"$ 0 ", "a"},
-        {"$-1", "$-1"}, {"$x", "$x"}, {"$", "$"}, {"$99999999999", "$99999999999"},
+        {"$0", "a"},    {"$1", "b"},   {"$+1", "b"},
+        {" $0", " $0"}, {"$ 0 ", "a"}, {"$-1", "$-1"},
+        {"$x", "$x"},   {"$", "$"},    {"$99999999999", "$99999999999"},
     };
     for (const auto& c : cases) EXPECT_EQ(reading.Get(c.key), c.expected) << c.key;
     EXPECT_THROW(reading.Get("$12"), std::out_of_range);

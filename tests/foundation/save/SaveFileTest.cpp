@@ -105,8 +105,13 @@ TEST_F(SaveFileTest, ByteOrderMarkSelectsTheEncoding) {
         std::string text;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBF" "abc", "abc"},
-        {std::string("\xFF\xFE" "a\0\xE9\0", 6), "a\xC3\xA9"},
+        {"\xEF\xBB\xBF"
+         "abc",
+         "abc"},
+        {std::string("\xFF\xFE"
+                     "a\0\xE9\0",
+                     6),
+         "a\xC3\xA9"},
         {std::string("\xFE\xFF\0a\xD8\x3D\xDE\x00", 8), "a\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) {

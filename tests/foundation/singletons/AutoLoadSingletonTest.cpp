@@ -37,17 +37,16 @@ struct Host : platform::engine::ScriptBehaviour {};
 class AutoLoadSingletonTest : public testing::FreshWorld {
 protected:
     static void SetUpTestSuite() {
-        ComponentRegistry::Register<AudioModule>("AudioModule", [](AudioModule& module, const nlohmann::json& fields,
-                                                                   const platform::engine::TemplateContext&) {
-            module.volume = fields.at("volume").get<float>();
-        });
+        ComponentRegistry::Register<AudioModule>(
+            "AudioModule", [](AudioModule& module, const nlohmann::json& fields, const platform::engine::TemplateContext&) {
+                module.volume = fields.at("volume").get<float>();
+            });
         ComponentRegistry::Register<BankModule>("BankModule");
     }
     void SetUp() override {
         FreshWorld::SetUp();
         Resources::SetDataFolder(_data.Path());
-        Write("Oxbel.Modules.AudioModule",
-              R"({"name": "Audio", "components": [{"type": "AudioModule", "fields": {"volume": 0.5}}]})");
+        Write("Oxbel.Modules.AudioModule", R"({"name": "Audio", "components": [{"type": "AudioModule", "fields": {"volume": 0.5}}]})");
     }
     void TearDown() override {
         Resources::SetDataFolder({});

@@ -57,9 +57,8 @@ TEST_F(ModuleDataTest, PrefersThePlatformVariantOnPhonesOnly) {
         RuntimePlatform platform;
         std::string expected;
     } cases[] = {
-        {RuntimePlatform::Android, "android"},  {RuntimePlatform::IPhone, "plain"},
-        {RuntimePlatform::LinuxServer, "plain"}, {RuntimePlatform::LinuxPlayer, "plain"},
-        {RuntimePlatform::Editor, "plain"},
+        {RuntimePlatform::Android, "android"},   {RuntimePlatform::IPhone, "plain"}, {RuntimePlatform::LinuxServer, "plain"},
+        {RuntimePlatform::LinuxPlayer, "plain"}, {RuntimePlatform::Editor, "plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(LoadedOn(c.platform), c.expected) << int(c.platform);
 

@@ -28,7 +28,9 @@ TEST(CancellationToken, RunsCallbacksOnceInRegistrationOrderExceptDisposedOnes) 
 TEST(CancellationToken, DestroyedRegistrationNoLongerListens) {
     CancellationTokenSource source;
     int calls = 0;
-    { auto scoped = source.Token().Register([&] { ++calls; }); }
+    {
+        auto scoped = source.Token().Register([&] { ++calls; });
+    }
     source.Cancel();
     EXPECT_EQ(calls, 0);
 }

@@ -26,12 +26,9 @@ struct Race {
 };
 
 const Race Races[] = {
-    {First::Task, TaskStatus::Succeeded, TaskStatus::Succeeded},
-    {First::Task, TaskStatus::Faulted, TaskStatus::Faulted},
-    {First::Task, TaskStatus::Canceled, TaskStatus::Canceled},
-    {First::Token, TaskStatus::Succeeded, TaskStatus::Succeeded},
-    {First::Token, TaskStatus::Faulted, TaskStatus::Succeeded},
-    {First::Token, TaskStatus::Canceled, TaskStatus::Succeeded},
+    {First::Task, TaskStatus::Succeeded, TaskStatus::Succeeded}, {First::Task, TaskStatus::Faulted, TaskStatus::Faulted},
+    {First::Task, TaskStatus::Canceled, TaskStatus::Canceled},   {First::Token, TaskStatus::Succeeded, TaskStatus::Succeeded},
+    {First::Token, TaskStatus::Faulted, TaskStatus::Succeeded},  {First::Token, TaskStatus::Canceled, TaskStatus::Succeeded},
 };
 
 template <typename T>

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/identity/DottedVersion.h"
 #include "foundation/core/Exceptions.h"
-#include "foundation/text/LocalizationManager.h"
+#include "foundation/identity/DottedVersion.h"
 #include "foundation/identity/Region.h"
+#include "foundation/text/LocalizationManager.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"
@@ -106,8 +106,8 @@ TEST_F(Localization, IncompleteMetadataLeavesVersionZeroAndWarns) {
         EXPECT_EQ(manager.BuildTimeLanguages().size(), c.languages) << c.metadata;
         const auto warnings = caseLog.Warnings();
         ASSERT_EQ(warnings.size(), 1u) << c.metadata;
-        EXPECT_TRUE(warnings[0].starts_with(
-            std::string("[Oxbel.LocalizationManager] Failed to load localization_metadata.json: ") + c.warning))
+        EXPECT_TRUE(
+            warnings[0].starts_with(std::string("[Oxbel.LocalizationManager] Failed to load localization_metadata.json: ") + c.warning))
             << warnings[0];
         EXPECT_EQ(Everything(caseLog), warnings[0] + "\n");
     }
@@ -119,13 +119,20 @@ TEST_F(Localization, KnownLanguagePatternsPickTheFirstMatchIgnoringCase) {
         Language expected;
     };
     const Case cases[] = {
-        {"de-AT", Language::German},          {"EN-gb", Language::English},
-        {"pt-PT", Language::Portuguese},      {"ru-RU", Language::Russian},
-        {"zh-Hans", Language::ChineseSimplified}, {"zh-Hans-CN", Language::ChineseSimplified},
-        {"zh-Hans-TW", Language::ChineseTraditional}, {"zh-Hant", Language::ChineseTraditional},
-        {"zh-TW", Language::ChineseTraditional}, {"zh-HK", Language::ChineseTraditional},
-        {"zh-CN", Language::Unknown},         {"ko-KR", Language::Korean},
-        {"ro-RO", Language::Romanian},        {"xx-YY", Language::Unknown},
+        {"de-AT", Language::German},
+        {"EN-gb", Language::English},
+        {"pt-PT", Language::Portuguese},
+        {"ru-RU", Language::Russian},
+        {"zh-Hans", Language::ChineseSimplified},
+        {"zh-Hans-CN", Language::ChineseSimplified},
+        {"zh-Hans-TW", Language::ChineseTraditional},
+        {"zh-Hant", Language::ChineseTraditional},
+        {"zh-TW", Language::ChineseTraditional},
+        {"zh-HK", Language::ChineseTraditional},
+        {"zh-CN", Language::Unknown},
+        {"ko-KR", Language::Korean},
+        {"ro-RO", Language::Romanian},
+        {"xx-YY", Language::Unknown},
     };
     for (const auto& c : cases) {
         const auto found = FindLanguageById(KnownLanguages(), c.id);
@@ -169,8 +176,7 @@ TEST_F(Localization, SystemLanguageFallsBackToEnglishOrSimplifiedChinese) {
 }
 
 TEST_F(Localization, StartsInEnglishWhenNoBuiltInLanguageFitsTheDevice) {
-    WriteBuiltIn("localization_metadata.json",
-                 R"({"build_time_languages": ["pt-BR"], "oxbel_i18n_version": "1", "using_keep_file": 0})");
+    WriteBuiltIn("localization_metadata.json", R"({"build_time_languages": ["pt-BR"], "oxbel_i18n_version": "1", "using_keep_file": 0})");
     SetDeviceLocale("fr_FR.UTF-8");
     manager.Initialize("en-US");
     EXPECT_EQ(manager.GetSystemLanguage(), nullptr);
@@ -317,8 +323,7 @@ TEST_F(Localization, PreprocessesWithTheSelectedLanguagesCulture) {
     }
     manager.SetPreferredLanguage("tr-TR", {});
     EXPECT_EQ(manager.GetLocalizedStringWithPreprocessing("city", LocalizationPreprocess::AllUpperCase), "İSTANBUL");
-    EXPECT_THROW(manager.GetLocalizedStringWithPreprocessing("city", static_cast<LocalizationPreprocess>(9)),
-                 torvane::ArgumentException);
+    EXPECT_THROW(manager.GetLocalizedStringWithPreprocessing("city", static_cast<LocalizationPreprocess>(9)), torvane::ArgumentException);
 }
 
 TEST_F(Localization, BroadcastReachesRegisteredTextSinksOnly) {
@@ -363,8 +368,8 @@ TEST(ShippedLocalization, EnglishIsCompleteForEveryLanguage) {
     const auto read = [&](const std::string& name) { return nlohmann::json::parse(std::ifstream(folder / name)); };
     const auto metadata = read("localization_metadata.json");
     const auto english = read("en-US.json");
-    for (const char* key : {"general.first_place_suffix", "general.second_place_suffix", "general.third_place_suffix",
-                            "general.other_place_suffix"}) {
+    for (const char* key :
+         {"general.first_place_suffix", "general.second_place_suffix", "general.third_place_suffix", "general.other_place_suffix"}) {
         EXPECT_TRUE(english.contains(key)) << key;
     }
     std::set<std::string> ids;

@@ -82,7 +82,9 @@ protected:
         return Create();
     }
 
-    void WaitForNtp(AppDateTime& clock) { ASSERT_TRUE(Eventually([&] { return clock.Ntp().Ready(); })); }
+    void WaitForNtp(AppDateTime& clock) {
+        ASSERT_TRUE(Eventually([&] { return clock.Ntp().Ready(); }));
+    }
     void WaitForHttp(AppDateTime& clock) {
         ASSERT_TRUE(Eventually([&] {
             clock.Http().Update();

@@ -42,8 +42,8 @@ TEST(TimeSpan, ReadsShortFormsAndRefusesMalformedText) {
     EXPECT_EQ(TimeSpan::TryParse(" 01:30 "), TimeSpan::FromMinutes(90));
     EXPECT_EQ(TimeSpan::TryParse("2"), TimeSpan::FromDays(2));
     EXPECT_EQ(TimeSpan::TryParse("00:00:01.5"), TimeSpan::FromMilliseconds(1500));
-    for (const char* text : {"", "-", "abc", "24:00:00", "00:60:00", "00:00:60", "1:2:3:4", "00:00:01.", "00:00:01.12345678",
-                             "99999999999", "10675200.00:00:00", "00:00:00x", "+00:00:01"}) {
+    for (const char* text : {"", "-", "abc", "24:00:00", "00:60:00", "00:00:60", "1:2:3:4", "00:00:01.", "00:00:01.12345678", "99999999999",
+                             "10675200.00:00:00", "00:00:00x", "+00:00:01"}) {
         EXPECT_FALSE(TimeSpan::TryParse(text)) << text;
     }
 }

@@ -58,10 +58,30 @@ TEST(NtpClock, RefusesAnswersThatCarryNoValidTime) {
     std::vector<Case> cases = {
         {"short", std::vector<std::uint8_t>(good.begin(), good.begin() + 47)},
         {"empty", {}},
-        {"client mode", [&] { auto a = good; a[0] = 0x23; return a; }()},
-        {"unsynchronised", [&] { auto a = good; a[0] = 0xE4; return a; }()},
-        {"version zero", [&] { auto a = good; a[0] = 0x04; return a; }()},
-        {"kiss of death", [&] { auto a = good; a[1] = 0; return a; }()},
+        {"client mode",
+         [&] {
+             auto a = good;
+             a[0] = 0x23;
+             return a;
+         }()},
+        {"unsynchronised",
+         [&] {
+             auto a = good;
+             a[0] = 0xE4;
+             return a;
+         }()},
+        {"version zero",
+         [&] {
+             auto a = good;
+             a[0] = 0x04;
+             return a;
+         }()},
+        {"kiss of death",
+         [&] {
+             auto a = good;
+             a[1] = 0;
+             return a;
+         }()},
         {"zero stamp", SntpTestServer::Answer(0, 0)},
         {"before the build", SntpTestServer::Answer(3'913'056'000u, 0)},
         {"garbage", std::vector<std::uint8_t>(48, 0xFF)},

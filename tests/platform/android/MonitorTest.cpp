@@ -45,8 +45,7 @@ TEST(Monitor, WritesOneJsonLinePerEventUnderThePersistentFolder) {
     EXPECT_FALSE(std::getline(file, rest));
     EXPECT_EQ(nlohmann::json::parse(first),
               nlohmann::json::parse(R"({"name":"SecureNetworking.request","parameters":{"method":"GET","statusCode":"200"}})"));
-    EXPECT_EQ(nlohmann::json::parse(second),
-              nlohmann::json::parse(R"({"name":"SecureNetworking.noServerCertificates","parameters":{}})"));
+    EXPECT_EQ(nlohmann::json::parse(second), nlohmann::json::parse(R"({"name":"SecureNetworking.noServerCertificates","parameters":{}})"));
 }
 
 TEST(AndroidUtils, LeavesOutEmptyKeysAndValues) {
@@ -62,8 +61,8 @@ TEST(DeviceInfoRetriever, SplitsLocaleNamesIntoLanguageAndRegion) {
         const char* region;
     };
     const Case cases[] = {
-        {"pt_BR.UTF-8", "pt", "BR"}, {"en_US", "en", "US"},   {"de_DE@euro", "de", "DE"}, {"fr", "fr", ""},
-        {"ja.UTF-8", "ja", ""},      {"C.UTF-8", "", ""},     {"POSIX", "", ""},          {"", "", ""},
+        {"pt_BR.UTF-8", "pt", "BR"}, {"en_US", "en", "US"}, {"de_DE@euro", "de", "DE"}, {"fr", "fr", ""},
+        {"ja.UTF-8", "ja", ""},      {"C.UTF-8", "", ""},   {"POSIX", "", ""},          {"", "", ""},
         {"ZH_tw", "zh", "TW"},       {"../x_Y", "", ""},
     };
     for (const auto& c : cases) {

@@ -43,8 +43,8 @@ TEST(MatchRewardCalculatorTest, PaysTheWorkedExampleForEightPlayers) {
         int place, trophies, prize, points;
         bool chest;
     };
-    const Row rows[] = {{1, 30, 100, 80, true}, {2, 24, 86, 70, true}, {3, 19, 71, 60, true}, {4, 13, 57, 50, true},
-                        {5, 7, 43, 40, false},  {6, 1, 29, 30, false},  {7, -4, 14, 20, false}, {8, -10, 0, 10, false}};
+    const Row rows[] = {{1, 30, 100, 80, true}, {2, 24, 86, 70, true}, {3, 19, 71, 60, true},  {4, 13, 57, 50, true},
+                        {5, 7, 43, 40, false},  {6, 1, 29, 30, false}, {7, -4, 14, 20, false}, {8, -10, 0, 10, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.place);
         EXPECT_EQ(calculator.CalculatePositionTrophies(row.place, 8, tour), row.trophies);

@@ -12,8 +12,11 @@ using testing::RaceMatchTest;
 
 TEST_F(RaceMatchTest, SandboxLeavesOutACarThatCannotBeCreated) {
     auto car = [&](std::shared_ptr<const CarData> carData) {
-        return SandboxController::SandboxCar{std::move(carData), config->CarEngines().begin()->second, config->CarGearboxes().begin()->second,
-                                             config->CarIntakes().begin()->second, config->CarSuspensions().begin()->second,
+        return SandboxController::SandboxCar{std::move(carData),
+                                             config->CarEngines().begin()->second,
+                                             config->CarGearboxes().begin()->second,
+                                             config->CarIntakes().begin()->second,
+                                             config->CarSuspensions().begin()->second,
                                              config->CarBrakingSystems().begin()->second};
     };
     // A car without its engine cannot be built.

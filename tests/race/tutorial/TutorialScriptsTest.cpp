@@ -184,7 +184,8 @@ TEST(TutorialControllerPopUpTest, ConfirmReportsTheSlotLastSelected) {
     popUp.Confirm();
     popUp.LeftSlot().Select();
     popUp.Confirm();
-    EXPECT_EQ(confirmed, (std::vector<ControlType>{ControlType::LeftRightSameSide, ControlType::Accelerometer, ControlType::LeftRightSameSide}));
+    EXPECT_EQ(confirmed,
+              (std::vector<ControlType>{ControlType::LeftRightSameSide, ControlType::Accelerometer, ControlType::LeftRightSameSide}));
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST_F(CarStepPipelineTest, AppliesTheCarriedCollisionOffsetsBeforeTheStep) {
 TEST_F(CarStepPipelineTest, AFastCarLaysATrailTheCarBehindFindsStreaming) {
     PlayerCarController& leader = end.AddCar(CarKind::Bot, {0.0f, 0.0f, 0.0f});
     PlayerCarController& chaser = end.AddCar(CarKind::Bot, {0.0f, 0.0f, -8.0f});
-    for (int i = 0; i < 250; ++i) Step([&] {
+    for (int i = 0; i < 250; ++i)
+        Step([&] {
             for (PlayerCarController* car : {&leader, &chaser}) {
                 car->SetInput(1.0f, 0.0f, 0.0f);
                 car->UpdatePhysicsClient();

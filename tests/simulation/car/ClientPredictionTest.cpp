@@ -117,7 +117,8 @@ protected:
     // Predicts ten ticks driving straight on.
     void PredictTenTicks() {
         Settle(*car);
-        for (int i = 0; i < 10; ++i) Step([&] {
+        for (int i = 0; i < 10; ++i)
+            Step([&] {
                 car->SetInput(1.0f, 0.0f, 0.0f);
                 car->UpdatePhysicsClient();
             });

@@ -48,7 +48,8 @@ TEST(RaceCarState, WireSizeGrowsByFourPerCooldownAndSixteenPerId) {
     };
     for (const Case c : {Case{0, 0, 135}, Case{3, 0, 147}, Case{0, 1, 151}, Case{3, 2, 179}, Case{2, 30, 623}}) {
         EXPECT_EQ(Bytes(SampleRecord(c.cooldowns, c.affecting)).size(), c.size) << c.cooldowns << " " << c.affecting;
-        EXPECT_EQ(c.size, RaceCarState::BaseWireSize + 4u * static_cast<std::size_t>(c.cooldowns) + 16u * static_cast<std::size_t>(c.affecting));
+        EXPECT_EQ(c.size,
+                  RaceCarState::BaseWireSize + 4u * static_cast<std::size_t>(c.cooldowns) + 16u * static_cast<std::size_t>(c.affecting));
     }
 }
 

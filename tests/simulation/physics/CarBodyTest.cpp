@@ -85,11 +85,11 @@ TEST(CarPhysics, ACarDestroyedAfterItsSceneLeavesTheSceneAlone) {
     auto scene = std::make_unique<platform::engine::PhysicsScene>();
     testing::FixedLayers layers;
     testing::ManualClock clock;
-    auto car = std::make_unique<CarPhysics>(*scene, testing::TestCarTemplate(), CarPhysics::GetMockCarInfo(), layers,
-                                            clock, Vector3::Zero(), Quaternion::Identity(), 1);
+    auto car = std::make_unique<CarPhysics>(*scene, testing::TestCarTemplate(), CarPhysics::GetMockCarInfo(), layers, clock,
+                                            Vector3::Zero(), Quaternion::Identity(), 1);
     EXPECT_EQ(scene->ColliderCount(), 1);
-    auto other = std::make_unique<CarPhysics>(*scene, testing::TestCarTemplate(), CarPhysics::GetMockCarInfo(), layers,
-                                              clock, Vector3::Zero(), Quaternion::Identity(), 2);
+    auto other = std::make_unique<CarPhysics>(*scene, testing::TestCarTemplate(), CarPhysics::GetMockCarInfo(), layers, clock,
+                                              Vector3::Zero(), Quaternion::Identity(), 2);
     other.reset();
     EXPECT_EQ(scene->ColliderCount(), 1) << "a car gives its collider back";
     scene.reset();
@@ -104,8 +104,7 @@ TEST(Collision, ContactPointFallsBackToTheBoxCentre) {
     const Vector3 center(0, 1, 0.1f);
     const auto contact = [&](const platform::engine::Collider& target, Vector3 penetration) {
         return Collision::GetContactPoint(rig.scene, center, {2, 1, 4}, Quaternion::Identity(), target,
-                                          platform::engine::PhysicsScene::AllLayers, 5.0f, hits, penetration,
-                                          Vector3::Forward());
+                                          platform::engine::PhysicsScene::AllLayers, 5.0f, hits, penetration, Vector3::Forward());
     };
     EXPECT_NEAR(contact(near, {0, 0, 0.1f}).z, 2.0f, 1e-4f) << "the face the sweep meets";
     EXPECT_EQ(contact(far, {0, 0, 0.1f}), center) << "no hit on the target";

@@ -15,9 +15,7 @@ constexpr float AirDrag = 130.0f;
 constexpr float TopSpeed = 38.0f;
 constexpr float BrakeForce = 8000.0f;
 
-float AngleFromWorldUp(const CarPhysics& car) {
-    return Vector3::Angle(Vector3::Up(), const_cast<CarPhysics&>(car).Body().up());
-}
+float AngleFromWorldUp(const CarPhysics& car) { return Vector3::Angle(Vector3::Up(), const_cast<CarPhysics&>(car).Body().up()); }
 
 class CarDynamicsTest : public ::testing::Test {
 protected:
@@ -161,8 +159,7 @@ TEST_F(CarDynamicsTest, ToppleClampTurnsALeaningCarBackToTheCone) {
         const char* name;
         Vector3 euler;
     };
-    const Case cases[] = {{"rolled 60 degrees", {0, 30, 60}}, {"pitched 60 degrees", {-60, 0, 0}},
-                          {"upside down", {0, 0, 180}}};
+    const Case cases[] = {{"rolled 60 degrees", {0, 30, 60}}, {"pitched 60 degrees", {-60, 0, 0}}, {"upside down", {0, 0, 180}}};
     for (const Case& c : cases) {
         CarRig air;
         CarPhysics& car = air.AddCar({0, 50, 0}, Quaternion::Euler(c.euler));

@@ -38,9 +38,7 @@ TEST_F(CarEngineDynamicsTest, TyresGripUpToTheThresholdAndSlideAboveIt) {
         float force;
         bool drifting;
     };
-    const Case cases[] = {{0.7f, -0.7f / Dt * 1000.0f, false},
-                          {0.8f, -15.0f * 1000.0f, true},
-                          {-3.0f, 15.0f * 1000.0f, true}};
+    const Case cases[] = {{0.7f, -0.7f / Dt * 1000.0f, false}, {0.8f, -15.0f * 1000.0f, true}, {-3.0f, 15.0f * 1000.0f, true}};
     for (const Case& c : cases) {
         EXPECT_NEAR(Thrust({c.lateral, 0, 0}, 0.0f, 0.0f).x, c.force, 1e-1f) << c.lateral;
         EXPECT_EQ(car.Engine().WillDrift(), c.drifting) << c.lateral;

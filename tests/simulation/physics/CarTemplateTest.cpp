@@ -49,8 +49,7 @@ TEST(CarTemplate, UnusableContentIsReportedWhenItLoads) {
         EXPECT_FALSE(error.empty());
     }
     std::vector<std::string> lines;
-    auto previous = platform::engine::Debug::SetSink(
-        [&](platform::engine::LogType, std::string_view text) { lines.emplace_back(text); });
+    auto previous = platform::engine::Debug::SetSink([&](platform::engine::LogType, std::string_view text) { lines.emplace_back(text); });
     EXPECT_FALSE(CarTemplate::Load("CarTemplates/Missing.json").has_value());
     platform::engine::Debug::SetSink(previous);
     EXPECT_FALSE(lines.empty());

@@ -24,9 +24,7 @@ constexpr float HalfHeight = 0.5f;
 
 class StaticCollisionSolverTest : public ::testing::Test {
 protected:
-    CollisionResolution Solve(CarPhysics& car) {
-        return car.Logic().AggregateStaticCollision(car.Cache());
-    }
+    CollisionResolution Solve(CarPhysics& car) { return car.Logic().AggregateStaticCollision(car.Cache()); }
 
     CarRig rig;
     std::vector<CollisionInfo> events;
@@ -147,15 +145,11 @@ protected:
     CarPhysics& Car(Vector3 centerOfMass, float yawDegrees = 0.0f) {
         CarPhysics& car = rig.AddCar(centerOfMass, Quaternion::Euler(0, yawDegrees, 0));
         const int index = static_cast<int>(rig.cars.size()) - 1;
-        car.Cache().OnDynamicCollisionEnter.Subscribe([this, index](CollisionInfo info) {
-            events.push_back({index, info});
-        });
+        car.Cache().OnDynamicCollisionEnter.Subscribe([this, index](CollisionInfo info) { events.push_back({index, info}); });
         return car;
     }
 
-    void Solve() {
-        solver.AggregateCollisionsResolution(set);
-    }
+    void Solve() { solver.AggregateCollisionsResolution(set); }
 
     CarRig rig;
     DynamicCollisionSolver solver;
@@ -176,8 +170,7 @@ TEST_F(DynamicCollisionSolverTest, EqualCarsMeetingHeadOnSeparateAtFourTenthsOfT
     // j = 1.4 x 14 / (2 / m): each car's speed changes by 1.4 x 7 = 9.8 m/s.
     ExpectNear(ra.LinearVelocityChange, {0, 0, -9.8f}, 1e-3f);
     ExpectNear(rb.LinearVelocityChange, {0, 0, 9.8f}, 1e-3f);
-    EXPECT_NEAR((b.Rb().velocity.z + rb.LinearVelocityChange.z) - (a.Rb().velocity.z + ra.LinearVelocityChange.z),
-                0.4f * 14.0f, 1e-3f);
+    EXPECT_NEAR((b.Rb().velocity.z + rb.LinearVelocityChange.z) - (a.Rb().velocity.z + ra.LinearVelocityChange.z), 0.4f * 14.0f, 1e-3f);
     ExpectNear(ra.PositionCorrection, {0, 0, -0.05f}, 1e-5f);
     ExpectNear(rb.PositionCorrection, {0, 0, 0.05f}, 1e-5f);
     EXPECT_EQ(ra.AngularVelocityChange, Vector3::Zero());

@@ -61,12 +61,12 @@ TEST(SlipStreaming, ACarBehindABlockQualifiesWithinItsWidthAndNotBesideOrAhead) 
         bool qualifies;
     };
     const Case cases[] = {
-        {{0, 0, -7.9f}, true},   // straight behind: any width, within MaxWidth metres
-        {{0, 0, -8.1f}, false},  // too far
-        {{0.3f, 0, -3}, true},   // 3 m behind, 0.3 m aside: 0.9 <= 1
-        {{0.34f, 0, -3}, false}, // 3 x 0.34 > 1
-        {{2, 0, 0}, false},      // beside
-        {{0, 0, 1}, false},      // ahead
+        {{0, 0, -7.9f}, true},    // straight behind: any width, within MaxWidth metres
+        {{0, 0, -8.1f}, false},   // too far
+        {{0.3f, 0, -3}, true},    // 3 m behind, 0.3 m aside: 0.9 <= 1
+        {{0.34f, 0, -3}, false},  // 3 x 0.34 > 1
+        {{2, 0, 0}, false},       // beside
+        {{0, 0, 1}, false},       // ahead
     };
     for (const Case& c : cases) {
         const SlipStreamingBlock block = trail.GetClosestBlock(c.position);
@@ -99,8 +99,7 @@ TEST(SlipStreaming, DisabledMakesNoBlocksAndGivesNoFactor) {
 
 TEST(SlipStreaming, AFullPoolRefusesTheBlockWithTheLoggedError) {
     std::vector<std::string> lines;
-    auto previous = platform::engine::Debug::SetSink(
-        [&](platform::engine::LogType, std::string_view text) { lines.emplace_back(text); });
+    auto previous = platform::engine::Debug::SetSink([&](platform::engine::LogType, std::string_view text) { lines.emplace_back(text); });
     SlipStreaming trail = Trail();
     trail.EmptyIndexes.clear();  // every entry taken
     trail.UpdateSlipstreaming(0.2f, Vector3::Zero(), Vector3::Right(), 50.0f);
@@ -134,8 +133,7 @@ TEST(SlipStreaming, ACarFollowingInTheTrailGetsTheFactorAndOneBesideItNone) {
         rig.StepAll(drive);
         const Vector3 v = leader.Rb().velocity;
         const Vector3 unit = v.Normalized();
-        trail.UpdateSlipstreaming(testing::CarRig::DeltaTime, leader.Rb().position, {unit.z, unit.y, -unit.x},
-                                  v.Magnitude());
+        trail.UpdateSlipstreaming(testing::CarRig::DeltaTime, leader.Rb().position, {unit.z, unit.y, -unit.x}, v.Magnitude());
         followerFactor = trail.GetFactor(trail.GetClosestBlock(follower.Rb().position));
         besideFactor = trail.GetFactor(trail.GetClosestBlock(beside.Rb().position));
         ASSERT_EQ(besideFactor, 0.0f) << "step " << i;

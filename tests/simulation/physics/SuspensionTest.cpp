@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "simulation/physics/Suspension.h"
-#include "support/PhysicsTestScene.h"
 #include "support/CarRig.h"
 #include "support/MathPrinters.h"
+#include "support/PhysicsTestScene.h"
 
 namespace torvane {
 namespace {
@@ -69,8 +69,8 @@ TEST_F(SuspensionTest, ASuddenCompressionIsCappedAtTheSpringStrength) {
 }
 
 TEST_F(SuspensionTest, TheNearerOfTwoCollidersDecidesWhateverTheirOrder) {
-    AddPad(0.0f, {0, 1});   // farther, surface 2, created first
-    AddPad(0.1f, {1, 0});   // nearer, surface 1
+    AddPad(0.0f, {0, 1});  // farther, surface 2, created first
+    AddPad(0.1f, {1, 0});  // nearer, surface 1
     PlaceWheel(0.35f);
     wheel.GetSuspensionForce(Vector3::Up());
     EXPECT_EQ(wheel.CurrentSurfaceId(), 1);
@@ -101,8 +101,7 @@ TEST(SuspensionSurfaceCode, CornersOfTheTextureMarkTheSurface) {
         Vector2 uv;
         int code;
     };
-    const Case cases[] = {{{0.5f, 0.51f}, 2}, {{0.75f, 0.2f}, 1}, {{1, 1}, 3}, {{1.2f, 1}, 2}, {{0, 0}, 0},
-                          {{-0.7f, 0.5f}, 0}};
+    const Case cases[] = {{{0.5f, 0.51f}, 2}, {{0.75f, 0.2f}, 1}, {{1, 1}, 3}, {{1.2f, 1}, 2}, {{0, 0}, 0}, {{-0.7f, 0.5f}, 0}};
     for (const Case& c : cases) EXPECT_EQ(Suspension::SurfaceCode(c.uv), c.code) << c.uv.x << ", " << c.uv.y;
 }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/engine/Debug.h"
-#include "support/PhysicsTestScene.h"
 #include "support/CarRig.h"
 #include "support/MathPrinters.h"
+#include "support/PhysicsTestScene.h"
 
 namespace torvane {
 namespace {
@@ -36,8 +36,7 @@ TEST(PhysicsTestScene, AMalformedSceneAddsNothing) {
     EXPECT_FALSE(PhysicsTestScene::FromJson(json, scene, 12, error));
     EXPECT_EQ(scene.ColliderCount(), 0);
     EXPECT_NE(error.find("sphere"), std::string::npos);
-    EXPECT_FALSE(PhysicsTestScene::FromJson(nlohmann::json::parse(R"({"colliders": [{"kind": "road", "width": 0}]})"),
-                                            scene, 12, error));
+    EXPECT_FALSE(PhysicsTestScene::FromJson(nlohmann::json::parse(R"({"colliders": [{"kind": "road", "width": 0}]})"), scene, 12, error));
 }
 
 TEST(PhysicsTestScene, ARampGivesAirTimeInWhichOnlyGravityActsAndTheCarLandsUpright) {

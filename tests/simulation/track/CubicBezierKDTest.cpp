@@ -19,13 +19,10 @@ Coords At(float x, float y, float z, float width = 1.0f) { return {x, y, z, 0.0f
 
 // A straight segment along +z with its handles at a third and two thirds.
 Segment Straight(float length, float width = 1.0f) {
-    return Segment(At(0, 0, 0, width), At(0, 0, length / 3.0f, width), At(0, 0, 2.0f * length / 3.0f, width),
-                   At(0, 0, length, width));
+    return Segment(At(0, 0, 0, width), At(0, 0, length / 3.0f, width), At(0, 0, 2.0f * length / 3.0f, width), At(0, 0, length, width));
 }
 
-TEST(CubicBezierKDTest, StraightSegmentReportsItsChord) {
-    EXPECT_NEAR(Straight(30.0f).GetLength(), 30.0f, 1e-4f);
-}
+TEST(CubicBezierKDTest, StraightSegmentReportsItsChord) { EXPECT_NEAR(Straight(30.0f).GetLength(), 30.0f, 1e-4f); }
 
 TEST(CubicBezierKDTest, CurvedLengthSumsSevenChordsEndingAtTheEndPoint) {
     const Segment segment(At(0, 0, 0), At(0, 0, 10), At(10, 0, 10), At(10, 0, 0));

@@ -20,9 +20,10 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 std::shared_ptr<const Points> CurvedLine() {
     const float s = 20.0f * std::sqrt(0.5f);
     const std::vector<std::pair<Vector3, CurvePoint>> authored = {
-        {{0, 0, 0}, CurvePoint::None},         {{10, 0, 0}, CurvePoint::None},  {{20, 0, 0}, CurvePoint::Init},
-        {{20 + s, 0, 20 - s}, CurvePoint::Middle}, {{40, 0, 20}, CurvePoint::Last}, {{40, 0, 30}, CurvePoint::None},
-        {{40, 0, 40}, CurvePoint::None},       {{0, 0, 40}, CurvePoint::None}};
+        {{0, 0, 0}, CurvePoint::None},   {{10, 0, 0}, CurvePoint::None},
+        {{20, 0, 0}, CurvePoint::Init},  {{20 + s, 0, 20 - s}, CurvePoint::Middle},
+        {{40, 0, 20}, CurvePoint::Last}, {{40, 0, 30}, CurvePoint::None},
+        {{40, 0, 40}, CurvePoint::None}, {{0, 0, 40}, CurvePoint::None}};
     auto points = std::make_shared<Points>();
     for (const auto& [position, marker] : authored) {
         TrackPoint point;

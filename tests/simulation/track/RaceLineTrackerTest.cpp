@@ -78,12 +78,11 @@ TEST(RaceLineGeometryTest, LengthsAlongTheClosedLine) {
         int upTo;
         float length;
     };
-    for (const Case& c : {Case{{25, 0, 10}, 1, 3, 40.0f}, Case{{25, 0, 10}, 1, 1, 15.0f}, Case{{25, 0, 10}, 1, 2, 15.0f},
-                          Case{{25, 0, 10}, 1, 0, 65.0f},
-                          // On the closing segment the way to point 1 is the rest of it and segment 0, not a lap more.
-                          Case{{0, 0, 5}, 3, 1, 30.0f}, Case{{0, 0, 5}, 3, 0, 5.0f}}) {
-        EXPECT_FLOAT_EQ(RaceLineTracker::GetLengthFromUpTo(c.pos, c.from, c.upTo, *line), c.length)
-            << c.from << " to " << c.upTo;
+    for (const Case& c :
+         {Case{{25, 0, 10}, 1, 3, 40.0f}, Case{{25, 0, 10}, 1, 1, 15.0f}, Case{{25, 0, 10}, 1, 2, 15.0f}, Case{{25, 0, 10}, 1, 0, 65.0f},
+          // On the closing segment the way to point 1 is the rest of it and segment 0, not a lap more.
+          Case{{0, 0, 5}, 3, 1, 30.0f}, Case{{0, 0, 5}, 3, 0, 5.0f}}) {
+        EXPECT_FLOAT_EQ(RaceLineTracker::GetLengthFromUpTo(c.pos, c.from, c.upTo, *line), c.length) << c.from << " to " << c.upTo;
     }
 }
 

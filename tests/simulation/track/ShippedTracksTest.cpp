@@ -66,7 +66,7 @@ struct LoadedTrack {
     int SurfaceBelow(Vector3 point) const {
         const auto hit = Cast(point + Vector3(0, 2, 0), Vector3::Down(), 4.0f);
         if (!hit || !hit->collider->CompareTag(BuiltTrack::kRoadTag)) return -1;
-            return Suspension::SurfaceCode(hit->textureCoord);
+        return Suspension::SurfaceCode(hit->textureCoord);
     }
 };
 
@@ -202,7 +202,9 @@ TEST_P(ShippedTracksTest, EveryCurveIsMarkedInitMiddleLast) {
         for (const TrackPoint& point : *line) {
             if (point.curvePoint == CurvePoint::None) continue;
             ASSERT_EQ(point.curvePoint, expected) << point.PrunedIndex;
-            expected = expected == CurvePoint::Init ? CurvePoint::Middle : expected == CurvePoint::Middle ? CurvePoint::Last : CurvePoint::Init;
+            expected = expected == CurvePoint::Init     ? CurvePoint::Middle
+                       : expected == CurvePoint::Middle ? CurvePoint::Last
+                                                        : CurvePoint::Init;
             if (point.curvePoint == CurvePoint::Last) ++curves;
         }
         EXPECT_EQ(expected, CurvePoint::Init);

@@ -37,10 +37,14 @@ TrackDefinition RoundedRectangle() {
     definition.sceneName = "Track_Test";
     const int arc = 2209;
     const int straight = 3333;
-    definition.segments = {Piece({0, 0, 0}, 0, {50, 0, 0}, 0, 1667),          Piece({50, 0, 0}, 0, {90, 0, 40}, 90, arc),
-                           Piece({90, 0, 40}, 90, {90, 0, 140}, 90, straight),  Piece({90, 0, 140}, 90, {50, 0, 180}, 180, arc),
-                           Piece({50, 0, 180}, 180, {-50, 0, 180}, 180, straight), Piece({-50, 0, 180}, 180, {-90, 0, 140}, 270, arc),
-                           Piece({-90, 0, 140}, 270, {-90, 0, 40}, 270, straight), Piece({-90, 0, 40}, 270, {-50, 0, 0}, 360, arc),
+    definition.segments = {Piece({0, 0, 0}, 0, {50, 0, 0}, 0, 1667),
+                           Piece({50, 0, 0}, 0, {90, 0, 40}, 90, arc),
+                           Piece({90, 0, 40}, 90, {90, 0, 140}, 90, straight),
+                           Piece({90, 0, 140}, 90, {50, 0, 180}, 180, arc),
+                           Piece({50, 0, 180}, 180, {-50, 0, 180}, 180, straight),
+                           Piece({-50, 0, 180}, 180, {-90, 0, 140}, 270, arc),
+                           Piece({-90, 0, 140}, 270, {-90, 0, 40}, 270, straight),
+                           Piece({-90, 0, 40}, 270, {-50, 0, 0}, 360, arc),
                            Piece({-50, 0, 0}, 0, {0, 0, 0}, 0, 1667)};
     for (std::size_t i = 0; i < definition.segments.size(); ++i) definition.segments[i]._id = static_cast<int>(i);
     return definition;
@@ -254,8 +258,9 @@ TEST(TrackBuilderTest, SurfacesAreLookedUpInTheCatalogue) {
 
 TEST(TrackSurfaceCatalogueTest, RefusesEntriesWithoutIdsOrWithRepeatedOnes) {
     EXPECT_EQ(TrackSurfaceCatalogue::Parse(nlohmann::json::parse(R"({"surfaces": [{"name": "x"}]})")).error, "surfaces[0] needs an id");
-    EXPECT_EQ(TrackSurfaceCatalogue::Parse(nlohmann::json::parse(
-                  R"({"surfaces": [{"id": "21139d16-ae46-56b5-80ca-b6f0685638aa"}, {"id": "21139d16-ae46-56b5-80ca-b6f0685638aa"}]})"))
+    EXPECT_EQ(TrackSurfaceCatalogue::Parse(
+                  nlohmann::json::parse(
+                      R"({"surfaces": [{"id": "21139d16-ae46-56b5-80ca-b6f0685638aa"}, {"id": "21139d16-ae46-56b5-80ca-b6f0685638aa"}]})"))
                   .error,
               "surfaces[1] repeats an id");
     EXPECT_FALSE(TrackSurfaceCatalogue::Parse(nlohmann::json::parse(R"({"surfaces": [{"id": "21139d16-ae46-56b5-80ca-b6f0685638aa",
@@ -335,7 +340,8 @@ TEST(TrackDocumentTest, RefusesMalformedFilesNamingTheFault) {
          "segments[0].startAngle must be a whole number"},
         {R"({"id": ")" + id + R"(", "sceneName": "S", "road": {"sampleSpacing": 0}, "segments": [)" + segment + "]}",
          "road.sampleSpacing is out of range"},
-        {R"({"id": ")" + id + R"(", "sceneName": "S", "triggers": [{"name": "T", "distance": 1, "tags": [3]}], "segments": [)" + segment + "]}",
+        {R"({"id": ")" + id + R"(", "sceneName": "S", "triggers": [{"name": "T", "distance": 1, "tags": [3]}], "segments": [)" + segment +
+             "]}",
          "triggers[0].tags[0] must be a text"},
     };
     for (const Case& c : cases) {

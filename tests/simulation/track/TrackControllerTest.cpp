@@ -125,9 +125,9 @@ TEST_F(TrackControllerTest, CollidersFollowThePlacedTrackOntoItsLayer) {
     for (const auto* collider : physics->Colliders()) EXPECT_EQ(collider->Layer(), 12);
     std::array<RaycastHit, 4> hits{};
     const Vector3 slot = controller.SpawnSlots()[3]->position();
-    ASSERT_EQ(scene.Raycast(slot + Vector3(0, 1, 0), Vector3::Down(), hits, 2.0f, 1u << 12,
-                            platform::engine::QueryTriggerInteraction::Ignore),
-              1);
+    ASSERT_EQ(
+        scene.Raycast(slot + Vector3(0, 1, 0), Vector3::Down(), hits, 2.0f, 1u << 12, platform::engine::QueryTriggerInteraction::Ignore),
+        1);
     EXPECT_TRUE(hits[0].collider->CompareTag("Road"));
     EXPECT_NEAR(hits[0].distance, 1.0f, 0.05f);
     EXPECT_EQ(scene.Raycast(slot + Vector3(0, 1, 0), Vector3::Down(), hits, 2.0f, 1u << 13), 0);

@@ -6,10 +6,10 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/services/Random.h"
 #include "simulation/track/ArtKit.h"
-#include "support/RecordingTrackArtDrawer.h"
 #include "simulation/track/Track.h"
 #include "support/FreshWorld.h"
 #include "support/MathPrinters.h"
+#include "support/RecordingTrackArtDrawer.h"
 
 namespace torvane {
 namespace {
@@ -154,11 +154,9 @@ TEST_F(TrackRendererTest, ScatterIsTheSameEveryFrameAndLeavesTheSharedGeneratorA
     const float expected = platform::engine::Random::Value();
     platform::engine::Random::InitState(99);
     rendererComponent->BuildCallBuffer(trackComponent);
-    const std::vector<Matrix4x4> firstFrame(Call(kCone).BaseTransformBuffer().begin(),
-                                            Call(kCone).BaseTransformBuffer().begin() + 5);
+    const std::vector<Matrix4x4> firstFrame(Call(kCone).BaseTransformBuffer().begin(), Call(kCone).BaseTransformBuffer().begin() + 5);
     rendererComponent->BuildCallBuffer(trackComponent);
-    const std::vector<Matrix4x4> secondFrame(Call(kCone).BaseTransformBuffer().begin(),
-                                             Call(kCone).BaseTransformBuffer().begin() + 5);
+    const std::vector<Matrix4x4> secondFrame(Call(kCone).BaseTransformBuffer().begin(), Call(kCone).BaseTransformBuffer().begin() + 5);
     EXPECT_EQ(firstFrame, secondFrame);
     EXPECT_NE(firstFrame[1], firstFrame[2]);
     EXPECT_EQ(platform::engine::Random::Value(), expected);
@@ -235,7 +233,8 @@ TEST_F(TrackRendererTest, NoTrackOrNoKitDrawsNothing) {
 }
 
 TEST_F(TrackRendererTest, EntriesWithoutMeshOrMaterialAreSkipped) {
-    rendererComponent->kit = std::make_shared<ArtKit>(std::vector<ArtObject>{{"ghost", 7, "", "materials/art"}, {"bare", 8, "meshes/lamp", ""}});
+    rendererComponent->kit =
+        std::make_shared<ArtKit>(std::vector<ArtObject>{{"ghost", 7, "", "materials/art"}, {"bare", 8, "meshes/lamp", ""}});
     TrackSegment segment = Straight(0, 12);
     segment._artSlots = {Slot(7), Slot(8)};
     trackComponent->segments = {segment};

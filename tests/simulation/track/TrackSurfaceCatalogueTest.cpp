@@ -23,11 +23,14 @@ std::shared_ptr<CarData> Car(const std::string& titleKey, const std::string& id,
 }
 
 TEST(TrackSurfaceCatalogueTest, WarnsOfACarSurfaceNoTrackCanHaveNamingCarAndSurface) {
-    const auto catalogue = TrackSurfaceCatalogue::Parse(nlohmann::json::parse(std::string(R"({"surfaces": [{"id": ")") + kTarmac + R"("}]})"));
+    const auto catalogue =
+        TrackSurfaceCatalogue::Parse(nlohmann::json::parse(std::string(R"({"surfaces": [{"id": ")") + kTarmac + R"("}]})"));
     ASSERT_TRUE(catalogue) << catalogue.error;
     IdTable<CarData> cars;
-    cars.Add(UniqueId::Parse("00000000-0000-4000-8000-000000000001"), Car("cars.known.title", "00000000-0000-4000-8000-000000000001", kTarmac));
-    cars.Add(UniqueId::Parse("00000000-0000-4000-8000-000000000002"), Car("cars.lost.title", "00000000-0000-4000-8000-000000000002", kGrass));
+    cars.Add(UniqueId::Parse("00000000-0000-4000-8000-000000000001"),
+             Car("cars.known.title", "00000000-0000-4000-8000-000000000001", kTarmac));
+    cars.Add(UniqueId::Parse("00000000-0000-4000-8000-000000000002"),
+             Car("cars.lost.title", "00000000-0000-4000-8000-000000000002", kGrass));
 
     testing::LogCapture log;
     EXPECT_EQ(catalogue.catalogue->ReportUnknownSurfaces(cars), 1);

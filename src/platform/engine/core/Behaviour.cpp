@@ -15,8 +15,6 @@ void Behaviour::SetEnabled(bool enabled) {
     }
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return IsAlive() && enabled_ && entity() && entity()->activeInHierarchy();
-}
+bool Behaviour::isActiveAndEnabled() const { return IsAlive() && enabled_ && entity() && entity()->activeInHierarchy(); }
 
 }  // namespace torvane::platform::engine

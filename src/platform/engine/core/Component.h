@@ -9,7 +9,6 @@
 
 namespace torvane::platform::engine {
 
-
 // A part of a game object. The engine calls the lifecycle operations below in its documented
 // order; every one of them is optional.
 //

@@ -14,9 +14,7 @@ std::map<std::string, Entry, std::less<>>& Entries() {
 
 }  // namespace
 
-void ComponentRegistry::RegisterEntry(std::string typeName, Entry entry) {
-    Entries<Entry>()[std::move(typeName)] = std::move(entry);
-}
+void ComponentRegistry::RegisterEntry(std::string typeName, Entry entry) { Entries<Entry>()[std::move(typeName)] = std::move(entry); }
 
 bool ComponentRegistry::IsRegistered(std::string_view typeName) {
     const auto& entries = Entries<Entry>();

@@ -17,8 +17,7 @@ namespace torvane::platform::engine {
 // fields can name other objects of it by path.
 class TemplateContext {
 public:
-    TemplateContext(Entity& root, Entity& self, std::string_view source)
-        : root_(root), self_(self), source_(source) {}
+    TemplateContext(Entity& root, Entity& self, std::string_view source) : root_(root), self_(self), source_(source) {}
 
     Entity& root() const { return root_; }
     // The object the component sits on.
@@ -60,8 +59,7 @@ public:
         Entry entry;
         entry.add = [](Entity& object) -> Component* { return object.AddComponent<T>(); };
         if (reader) {
-            entry.read = [reader = std::move(reader)](Component& component, const nlohmann::json& fields,
-                                                      const TemplateContext& context) {
+            entry.read = [reader = std::move(reader)](Component& component, const nlohmann::json& fields, const TemplateContext& context) {
                 reader(static_cast<T&>(component), fields, context);
             };
         }
@@ -72,8 +70,7 @@ public:
     // Adds a component of the named type; null for a name that is not registered.
     static Component* Add(std::string_view typeName, Entity& object);
     // Hands the fields to the type's reader (nothing for a type without one).
-    static void Read(std::string_view typeName, Component& component, const nlohmann::json& fields,
-                     const TemplateContext& context);
+    static void Read(std::string_view typeName, Component& component, const nlohmann::json& fields, const TemplateContext& context);
 
 private:
     struct Entry {

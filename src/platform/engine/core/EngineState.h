@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Event.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Event.h"
 #include "platform/engine/core/Routine.h"
 #include "platform/engine/core/Scene.h"
 
@@ -17,7 +17,7 @@
 namespace torvane::platform::engine {
 class AsyncOperation;
 class ScriptBehaviour;
-}
+}  // namespace torvane::platform::engine
 
 namespace torvane::platform::engine::detail {
 

@@ -64,7 +64,8 @@ public:
 
     // Counts live handlers only, those waiting for the next raise included.
     std::size_t Count() const {
-        return pending_.size() + static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(), [](const Entry& entry) { return entry.live; }));
+        return pending_.size() +
+               static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(), [](const Entry& entry) { return entry.live; }));
     }
     bool empty() const { return Count() == 0; }
 

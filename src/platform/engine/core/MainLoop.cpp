@@ -119,8 +119,7 @@ void MainLoop::Run() {
         RunFrame(std::chrono::duration<double>(frameStart - previous).count());
         previous = frameStart;
         int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(1.0 / rate)));
+        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate)));
     }
 }
 

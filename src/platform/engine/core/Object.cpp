@@ -133,8 +133,7 @@ Entity* Object::Instantiate(const Entity& original, Transform* parent) {
     return CopyTree(original, parent, nullptr, map);
 }
 
-Entity* Object::Instantiate(const Entity& original, Vector3 position, Quaternion rotation,
-                                Transform* parent) {
+Entity* Object::Instantiate(const Entity& original, Vector3 position, Quaternion rotation, Transform* parent) {
     CloneMap map;
     Pose pose{position, rotation};
     return CopyTree(original, parent, &pose, map);

@@ -20,7 +20,7 @@ namespace detail {
 struct ObjectAccess;
 // Walks every live component of the live objects in creation order until `visit` answers false.
 void VisitComponents(bool includeInactive, const std::function<bool(Component&)>& visit);
-}
+}  // namespace detail
 
 // The base of everything the engine owns: game objects and their components. The engine owns
 // every object; code holds raw pointers only for the duration of a call and Ref<T> otherwise.
@@ -40,10 +40,14 @@ public:
     // A null or already destroyed object is ignored.
     static void Destroy(Object* object);
     template <class T>
-    static void Destroy(const Ref<T>& object) { Destroy(static_cast<Object*>(object.Get())); }
+    static void Destroy(const Ref<T>& object) {
+        Destroy(static_cast<Object*>(object.Get()));
+    }
     static void DestroyImmediate(Object* object);
     template <class T>
-    static void DestroyImmediate(const Ref<T>& object) { DestroyImmediate(static_cast<Object*>(object.Get())); }
+    static void DestroyImmediate(const Ref<T>& object) {
+        DestroyImmediate(static_cast<Object*>(object.Get()));
+    }
 
     // Moves a root object (or the object of a component on a root object) into the scene that
     // no single load unloads.
@@ -53,16 +57,14 @@ public:
     // `parent` with the original's local pose (at the top level of the active scene when null).
     static Entity* Instantiate(const Entity& original, Transform* parent = nullptr);
     // The same with the copy's root placed at a world position and rotation.
-    static Entity* Instantiate(const Entity& original, Vector3 position, Quaternion rotation,
-                                   Transform* parent = nullptr);
+    static Entity* Instantiate(const Entity& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
     // Copies the object the component sits on and answers the copy's matching component.
     template <class T>
         requires std::is_base_of_v<Component, T>
     static T* Instantiate(const T& component, Transform* parent = nullptr);
     // Builds a new object tree from a template (ObjectTemplate.h), under `parent` when given.
     static Entity* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
-    static Entity* Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
-                                   Transform* parent = nullptr);
+    static Entity* Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 
     // The first component of type T on an active object, in creation order, or null.
     template <class T>

@@ -27,8 +27,7 @@ public:
             return Fail(where, "nests deeper than " + std::to_string(ObjectTemplate::kMaximumDepth) + " levels");
         }
         if (!ReadString(value, "name", where, node.name) || !ReadString(value, "tag", where, node.tag) ||
-            !ReadLayer(value, where, node.layer) || !ReadBool(value, "active", where, node.active) ||
-            !ReadTransform(value, where, node)) {
+            !ReadLayer(value, where, node.layer) || !ReadBool(value, "active", where, node.active) || !ReadTransform(value, where, node)) {
             return false;
         }
         if (auto components = value.find("components"); components != value.end()) {
@@ -107,8 +106,7 @@ private:
         }
         bool valid = found->is_array() && found->size() == 3;
         for (std::size_t i = 0; valid && i < 3; ++i) {
-            valid = (*found)[i].is_number() && std::isfinite((*found)[i].get<double>()) &&
-                    std::fabs((*found)[i].get<double>()) <= 1e30;
+            valid = (*found)[i].is_number() && std::isfinite((*found)[i].get<double>()) && std::fabs((*found)[i].get<double>()) <= 1e30;
         }
         if (!valid) {
             return Fail(where, std::string("\"transform\".\"") + key + "\" must be three finite numbers");
@@ -125,8 +123,8 @@ private:
         if (!found->is_object()) {
             return Fail(where, "\"transform\" must be an object");
         }
-        return ReadVector(*found, "position", where, node.position) &&
-               ReadVector(*found, "rotation", where, node.rotation) && ReadVector(*found, "scale", where, node.scale);
+        return ReadVector(*found, "position", where, node.position) && ReadVector(*found, "rotation", where, node.rotation) &&
+               ReadVector(*found, "scale", where, node.scale);
     }
 
     bool ReadComponent(const json& value, const std::string& where, ObjectTemplate::ComponentEntry& entry) {
@@ -159,8 +157,7 @@ struct PendingRead {
     Entity* object;
 };
 
-Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::string& source,
-                  std::vector<PendingRead>& reads) {
+Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::string& source, std::vector<PendingRead>& reads) {
     Entity* object = Entity::Create(node.name);
     object->SetTag(node.tag);
     object->SetLayer(node.layer);
@@ -175,8 +172,8 @@ Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::st
     for (const auto& entry : node.components) {
         Component* component = ComponentRegistry::Add(entry.type, *object);
         if (!component) {
-            Debug::LogError("ObjectTemplate \"" + source + "\": unknown component type \"" + entry.type + "\" on \"" +
-                            node.name + "\" is left out");
+            Debug::LogError("ObjectTemplate \"" + source + "\": unknown component type \"" + entry.type + "\" on \"" + node.name +
+                            "\" is left out");
             continue;
         }
         if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && !entry.enabled) {
@@ -190,8 +187,7 @@ Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::st
     return object;
 }
 
-Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, const Vector3* position,
-                                const Quaternion* rotation) {
+Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, const Vector3* position, const Quaternion* rotation) {
     detail::ActivationHold hold;
     std::vector<PendingRead> reads;
     Entity* root = Build(original.root(), parent, original.source(), reads);
@@ -208,8 +204,8 @@ Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, c
         try {
             ComponentRegistry::Read(read.entry->type, *read.component, read.entry->fields, context);
         } catch (const std::exception& error) {
-            Debug::LogError("ObjectTemplate \"" + original.source() + "\": fields of \"" + read.entry->type +
-                            "\" on \"" + read.object->name() + "\": " + error.what());
+            Debug::LogError("ObjectTemplate \"" + original.source() + "\": fields of \"" + read.entry->type + "\" on \"" +
+                            read.object->name() + "\": " + error.what());
         }
     }
     return root;
@@ -217,8 +213,7 @@ Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, c
 
 }  // namespace
 
-std::optional<ObjectTemplate> ObjectTemplate::FromJson(const nlohmann::json& document, std::string source,
-                                                       std::string& error) {
+std::optional<ObjectTemplate> ObjectTemplate::FromJson(const nlohmann::json& document, std::string source, std::string& error) {
     Node root;
     if (!Reader(error).ReadNode(document, "root", 0, root)) {
         return std::nullopt;
@@ -257,8 +252,7 @@ Entity* Object::Instantiate(const ObjectTemplate& original, Transform* parent) {
     return InstantiateTemplate(original, parent, nullptr, nullptr);
 }
 
-Entity* Object::Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
-                                Transform* parent) {
+Entity* Object::Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation, Transform* parent) {
     return InstantiateTemplate(original, parent, &position, &rotation);
 }
 

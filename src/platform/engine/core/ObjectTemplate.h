@@ -53,8 +53,7 @@ public:
     // Trees nest at most this deep.
     static constexpr int kMaximumDepth = 64;
 
-    static std::optional<ObjectTemplate> FromJson(const nlohmann::json& document, std::string source,
-                                                  std::string& error);
+    static std::optional<ObjectTemplate> FromJson(const nlohmann::json& document, std::string source, std::string& error);
     static std::optional<ObjectTemplate> Parse(std::string_view text, std::string source, std::string& error);
     // Reads "<path>.json" from the built-in resources. A missing file gives null quietly, as
     // resource loads do; a malformed one gives null with the fault logged.

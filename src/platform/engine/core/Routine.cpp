@@ -87,13 +87,9 @@ void SuspendOn(Routine::Handle waiting, detail::WaitKind kind, std::int64_t fram
 
 void NextFrame::await_suspend(Routine::Handle waiting) const { SuspendOn(waiting, detail::WaitKind::Frames); }
 
-void WaitFrames::await_suspend(Routine::Handle waiting) const {
-    SuspendOn(waiting, detail::WaitKind::Frames, frames);
-}
+void WaitFrames::await_suspend(Routine::Handle waiting) const { SuspendOn(waiting, detail::WaitKind::Frames, frames); }
 
-void WaitForSeconds::await_suspend(Routine::Handle waiting) const {
-    SuspendOn(waiting, detail::WaitKind::ScaledSeconds, 1, seconds);
-}
+void WaitForSeconds::await_suspend(Routine::Handle waiting) const { SuspendOn(waiting, detail::WaitKind::ScaledSeconds, 1, seconds); }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle waiting) const {
     SuspendOn(waiting, detail::WaitKind::RealtimeSeconds, 1, seconds);
@@ -106,12 +102,8 @@ void WaitUntil::await_suspend(Routine::Handle waiting) const {
     detail::Suspend(waiting.promise().task, waiting, std::move(wait));
 }
 
-void WaitForEndOfFrame::await_suspend(Routine::Handle waiting) const {
-    SuspendOn(waiting, detail::WaitKind::EndOfFrame);
-}
+void WaitForEndOfFrame::await_suspend(Routine::Handle waiting) const { SuspendOn(waiting, detail::WaitKind::EndOfFrame); }
 
-void WaitForFixedUpdate::await_suspend(Routine::Handle waiting) const {
-    SuspendOn(waiting, detail::WaitKind::FixedUpdate);
-}
+void WaitForFixedUpdate::await_suspend(Routine::Handle waiting) const { SuspendOn(waiting, detail::WaitKind::FixedUpdate); }
 
 }  // namespace torvane::platform::engine

@@ -99,12 +99,9 @@ bool RoutineScheduler::IsReady(RoutineTask& task, Pass pass) {
     const WaitState& wait = task.wait;
     bool laterFrame = pass == Pass::Frame && time.frameCount > wait.startFrame;
     switch (wait.kind) {
-        case WaitKind::Frames:
-            return pass == Pass::Frame && time.frameCount >= wait.startFrame + wait.frames;
-        case WaitKind::ScaledSeconds:
-            return laterFrame && time.time + kTimeTolerance >= wait.startTime + wait.seconds;
-        case WaitKind::RealtimeSeconds:
-            return laterFrame && time.realtimeSinceStartup + kTimeTolerance >= wait.startTime + wait.seconds;
+        case WaitKind::Frames: return pass == Pass::Frame && time.frameCount >= wait.startFrame + wait.frames;
+        case WaitKind::ScaledSeconds: return laterFrame && time.time + kTimeTolerance >= wait.startTime + wait.seconds;
+        case WaitKind::RealtimeSeconds: return laterFrame && time.realtimeSinceStartup + kTimeTolerance >= wait.startTime + wait.seconds;
         case WaitKind::Until: {
             if (!laterFrame) {
                 return false;
@@ -121,10 +118,8 @@ bool RoutineScheduler::IsReady(RoutineTask& task, Pass pass) {
             }
             return ready;
         }
-        case WaitKind::EndOfFrame:
-            return pass == Pass::EndOfFrame && wait.startPass < engine.routines.pass;
-        case WaitKind::FixedUpdate:
-            return pass == Pass::FixedStep && wait.startPass < engine.routines.pass;
+        case WaitKind::EndOfFrame: return pass == Pass::EndOfFrame && wait.startPass < engine.routines.pass;
+        case WaitKind::FixedUpdate: return pass == Pass::FixedStep && wait.startPass < engine.routines.pass;
         case WaitKind::Routine: {
             if (pass != Pass::Frame) {
                 return false;

@@ -137,9 +137,7 @@ void CompleteSceneOperations() {
 
 }  // namespace detail
 
-void SceneManager::Register(std::string name, Builder builder) {
-    detail::Engine().scenes.builders[std::move(name)] = std::move(builder);
-}
+void SceneManager::Register(std::string name, Builder builder) { detail::Engine().scenes.builders[std::move(name)] = std::move(builder); }
 
 bool SceneManager::IsRegistered(std::string_view name) {
     const auto& builders = detail::Engine().scenes.builders;
@@ -182,9 +180,8 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
         Debug::LogError("Scene to unload is invalid or not loaded.");
         return detail::FailedOperation();
     }
-    auto pendingUnloads = std::count_if(scenes.pending.begin(), scenes.pending.end(), [](const auto& operation) {
-        return operation.kind == detail::SceneOperation::Kind::Unload;
-    });
+    auto pendingUnloads = std::count_if(scenes.pending.begin(), scenes.pending.end(),
+                                        [](const auto& operation) { return operation.kind == detail::SceneOperation::Kind::Unload; });
     if (static_cast<std::ptrdiff_t>(scenes.loaded.size()) - pendingUnloads <= 1) {
         Debug::LogError("Unloading the last loaded scene '" + scene.name() + "' is not supported.");
         return detail::FailedOperation();
@@ -200,9 +197,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
     return result;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
-    return UnloadSceneAsync(GetSceneByName(name));
-}
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) { return UnloadSceneAsync(GetSceneByName(name)); }
 
 Scene SceneManager::GetActiveScene() { return Scene(detail::Engine().scenes.active); }
 

@@ -35,8 +35,7 @@ public:
 
     // An unregistered name is reported as an error and changes nothing.
     static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
-                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     // The last loaded scene and the keep-across scene cannot be unloaded; that and an invalid
     // or already unloaded scene are reported and give a failed operation.
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);

@@ -18,9 +18,7 @@ float Time::time() { return static_cast<float>(timeAsDouble()); }
 
 double Time::timeAsDouble() { return Clock().inFixedStep ? Clock().fixedTime : Clock().time; }
 
-float Time::deltaTime() {
-    return static_cast<float>(Clock().inFixedStep ? Clock().fixedDeltaTime : Clock().deltaTime);
-}
+float Time::deltaTime() { return static_cast<float>(Clock().inFixedStep ? Clock().fixedDeltaTime : Clock().deltaTime); }
 
 float Time::unscaledTime() { return static_cast<float>(Clock().unscaledTime); }
 

@@ -13,9 +13,7 @@ float DivideOrKeep(float value, float by) { return by != 0.0f ? value / by : val
 
 }  // namespace
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_; }
 
 void Transform::SetPosition(Vector3 position) {
     localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(position) : position;

@@ -49,9 +49,7 @@ public:
     Vector3 TransformPoint(Vector3 point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
     Vector3 InverseTransformPoint(Vector3 point) const { return worldToLocalMatrix().MultiplyPoint3x4(point); }
     Vector3 TransformDirection(Vector3 direction) const { return rotation() * direction; }
-    Vector3 InverseTransformDirection(Vector3 direction) const {
-        return Quaternion::Inverse(rotation()) * direction;
-    }
+    Vector3 InverseTransformDirection(Vector3 direction) const { return Quaternion::Inverse(rotation()) * direction; }
 
     // Turns the object so that its forward points at the target and its up leans toward
     // worldUp; a target at the object's own position changes nothing.

@@ -8,9 +8,7 @@ namespace torvane::platform::engine {
 
 namespace {
 
-bool EarlierThan(const Keyframe& a, const Keyframe& b) {
-    return a.time < b.time;
-}
+bool EarlierThan(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 
 float Slope(const Keyframe& from, const Keyframe& to) {
     float duration = to.time - from.time;
@@ -19,9 +17,7 @@ float Slope(const Keyframe& from, const Keyframe& to) {
 
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
-    SetKeys(std::move(keys));
-}
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : AnimationCurve(std::vector<Keyframe>(keys)) {}
 

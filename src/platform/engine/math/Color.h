@@ -78,15 +78,14 @@ struct Color {
     static constexpr Color Clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
     static constexpr Color LerpUnclamped(Color from, Color to, float t) {
-        return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-                from.a + (to.a - from.a) * t};
+        return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
     }
     static constexpr Color Lerp(Color from, Color to, float t) { return LerpUnclamped(from, to, MathHelpers::Clamp01(t)); }
 
     std::string ToString() const {
         char text[128];
-        std::snprintf(text, sizeof text, "RGBA(%.3f, %.3f, %.3f, %.3f)", static_cast<double>(r),
-                      static_cast<double>(g), static_cast<double>(b), static_cast<double>(a));
+        std::snprintf(text, sizeof text, "RGBA(%.3f, %.3f, %.3f, %.3f)", static_cast<double>(r), static_cast<double>(g),
+                      static_cast<double>(b), static_cast<double>(a));
         return text;
     }
 };
@@ -108,7 +107,6 @@ inline std::uint8_t Color32::ToByte(float channel) {
     return scaled >= 0.0f ? static_cast<std::uint8_t>(scaled) : 0;
 }
 
-inline Color32::Color32(const Color& color)
-    : r(ToByte(color.r)), g(ToByte(color.g)), b(ToByte(color.b)), a(ToByte(color.a)) {}
+inline Color32::Color32(const Color& color) : r(ToByte(color.r)), g(ToByte(color.g)), b(ToByte(color.b)), a(ToByte(color.a)) {}
 
 }  // namespace torvane::platform::engine

@@ -70,13 +70,9 @@ float MathHelpers::DeltaAngle(float current, float target) {
     return delta;
 }
 
-float MathHelpers::LerpAngle(float a, float b, float t) {
-    return a + DeltaAngle(a, b) * Clamp01(t);
-}
+float MathHelpers::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
-float MathHelpers::Repeat(float t, float length) {
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float MathHelpers::Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float MathHelpers::PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
@@ -89,8 +85,7 @@ float MathHelpers::SmoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
-float MathHelpers::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                        float deltaTime) {
+float MathHelpers::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
     smoothTime = Max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -111,8 +106,7 @@ float MathHelpers::SmoothDamp(float current, float target, float& velocity, floa
     return output;
 }
 
-float MathHelpers::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                             float deltaTime) {
+float MathHelpers::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
     return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, maxSpeed, deltaTime);
 }
 
@@ -128,16 +122,10 @@ float MathHelpers::Round(float f) {
     return std::fmod(below, 2.0f) == 0.0f ? below : below + 1.0f;
 }
 
-int MathHelpers::RoundToInt(float f) {
-    return ToIntSaturated(Round(f));
-}
+int MathHelpers::RoundToInt(float f) { return ToIntSaturated(Round(f)); }
 
-int MathHelpers::CeilToInt(float f) {
-    return ToIntSaturated(std::ceil(f));
-}
+int MathHelpers::CeilToInt(float f) { return ToIntSaturated(std::ceil(f)); }
 
-int MathHelpers::FloorToInt(float f) {
-    return ToIntSaturated(std::floor(f));
-}
+int MathHelpers::FloorToInt(float f) { return ToIntSaturated(std::floor(f)); }
 
 }  // namespace torvane::platform::engine

@@ -23,13 +23,21 @@ struct MathHelpers {
 
     // The integer forms are templates so that mixed calls such as Max(speed, 0) take the float form.
     template <std::integral T>
-    static constexpr T Abs(T value) { return value < 0 ? -value : value; }
+    static constexpr T Abs(T value) {
+        return value < 0 ? -value : value;
+    }
     template <std::integral T>
-    static constexpr T Min(T a, T b) { return a < b ? a : b; }
+    static constexpr T Min(T a, T b) {
+        return a < b ? a : b;
+    }
     template <std::integral T>
-    static constexpr T Max(T a, T b) { return a > b ? a : b; }
+    static constexpr T Max(T a, T b) {
+        return a > b ? a : b;
+    }
     template <std::integral T>
-    static constexpr T Clamp(T value, T min, T max) { return value < min ? min : (value > max ? max : value); }
+    static constexpr T Clamp(T value, T min, T max) {
+        return value < min ? min : (value > max ? max : value);
+    }
 
     static float Abs(float f) { return std::fabs(f); }
     static constexpr float Min(float a, float b) { return a < b ? a : b; }
@@ -38,17 +46,13 @@ struct MathHelpers {
     static float Min(std::initializer_list<float> values);
     static float Max(std::initializer_list<float> values);
 
-    static constexpr float Clamp(float value, float min, float max) {
-        return value < min ? min : (value > max ? max : value);
-    }
+    static constexpr float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
     static constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
     static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
     // 0 when a == b.
-    static constexpr float InverseLerp(float a, float b, float value) {
-        return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
-    }
+    static constexpr float InverseLerp(float a, float b, float value) { return a != b ? Clamp01((value - a) / (b - a)) : 0.0f; }
     static float MoveTowards(float current, float target, float maxDelta);
     static float MoveTowardsAngle(float current, float target, float maxDelta);
     // Shortest signed difference from current to target, in (-180, 180].
@@ -58,10 +62,8 @@ struct MathHelpers {
     static float PingPong(float t, float length);
     static float SmoothStep(float from, float to, float t);
     // Critically damped spring toward target; velocity is carried between calls.
-    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                            float deltaTime);
-    static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                                 float deltaTime);
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+    static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
     static float Sqrt(float f) { return std::sqrt(f); }
     static float Pow(float f, float p) { return std::pow(f, p); }

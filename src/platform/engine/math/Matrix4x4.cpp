@@ -10,10 +10,8 @@ namespace {
 
 // Column-major order, so index = row + 4 * column.
 constexpr float Matrix4x4::*kElements[16] = {
-    &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30,
-    &Matrix4x4::m01, &Matrix4x4::m11, &Matrix4x4::m21, &Matrix4x4::m31,
-    &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
-    &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33,
+    &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30, &Matrix4x4::m01, &Matrix4x4::m11, &Matrix4x4::m21, &Matrix4x4::m31,
+    &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32, &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33,
 };
 
 }  // namespace
@@ -47,9 +45,15 @@ Matrix4x4 Matrix4x4::Zero() {
 
 Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
     Matrix4x4 m = Rotate(rotation);
-    m.m00 *= scale.x; m.m10 *= scale.x; m.m20 *= scale.x;
-    m.m01 *= scale.y; m.m11 *= scale.y; m.m21 *= scale.y;
-    m.m02 *= scale.z; m.m12 *= scale.z; m.m22 *= scale.z;
+    m.m00 *= scale.x;
+    m.m10 *= scale.x;
+    m.m20 *= scale.x;
+    m.m01 *= scale.y;
+    m.m11 *= scale.y;
+    m.m21 *= scale.y;
+    m.m02 *= scale.z;
+    m.m12 *= scale.z;
+    m.m22 *= scale.z;
     m.m03 = position.x;
     m.m13 = position.y;
     m.m23 = position.z;
@@ -69,9 +73,15 @@ Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     Matrix4x4 m;
-    m.m00 = 1.0f - 2.0f * (yy + zz); m.m01 = 2.0f * (xy - wz);          m.m02 = 2.0f * (xz + wy);
-    m.m10 = 2.0f * (xy + wz);          m.m11 = 1.0f - 2.0f * (xx + zz); m.m12 = 2.0f * (yz - wx);
-    m.m20 = 2.0f * (xz - wy);          m.m21 = 2.0f * (yz + wx);          m.m22 = 1.0f - 2.0f * (xx + yy);
+    m.m00 = 1.0f - 2.0f * (yy + zz);
+    m.m01 = 2.0f * (xy - wz);
+    m.m02 = 2.0f * (xz + wy);
+    m.m10 = 2.0f * (xy + wz);
+    m.m11 = 1.0f - 2.0f * (xx + zz);
+    m.m12 = 2.0f * (yz - wx);
+    m.m20 = 2.0f * (xz - wy);
+    m.m21 = 2.0f * (yz + wx);
+    m.m22 = 1.0f - 2.0f * (xx + yy);
     return m;
 }
 
@@ -148,9 +158,7 @@ float Matrix4x4::Determinant() const {
     return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
 }
 
-Vector4 Matrix4x4::GetColumn(int index) const {
-    return {(*this)(0, index), (*this)(1, index), (*this)(2, index), (*this)(3, index)};
-}
+Vector4 Matrix4x4::GetColumn(int index) const { return {(*this)(0, index), (*this)(1, index), (*this)(2, index), (*this)(3, index)}; }
 
 void Matrix4x4::SetColumn(int index, Vector4 column) {
     for (int row = 0; row < 4; ++row) {
@@ -158,9 +166,7 @@ void Matrix4x4::SetColumn(int index, Vector4 column) {
     }
 }
 
-Vector4 Matrix4x4::GetRow(int index) const {
-    return {(*this)(index, 0), (*this)(index, 1), (*this)(index, 2), (*this)(index, 3)};
-}
+Vector4 Matrix4x4::GetRow(int index) const { return {(*this)(index, 0), (*this)(index, 1), (*this)(index, 2), (*this)(index, 3)}; }
 
 void Matrix4x4::SetRow(int index, Vector4 row) {
     for (int column = 0; column < 4; ++column) {
@@ -177,8 +183,7 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return {m00 * p.x + m01 * p.y + m02 * p.z + m03, m10 * p.x + m11 * p.y + m12 * p.z + m13,
-            m20 * p.x + m21 * p.y + m22 * p.z + m23};
+    return {m00 * p.x + m01 * p.y + m02 * p.z + m03, m10 * p.x + m11 * p.y + m12 * p.z + m13, m20 * p.x + m21 * p.y + m22 * p.z + m23};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {

@@ -150,9 +150,7 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     return Normalize({axis.x, axis.y, axis.z, 1.0f + dot});
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-    return SlerpUnclamped(a, b, MathHelpers::Clamp01(t));
-}
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, MathHelpers::Clamp01(t)); }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     float dot = Dot(a, b);
@@ -175,9 +173,7 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     return Normalize({wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w});
 }
 
-Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-    return LerpUnclamped(a, b, MathHelpers::Clamp01(t));
-}
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) { return LerpUnclamped(a, b, MathHelpers::Clamp01(t)); }
 
 Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
     if (Dot(a, b) < 0.0f) {
@@ -218,8 +214,8 @@ Quaternion Quaternion::Normalize(Quaternion q) {
 
 std::string Quaternion::ToString() const {
     char text[128];
-    std::snprintf(text, sizeof text, "(%.5f, %.5f, %.5f, %.5f)", static_cast<double>(x), static_cast<double>(y),
-                  static_cast<double>(z), static_cast<double>(w));
+    std::snprintf(text, sizeof text, "(%.5f, %.5f, %.5f, %.5f)", static_cast<double>(x), static_cast<double>(y), static_cast<double>(z),
+                  static_cast<double>(w));
     return text;
 }
 
@@ -237,8 +233,6 @@ Vector3 operator*(Quaternion q, Vector3 v) {
             2.0f * (xz - wy) * v.x + 2.0f * (yz + wx) * v.y + (1.0f - 2.0f * (xx + yy)) * v.z};
 }
 
-bool operator==(Quaternion a, Quaternion b) {
-    return Quaternion::Dot(a, b) > 1.0f - Quaternion::kEpsilon;
-}
+bool operator==(Quaternion a, Quaternion b) { return Quaternion::Dot(a, b) > 1.0f - Quaternion::kEpsilon; }
 
 }  // namespace torvane::platform::engine

@@ -45,9 +45,7 @@ struct Vector2 {
 
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return Vector2(a.x - b.x, a.y - b.y).Magnitude(); }
-    static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) {
-        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-    }
+    static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, MathHelpers::Clamp01(t)); }
     static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
         Vector2 to(target.x - current.x, target.y - current.y);
@@ -67,9 +65,7 @@ struct Vector2 {
         return std::acos(MathHelpers::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * MathHelpers::Rad2Deg;
     }
     // Positive counter-clockwise (from +x toward +y).
-    static float SignedAngle(Vector2 from, Vector2 to) {
-        return Angle(from, to) * MathHelpers::Sign(from.x * to.y - from.y * to.x);
-    }
+    static float SignedAngle(Vector2 from, Vector2 to) { return Angle(from, to) * MathHelpers::Sign(from.x * to.y - from.y * to.x); }
     static Vector2 ClampMagnitude(Vector2 vector, float maxLength) {
         float sqrLength = vector.SqrMagnitude();
         if (sqrLength > maxLength * maxLength) {
@@ -95,10 +91,26 @@ struct Vector2 {
     }
 
     constexpr Vector2 operator-() const { return {-x, -y}; }
-    constexpr Vector2& operator+=(Vector2 other) { x += other.x; y += other.y; return *this; }
-    constexpr Vector2& operator-=(Vector2 other) { x -= other.x; y -= other.y; return *this; }
-    constexpr Vector2& operator*=(float d) { x *= d; y *= d; return *this; }
-    constexpr Vector2& operator/=(float d) { x /= d; y /= d; return *this; }
+    constexpr Vector2& operator+=(Vector2 other) {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 other) {
+        x -= other.x;
+        y -= other.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(float d) {
+        x *= d;
+        y *= d;
+        return *this;
+    }
+    constexpr Vector2& operator/=(float d) {
+        x /= d;
+        y /= d;
+        return *this;
+    }
 };
 
 constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }

@@ -2,8 +2,7 @@
 
 namespace torvane::platform::engine {
 
-BroadphaseTree::Leaf BroadphaseTree::Insert(const btVector3& min, const btVector3& max, void* data, bool dynamic,
-                                            unsigned layer) {
+BroadphaseTree::Leaf BroadphaseTree::Insert(const btVector3& min, const btVector3& max, void* data, bool dynamic, unsigned layer) {
     if (!dynamic) _staticChanged = true;
     AddLayer(dynamic, layer);
     return (dynamic ? _dynamic : _static).insert(btDbvtVolume::FromMM(min, max), data);

@@ -64,8 +64,7 @@ bool Separates(const OrientedBox& a, const B& b, const btVector3& candidate) {
 }
 
 template <typename B>
-bool PenetrationOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int count, btVector3& direction,
-                       btScalar& depth) {
+bool PenetrationOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int count, btVector3& direction, btScalar& depth) {
     btScalar bestFace = Infinity;
     btVector3 faceDirection(0, 0, 0);
     btScalar bestEdge = Infinity;
@@ -97,8 +96,8 @@ bool PenetrationOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int c
 
 // Moving separating axes: the interval of t in which the projections overlap on every axis.
 template <typename B>
-bool TimeOfImpact(const OrientedBox& a, const btVector3& displacement, const B& b, const Axis* axes, int count,
-                  btScalar& enter, btVector3& normal) {
+bool TimeOfImpact(const OrientedBox& a, const btVector3& displacement, const B& b, const Axis* axes, int count, btScalar& enter,
+                  btVector3& normal) {
     enter = -Infinity;
     btScalar exit = Infinity;
     for (int i = 0; i < count; ++i) {
@@ -339,8 +338,8 @@ btVector3 ClosestPointOnTriangle(const btVector3& p, const TriangleShape& t) {
 
 }  // namespace
 
-bool RayBox(const OrientedBox& box, const btVector3& origin, const btVector3& direction, btScalar maxDistance,
-            btScalar& distance, btVector3& normal) {
+bool RayBox(const OrientedBox& box, const btVector3& origin, const btVector3& direction, btScalar maxDistance, btScalar& distance,
+            btVector3& normal) {
     const btVector3 relative = origin - box.center;
     btScalar enter = -Infinity;
     btScalar exit = Infinity;

@@ -8,8 +8,8 @@
 namespace torvane::platform::engine::narrowphase {
 
 // A segment from origin along a unit direction; an origin inside the box does not hit it.
-bool RayBox(const OrientedBox& box, const btVector3& origin, const btVector3& direction, btScalar maxDistance,
-            btScalar& distance, btVector3& normal);
+bool RayBox(const OrientedBox& box, const btVector3& origin, const btVector3& direction, btScalar maxDistance, btScalar& distance,
+            btVector3& normal);
 
 bool SphereBox(const btVector3& center, btScalar radius, const OrientedBox& box);
 bool SphereTriangle(const btVector3& center, btScalar radius, const TriangleShape& triangle);

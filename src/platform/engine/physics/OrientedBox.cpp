@@ -15,8 +15,8 @@ OrientedBox OrientedBox::From(const btVector3& center, const btQuaternion& rotat
 
 void OrientedBox::Project(const btVector3& direction, btScalar& min, btScalar& max) const {
     const btScalar c = center.dot(direction);
-    const btScalar r = half[0] * btFabs(axis[0].dot(direction)) + half[1] * btFabs(axis[1].dot(direction)) +
-                       half[2] * btFabs(axis[2].dot(direction));
+    const btScalar r =
+        half[0] * btFabs(axis[0].dot(direction)) + half[1] * btFabs(axis[1].dot(direction)) + half[2] * btFabs(axis[2].dot(direction));
     min = c - r;
     max = c + r;
 }

@@ -92,8 +92,7 @@ T& PhysicsScene::Register(std::unique_ptr<T> collider) {
     btVector3 min, max;
     result.Bounds(min, max);
     const btVector3 margin(StaticBoundsMargin, StaticBoundsMargin, StaticBoundsMargin);
-    result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(),
-                                 1u << static_cast<unsigned>(result.Layer()));
+    result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(), 1u << static_cast<unsigned>(result.Layer()));
     _colliders.push_back(std::move(collider));
     return result;
 }
@@ -111,9 +110,8 @@ MeshCollider* PhysicsScene::CreateMesh(TriangleMesh mesh) {
     if (!fault && !std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [](Vector3 v) { return IsFinite(v); })) {
         fault = "a vertex is not finite";
     }
-    if (!fault && !std::all_of(mesh.triangles.begin(), mesh.triangles.end(), [&](int index) {
-            return index >= 0 && static_cast<size_t>(index) < mesh.vertices.size();
-        })) {
+    if (!fault && !std::all_of(mesh.triangles.begin(), mesh.triangles.end(),
+                               [&](int index) { return index >= 0 && static_cast<size_t>(index) < mesh.vertices.size(); })) {
         fault = "a triangle index is out of range";
     }
     if (fault) {
@@ -154,8 +152,7 @@ void PhysicsScene::MotionChanged(Collider& collider) {
     collider.Bounds(min, max);
     const btScalar margin = collider.IsDynamic() ? DynamicBoundsMargin : StaticBoundsMargin;
     const btVector3 grown(margin, margin, margin);
-    collider._leaf = _tree.Insert(min - grown, max + grown, &collider, collider.IsDynamic(),
-                                  1u << static_cast<unsigned>(collider.Layer()));
+    collider._leaf = _tree.Insert(min - grown, max + grown, &collider, collider.IsDynamic(), 1u << static_cast<unsigned>(collider.Layer()));
 }
 
 void PhysicsScene::ColliderMoved(Collider& collider) {
@@ -175,8 +172,8 @@ bool PhysicsScene::SeesTriggers(QueryTriggerInteraction triggers) const {
     return _queriesHitTriggers;
 }
 
-int PhysicsScene::Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance,
-                          std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+int PhysicsScene::Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
+                          QueryTriggerInteraction triggers) {
     if (results.empty() || !IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) return 0;
     const Vector3 unit = direction.Normalized();
     const float length = std::min(maxDistance, MaxQueryDistance);
@@ -240,9 +237,7 @@ int PhysicsScene::OverlapSphere(Vector3 position, float radius, std::span<Collid
             overlaps = narrowphase::SphereBox(center, radius, static_cast<const BoxCollider*>(collider)->WorldBox());
         } else {
             overlaps = AnyTriangle(*static_cast<const MeshCollider*>(collider), center - extent, center + extent,
-                                   [&](const TriangleShape& triangle) {
-                                       return narrowphase::SphereTriangle(center, radius, triangle);
-                                   });
+                                   [&](const TriangleShape& triangle) { return narrowphase::SphereTriangle(center, radius, triangle); });
         }
         if (overlaps) InsertInOrder(results, count, collider);
     });
@@ -269,12 +264,11 @@ int PhysicsScene::OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Coll
     return count;
 }
 
-int PhysicsScene::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, std::span<RaycastHit> results,
-                          Quaternion orientation, float maxDistance, std::uint32_t layerMask,
-                          QueryTriggerInteraction triggers) {
+int PhysicsScene::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, std::span<RaycastHit> results, Quaternion orientation,
+                          float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers) {
     const float length2 = Quaternion::Dot(orientation, orientation);
-    if (results.empty() || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(direction) ||
-        !IsFinite(orientation) || !(length2 > 0.0f) || std::isnan(maxDistance)) {
+    if (results.empty() || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(direction) || !IsFinite(orientation) ||
+        !(length2 > 0.0f) || std::isnan(maxDistance)) {
         return 0;
     }
     const Vector3 unit = direction.Normalized();
@@ -345,8 +339,8 @@ int PhysicsScene::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction
     return count;
 }
 
-bool PhysicsScene::ComputePenetration(const Collider& a, Vector3 positionA, Quaternion rotationA, const Collider& b,
-                                      Vector3 positionB, Quaternion rotationB, Vector3& direction, float& distance) {
+bool PhysicsScene::ComputePenetration(const Collider& a, Vector3 positionA, Quaternion rotationA, const Collider& b, Vector3 positionB,
+                                      Quaternion rotationB, Vector3& direction, float& distance) {
     if (!IsFinite(positionA) || !IsFinite(rotationA) || !IsFinite(positionB) || !IsFinite(rotationB) ||
         !(Quaternion::Dot(rotationA, rotationA) > 0.0f) || !(Quaternion::Dot(rotationB, rotationB) > 0.0f)) {
         return false;
@@ -374,11 +368,9 @@ bool PhysicsScene::ComputePenetration(const Collider& a, Vector3 positionA, Quat
     // The mesh's vertices sit at its own pose; a box asked about another pose of the mesh is
     // carried into the mesh's frame instead, and the answer carried back.
     Quaternion back = Quaternion::Identity();
-    if (meshPosition.x != mesh.Position().x || meshPosition.y != mesh.Position().y ||
-        meshPosition.z != mesh.Position().z || !(meshRotation.x == mesh.Rotation().x &&
-                                                 meshRotation.y == mesh.Rotation().y &&
-                                                 meshRotation.z == mesh.Rotation().z &&
-                                                 meshRotation.w == mesh.Rotation().w)) {
+    if (meshPosition.x != mesh.Position().x || meshPosition.y != mesh.Position().y || meshPosition.z != mesh.Position().z ||
+        !(meshRotation.x == mesh.Rotation().x && meshRotation.y == mesh.Rotation().y && meshRotation.z == mesh.Rotation().z &&
+          meshRotation.w == mesh.Rotation().w)) {
         const Quaternion toActual = mesh.Rotation() * Quaternion::Inverse(meshRotation);
         boxPosition = mesh.Position() + toActual * (boxPosition - meshPosition);
         boxRotation = toActual * boxRotation;
@@ -419,9 +411,7 @@ void PhysicsScene::CollectTriggerPairs() {
 
 void PhysicsScene::Report(TriggerPhase phase, const TriggerPair& pair) {
     if (_triggerListener == nullptr) return;
-    const auto pending = [&](Collider* c) {
-        return std::find(_pendingDestroy.begin(), _pendingDestroy.end(), c) != _pendingDestroy.end();
-    };
+    const auto pending = [&](Collider* c) { return std::find(_pendingDestroy.begin(), _pendingDestroy.end(), c) != _pendingDestroy.end(); };
     if (pending(pair.trigger) || pending(pair.other)) return;
     _triggerListener->OnTrigger(phase, *pair.trigger, *pair.other);
 }

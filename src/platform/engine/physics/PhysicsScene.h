@@ -70,9 +70,8 @@ public:
                 std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    int OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
-                   Quaternion orientation = Quaternion::Identity(), std::uint32_t layerMask = AllLayers,
-                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    int OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results, Quaternion orientation = Quaternion::Identity(),
+                   std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every collider the box meets on its way; those it overlaps at the start come back with
     // distance 0, point (0, 0, 0) and normal -direction.
     int BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, std::span<RaycastHit> results,
@@ -82,8 +81,8 @@ public:
     // The two colliders placed at the given poses of their objects: false when they do not
     // penetrate; otherwise the unit direction and the distance by which `a` must move to leave
     // `b`. Box against box and box against mesh; two meshes never report a penetration.
-    static bool ComputePenetration(const Collider& a, Vector3 positionA, Quaternion rotationA, const Collider& b,
-                                   Vector3 positionB, Quaternion rotationB, Vector3& direction, float& distance);
+    static bool ComputePenetration(const Collider& a, Vector3 positionA, Quaternion rotationA, const Collider& b, Vector3 positionB,
+                                   Quaternion rotationB, Vector3& direction, float& distance);
 
     // Trigger volumes: once per physics step, each pair of a trigger collider and another
     // collider (one of the two dynamic) that overlap is reported as entering, staying, or, on
@@ -102,9 +101,7 @@ private:
         friend bool operator<(const TriggerPair& a, const TriggerPair& b) {
             return a.first != b.first ? a.first < b.first : a.second < b.second;
         }
-        friend bool operator==(const TriggerPair& a, const TriggerPair& b) {
-            return a.first == b.first && a.second == b.second;
-        }
+        friend bool operator==(const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; }
     };
 
     template <typename T>

@@ -7,8 +7,7 @@ namespace torvane::platform::engine {
 namespace {
 
 struct NearestRayHit : btTriangleRaycastCallback {
-    NearestRayHit(const btVector3& from, const btVector3& to, unsigned int flags)
-        : btTriangleRaycastCallback(from, to, flags) {}
+    NearestRayHit(const btVector3& from, const btVector3& to, unsigned int flags) : btTriangleRaycastCallback(from, to, flags) {}
 
     btScalar reportHit(const btVector3& normal, btScalar fraction, int, int triangleIndex) override {
         hit.fraction = fraction;

@@ -5,9 +5,9 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
-#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 namespace torvane::platform::engine {
 
@@ -57,8 +57,8 @@ public:
         btVector3 corners[3];
         for (int index = 0; index < end;) {
             const btQuantizedBvhNode& node = nodes[index];
-            const bool overlaps = testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, node.m_quantizedAabbMin,
-                                                                        node.m_quantizedAabbMax) != 0;
+            const bool overlaps =
+                testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax) != 0;
             const bool leaf = node.isLeafNode();
             if (leaf && overlaps) {
                 Triangle(node.getTriangleIndex(), corners);
@@ -72,8 +72,8 @@ public:
     // visit(const btVector3 triangle[3], int triangleIndex) for the triangles whose bounds the
     // box [boxMin, boxMax] (relative to the path) touches on its way from `from` to `to`.
     template <typename Visit>
-    void ForEachTriangleAlong(const btVector3& from, const btVector3& to, const btVector3& boxMin,
-                              const btVector3& boxMax, Visit&& visit) const {
+    void ForEachTriangleAlong(const btVector3& from, const btVector3& to, const btVector3& boxMin, const btVector3& boxMax,
+                              Visit&& visit) const {
         TriangleVisitor<Visit> callback{visit};
         _shape->performConvexcast(&callback, from, to, boxMin, boxMax);
     }

@@ -132,9 +132,8 @@ void EnsureLoaded(Store& store) {
 }
 
 std::string Serialise(const std::map<std::string, Value, std::less<>>& values) {
-    nlohmann::json document = {{IntSection, nlohmann::json::object()},
-                               {FloatSection, nlohmann::json::object()},
-                               {StringSection, nlohmann::json::object()}};
+    nlohmann::json document = {
+        {IntSection, nlohmann::json::object()}, {FloatSection, nlohmann::json::object()}, {StringSection, nlohmann::json::object()}};
     for (const auto& [key, value] : values) {
         if (auto* integer = std::get_if<int>(&value)) {
             document[IntSection][key] = *integer;

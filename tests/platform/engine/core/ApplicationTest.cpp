@@ -44,8 +44,7 @@ TEST_F(ApplicationTest, QuitAtTheEndOfTheFrameDestroysEverythingAndStopsTheLoop)
     calls.clear();
 
     MainLoop::RunFrame(0.02);
-    EXPECT_EQ(calls, (Calls{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate", "A.Quit", "A.OnDisable",
-                            "A.OnDestroy"}));
+    EXPECT_EQ(calls, (Calls{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate", "A.Quit", "A.OnDisable", "A.OnDestroy"}));
     EXPECT_FALSE(Application::isPlaying());
     MainLoop::RunFrame(0.02);
     EXPECT_EQ(Time::frameCount(), 1);

@@ -65,8 +65,7 @@ TEST_F(EntityTest, AwakensOnActivationAndStartsOnlyEnabledComponents) {
     calls.clear();
     second->SetEnabled(true);
     EXPECT_EQ(calls, (Calls{"B.OnEnable"}));
-    EXPECT_EQ(Frame(), (Calls{"B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate",
-                              "B.LateUpdate"}));
+    EXPECT_EQ(Frame(), (Calls{"B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
     EXPECT_TRUE(first->isActiveAndEnabled());
 }
 
@@ -130,8 +129,7 @@ TEST_F(EntityTest, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
 
     Calls frame = Frame();
     EXPECT_TRUE(aliveInLateUpdate);
-    EXPECT_EQ(frame, (Calls{"Child.Start", "Child.FixedUpdate", "Child.Update", "Child.LateUpdate", "Child.OnDisable",
-                            "Child.OnDestroy"}));
+    EXPECT_EQ(frame, (Calls{"Child.Start", "Child.FixedUpdate", "Child.Update", "Child.LateUpdate", "Child.OnDisable", "Child.OnDestroy"}));
     EXPECT_FALSE(objectRef);
     EXPECT_FALSE(childRef);
     EXPECT_TRUE(objectRef == nullptr);

@@ -25,9 +25,8 @@ TEST(Event, ChangesDuringARaiseFollowTheRaiseRules) {
         {"removes itself", [](auto& event, auto& ids, auto&) { event.Unsubscribe(ids[0]); }, "abc", "bc"},
         {"adds d", [](auto& event, auto&, auto& calls) { event.Subscribe([&calls] { calls += 'd'; }); }, "abc", "abcd"},
         {"clears", [](auto& event, auto&, auto&) { event.Clear(); }, "a", ""},
-        {"adds d and removes it", [](auto& event, auto&, auto& calls) {
-             event.Unsubscribe(event.Subscribe([&calls] { calls += 'd'; }));
-         }, "abc", "abc"},
+        {"adds d and removes it", [](auto& event, auto&, auto& calls) { event.Unsubscribe(event.Subscribe([&calls] { calls += 'd'; })); },
+         "abc", "abc"},
     };
     for (const auto& test : cases) {
         Event<> event;

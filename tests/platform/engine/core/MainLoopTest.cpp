@@ -121,8 +121,7 @@ TEST_F(MainLoopTest, HooksRunAtTheirPlaceInTheFrame) {
     MainLoop::physicsStep().Subscribe([&] { order.push_back("physicsStep"); });
     MainLoop::render().Subscribe([&] { order.push_back("render"); });
     MainLoop::RunFrame(0.02);
-    EXPECT_EQ(order, (std::vector<std::string>{"earlyUpdate", "FixedUpdate", "physicsStep", "Update", "LateUpdate",
-                                               "render"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"earlyUpdate", "FixedUpdate", "physicsStep", "Update", "LateUpdate", "render"}));
 }
 
 TEST_F(MainLoopTest, RunGoesOnUntilTheApplicationQuits) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/engine/core/ComponentRegistry.h"
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/ObjectTemplate.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FreshWorld.h"
 #include "support/LogCapture.h"
@@ -33,10 +33,10 @@ struct TemplateCar : ScriptBehaviour {
 class ObjectTemplateTest : public torvane::testing::FreshWorld {
 protected:
     static void SetUpTestSuite() {
-        ComponentRegistry::Register<TemplateWheel>(
-            "TemplateWheel", [](TemplateWheel& wheel, const nlohmann::json& fields, const TemplateContext&) {
-                wheel.radius = fields.value("radius", 0.0f);
-            });
+        ComponentRegistry::Register<TemplateWheel>("TemplateWheel",
+                                                   [](TemplateWheel& wheel, const nlohmann::json& fields, const TemplateContext&) {
+                                                       wheel.radius = fields.value("radius", 0.0f);
+                                                   });
         ComponentRegistry::Register<TemplateCar>(
             "TemplateCar", [](TemplateCar& car, const nlohmann::json& fields, const TemplateContext& context) {
                 car.topSpeed = fields.at("topSpeed").get<float>();
@@ -98,10 +98,8 @@ TEST_F(ObjectTemplateTest, RejectsMisshapenTemplatesNamingThePlace) {
         {R"({"layer": 32})", "root: \"layer\" must be an integer from 0 to 31"},
         {R"({"name": 7})", "root: \"name\" must be a string"},
         {R"({"transform": {"position": [1, 2]}})", "root: \"transform\".\"position\" must be three finite numbers"},
-        {R"({"children": [{}, {"components": [{"fields": {}}]}]})",
-         "root.children[1].components[0]: \"type\" must be a non-empty string"},
-        {R"({"components": [{"type": "TemplateCar", "fields": []}]})",
-         "root.components[0]: \"fields\" must be an object"},
+        {R"({"children": [{}, {"components": [{"fields": {}}]}]})", "root.children[1].components[0]: \"type\" must be a non-empty string"},
+        {R"({"components": [{"type": "TemplateCar", "fields": []}]})", "root.components[0]: \"fields\" must be an object"},
         {R"({"children": {}})", "root: \"children\" must be an array"},
         {R"({"name": )", "malformed JSON"},
     };

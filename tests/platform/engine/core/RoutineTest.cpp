@@ -78,17 +78,12 @@ TEST_F(RoutineTest, EachWaitResumesAtItsPlaceInTheFrame) {
     host->StartRoutine(Waits(host));
     Frames(10);
     EXPECT_EQ(events, (Events{
-                          "begin@0",
-                          "FixedUpdate@1", "Update@1", "next frame@1", "LateUpdate@1",
-                          "FixedUpdate@2", "Update@2", "LateUpdate@2",
-                          "FixedUpdate@3", "Update@3", "two frames@3", "LateUpdate@3",
-                          "FixedUpdate@4", "fixed update@4", "Update@4", "LateUpdate@4", "end of frame@4",
-                          "FixedUpdate@5", "Update@5", "LateUpdate@5",
-                          "FixedUpdate@6", "Update@6", "LateUpdate@6",
-                          "FixedUpdate@7", "Update@7", "LateUpdate@7",
-                          "FixedUpdate@8", "Update@8", "LateUpdate@8",
-                          "FixedUpdate@9", "Update@9", "0.1 s@9", "LateUpdate@9",
-                          "FixedUpdate@10", "Update@10", "LateUpdate@10",
+                          "begin@0",       "FixedUpdate@1",  "Update@1",      "next frame@1",   "LateUpdate@1",   "FixedUpdate@2",
+                          "Update@2",      "LateUpdate@2",   "FixedUpdate@3", "Update@3",       "two frames@3",   "LateUpdate@3",
+                          "FixedUpdate@4", "fixed update@4", "Update@4",      "LateUpdate@4",   "end of frame@4", "FixedUpdate@5",
+                          "Update@5",      "LateUpdate@5",   "FixedUpdate@6", "Update@6",       "LateUpdate@6",   "FixedUpdate@7",
+                          "Update@7",      "LateUpdate@7",   "FixedUpdate@8", "Update@8",       "LateUpdate@8",   "FixedUpdate@9",
+                          "Update@9",      "0.1 s@9",        "LateUpdate@9",  "FixedUpdate@10", "Update@10",      "LateUpdate@10",
                       }));
 }
 
@@ -135,13 +130,11 @@ Routine Sequence(Host* host) {
 TEST_F(RoutineTest, NestedRoutinesRunInsideTheirParentAndStartedOnesCanBeAwaited) {
     host->StartRoutine(Sequence(host));
     Frames(6);
-    EXPECT_EQ(events, (Events{"before@0", "blink@0",
-                              "FixedUpdate@1", "Update@1", "blink@1", "LateUpdate@1",
-                              "FixedUpdate@2", "Update@2", "after nested@2", "blink@2", "LateUpdate@2",
-                              "FixedUpdate@3", "Update@3", "blink@3", "LateUpdate@3",
-                              "FixedUpdate@4", "Update@4", "blink@4", "LateUpdate@4",
-                              "FixedUpdate@5", "Update@5", "after awaited@5", "LateUpdate@5",
-                              "FixedUpdate@6", "Update@6", "LateUpdate@6"}));
+    EXPECT_EQ(events, (Events{"before@0",      "blink@0",       "FixedUpdate@1",  "Update@1",        "blink@1",      "LateUpdate@1",
+                              "FixedUpdate@2", "Update@2",      "after nested@2", "blink@2",         "LateUpdate@2", "FixedUpdate@3",
+                              "Update@3",      "blink@3",       "LateUpdate@3",   "FixedUpdate@4",   "Update@4",     "blink@4",
+                              "LateUpdate@4",  "FixedUpdate@5", "Update@5",       "after awaited@5", "LateUpdate@5", "FixedUpdate@6",
+                              "Update@6",      "LateUpdate@6"}));
 }
 
 Routine Forever(bool* destroyed, int* resumes) {

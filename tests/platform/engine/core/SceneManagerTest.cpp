@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "support/FreshWorld.h"
 #include "support/LifecycleRecorder.h"
 #include "support/LogCapture.h"
@@ -59,8 +59,7 @@ TEST_F(SceneManagerTest, SingleLoadReplacesTheScenesButKeepsObjectsKeptAcrossLoa
 
     SceneManager::LoadScene("Garage");
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Untitled");
-    EXPECT_EQ(Frame(), (Calls{"built Garage", "Garage.Awake", "Garage.OnEnable", "unloaded Untitled",
-                              "loaded Garage single"}));
+    EXPECT_EQ(Frame(), (Calls{"built Garage", "Garage.Awake", "Garage.OnEnable", "unloaded Untitled", "loaded Garage single"}));
     EXPECT_FALSE(looseRef);
     Scene garage = SceneManager::GetActiveScene();
     EXPECT_EQ(garage.name(), "Garage");
@@ -68,9 +67,8 @@ TEST_F(SceneManagerTest, SingleLoadReplacesTheScenesButKeepsObjectsKeptAcrossLoa
 
     SceneManager::LoadScene("Track");
     Calls frame = Frame();
-    EXPECT_EQ(frame, (Calls{"Garage.Start", "Garage.FixedUpdate", "Garage.Update", "Garage.LateUpdate",
-                            "Garage.OnDisable", "Garage.OnDestroy", "built Track", "Track.Awake", "Track.OnEnable",
-                            "unloaded Garage", "loaded Track single"}));
+    EXPECT_EQ(frame, (Calls{"Garage.Start", "Garage.FixedUpdate", "Garage.Update", "Garage.LateUpdate", "Garage.OnDisable",
+                            "Garage.OnDestroy", "built Track", "Track.Awake", "Track.OnEnable", "unloaded Garage", "loaded Track single"}));
     EXPECT_FALSE(garage.isLoaded());
     EXPECT_EQ(SceneManager::sceneCount(), 1);
     EXPECT_TRUE(kept->IsAlive());
@@ -81,8 +79,8 @@ TEST_F(SceneManagerTest, AdditiveLoadsAddScenesThatUnloadOnTheirOwn) {
     SceneManager::LoadScene("Track");
     Frame();
     SceneManager::LoadScene("Hud", LoadSceneMode::Additive);
-    EXPECT_EQ(Frame(), (Calls{"Track.Start", "Track.FixedUpdate", "Track.Update", "Track.LateUpdate", "built Hud",
-                              "Hud.Awake", "Hud.OnEnable", "loaded Hud additive"}));
+    EXPECT_EQ(Frame(), (Calls{"Track.Start", "Track.FixedUpdate", "Track.Update", "Track.LateUpdate", "built Hud", "Hud.Awake",
+                              "Hud.OnEnable", "loaded Hud additive"}));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Track");
     EXPECT_EQ(SceneManager::sceneCount(), 2);
     EXPECT_EQ(SceneManager::GetSceneAt(1).name(), "Hud");

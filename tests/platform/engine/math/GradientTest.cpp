@@ -10,8 +10,7 @@ namespace {
 class WarningGradient : public ::testing::Test {
 protected:
     void SetUp() override {
-        gradient.SetKeys({{Color::Red(), 0.5f}, {Color::Green(), 0.0f}, {Color::Yellow(), 0.05f}},
-                         {{1.0f, 0.0f}, {0.0f, 1.0f}});
+        gradient.SetKeys({{Color::Red(), 0.5f}, {Color::Green(), 0.0f}, {Color::Yellow(), 0.05f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
     }
 
     Gradient gradient;

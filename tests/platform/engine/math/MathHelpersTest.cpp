@@ -49,8 +49,8 @@ TEST(MathHelpers, RoundsHalvesToEven) {
         float value;
         int expected;
     };
-    const Case cases[] = {{2.5f, 2},   {3.5f, 4},  {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0},         {1.5f, 2},
-                          {-0.5f, 0},  {2.4f, 2},  {2.6f, 3},   {-2.6f, -3}, {0.49999997f, 0},  {7.0f, 7}};
+    const Case cases[] = {{2.5f, 2},  {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0},        {1.5f, 2},
+                          {-0.5f, 0}, {2.4f, 2}, {2.6f, 3},   {-2.6f, -3}, {0.49999997f, 0}, {7.0f, 7}};
     for (const Case& c : cases) {
         EXPECT_EQ(MathHelpers::RoundToInt(c.value), c.expected) << c.value;
         EXPECT_EQ(MathHelpers::Round(c.value), static_cast<float>(c.expected)) << c.value;
@@ -70,8 +70,7 @@ TEST(MathHelpers, AnglesWrapTheShortWayRound) {
     struct Case {
         float current, target, delta;
     };
-    const Case cases[] = {{10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {0, -180, 180},
-                          {0, 190, -170}, {-720, 30, 30}, {45, 45, 0}};
+    const Case cases[] = {{10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {0, -180, 180}, {0, 190, -170}, {-720, 30, 30}, {45, 45, 0}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(MathHelpers::DeltaAngle(c.current, c.target), c.delta) << c.current << " -> " << c.target;
     }

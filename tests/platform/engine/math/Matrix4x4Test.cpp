@@ -14,8 +14,8 @@ TEST(Matrix4x4, TrsScalesThenRotatesThenTranslates) {
     EXPECT_EQ(m.MultiplyPoint(Vector3(1, 0, 0)), Vector3(1, 2, 1));
     EXPECT_EQ(m.MultiplyPoint3x4(Vector3(1, 0, 0)), Vector3(1, 2, 1));
     EXPECT_EQ(m.MultiplyVector(Vector3(1, 0, 0)), Vector3(0, 0, -2));
-    EXPECT_EQ(m, Matrix4x4::Translate(Vector3(1, 2, 3)) * Matrix4x4::Rotate(Quaternion::Euler(0, 90, 0)) *
-                     Matrix4x4::Scale(Vector3(2, 2, 2)));
+    EXPECT_EQ(m,
+              Matrix4x4::Translate(Vector3(1, 2, 3)) * Matrix4x4::Rotate(Quaternion::Euler(0, 90, 0)) * Matrix4x4::Scale(Vector3(2, 2, 2)));
 }
 
 TEST(Matrix4x4, TranslationLivesInTheFourthColumn) {

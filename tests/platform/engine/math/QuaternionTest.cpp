@@ -7,8 +7,7 @@ namespace torvane::platform::engine {
 namespace {
 
 void ExpectSameRotation(Quaternion actual, Quaternion expected) {
-    EXPECT_LT(Quaternion::Angle(actual, expected), 0.01f)
-        << "actual " << actual.ToString() << " expected " << expected.ToString();
+    EXPECT_LT(Quaternion::Angle(actual, expected), 0.01f) << "actual " << actual.ToString() << " expected " << expected.ToString();
 }
 
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
@@ -39,8 +38,7 @@ TEST(Quaternion, EulerTurnsAboutZThenXThenY) {
         EXPECT_EQ(Quaternion::Euler(c.euler) * c.vector, c.expected) << c.euler.ToString();
     }
     const Vector3 e(20, -130, 75);
-    ExpectSameRotation(Quaternion::Euler(e), Quaternion::AngleAxis(e.y, Vector3::Up()) *
-                                                 Quaternion::AngleAxis(e.x, Vector3::Right()) *
+    ExpectSameRotation(Quaternion::Euler(e), Quaternion::AngleAxis(e.y, Vector3::Up()) * Quaternion::AngleAxis(e.x, Vector3::Right()) *
                                                  Quaternion::AngleAxis(e.z, Vector3::Forward()));
 }
 
@@ -49,9 +47,8 @@ TEST(Quaternion, EulerAnglesReadBackBetweenZeroAndThreeSixty) {
         Vector3 euler, readBack;
     };
     const Case cases[] = {
-        {{-5, 0, 0}, {355, 0, 0}},     {{10, -30, 45}, {10, 330, 45}}, {{0, 370, 0}, {0, 10, 0}},
-        {{0, 0, -90}, {0, 0, 270}},    {{0, 0, 0}, {0, 0, 0}},         {{30, 200, 100}, {30, 200, 100}},
-        {{-89, 0, 0}, {271, 0, 0}},    {{0, -0.0001f, 0}, {0, 359.9999f, 0}},
+        {{-5, 0, 0}, {355, 0, 0}}, {{10, -30, 45}, {10, 330, 45}},   {{0, 370, 0}, {0, 10, 0}},  {{0, 0, -90}, {0, 0, 270}},
+        {{0, 0, 0}, {0, 0, 0}},    {{30, 200, 100}, {30, 200, 100}}, {{-89, 0, 0}, {271, 0, 0}}, {{0, -0.0001f, 0}, {0, 359.9999f, 0}},
     };
     for (const Case& c : cases) {
         ExpectNear(Quaternion::Euler(c.euler).EulerAngles(), c.readBack, 0.01f);
@@ -104,8 +101,8 @@ TEST(Quaternion, FromToRotationMapsOneDirectionOntoTheOther) {
     struct Case {
         Vector3 from, to;
     };
-    const Case cases[] = {{{1, 0, 0}, {0, 0, 1}}, {{0, 2, 0}, {0, -3, 0}}, {{1, 0, 0}, {-1, 0, 0}},
-                          {{1, 1, 0}, {1, 1, 0}}, {{1, 2, 3}, {-4, 0.5f, 2}}};
+    const Case cases[] = {
+        {{1, 0, 0}, {0, 0, 1}}, {{0, 2, 0}, {0, -3, 0}}, {{1, 0, 0}, {-1, 0, 0}}, {{1, 1, 0}, {1, 1, 0}}, {{1, 2, 3}, {-4, 0.5f, 2}}};
     for (const Case& c : cases) {
         EXPECT_EQ(Quaternion::FromToRotation(c.from, c.to) * c.from.Normalized(), c.to.Normalized())
             << c.from.ToString() << " -> " << c.to.ToString();

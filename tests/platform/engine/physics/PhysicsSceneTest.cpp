@@ -258,19 +258,19 @@ TEST_F(PhysicsSceneTest, PenetrationBetweenBoxesIsTheShortestSeparatingMove) {
     BoxCollider& b = Box(Vector3::Zero(), {2, 2, 2});
     Vector3 direction;
     float distance = 0.0f;
-    ASSERT_TRUE(PhysicsScene::ComputePenetration(a, {0.3f, 1.7f, 0.1f}, Quaternion::Identity(), b, Vector3::Zero(),
-                                                 Quaternion::Identity(), direction, distance));
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(a, {0.3f, 1.7f, 0.1f}, Quaternion::Identity(), b, Vector3::Zero(), Quaternion::Identity(),
+                                                 direction, distance));
     ExpectNear(direction, Vector3::Up());
     EXPECT_NEAR(distance, 0.3f, Tolerance);
-    ASSERT_TRUE(PhysicsScene::ComputePenetration(b, Vector3::Zero(), Quaternion::Identity(), a, {0.3f, 1.7f, 0.1f},
-                                                 Quaternion::Identity(), direction, distance));
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(b, Vector3::Zero(), Quaternion::Identity(), a, {0.3f, 1.7f, 0.1f}, Quaternion::Identity(),
+                                                 direction, distance));
     ExpectNear(direction, Vector3::Down());
-    EXPECT_FALSE(PhysicsScene::ComputePenetration(a, {0, 2, 0}, Quaternion::Identity(), b, Vector3::Zero(),
-                                                  Quaternion::Identity(), direction, distance))
+    EXPECT_FALSE(PhysicsScene::ComputePenetration(a, {0, 2, 0}, Quaternion::Identity(), b, Vector3::Zero(), Quaternion::Identity(),
+                                                  direction, distance))
         << "touching is not penetrating";
     // A corner pushed into a face.
-    ASSERT_TRUE(PhysicsScene::ComputePenetration(a, {2.3f, 0, 0}, Quaternion::Euler(0, 45, 0), b, Vector3::Zero(),
-                                                 Quaternion::Identity(), direction, distance));
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(a, {2.3f, 0, 0}, Quaternion::Euler(0, 45, 0), b, Vector3::Zero(), Quaternion::Identity(),
+                                                 direction, distance));
     ExpectNear(direction, Vector3::Right(), 1e-4f);
     EXPECT_NEAR(distance, std::sqrt(2.0f) + 1.0f - 2.3f, 1e-4f);
 }
@@ -293,8 +293,8 @@ TEST_F(PhysicsSceneTest, BoxSinkingIntoTheRoadIsPushedOutByItsDepth) {
                                                   Quaternion::Identity(), direction, distance));
     // The road asked about at another pose: raised by 1 m, the same box sinks 1.02 m... from below
     // the nearer way out is down.
-    ASSERT_TRUE(PhysicsScene::ComputePenetration(car, {1, 0.68f, 2}, Quaternion::Identity(), *road, {0, 1, 0},
-                                                 Quaternion::Identity(), direction, distance));
+    ASSERT_TRUE(PhysicsScene::ComputePenetration(car, {1, 0.68f, 2}, Quaternion::Identity(), *road, {0, 1, 0}, Quaternion::Identity(),
+                                                 direction, distance));
     ExpectNear(direction, Vector3::Up());
     EXPECT_NEAR(distance, 0.02f, 1e-5f);
 }

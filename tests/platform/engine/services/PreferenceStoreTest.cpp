@@ -150,14 +150,10 @@ TEST_F(PreferenceStoreTest, TwoProcessesSavingAtOnceEachWriteAWholeFile) {
 
 TEST_F(PreferenceStoreTest, DamagedFileReadsEmptyIsReportedOnceAndKeptUntilTheNextSave) {
     const std::vector<std::string> damaged = {
-        "{\"int\": {\"A\": 1",
-        "[1, 2, 3]",
-        R"({"int": {"A": 1.5}})",
-        R"({"int": {"A": 99999999999}})",
-        R"({"float": {"A": "fast"}})",
-        R"({"string": {"A": 3}})",
-        R"({"colour": {"A": 3}})",
-        std::string("\x00\x01garbage", 9),
+        "{\"int\": {\"A\": 1",         "[1, 2, 3]",
+        R"({"int": {"A": 1.5}})",      R"({"int": {"A": 99999999999}})",
+        R"({"float": {"A": "fast"}})", R"({"string": {"A": 3}})",
+        R"({"colour": {"A": 3}})",     std::string("\x00\x01garbage", 9),
     };
     for (const auto& content : damaged) {
         SCOPED_TRACE(content);
