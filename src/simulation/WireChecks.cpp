@@ -1,7 +1,7 @@
 #include "simulation/WireChecks.h"
 
+#include "foundation/core/CompositeFormat.h"
 #include "foundation/core/Exceptions.h"
-#include "foundation/text/CompositeFormat.h"
 
 namespace torvane::WireChecks {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "config/TextHash.h"
-#include "foundation/text/CompositeFormat.h"
+#include "foundation/core/CompositeFormat.h"
 #include "platform/engine/services/PreferenceStore.h"
 
 namespace torvane {

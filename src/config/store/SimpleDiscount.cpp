@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/text/CompositeFormat.h"
+#include "foundation/core/CompositeFormat.h"
 
 namespace torvane::Store {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/text/CompositeFormat.h"
+#include "foundation/core/CompositeFormat.h"
 #include "platform/engine/Debug.h"
 
 namespace torvane {

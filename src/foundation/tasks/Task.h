@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "foundation/time/TimeSpan.h"
+#include "foundation/core/TimeSpan.h"
 
 namespace torvane {
 

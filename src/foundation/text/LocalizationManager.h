@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/text/CompositeFormat.h"
+#include "foundation/core/CompositeFormat.h"
 #include "foundation/text/ILocalizedTextSink.h"
 #include "foundation/text/LocalizationLanguage.h"
 

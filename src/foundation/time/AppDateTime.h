@@ -5,12 +5,12 @@
 #include <optional>
 #include <string_view>
 
+#include "foundation/core/TimeSpan.h"
 #include "foundation/time/DateChangedDetector.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/DeviceClock.h"
 #include "foundation/time/HTTPClock.h"
 #include "foundation/time/NtpClock.h"
-#include "foundation/time/TimeSpan.h"
 
 namespace Oxbel {
 

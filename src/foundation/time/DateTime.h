@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/time/TimeSpan.h"
+#include "foundation/core/TimeSpan.h"
 
 namespace torvane {
 

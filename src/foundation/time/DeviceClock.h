@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/core/TimeSpan.h"
 #include "foundation/time/DateTime.h"
-#include "foundation/time/TimeSpan.h"
 
 namespace torvane {
 

@@ -7,8 +7,8 @@
 #include <charconv>
 #include <mutex>
 
+#include "foundation/core/CompositeFormat.h"
 #include "foundation/core/Logger.h"
-#include "foundation/text/CompositeFormat.h"
 #include "foundation/time/DateTimeExtensions.h"
 
 namespace Oxbel::Core::Ntp {

@@ -6,7 +6,7 @@
 
 #include "config/chests/ChestData.h"
 #include "config/tours/TrackData.h"
-#include "foundation/core/Utils.h"
+#include "foundation/text/Utils.h"
 
 namespace torvane {
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "foundation/core/Utils.h"
+#include "foundation/text/Utils.h"
 #include "platform/engine/physics/RaycastHit.h"
 
 namespace torvane {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/core/TimeSpan.h"
 #include "foundation/time/DateTime.h"
 #include "foundation/time/DateTimeExtensions.h"
-#include "foundation/time/TimeSpan.h"
 
 namespace torvane {
 namespace {

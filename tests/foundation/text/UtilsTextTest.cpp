@@ -4,9 +4,9 @@
 #include <string>
 
 #include "foundation/core/Exceptions.h"
-#include "foundation/core/Utils.h"
 #include "foundation/text/LocalizationManager.h"
 #include "foundation/text/StringFormatter.h"
+#include "foundation/text/Utils.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FoundationSandbox.h"
 

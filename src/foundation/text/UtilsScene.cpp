@@ -1,7 +1,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "foundation/core/Utils.h"
+#include "foundation/text/Utils.h"
 
 namespace torvane {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/TimeSpan.h"
 #include "foundation/core/TypeName.h"
-#include "foundation/time/TimeSpan.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/RaycastHit.h"

@@ -1,4 +1,4 @@
-#include "foundation/time/TimeSpan.h"
+#include "foundation/core/TimeSpan.h"
 
 #include <cctype>
 #include <charconv>

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "foundation/core/Exceptions.h"
-#include "foundation/core/Utils.h"
 #include "foundation/text/LocalizationManager.h"
+#include "foundation/text/Utils.h"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/core/Utils.h"
+#include "foundation/text/Utils.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "support/FreshWorld.h"
 
