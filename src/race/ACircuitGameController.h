@@ -24,7 +24,7 @@ namespace torvane {
 class ACarInputHandler;
 class ArcadeCarInputHandler;
 class CarLogicCache;
-class CarTemplate;
+struct CarTemplate;
 class IAssistPreferences;
 class TrackController;
 

@@ -16,7 +16,7 @@
 namespace torvane {
 
 class CarData;
-class CarTemplate;
+struct CarTemplate;
 class ICar;
 class TrackController;
 

@@ -337,7 +337,10 @@ template <typename Map, typename K, typename V>
 void ReadMap(const Json& json, Map& out) {
     if (json.is_null()) return;
     if (!json.is_object()) TypeMismatch("an object", json);
-    for (const auto& [name, element] : json.items()) {
+    // Named copies of the item: clang before 16 cannot capture structured bindings.
+    for (const auto& item : json.items()) {
+        const std::string& name = item.key();
+        const Json& element = item.value();
         json_detail::Within(name, [&] {
             K key = JsonKeyCodec<K>::Read(name);
             V value{};
@@ -368,7 +371,9 @@ struct JsonCodec<std::map<K, V>> {
         out.clear();
         if (json.is_null()) return;
         if (!json.is_object()) json_detail::TypeMismatch("an object", json);
-        for (const auto& [name, element] : json.items()) {
+        for (const auto& item : json.items()) {
+            const std::string& name = item.key();
+            const Json& element = item.value();
             json_detail::Within(name, [&] {
                 K key = JsonKeyCodec<K>::Read(name);
                 V value{};
