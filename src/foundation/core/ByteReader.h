@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/core/INetworkReader.h"
 
@@ -15,6 +16,8 @@ namespace torvane {
 class ByteReader final : public INetworkReader {
 public:
     explicit ByteReader(std::span<const uint8_t> data) : _data(data) {}
+    // The reader only views its bytes: a temporary buffer would be gone before the first read.
+    explicit ByteReader(std::vector<uint8_t>&&) = delete;
 
     uint32_t ReadUInt32() override;
     int32_t ReadInt32() override;
