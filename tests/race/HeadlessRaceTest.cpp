@@ -80,8 +80,8 @@ TEST(HeadlessRaceTest, TakesATrackByIdOrNameAndListsTheShippedOnesForAnUnknownOn
     for (const char* unknown : {"harbour", "00000000-0000-0000-0000-000000000009"}) {
         EXPECT_EQ(RunHeadless({"--headless", "--race", "versus", "--track", unknown}, out, err), 2) << unknown;
         EXPECT_EQ(err.rfind("torvane: no track \"" + std::string(unknown) + "\"; the shipped tracks are:\n", 0), 0u) << err;
-        EXPECT_NE(err.find("  Harbour Loop  9f071e31-799b-5336-aa79-b7cd55f01fba\n"), std::string::npos) << err;
-        EXPECT_NE(err.find("  Training Ground  be40e325-7549-52dd-b6fb-c6ac5831507d\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("  Harbour Loop       9f071e31-799b-5336-aa79-b7cd55f01fba\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("  Training Ground    be40e325-7549-52dd-b6fb-c6ac5831507d\n"), std::string::npos) << err;
     }
 }
 

@@ -359,8 +359,14 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         track = FindHeadlessTrack(*config, *options.track);
         if (!track) {
             err << "torvane: no track \"" << *options.track << "\"; the shipped tracks are:\n";
-            for (const auto& shipped : HeadlessTracks(*config))
-                err << "  " << shipped->TrackTitle() << "  " << shipped->Id().ToString() << "\n";
+            const auto shippedTracks = HeadlessTracks(*config);
+            std::size_t width = 0;
+            for (const auto& shipped : shippedTracks) width = std::max(width, shipped->TrackTitle().size());
+            for (const auto& shipped : shippedTracks) {
+                std::string title = shipped->TrackTitle();
+                title.resize(width, ' ');
+                err << "  " << title << "  " << shipped->Id().ToString() << "\n";
+            }
             return 2;
         }
     }
