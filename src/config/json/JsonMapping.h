@@ -333,8 +333,9 @@ struct JsonKeyCodec<T> {
 
 namespace json_detail {
 
-template <typename Map, typename K, typename V>
-void ReadMap(const Json& json, Map& out) {
+// Reads every member of an object as a key and a value and hands them to insert.
+template <typename K, typename V, typename Insert>
+void ReadMap(const Json& json, Insert insert) {
     if (json.is_null()) return;
     if (!json.is_object()) TypeMismatch("an object", json);
     // Named copies of the item: clang before 16 cannot capture structured bindings.
@@ -345,7 +346,7 @@ void ReadMap(const Json& json, Map& out) {
             K key = JsonKeyCodec<K>::Read(name);
             V value{};
             ReadJsonValue(element, value);
-            out.Set(std::move(key), std::move(value));
+            insert(std::move(key), std::move(value));
         });
     }
 }
@@ -356,7 +357,7 @@ template <typename K, typename V>
 struct JsonCodec<OrderedMap<K, V>> {
     static void Read(const Json& json, OrderedMap<K, V>& out) {
         out.Clear();
-        json_detail::ReadMap<OrderedMap<K, V>, K, V>(json, out);
+        json_detail::ReadMap<K, V>(json, [&](K key, V value) { out.Set(std::move(key), std::move(value)); });
     }
     static Json Write(const OrderedMap<K, V>& map) {
         Json object = Json::object();
@@ -369,18 +370,7 @@ template <typename K, typename V>
 struct JsonCodec<std::map<K, V>> {
     static void Read(const Json& json, std::map<K, V>& out) {
         out.clear();
-        if (json.is_null()) return;
-        if (!json.is_object()) json_detail::TypeMismatch("an object", json);
-        for (const auto& item : json.items()) {
-            const std::string& name = item.key();
-            const Json& element = item.value();
-            json_detail::Within(name, [&] {
-                K key = JsonKeyCodec<K>::Read(name);
-                V value{};
-                ReadJsonValue(element, value);
-                out.insert_or_assign(std::move(key), std::move(value));
-            });
-        }
+        json_detail::ReadMap<K, V>(json, [&](K key, V value) { out.insert_or_assign(std::move(key), std::move(value)); });
     }
     static Json Write(const std::map<K, V>& map) {
         Json object = Json::object();
