@@ -37,6 +37,18 @@ public:
         std::lock_guard lock(_mutex);
         return std::any_of(_lines.begin(), _lines.end(), [&](const auto& line) { return line.second.find(part) != std::string::npos; });
     }
+    bool HasLine(platform::engine::LogType type, std::string_view text) const {
+        const auto lines = Lines(type);
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    // Every line, the plain ones first, then the warnings, then the errors.
+    std::string Everything() const {
+        std::string all;
+        for (const auto type : {platform::engine::LogType::Log, platform::engine::LogType::Warning, platform::engine::LogType::Error}) {
+            for (const auto& line : Lines(type)) all += line + "\n";
+        }
+        return all;
+    }
     void Clear() {
         std::lock_guard lock(_mutex);
         _lines.clear();

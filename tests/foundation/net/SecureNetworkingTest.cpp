@@ -36,19 +36,6 @@ using torvane::testing::TempFolder;
 using torvane::testing::TestCertificate;
 using torvane::testing::TestHttpsServer;
 
-bool HasLine(const LogCapture& log, LogType type, const std::string& text) {
-    const auto lines = log.Lines(type);
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-
-std::string Everything(const LogCapture& log) {
-    std::string all;
-    for (const auto type : {LogType::Log, LogType::Warning, LogType::Error}) {
-        for (const auto& line : log.Lines(type)) all += line + "\n";
-    }
-    return all;
-}
-
 std::vector<PinnedCertificate> Pins(std::initializer_list<const TestCertificate*> certificates) {
     std::vector<PinnedCertificate> pins;
     for (const auto* certificate : certificates) pins.push_back(*PinnedCertificate::FromBytes(certificate->CertificateBytes()));
@@ -148,8 +135,8 @@ TEST(CustomCertificateHandler, ComparesCommonNamesAndPublicKeys) {
     EXPECT_FALSE(handler.ValidateCertificate(selfSigned.CertificateDer()));
     EXPECT_FALSE(handler.ValidateCertificate(nameless.CertificateDer()));
     EXPECT_FALSE(handler.ValidateCertificate(std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
-    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
 }
 
 TEST(AddressProvider, SplitsHostAndPort) {
@@ -282,7 +269,7 @@ TEST_F(PinnedServer, RefusesAnUnpinnedKey) {
     LogCapture log;
     const auto outcome = Fetch("/config");
     EXPECT_FALSE(outcome.response.has_value());
-    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "SecureNetworking: Unknown certificate. Rejecting connection"));
     EXPECT_EQ(LastEvent().parameters.at("statusCode"), "null");
     EXPECT_FALSE(LastEvent().parameters.contains("contentLength"));
 }
@@ -294,7 +281,7 @@ TEST_F(PinnedServer, RefusesASelfSignedCertificateEvenWhenPinned) {
     LogCapture log;
     const auto outcome = Fetch("/config");
     EXPECT_FALSE(outcome.response.has_value());
-    EXPECT_TRUE(HasLine(log, LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "SecureNetworking: Self signed certificate. Rejecting connection"));
 }
 
 TEST_F(PinnedServer, KeepsEmptyBodiesApartFromMissingAnswers) {
@@ -337,8 +324,8 @@ TEST_F(PinnedServer, GivesUpOnAServerThatAcceptsAndNeverAnswers) {
         const auto outcome = FetchFrom(silent.HttpsUrl(), "/config");
         EXPECT_FALSE(outcome.response.has_value());
         EXPECT_EQ(SecureNetworking::RequestsInFlight(), 0u);
-        EXPECT_TRUE(HasLine(log, LogType::Warning, "SecureNetworking: " + silent.HttpsUrl() + "/config did not answer in time; dropped"))
-            << Everything(log);
+        EXPECT_TRUE(log.HasLine(LogType::Warning, "SecureNetworking: " + silent.HttpsUrl() + "/config did not answer in time; dropped"))
+            << log.Everything();
         EXPECT_EQ(LastEvent().parameters.at("statusCode"), "null");
     }
 }
@@ -354,9 +341,9 @@ TEST_F(PinnedServer, DropsABodyLongerThanTheLimit) {
 
     const auto over = Fetch("bytes/100000");
     EXPECT_FALSE(over.response.has_value());
-    EXPECT_TRUE(HasLine(log, LogType::Warning,
-                        "SecureNetworking: the answer of " + server->BaseUrl() + "/api/bytes/100000 is longer than 1000 bytes; dropped"))
-        << Everything(log);
+    EXPECT_TRUE(log.HasLine(
+        LogType::Warning, "SecureNetworking: the answer of " + server->BaseUrl() + "/api/bytes/100000 is longer than 1000 bytes; dropped"))
+        << log.Everything();
     EXPECT_EQ(LastEvent().parameters.at("statusCode"), "null");
     EXPECT_FALSE(LastEvent().parameters.contains("contentLength"));
 }
@@ -387,7 +374,7 @@ TEST_F(PinnedServer, LogsAndReportsNoSecretTokenOrDeviceIdentifier) {
     StartServer(TestCertificate::IssuedBy(authority, "127.0.0.1"));
     Fetch("/config", MultiValueCollection{{"deviceId", {"device-8f3a"}}}, "login-name", "password-s3cr3t");
 
-    std::string reported = Everything(log);
+    std::string reported = log.Everything();
     for (const auto& event : monitoring->Events()) {
         reported += event.name;
         for (const auto& [key, value] : event.parameters) reported += key + "=" + value + "\n";

@@ -25,19 +25,6 @@ using torvane::platform::engine::PreferenceStore;
 using torvane::testing::FoundationSandbox;
 using torvane::testing::LogCapture;
 
-bool HasLine(const LogCapture& log, LogType type, const std::string& text) {
-    const auto lines = log.Lines(type);
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-
-std::string Everything(const LogCapture& log) {
-    std::string all;
-    for (const auto type : {LogType::Log, LogType::Warning, LogType::Error}) {
-        for (const auto& line : log.Lines(type)) all += line + "\n";
-    }
-    return all;
-}
-
 constexpr const char* Metadata = R"({"build_time_languages": ["en-US", "pt-BR", "es-ES"],
                                      "oxbel_i18n_version": "1.2", "using_keep_file": true})";
 
@@ -109,7 +96,7 @@ TEST_F(Localization, IncompleteMetadataLeavesVersionZeroAndWarns) {
         EXPECT_TRUE(
             warnings[0].starts_with(std::string("[Oxbel.LocalizationManager] Failed to load localization_metadata.json: ") + c.warning))
             << warnings[0];
-        EXPECT_EQ(Everything(caseLog), warnings[0] + "\n");
+        EXPECT_EQ(caseLog.Everything(), warnings[0] + "\n");
     }
 }
 
@@ -203,7 +190,7 @@ TEST_F(Localization, AnswersKeysUntilInitialized) {
     bool completed = false;
     manager.SetPreferredLanguage("pt-BR", [&] { completed = true; });
     EXPECT_TRUE(completed);
-    EXPECT_TRUE(HasLine(log, LogType::Error, "[Oxbel.LocalizationManager] Cannot set language before initializing the lib."));
+    EXPECT_TRUE(log.HasLine(LogType::Error, "[Oxbel.LocalizationManager] Cannot set language before initializing the lib."));
 }
 
 TEST_F(Localization, FormatErrorsFallBackToEnglishThenToTheKey) {
@@ -222,14 +209,14 @@ TEST_F(Localization, RemembersTheSelectedLanguageInThePreferenceStore) {
     WriteTables();
     Start("pt-BR");
     EXPECT_EQ(PreferenceStore::GetString("Localization.SelectedLanguage"), "pt-BR");
-    EXPECT_TRUE(HasLine(log, LogType::Log, "[Oxbel.LocalizationManager] Selecting language pt-BR"));
-    EXPECT_TRUE(HasLine(log, LogType::Log, "[Oxbel.LocalizationManager] Loading language strings for pt-BR"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "[Oxbel.LocalizationManager] Selecting language pt-BR"));
+    EXPECT_TRUE(log.HasLine(LogType::Log, "[Oxbel.LocalizationManager] Loading language strings for pt-BR"));
 
     log.Clear();
     bool completed = false;
     manager.SetPreferredLanguage("pt-BR", [&] { completed = true; });
     EXPECT_TRUE(completed);
-    EXPECT_EQ(Everything(log), "");
+    EXPECT_EQ(log.Everything(), "");
 }
 
 TEST_F(Localization, AppliesOnlyOverlaysNewerThanTheBuiltInVersion) {
@@ -259,7 +246,7 @@ TEST_F(Localization, AppliesOnlyOverlaysNewerThanTheBuiltInVersion) {
         fresh.SetPreferredLanguage("pt-BR", {});
         EXPECT_EQ(fresh.GetLocalizedString("hello", "x"), c.expectedHello) << c.overlay;
         if (*c.expectedLog) {
-            EXPECT_TRUE(caseLog.Contains(c.expectedLog)) << Everything(caseLog);
+            EXPECT_TRUE(caseLog.Contains(c.expectedLog)) << caseLog.Everything();
         }
     }
     EXPECT_EQ(manager.GetLocalizedString("hello"), "hello");
