@@ -19,6 +19,22 @@ packages=(
   libbullet-dev         # collision queries (never the rigid-body solver)
   libcpp-httplib-dev    # HTTP listeners and test servers
   clang-format-16       # layout check (make format-check); the version .clang-format is written for
+  libenet-dev           # gameplay transport on UDP
+  etcd-server           # service discovery of the server cluster (tests start their own)
+  nats-server           # cluster RPC bus (tests start their own)
+  libnats-dev           # NATS client
+  protobuf-compiler     # cluster messages and analytics events
+  libprotobuf-dev       # Protocol Buffers run time
+  libgrpc++-dev         # cluster RPC over gRPC
+  protobuf-compiler-grpc # gRPC code generator
+  libsdl2-dev           # window, input and audio output on the client
+  libegl-dev            # offscreen OpenGL for tests and screenshots
+  libgl-dev             # OpenGL
+  libgl1-mesa-dri       # Mesa's software renderer
+  libegl-mesa0          # Mesa's EGL
+  libimgui-dev          # debug console
+  libstb-dev            # PNG images and TrueType text
+  fonts-dejavu-core     # the UI's font
 )
 
 missing=()
