@@ -1,8 +1,12 @@
 # One static library per layer folder; every .cpp below the folder is part of it,
-# so adding a type never means editing a build file.
+# so adding a type never means editing a build file. EXCLUDE names sub-folders that are
+# libraries of their own, higher up.
 function(torvane_add_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+  endforeach()
   if(NOT sources)
     # A layer whose folder holds only headers (or nothing yet) still takes part in the graph.
     add_library(${name} INTERFACE)
