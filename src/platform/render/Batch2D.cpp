@@ -1,5 +1,7 @@
 #include "platform/render/Batch2D.h"
 
+#include <iterator>
+
 namespace torvane::platform::render {
 
 void Batch2D::Clear() {
@@ -26,6 +28,15 @@ void Batch2D::AddQuad(const engine::Vector2 (&corners)[4], engine::Vector2 uvMin
     vertices_.push_back({corners[2], {uvMax.x, uvMax.y}, color});
     vertices_.push_back({corners[3], {uvMin.x, uvMax.y}, color});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    command.indexCount += 6;
+}
+
+void Batch2D::AddQuadVertices(const Vertex2D (&quad)[4], const std::shared_ptr<const Texture>& texture) {
+    if (clip_ && (clip_->width <= 0 || clip_->height <= 0)) return;
+    Command& command = CommandFor(texture);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
     command.indexCount += 6;
 }
 

@@ -47,6 +47,8 @@ public:
     // uv rectangle's matching corners.
     void AddQuad(const engine::Vector2 (&corners)[4], engine::Vector2 uvMin, engine::Vector2 uvMax, engine::Color32 color,
                  const std::shared_ptr<const Texture>& texture);
+    // A quad of four vertices in the UI's order: bottom left, top left, top right, bottom right.
+    void AddQuadVertices(const Vertex2D (&quad)[4], const std::shared_ptr<const Texture>& texture);
     // Triangles from a vertex stream, three vertices a triangle (a partial triangle is dropped).
     void AddTriangles(const Vertex2D* vertices, std::size_t count, const std::shared_ptr<const Texture>& texture);
 
