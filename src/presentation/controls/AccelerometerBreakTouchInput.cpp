@@ -20,7 +20,7 @@ float Attention(bool canBrake, float current, float intensity) {
 
 }  // namespace
 
-void AccelerometerBreakTouchInput::Update() {
+void AccelerometerBreakTouchInput::Refresh() {
     if (!_car) return;
     Break = false;
     if (_touchDrag) {
@@ -47,7 +47,7 @@ void AccelerometerBreakTouchInput::SetBrakeButtonsState(bool enable) {
     _brakeAttention = -1.0f;
 }
 
-void KeyboardInputView::Update() {
+void KeyboardInputView::Refresh() {
     Left = Input::GetKey("a");
     Right = Input::GetKey("d");
     Break = Input::GetKey("s");

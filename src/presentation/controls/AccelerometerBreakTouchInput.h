@@ -25,6 +25,7 @@ public:
 
     void SetTouchDrag(TouchDrag* touchDrag) { _touchDrag = touchDrag; }
 
+    void Refresh() override;
     void SetSensitivity(float sensitivity) override { _sensitivity = sensitivity; }
     float Sensitivity() const override { return _sensitivity; }
     // The tip stays tipDuration seconds, or 3 s when that is 0 or less.
@@ -33,9 +34,6 @@ public:
     void HighlightBrakeButtons() override {}
     void CallBrakeAttention(float intensity) override;
     void SetBrakeButtonsState(bool enable) override;
-
-protected:
-    void Update() override;
 
 private:
     TouchDrag* _touchDrag;
@@ -49,6 +47,7 @@ class KeyboardInputView : public ITouchInputController {
 public:
     bool keyboardAccel = false;
 
+    void Refresh() override;
     void SetSensitivity(float sensitivity) override { _sensitivity = sensitivity; }
     float Sensitivity() const override { return _sensitivity; }
     void ShowControlTips(float, bool, bool) override {}
@@ -56,9 +55,6 @@ public:
     void HighlightBrakeButtons() override {}
     void CallBrakeAttention(float intensity) override;
     void SetBrakeButtonsState(bool enable) override;
-
-protected:
-    void Update() override;
 
 private:
     float _sensitivity = 1.0f;

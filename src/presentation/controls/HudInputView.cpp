@@ -1,6 +1,7 @@
 #include "presentation/controls/HudInputView.h"
 
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/input/Input.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/LeftRightBreakTouchInputController.h"
 #include "presentation/controls/TouchDrag.h"
@@ -10,7 +11,6 @@ namespace torvane {
 using platform::engine::Entity;
 
 HudInputView* HudInputView::Create() {
-    // The tracker and the panels come first, so their frame work runs before the view's.
     Entity* root = Entity::Create("HudInputView");
     auto* touchDrag = root->AddComponent<TouchDrag>();
     const auto child = [root](const char* name) {
@@ -81,9 +81,21 @@ void HudInputView::SetBrakeButtonsState(bool enable) {
     }
 }
 
-void HudInputView::LateUpdate() {
+void HudInputView::OnEnable() {
+    if (_frameSubscription == 0) _frameSubscription = platform::engine::Input::frameBegun().Subscribe([this] { ForwardInput(); });
+}
+
+void HudInputView::OnDisable() {
+    if (_frameSubscription != 0) platform::engine::Input::frameBegun().Unsubscribe(_frameSubscription);
+    _frameSubscription = 0;
+}
+
+void HudInputView::ForwardInput() {
     ITouchInputController* panel = SelectedPanel();
-    if (panel == nullptr) return;
+    // An inactive panel does no frame work.
+    if (panel == nullptr || !panel->isActiveAndEnabled()) return;
+    if (_touchDrag) _touchDrag->Track();
+    panel->Refresh();
     switch (_controlType) {
         case ControlType::LeftRightOpposingSide:
         case ControlType::LeftRightSameSide:

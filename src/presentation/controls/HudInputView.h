@@ -16,8 +16,9 @@ class LeftRightBreakTouchInputController;
 class TouchDrag;
 
 // The in-race controls' view: keeps the six scheme panels, activates only the selected one,
-// and each frame, after the panels' own frame work, forwards the selected panel's state to the
-// controller. It also holds what the controls show around the panels (the rear-view button,
+// and each frame, as soon as the frame's input is in place (before the physics steps, so a
+// press drives the car in the same frame), runs the finger tracker and the selected panel and
+// forwards the panel's state to the controller. It also holds what the controls show around the panels (the rear-view button,
 // the braking indicator, the direction arrow of the top-down camera) as states the HUD's
 // widgets draw.
 class HudInputView : public platform::engine::ScriptBehaviour {
@@ -72,10 +73,14 @@ public:
     Vector3 InputDirectionVisualEuler() const { return _inputDirectionEuler; }
 
 protected:
-    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    void ForwardInput();
+
     Panels _panels;
+    platform::engine::Event<>::Subscription _frameSubscription = 0;
     TouchDrag* _touchDrag = nullptr;
     ControlType _controlType = ControlType::None;
     bool _displayReadViewButton = false;

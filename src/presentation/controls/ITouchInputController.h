@@ -22,6 +22,8 @@ public:
     bool Right = false;
     bool IsDragging = false;
 
+    // The panel's frame work, run by the controls' view while the panel is the selected one.
+    virtual void Refresh() = 0;
     virtual void SetSensitivity(float sensitivity) = 0;
     virtual float Sensitivity() const = 0;
     virtual void ShowControlTips(float tipDuration, bool curveLeft, bool curveRight) = 0;

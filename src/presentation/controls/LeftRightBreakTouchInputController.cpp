@@ -4,7 +4,14 @@
 
 namespace torvane {
 
-void LeftRightBreakTouchInputController::Update() {
+void LeftRightBreakTouchInputController::FirstFrame() {
+    if (_firstFrameDone) return;
+    _firstFrameDone = true;
+    Accel = true;
+}
+
+void LeftRightBreakTouchInputController::Refresh() {
+    FirstFrame();
     IsDragging = Left = Right = false;
     if (_touchDrag == nullptr) return;
     for (const TouchDrag::Finger& finger : _touchDrag->Fingers()) {
@@ -39,7 +46,8 @@ void LeftRightBreakTouchInputController::BrakeReleased() {
     Break = false;
 }
 
-void LeftRightBothBreakTouchInputController::Update() {
+void LeftRightBothBreakTouchInputController::Refresh() {
+    FirstFrame();
     IsDragging = Left = Right = false;
     if (_touchDrag == nullptr) return;
     for (const TouchDrag::Finger& finger : _touchDrag->Fingers()) {

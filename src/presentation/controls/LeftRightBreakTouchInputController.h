@@ -20,6 +20,7 @@ public:
 
     void SetTouchDrag(TouchDrag* touchDrag) { _touchDrag = touchDrag; }
 
+    void Refresh() override;
     void SetSensitivity(float sensitivity) override { _sensitivity = sensitivity; }
     float Sensitivity() const override { return _sensitivity; }
     // On the first call only.
@@ -36,10 +37,11 @@ public:
     bool BrakeButtonsShown() const { return _brakeButtonsShown; }
 
 protected:
-    void Start() override { Accel = true; }
-    void Update() override;
+    // The car accelerates from the panel's first active frame.
+    void FirstFrame();
 
     TouchDrag* _touchDrag;
+    bool _firstFrameDone = false;
     float _sensitivity = 1.0f;
     bool _activatedTipsOnce = false;
     bool _brakeButtonsShown = true;
@@ -50,15 +52,13 @@ class LeftRightBothBreakTouchInputController : public LeftRightBreakTouchInputCo
 public:
     using LeftRightBreakTouchInputController::LeftRightBreakTouchInputController;
 
+    void Refresh() override;
     // On every call.
     void ShowControlTips(float tipDuration, bool curveLeft, bool curveRight) override;
     void HighlightBrakeButtons() override {}
     void CallBrakeAttention(float) override {}
     void SetBrakeButtonsState(bool enable) override { _brakeEnable = enable; }
     bool BrakeEnabled() const { return _brakeEnable; }
-
-protected:
-    void Update() override;
 
 private:
     bool _brakeEnable = false;

@@ -16,7 +16,7 @@ void TouchDrag::Awake() {
     DragMod = 1.0f / dpi;
 }
 
-void TouchDrag::Update() {
+void TouchDrag::Track() {
     if (touchPath) {
         UpdateTouches();
     } else {

@@ -49,12 +49,14 @@ public:
     std::function<void(Vector2)> TapHappened;
     std::function<void()> PressureHappened;
 
+    // The frame's fingers from the engine's input; the controls' view calls it each frame.
+    void Track();
+
     const std::vector<Finger>& Fingers() const { return _fingers; }
     bool Tracking() const { return _tracking; }
 
 protected:
     void Awake() override;
-    void Update() override;
 
 private:
     void UpdateTouches();

@@ -26,6 +26,10 @@ protected:
         drag = Entity::Create("Tracker")->AddComponent<TouchDrag>();
         drag->touchPath = true;
         drag->multiTouch = true;
+        OnEachFrame([this] {
+            drag->Track();
+            for (ITouchInputController* panel : panels) panel->Refresh();
+        });
     }
 
     template <class Panel>
@@ -37,12 +41,20 @@ protected:
         } else {
             panel->brakeArea = {{0.0f, 0.0f}, {333.0f, 500.0f}};
         }
+        panels.push_back(panel);
         return panel;
     }
 
     void Down(int id, float x) { Pointer(Kind::PointerDown, id, {x, 250.0f}); }
 
+    KeyboardInputView* AddKeyboard() {
+        auto* panel = Entity::Create("Keyboard")->AddComponent<KeyboardInputView>();
+        panels.push_back(panel);
+        return panel;
+    }
+
     TouchDrag* drag = nullptr;
+    std::vector<ITouchInputController*> panels;
 };
 
 TEST_F(ControlPanelsTest, TheLeftRightPanelSteersWithItsAreasAndBrakesWithItsButtons) {
@@ -107,7 +119,7 @@ TEST_F(ControlPanelsTest, TheTiltPanelSteersThroughItsCurveAndBrakesWhileAFinger
 }
 
 TEST_F(ControlPanelsTest, TheKeyboardPanelReadsTheKeys) {
-    auto* panel = Entity::Create("Keyboard")->AddComponent<KeyboardInputView>();
+    auto* panel = AddKeyboard();
     struct Case {
         std::vector<const char*> keys;
         bool keyboardAccel, left, right, accel, brake;
@@ -160,7 +172,7 @@ TEST_F(ControlPanelsTest, HidingTheReverseTipGivesTheThrottleBack) {
 
 TEST_F(ControlPanelsTest, TheBrakeWarningShowsOnTiltAndKeysOnlyWhereBrakingIsAllowed) {
     auto* tilt = Add<AccelerometerBreakTouchInput>();
-    auto* keys = Entity::Create("Keyboard")->AddComponent<KeyboardInputView>();
+    auto* keys = AddKeyboard();
     auto* leftRight = Add<LeftRightBreakTouchInputController>();
     for (ITouchInputController* panel : std::initializer_list<ITouchInputController*>{tilt, keys}) {
         panel->CallBrakeAttention(0.7f);

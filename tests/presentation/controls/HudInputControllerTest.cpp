@@ -170,16 +170,14 @@ TEST_F(HudInputControllerTest, SpaceBrakesInEverySchemeAndBeforeTheSecondRaceThe
     }
 }
 
-TEST_F(HudInputControllerTest, TheKeyReachesTheCarOnThePhysicsStepAfterTheFrameThatSawIt) {
+TEST_F(HudInputControllerTest, AKeyPressReachesTheCarInThePhysicsStepOfTheSameFrame) {
     Start();
     Frames(1);
     Key("d", true);
     Frames(1);
-    EXPECT_FLOAT_EQ(handler->SteeringAngle(), 0.0f) << "this frame's physics ran before the controls";
-    EXPECT_GT(controller->Direction().x, 0.0f);
-    Frames(1);
-    // One frame of D: timing 0.02, steering 0.01 of the 25-degree lock.
-    EXPECT_NEAR(handler->SteeringAngle(), 0.25f, 1e-3f);
+    // One frame of D: timing 0.02, steering 0.01 of the 25-degree lock, already sent to the car.
+    EXPECT_NEAR(controller->Direction().x, 0.01f, 1e-5f);
+    EXPECT_NEAR(handler->SteeringAngle(), 0.25f, 1e-4f);
 }
 
 TEST_F(HudInputControllerTest, TheTipsCounterRisesOnlyForTheSchemeOnScreen) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
@@ -22,6 +25,7 @@ protected:
             [] { platform::engine::Input::BeginFrame(platform::engine::Time::deltaTime()); });
     }
     void TearDown() override {
+        for (auto id : _frameWork) platform::engine::Input::frameBegun().Unsubscribe(id);
         platform::engine::MainLoop::earlyUpdate().Unsubscribe(_subscription);
         platform::engine::Input::Reset();
         platform::engine::World::Reset();
@@ -33,8 +37,12 @@ protected:
     static void Key(const char* name, bool down) { platform::engine::Input::Push({down ? Kind::KeyDown : Kind::KeyUp, name, 0, {}, 0.0f}); }
     static void Pointer(Kind kind, int id, Vector2 position) { platform::engine::Input::Push({kind, "", id, position, 0.0f}); }
 
+    // Work run each frame once its input is in place, as the controls' view runs its panels.
+    void OnEachFrame(std::function<void()> work) { _frameWork.push_back(platform::engine::Input::frameBegun().Subscribe(std::move(work))); }
+
 private:
     platform::engine::Event<>::Subscription _subscription = 0;
+    std::vector<platform::engine::Event<>::Subscription> _frameWork;
 };
 
 }  // namespace torvane::testing

@@ -19,6 +19,7 @@ protected:
         drag = Entity::Create("Tracker")->AddComponent<TouchDrag>();
         // A brake button in the lower-left corner.
         drag->isOverUi = [](Vector2 p) { return p.x < 100.0f && p.y < 100.0f; };
+        OnEachFrame([this] { drag->Track(); });
     }
 
     TouchDrag* drag = nullptr;

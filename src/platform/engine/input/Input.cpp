@@ -161,6 +161,12 @@ void Input::BeginFrame(float deltaTime) {
     s.touches.clear();
     for (const Finger& finger : s.fingers) s.touches.push_back(finger.touch);
     SimulateTilt(deltaTime);
+    frameBegun().Invoke();
+}
+
+Event<>& Input::frameBegun() {
+    static Event<> event;
+    return event;
 }
 
 void Input::Reset() { State() = Devices{}; }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/core/Event.h"
 #include "platform/engine/input/InputRecord.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -51,8 +52,12 @@ public:
 
     // Queue one record for the next BeginFrame.
     static void Push(InputRecord record);
-    // This frame's state from the queued records; deltaTime moves the simulated tilt.
+    // This frame's state from the queued records; deltaTime moves the simulated tilt. Raises
+    // frameBegun at the end.
     static void BeginFrame(float deltaTime);
+    // Raised once the frame's input is in place: what turns input into driving runs here, so a
+    // press reaches the car in the physics steps of the same frame.
+    static Event<>& frameBegun();
     // No keys, fingers, controller, accelerometer or queued records; orientation unknown.
     static void Reset();
 
