@@ -30,7 +30,7 @@ using platform::engine::PreferenceStore;
 using platform::engine::Time;
 
 HudInputController::HudInputController(HudInputView& view, Dependencies dependencies)
-    : _view(&view), _dependencies(std::move(dependencies)) {}
+    : _view(&view), _viewAlive(&view), _dependencies(std::move(dependencies)) {}
 
 HudInputController::~HudInputController() { Dismiss(); }
 
@@ -72,17 +72,19 @@ void HudInputController::Present(bool) {
 void HudInputController::Dismiss() {
     if (!_presented) return;
     _presented = false;
-    _view->OnLeftRight.Unsubscribe(_viewSubscriptions[0]);
-    _view->OnProcessKeyboard.Unsubscribe(_viewSubscriptions[1]);
-    _view->OnHandleAccelerometer.Unsubscribe(_viewSubscriptions[2]);
-    _view->OnProcessJoystick.Unsubscribe(_viewSubscriptions[3]);
-    _view->OnRearViewChange.Unsubscribe(_viewSubscriptions[4]);
-    _viewSubscriptions.clear();
     if (IControlsContext* context = _dependencies.context.get()) {
         context->CameraTypeChanged().Unsubscribe(_cameraTypeSubscription);
         context->HeadBobChanged().Unsubscribe(_headBobSubscription);
     }
-    if (_view->IsAlive()) _view->entity()->SetActive(false);
+    if (_viewAlive) {
+        _view->OnLeftRight.Unsubscribe(_viewSubscriptions[0]);
+        _view->OnProcessKeyboard.Unsubscribe(_viewSubscriptions[1]);
+        _view->OnHandleAccelerometer.Unsubscribe(_viewSubscriptions[2]);
+        _view->OnProcessJoystick.Unsubscribe(_viewSubscriptions[3]);
+        _view->OnRearViewChange.Unsubscribe(_viewSubscriptions[4]);
+        _view->entity()->SetActive(false);
+    }
+    _viewSubscriptions.clear();
 }
 
 void HudInputController::Hide() { _view->entity()->SetActive(false); }

@@ -31,7 +31,7 @@ public:
         std::shared_ptr<const IAssistPreferences> assistPreferences;
     };
 
-    // The controller shows on the view, which must outlive it.
+    // The controller shows on the view.
     HudInputController(HudInputView& view, Dependencies dependencies);
     ~HudInputController() override;
 
@@ -73,6 +73,8 @@ private:
     float SteeringCurve(float inputTime) const;
 
     HudInputView* _view;
+    // The view may go with its scene first; then there is nothing left to unsubscribe from it.
+    platform::engine::Ref<HudInputView> _viewAlive;
     Dependencies _dependencies;
     Vector2 _direction;
     bool _LeftRightActive = false;

@@ -135,6 +135,12 @@ TEST_F(PreviewSequenceTest, SwitchingCamerasAbandonsTheSequence) {
     EXPECT_FALSE(Rig().PreviewRunning());
 }
 
+TEST_F(PreviewSequenceTest, ASequenceBeforeAnyCameraChoiceMovesTheTopDownCamera) {
+    Rig().StartPreviewSequence({At(0.0f), At(10.0f)}, 0.08f, false);
+    Frames(2);
+    EXPECT_NEAR(CameraOf(Type::Fixed).position().x, 5.0f, 1e-4f);
+}
+
 TEST_F(PreviewSequenceTest, TooFewKeyFramesLeaveTheRaceCameraFollowing) {
     Rig().SetActiveCamera(Type::BehindLow);
     Rig().StartPreviewSequence({At(1.0f)}, 1.0f, true);

@@ -244,5 +244,13 @@ TEST_F(HudInputControllerTest, WithoutACarOrASchemeNothingIsDriven) {
     EXPECT_EQ(PreferenceStore::GetInt("showCounter_None", 0), 0);
 }
 
+TEST_F(HudInputControllerTest, AViewGoneWithItsSceneLeavesTheControllerSafeToDismiss) {
+    Start();
+    platform::engine::Object::DestroyImmediate(view->entity());
+    controller->Dismiss();
+    controller.reset();
+    Frames(2);
+}
+
 }  // namespace
 }  // namespace torvane
