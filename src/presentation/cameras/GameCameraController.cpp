@@ -93,9 +93,10 @@ ICamera* GameCameraController::GetActiveCamera() const { return GetCamera(_activ
 
 void GameCameraController::Setup(ICar& car, Transform* target, Transform* audioListener) {
     _target = target;
+    // A start-up that has not built the table yet gets it built here rather than rows missing.
+    if (CameraConfig::Configs().size() < _cameras.size()) CameraConfig::Setup();
     for (const auto& [type, camera] : _cameras) {
         const auto row = CameraConfig::Configs().find(type);
-        // A table not built yet hands the row's defaults rather than failing the race.
         camera->Setup(car, target, audioListener, row != CameraConfig::Configs().end() ? row->second : CameraConfig::Config());
     }
 }

@@ -39,8 +39,8 @@ public:
     static GameCameraController* CreateRig();
 
     GameplayCameraType ActiveType() const { return _activeType; }
-    // Hands every camera the car, the transform to film (the car's visual) and the listener.
-    // The table must be built first (CameraConfig::Setup).
+    // Hands every camera the car, the transform to film (the car's visual) and the listener,
+    // and each its own row of the table (built here when start-up has not built it).
     void Setup(ICar& car, Transform* target, Transform* audioListener);
     void SetActiveCamera(GameplayCameraType type);
     ICamera* GetActiveCamera() const;

@@ -74,6 +74,9 @@ TEST_F(GameCameraControllerTest, RebuildingTheTableWhileSubscribedLeavesTheFixed
     EXPECT_FLOAT_EQ(low.FovRange().y, 100.0f);
     Rig().Setup(*car, visual, listener);
     EXPECT_FLOAT_EQ(low.Distance(), 4.28f);
+    CameraConfig::Configs().clear();
+    Rig().Setup(*car, visual, listener);
+    EXPECT_FLOAT_EQ(low.FovRange().y, 72.0f) << "a table not built yet is built at set-up";
 }
 
 TEST_F(GameCameraControllerTest, TheRaceEndCameraTakesTheActiveCameraOver) {
