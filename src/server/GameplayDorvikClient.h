@@ -40,7 +40,7 @@ public:
 
     void SetUpdateInterval(std::int32_t seconds);
     Status CurrentStatus() const;
-    bool IsInitialized() const { return _dorvik.IsInitialized(); }
+    bool IsInitialized() const { return _dorvik.Initialized(); }
     // {"max_matches":"<capacity>","serverId":..,"region":..,"debugging":"test"}
     std::string MetadataJson() const;
 

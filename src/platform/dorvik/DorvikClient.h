@@ -32,7 +32,9 @@ public:
     void Initialize(const std::string& apiUrl, const std::string& scheduler, const std::string& id, bool autoPing, float pingInterval,
                     std::function<void()> onTerminating, const std::string& metadata);
 
+    // Logs "Dorvik: calling methods before initialization!" when not.
     bool IsInitialized() const;
+    bool Initialized() const { return _initialized; }
     void Ping();
     void Ping(std::string_view metadata);
     void UpdateStatus(Status status, std::string_view metadata);
