@@ -41,7 +41,7 @@ Cluster, from the environment:
   ETCD_LOG_HEARTBEAT, ETCD_LOG_SYNC, ETCD_LOG_DETAILS    true or false (false)
   QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT    NATS address (http://localhost:4222)
   RPC_REQ_TIMEOUT                                   outbound call time-out in ms (5000)
-  QUILLET_LUMORA_CLUSTER_RPC_SERVER_GRPC_ENABLED    RPC over gRPC, true or false (false; not in this build)
+  QUILLET_LUMORA_CLUSTER_RPC_SERVER_GRPC_ENABLED    RPC over gRPC instead of NATS, true or false (false)
   QUILLET_LUMORA_CLUSTER_RPC_SERVER_GRPC_HOST, _PORT, GRPC_SHUTDOWN_DEADLINE, GRPC_MAX_RPCS, GRPC_RPC_TIMEOUT
 
 Exit codes: 0 after a drain or a scheduler's terminate request, 1 when a component fails,

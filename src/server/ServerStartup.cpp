@@ -67,7 +67,9 @@ bool ServerStartup::Start() {
                     _defines.useGRPC ? _defines.grpcHost + ":" + _defines.grpcPort : _defines.natsAddr, _defines.stack);
 
     _clusterInterface = std::make_unique<LumoraClusterServer>(sdConfig, natsConfig, grpcConfig, _defines, _serverId,
-                                                              [this] { _initialization = InitializeGameServer(); });
+                                                              [this, alive = std::weak_ptr<int>(_lifetime)] {
+                                                                  if (alive.lock()) _initialization = InitializeGameServer();
+                                                              });
     if (_clusterInterface->Initialize()) {
         Fail("Server start-up failed: the cluster node could not join the cluster");
         return false;
@@ -168,6 +170,7 @@ void ServerStartup::RunFrame(double deltaSeconds) {
 void ServerStartup::Drain() { _drainRequested = true; }
 
 void ServerStartup::Shutdown() {
+    if (_remoteClient) _remoteClient->SetCreateMatchAction(nullptr);
     _dorvikClient->ForceTerminatedStatus();
     _gameplayServer->Stop();
     if (_clusterInterface) {

@@ -86,6 +86,8 @@ private:
     nlohmann::json _activeMatchesMetata = nlohmann::json::object();
     std::optional<Task<void>> _initialization;
 
+    // Work handed to the dispatcher checks it, so none runs after the start-up is gone.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
     double _time = 0.0;
     double _fixedAccumulator = 0.0;
     bool _accepting = false;

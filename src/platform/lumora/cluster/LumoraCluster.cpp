@@ -2,6 +2,7 @@
 
 #include <nats/nats.h>
 
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/engine/Debug.h"
@@ -22,6 +23,57 @@ struct LumoraCluster::Routes : std::enable_shared_from_this<Routes> {
 };
 
 namespace {
+
+// Answers one incoming envelope through the route's handler, or with an error envelope.
+void HandleEnvelope(const std::shared_ptr<LumoraCluster::Routes>& routes, const std::string& bytes, std::function<void(std::string)> send) {
+    torvane::lumora::RpcRequest request;
+    const bool parsed = request.ParseFromString(bytes);
+    LumoraCluster::Handler handler;
+    {
+        std::lock_guard lock(routes->mutex);
+        if (!routes->open) return;
+        if (parsed) {
+            std::string key;
+            try {
+                key = Route::FromString(request.route()).Key();
+            } catch (const LumoraException&) {
+                key.clear();
+            }
+            const auto found = routes->handlers.find(key);
+            if (found != routes->handlers.end()) handler = found->second;
+        }
+    }
+    // The reply keeps the shared state alive; the node may be gone by then.
+    LumoraCluster::Reply reply = [send = std::move(send)](std::optional<std::string> payload, const std::string& error) {
+        torvane::lumora::RpcResponse response;
+        if (payload) {
+            response.set_payload(*payload);
+        } else {
+            response.mutable_error()->set_code("500");
+            response.mutable_error()->set_message(error);
+        }
+        send(response.SerializeAsString());
+    };
+    if (!parsed) return reply(std::nullopt, "the request is not a cluster envelope");
+    if (!handler) return reply(std::nullopt, "no route " + request.route() + " on " + routes->selfId);
+    handler(request.payload(), std::move(reply));
+}
+
+// The answer envelope's payload, or its error.
+LumoraCluster::RpcResult Answered(LumoraCluster::RpcResult transported) {
+    if (!transported.ok) return transported;
+    LumoraCluster::RpcResult result;
+    torvane::lumora::RpcResponse response;
+    if (!response.ParseFromString(transported.payload)) {
+        result.error = "the answer is not a cluster envelope";
+    } else if (response.has_error()) {
+        result.error = response.error().code() + " " + response.error().message();
+    } else {
+        result.ok = true;
+        result.payload = response.payload();
+    }
+    return result;
+}
 
 std::string SubjectToken(std::string text) {
     for (char& c : text) {
@@ -48,14 +100,43 @@ std::string LumoraCluster::SubjectOf(const std::string& etcdPrefix, const std::s
 
 LumoraCluster::~LumoraCluster() { Terminate(); }
 
-void LumoraCluster::Initialize(const GrpcConfig& grpc, const SDConfig&, const Server&, NativeLogLevel, Listener, const std::string&) {
-    throw LumoraException("Initialization failed: RPC over gRPC (" + grpc.host + ":" + std::to_string(grpc.port) +
-                          ") is not available in this build; use NATS");
+void LumoraCluster::Initialize(const GrpcConfig& grpc, const SDConfig& discovery, const Server& server, NativeLogLevel, Listener listener,
+                               const std::string&) {
+    if (IsInitialized()) throw LumoraException("Initialization failed: the node is already initialised");
+    _self = server;
+    auto metadata = nlohmann::json::parse(server.metadata, nullptr, false);
+    if (!metadata.is_object()) metadata = nlohmann::json::object();
+    metadata["grpcHost"] = grpc.host;
+    metadata["grpcPort"] = grpc.port;
+    _self.metadata = metadata.dump();
+    _discoveryConfig = discovery;
+    _grpcConfig = grpc;
+
+    _routes = std::make_shared<Routes>();
+    _routes->open = true;
+    _routes->selfId = server.id;
+    _grpc = std::make_unique<GrpcTransport>(
+        grpc, [routes = _routes](std::string request, GrpcTransport::Send send) { HandleEnvelope(routes, request, std::move(send)); });
+    std::string error;
+    if (!_grpc->Start(error)) {
+        Terminate();
+        throw LumoraException("Initialization failed: " + error);
+    }
+    StartDiscovery(std::move(listener));
+}
+
+void LumoraCluster::StartDiscovery(Listener listener) {
+    _discovery = std::make_unique<EtcdDiscovery>(_discoveryConfig, _self, std::move(listener));
+    std::string error;
+    if (!_discovery->Start(error)) {
+        Terminate();
+        throw LumoraException("Initialization failed: etcd: " + error);
+    }
 }
 
 void LumoraCluster::Initialize(const NatsConfig& nats, const SDConfig& discovery, const Server& server, NativeLogLevel, Listener listener,
                                const std::string&) {
-    if (_connection != nullptr) throw LumoraException("Initialization failed: the node is already initialised");
+    if (IsInitialized()) throw LumoraException("Initialization failed: the node is already initialised");
     _self = server;
     _discoveryConfig = discovery;
     _natsConfig = nats;
@@ -91,45 +172,15 @@ void LumoraCluster::Initialize(const NatsConfig& nats, const SDConfig& discovery
         [](natsConnection*, natsSubscription*, natsMsg* message, void* held) {
             auto& routes = **static_cast<std::shared_ptr<Routes>*>(held);
             const char* replyTo = natsMsg_GetReply(message);
-            torvane::lumora::RpcRequest request;
-            const bool parsed = request.ParseFromArray(natsMsg_GetData(message), natsMsg_GetDataLength(message));
+            std::string bytes(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message)));
             const std::string replySubject = replyTo != nullptr ? replyTo : "";
             natsMsg_Destroy(message);
-
-            Handler handler;
-            std::string key;
-            {
-                std::lock_guard lock(routes.mutex);
-                if (!routes.open) return;
-                if (parsed) {
-                    try {
-                        key = Route::FromString(request.route()).Key();
-                    } catch (const LumoraException&) {
-                        key.clear();
-                    }
-                    const auto found = routes.handlers.find(key);
-                    if (found != routes.handlers.end()) handler = found->second;
-                }
-            }
-            // The reply keeps the shared state alive; the node may be gone by then.
-            auto state = routes.shared_from_this();
-            Reply reply = [state, replySubject](std::optional<std::string> payload, const std::string& error) {
+            HandleEnvelope(routes.shared_from_this(), bytes, [state = routes.shared_from_this(), replySubject](std::string answer) {
                 if (replySubject.empty()) return;
-                torvane::lumora::RpcResponse response;
-                if (payload) {
-                    response.set_payload(*payload);
-                } else {
-                    response.mutable_error()->set_code("500");
-                    response.mutable_error()->set_message(error);
-                }
-                const std::string bytes = response.SerializeAsString();
                 std::lock_guard lock(state->mutex);
                 if (state->open)
-                    natsConnection_Publish(state->connection, replySubject.c_str(), bytes.data(), static_cast<int>(bytes.size()));
-            };
-            if (!parsed) return reply(std::nullopt, "the request is not a cluster envelope");
-            if (!handler) return reply(std::nullopt, "no route " + request.route() + " on " + routes.selfId);
-            handler(request.payload(), std::move(reply));
+                    natsConnection_Publish(state->connection, replySubject.c_str(), answer.data(), static_cast<int>(answer.size()));
+            });
         },
         closure);
     if (status != NATS_OK) {
@@ -146,12 +197,7 @@ void LumoraCluster::Initialize(const NatsConfig& nats, const SDConfig& discovery
         throw LumoraException(std::string("Initialization failed: NATS subscription: ") + natsStatus_GetText(status));
     }
 
-    _discovery = std::make_unique<EtcdDiscovery>(discovery, server, std::move(listener));
-    std::string error;
-    if (!_discovery->Start(error)) {
-        Terminate();
-        throw LumoraException("Initialization failed: etcd: " + error);
-    }
+    StartDiscovery(std::move(listener));
 }
 
 void LumoraCluster::RegisterRoute(const std::string& key, Handler handler) {
@@ -164,7 +210,7 @@ void LumoraCluster::RegisterRoute(const std::string& key, Handler handler) {
 
 LumoraCluster::RpcResult LumoraCluster::Rpc(const std::string& serverId, const Route& route, const std::string& payload) const {
     RpcResult result;
-    if (_connection == nullptr) {
+    if (!IsInitialized()) {
         result.error = "the node is not initialised";
         return result;
     }
@@ -173,6 +219,7 @@ LumoraCluster::RpcResult LumoraCluster::Rpc(const std::string& serverId, const R
     request.set_payload(payload);
     request.set_sourceid(_self.id);
     const std::string bytes = request.SerializeAsString();
+    if (_grpc) return Answered(GrpcRpc(serverId, bytes));
     const std::string subject = SubjectOf(_discoveryConfig.etcdPrefix, route.svType, serverId);
     natsMsg* reply = nullptr;
     const natsStatus status = natsConnection_Request(&reply, _connection, subject.c_str(), bytes.data(), static_cast<int>(bytes.size()),
@@ -182,17 +229,28 @@ LumoraCluster::RpcResult LumoraCluster::Rpc(const std::string& serverId, const R
                                               : std::string(natsStatus_GetText(status));
         return result;
     }
-    torvane::lumora::RpcResponse response;
-    const bool parsed = response.ParseFromArray(natsMsg_GetData(reply), natsMsg_GetDataLength(reply));
+    result.ok = true;
+    result.payload.assign(natsMsg_GetData(reply), static_cast<std::size_t>(natsMsg_GetDataLength(reply)));
     natsMsg_Destroy(reply);
-    if (!parsed) {
-        result.error = "the answer is not a cluster envelope";
-    } else if (response.has_error()) {
-        result.error = response.error().code() + " " + response.error().message();
-    } else {
-        result.ok = true;
-        result.payload = response.payload();
+    return Answered(result);
+}
+
+LumoraCluster::RpcResult LumoraCluster::GrpcRpc(const std::string& serverId, const std::string& request) const {
+    RpcResult result;
+    std::optional<Server> peer;
+    if (_discovery) {
+        for (const auto& known : _discovery->KnownServers()) {
+            if (known.id == serverId) peer = known;
+        }
     }
+    const auto metadata = peer ? nlohmann::json::parse(peer->metadata, nullptr, false) : nlohmann::json();
+    if (!metadata.is_object() || !metadata.contains("grpcHost") || !metadata["grpcHost"].is_string() || !metadata.contains("grpcPort") ||
+        !metadata["grpcPort"].is_number_integer()) {
+        result.error = "no gRPC address is known for " + serverId;
+        return result;
+    }
+    const std::string address = metadata["grpcHost"].get<std::string>() + ":" + std::to_string(metadata["grpcPort"].get<int>());
+    result.ok = _grpc->Call(address, request, result.payload, result.error);
     return result;
 }
 
@@ -200,6 +258,10 @@ void LumoraCluster::Terminate() {
     if (_discovery) {
         _discovery->Stop();
         _discovery.reset();
+    }
+    if (_grpc) {
+        _grpc->Stop();
+        _grpc.reset();
     }
     if (_routes) {
         std::lock_guard lock(_routes->mutex);

@@ -10,6 +10,7 @@
 
 #include "platform/lumora/cluster/ClusterConfig.h"
 #include "platform/lumora/cluster/EtcdDiscovery.h"
+#include "platform/lumora/cluster/GrpcTransport.h"
 #include "platform/lumora/cluster/Route.h"
 
 struct __natsConnection;
@@ -18,8 +19,10 @@ struct __natsSubscription;
 namespace NLumora {
 
 // One node of the server cluster: registered and discovering on etcd, serving and calling
-// routes over NATS. Each node listens on the subject "<prefix>.servers.<type>.<id>"; a call is
-// an envelope {route, payload, source} answered with {payload} or {error}.
+// routes over NATS or gRPC. Over NATS each node listens on the subject
+// "<prefix>.servers.<type>.<id>"; over gRPC on its port, announced with its host in the
+// "grpcHost" and "grpcPort" members of its discovery metadata. A call is an envelope
+// {route, payload, source} answered with {payload} or {error}.
 //
 // Threads: the discovery listener runs on the discovery threads and route handlers on the NATS
 // subscription's thread; a handler answers through its Reply from any thread, at any time.
@@ -46,7 +49,7 @@ public:
     // discovery. Failure throws LumoraException "Initialization failed: <reason>".
     void Initialize(const NatsConfig& nats, const SDConfig& discovery, const Server& server, NativeLogLevel level, Listener listener,
                     const std::string& logFile);
-    // RPC over gRPC is not part of this build: throws LumoraException saying so.
+    // The same over gRPC: serves on the configured port and calls the discovered peers there.
     void Initialize(const GrpcConfig& grpc, const SDConfig& discovery, const Server& server, NativeLogLevel level, Listener listener,
                     const std::string& logFile);
 
@@ -60,20 +63,26 @@ public:
     // Stops discovery (this node's record is revoked) and drains the NATS connection.
     void Terminate();
 
-    bool IsInitialized() const { return _connection != nullptr; }
+    bool IsInitialized() const { return _connection != nullptr || _grpc != nullptr; }
     const Server& Self() const { return _self; }
     // The NATS subject a node listens on.
     static std::string SubjectOf(const std::string& etcdPrefix, const std::string& type, const std::string& id);
 
-private:
+    // What a node shares with its transports' threads; opaque outside the node.
     struct Routes;
+
+private:
+    void StartDiscovery(Listener listener);
+    RpcResult GrpcRpc(const std::string& serverId, const std::string& request) const;
 
     Server _self;
     SDConfig _discoveryConfig;
     NatsConfig _natsConfig;
+    GrpcConfig _grpcConfig;
     __natsConnection* _connection = nullptr;
     __natsSubscription* _subscription = nullptr;
     std::shared_ptr<Routes> _routes;
+    std::unique_ptr<GrpcTransport> _grpc;
     std::unique_ptr<EtcdDiscovery> _discovery;
 };
 

@@ -145,8 +145,36 @@ TEST_F(LumoraClusterTest, UnreachableServicesFailInitialisation) {
     LumoraCluster other;
     EXPECT_THROW(other.Initialize(deadNats, Discovery("[]"), Server{"b", "game", "{}", "", 0}, NativeLogLevel::Debug, nullptr, ""),
                  LumoraException);
-    EXPECT_THROW(other.Initialize(GrpcConfig{}, Discovery("[]"), Server{"b", "game", "{}", "", 0}, NativeLogLevel::Debug, nullptr, ""),
-                 LumoraException);
+}
+
+TEST_F(LumoraClusterTest, CallsOverGrpcReachThePeerAnnouncedInDiscovery) {
+    const auto grpc = [](int port) {
+        GrpcConfig config;
+        config.host = "127.0.0.1";
+        config.port = port;
+        config.clientRpcTimeoutMs = 2000;
+        config.serverShutdownDeadlineMs = 500;
+        return config;
+    };
+    LumoraCluster metagame;
+    metagame.Initialize(grpc(torvane::testing::FreeLoopbackPort()), Discovery(R"(["game"])"),
+                        Server{"meta-1", "metagame", R"({"stack":"default"})", "localhost", 0}, NativeLogLevel::Debug, nullptr, "");
+    metagame.RegisterRoute("metagameRemote.metagameHashes", [](std::string payload, LumoraCluster::Reply reply) {
+        std::thread([payload, reply] { reply("hashes:" + payload, ""); }).detach();
+    });
+    Events events;
+    LumoraCluster game;
+    game.Initialize(
+        grpc(torvane::testing::FreeLoopbackPort()), Discovery(R"(["metagame"])"), Server{"host:7777", "game", "{}", "", 0},
+        NativeLogLevel::Debug, [&](ServiceDiscoveryAction action, const Server& server) { events.Record(action, server); }, "");
+    ASSERT_TRUE(WaitFor([&] { return events.Count(ServiceDiscoveryAction::ServerAdded, "meta-1") == 1; }));
+
+    const auto answer = game.Rpc("meta-1", Route::FromString("metagame.metagameRemote.metagameHashes"), "files");
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.payload, "hashes:files");
+    const auto unknown = game.Rpc("meta-1", Route::FromString("metagame.matchRemote.nothing"), "");
+    EXPECT_NE(unknown.error.find("no route"), std::string::npos) << unknown.error;
+    EXPECT_FALSE(game.Rpc("nobody", Route::FromString("metagame.matchRemote.nothing"), "").ok);
 }
 
 TEST_F(LumoraClusterTest, NodeRegistersAgainAndKeepsServingAfterEtcdAndNatsRestart) {
