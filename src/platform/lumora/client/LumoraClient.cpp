@@ -101,7 +101,6 @@ void LumoraClient::Connect(const std::string& host, std::int32_t port, const std
     _connectDeadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_settings.connectTimeoutSeconds));
     _usesTls = WantsTls(_settings, host);
-    RaiseState(LumoraNetWorkState::Connecting, std::nullopt);
 
     if (port <= 0 || port > 65535) {
         Fail(LumoraNetWorkState::FailToConnect, NetworkError("InvalidAddress", "port " + std::to_string(port) + " is out of range"));
@@ -215,6 +214,8 @@ void LumoraClient::Fail(LumoraNetWorkState state, NetworkError error) {
 
 void LumoraClient::Update() {
     if (_disposed) return;
+    // An owner that shares the client keeps it alive through a callback that lets it go.
+    const auto self = weak_from_this().lock();
     if (_phase == Phase::TcpConnecting || _phase == Phase::TlsHandshake || _phase == Phase::AwaitingAck) StepConnecting();
     if (_phase == Phase::Connected) StepConnected();
     ExpireRequests();

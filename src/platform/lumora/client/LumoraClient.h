@@ -30,7 +30,8 @@ struct LumoraClientSettings {
 //
 // Nothing happens behind the caller's back: Update, called once a frame on the main thread,
 // moves the bytes and then delivers every callback and state change in the order they arose.
-// No callback runs inside another call of this class.
+// No callback runs inside another call of this class. Connect raises no change of its own: the
+// first change after it is its outcome (Connected or FailToConnect).
 //
 // Each request gets exactly one of its two callbacks: the answer, the server's error, or one the
 // client makes itself:
@@ -42,7 +43,7 @@ struct LumoraClientSettings {
 //
 // When Disconnected or Kicked is raised the state is Inited already, so a handler that checks
 // it never takes a real disconnection for a stale one.
-class LumoraClient {
+class LumoraClient : public std::enable_shared_from_this<LumoraClient> {
 public:
     using AnswerHandler = std::function<void(const std::optional<std::string>& answer)>;
     using ErrorHandler = std::function<void(const LumoraError& error)>;
