@@ -49,9 +49,6 @@ public:
     void SetMessageCallback(std::int16_t type, MessageCallback callback) override { _msgActions[type] = std::move(callback); }
     void RemoveHandler(std::int16_t type) override { _msgActions.erase(type); }
 
-    // Code of a drop before the connection was up.
-    static constexpr std::int32_t DroppedWhileConnecting = 520;
-
 private:
     void RegisterHandlers();
     void UnregisterHandlers();

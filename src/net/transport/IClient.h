@@ -15,6 +15,8 @@ namespace torvane {
 class IClient {
 public:
     using MessageCallback = std::function<void(INetworkReader& payload)>;
+    // The failure code of a connection that dropped before it was up.
+    static constexpr std::int32_t DroppedWhileConnecting = 520;
 
     virtual ~IClient() = default;
 

@@ -74,6 +74,7 @@ std::int32_t EnetHost::Connect(const std::string& host, std::uint16_t port, Host
     }
     error = HostError::None;
     const std::int32_t id = Remember(peer);
+    enet_peer_timeout(peer, TimeoutLimit, ConnectTimeoutMinimumMs, ConnectTimeoutMaximumMs);
     enet_host_flush(_host);
     return id;
 }
@@ -111,6 +112,7 @@ void EnetHost::Service(const HostEvents& events) {
             case ENET_EVENT_TYPE_CONNECT: {
                 std::int32_t id = IdOf(event.peer);
                 if (id == 0) id = Remember(event.peer);
+                enet_peer_timeout(event.peer, TimeoutLimit, TimeoutMinimumMs, TimeoutMaximumMs);
                 if (events.connected) events.connected(id);
                 break;
             }

@@ -42,6 +42,9 @@ public:
     static constexpr std::uint32_t TimeoutLimit = 0;
     static constexpr std::uint32_t TimeoutMinimumMs = 5000;
     static constexpr std::uint32_t TimeoutMaximumMs = 10000;
+    // A connect that no server answers gives up sooner than a live connection.
+    static constexpr std::uint32_t ConnectTimeoutMinimumMs = 1000;
+    static constexpr std::uint32_t ConnectTimeoutMaximumMs = 3000;
 
     // A server host bound to 0.0.0.0:port (0 picks a free port), or a client host with one peer.
     static std::unique_ptr<EnetHost> CreateServer(std::uint16_t port, std::size_t maxPeers);
