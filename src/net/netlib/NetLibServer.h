@@ -43,6 +43,8 @@ public:
     void UnregisterHandler(std::int16_t msgType) override { _handlers.erase(msgType); }
     void RegisterHandler(std::int16_t msgType, GameNetworkMessageDelegate handler) override { _handlers[msgType] = std::move(handler); }
 
+    const platform::netlib::NetServer& Library() const { return *_server; }
+
 private:
     void OnMessage(std::int32_t connectionId, platform::netlib::NetReader& body);
 

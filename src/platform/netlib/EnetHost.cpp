@@ -155,4 +155,6 @@ std::vector<std::int32_t> EnetHost::ConnectionIds() const {
 
 std::uint16_t EnetHost::Port() const { return _host->address.port; }
 
+std::uint64_t EnetHost::TotalSentBytes() const { return _host->totalSentData; }
+
 }  // namespace torvane::platform::netlib

@@ -67,6 +67,8 @@ public:
     bool IsConnected(std::int32_t connectionId) const;
     std::vector<std::int32_t> ConnectionIds() const;
     std::uint16_t Port() const;
+    // Bytes ENet has put on the socket (its protocol headers included, UDP and IP not).
+    std::uint64_t TotalSentBytes() const;
 
 private:
     explicit EnetHost(_ENetHost* host);

@@ -38,7 +38,13 @@ void UpdateEach(std::vector<T*>& list) {
 }  // namespace
 
 void NetLibRuntime::Pump() {
-    UpdateEach(Live().servers);
+    PumpServers();
+    PumpClients();
+}
+
+void NetLibRuntime::PumpServers() { UpdateEach(Live().servers); }
+
+void NetLibRuntime::PumpClients() {
     UpdateEach(Live().clients);
     UpdateEach(Live().legacyClients);
 }

@@ -15,6 +15,9 @@ class LegacySimpleServer;
 class NetLibRuntime {
 public:
     static void Pump();
+    // The two halves of Pump, for a caller that measures them apart.
+    static void PumpServers();
+    static void PumpClients();
 
     static void Add(NetClient* client);
     static void Remove(NetClient* client);

@@ -37,6 +37,7 @@ public:
     bool Listen(std::uint16_t port, std::size_t maxConnections);
     bool IsActive() const { return _host != nullptr; }
     std::uint16_t Port() const;
+    std::uint64_t TotalSentBytes() const { return _host ? _host->TotalSentBytes() : 0; }
     void Shutdown();
 
     bool HasConnection(std::int32_t connectionId) const;
