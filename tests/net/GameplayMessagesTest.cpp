@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"batch whose time stamp is missing",
                                   [] {
                                       auto bytes = BatchPayload(1, 0.0f);
-                                      bytes.resize(bytes.size() - 4);
+                                      bytes.erase(bytes.end() - 4, bytes.end());
                                       ReadPayload<NetworkMessageList<UserInput>>(bytes);
                                   }},
                       RefusedCase{"string longer than its message", [] { ReadPayload<ConnectionErrorMessage>(Hex("94010000 FF7F 41")); }},

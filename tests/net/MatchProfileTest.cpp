@@ -73,7 +73,7 @@ TEST(MatchProfileNames, StayInsideTheirRangeAtBothEnds) {
 std::vector<std::uint8_t> ProfileHead(const std::string& deckCount) {
     MatchProfile profile;
     auto bytes = PayloadOf(profile);
-    bytes.resize(bytes.size() - 4);
+    bytes.erase(bytes.end() - 4, bytes.end());
     return Concat({bytes, Hex(deckCount)});
 }
 
