@@ -30,7 +30,9 @@ struct Vertex2D {
 
 // The 2D drawing of one frame, in pixels with the origin at the bottom left: triangles in
 // draw order, grouped into runs that share a texture and a clip rectangle so that a GL
-// renderer draws each run with one call. Cleared and refilled each frame; its buffers keep
+// renderer draws each run with one call. Plain-colour quads join a run of a texture that has
+// a white point (Texture::whiteUv), so that labels and panels drawn in turn stay one call.
+// Cleared and refilled each frame; its buffers keep
 // their capacity, so a steady screen allocates nothing.
 class Batch2D {
 public:
@@ -39,6 +41,7 @@ public:
         std::optional<PixelRect> clip;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
+        std::uint32_t firstVertex = 0;
     };
 
     void Clear();
@@ -62,7 +65,8 @@ public:
     bool empty() const { return indices_.empty(); }
 
 private:
-    Command& CommandFor(const std::shared_ptr<const Texture>& texture);
+    // The run for vertices just appended from `firstVertex` on, started or continued.
+    Command& RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex);
 
     std::vector<Vertex2D> vertices_;
     std::vector<std::uint32_t> indices_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/math/Vector2.h"
 #include "platform/render/PixelImage.h"
 
 namespace torvane::platform::render {
@@ -31,6 +32,11 @@ public:
     const PixelImage& pixels() const { return pixels_; }
     std::uint64_t version() const { return version_; }
 
+    // A point of the texture that is opaque white, when it has one (a font atlas keeps a white
+    // block): plain-colour quads can then share its draw calls, sampling white there.
+    const std::optional<engine::Vector2>& whiteUv() const { return whiteUv_; }
+    void SetWhiteUv(std::optional<engine::Vector2> uv) { whiteUv_ = uv; }
+
     // Changes the pixels; the GPU copy follows on the next draw.
     PixelImage& EditPixels() {
         ++version_;
@@ -42,6 +48,7 @@ private:
     Filter filter_;
     std::string name_;
     std::uint64_t version_ = 1;
+    std::optional<engine::Vector2> whiteUv_;
 };
 
 }  // namespace torvane::platform::render

@@ -40,12 +40,8 @@ void LayOut(engine::Transform& node) {
         engine::Transform* child = node.GetChild(i);
         if (child->entity()->activeSelf()) LayOut(*child);
     }
-    for (auto* row : node.GetComponents<HorizontalLayoutGroup>()) {
-        if (row->enabled()) row->ApplyLayout();
-    }
-    for (auto* fitter : node.GetComponents<ContentSizeFitter>()) {
-        if (fitter->enabled()) fitter->ApplyLayout();
-    }
+    if (auto* row = node.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) row->ApplyLayout();
+    if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
 }
 
 void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
@@ -77,9 +73,7 @@ void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, render:
     } else {
         batch.SetClip(std::nullopt);
     }
-    for (auto* graphic : entity.GetComponents<Graphic>()) {
-        if (graphic->enabled()) Emit(*graphic, alpha, batch);
-    }
+    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, batch);
     engine::Transform* node = entity.transform();
     for (int i = 0; i < node->childCount(); ++i) {
         Draw(*node->GetChild(i)->entity(), alpha, clip, batch);
@@ -101,8 +95,8 @@ void Cast(const engine::Entity& entity, std::optional<Rect> clip, Vector2 point,
     if (const auto* group = entity.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
     clip = ClipBelow(entity, clip);
     if (clip && !clip->Contains(point)) return;
-    for (auto* graphic : entity.GetComponents<Graphic>()) {
-        if (graphic->enabled() && graphic->raycastTarget && Hits(*graphic, point)) hits.push_back(graphic);
+    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled() && graphic->raycastTarget && Hits(*graphic, point)) {
+        hits.push_back(graphic);
     }
     const engine::Transform* node = entity.transform();
     for (int i = 0; i < node->childCount(); ++i) Cast(*node->GetChild(i)->entity(), clip, point, hits);

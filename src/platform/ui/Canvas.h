@@ -16,6 +16,8 @@ class RectTransform;
 // The root of a UI tree on the screen. Its rectangle is the screen divided by the scale
 // factor, centred on it, so that world units below it are screen pixels from the bottom left.
 //
+// An object carries at most one graphic (an image or a label); children draw over it.
+//
 // One frame of UI: UpdateLayout (layout groups and fitters, deepest first, then every
 // rectangle placed from the root down), then BuildDrawList: every graphic of every active
 // object, depth first in child order, so later siblings draw over earlier ones. Canvas groups

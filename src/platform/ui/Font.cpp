@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 1024;
+// The atlas's last rows stay opaque white, for plain-colour quads drawn in the same run.
+constexpr int kWhiteRows = 4;
 constexpr float kBakedSize = 48.0f;
 constexpr char32_t kLatinEnd = 0x180;
 
@@ -50,7 +52,7 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file, std::s
     }
     std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasWidth, kAtlasHeight, 0, 1, nullptr)) {
+    if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasWidth, kAtlasHeight - kWhiteRows, 0, 1, nullptr)) {
         error = "The font atlas could not be made";
         return nullptr;
     }
@@ -104,9 +106,13 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file, std::s
         }
     }
     font->fallback_ = font->latin_[U'?'];
+    for (std::size_t i = static_cast<std::size_t>(kAtlasWidth) * (kAtlasHeight - kWhiteRows); i < coverage.size(); ++i) coverage[i] = 255;
     render::PixelImage pixels(kAtlasWidth, kAtlasHeight, {255, 255, 255, 0});
     for (std::size_t i = 0; i < coverage.size(); ++i) pixels.rgba[i * 4 + 3] = coverage[i];
-    font->texture_ = std::make_shared<render::Texture>(std::move(pixels), render::Texture::Filter::Linear, file.filename().string());
+    auto texture = std::make_shared<render::Texture>(std::move(pixels), render::Texture::Filter::Linear, file.filename().string());
+    // The middle of the white rows, two texels from any glyph so that filtering reads white only.
+    texture->SetWhiteUv(engine::Vector2(0.5f, (static_cast<float>(kWhiteRows) * 0.5f) / kAtlasHeight));
+    font->texture_ = std::move(texture);
     return font;
 }
 

@@ -17,36 +17,42 @@ Vector2 Finite(Vector2 value, Vector2 fallback) {
     return {std::isfinite(value.x) ? value.x : fallback.x, std::isfinite(value.y) ? value.y : fallback.y};
 }
 
+// Exactly equal: a layout that writes what is there changes nothing and places nothing again.
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
 }  // namespace
 
-void RectTransform::SetAnchorMin(Vector2 value) {
-    anchorMin_ = Finite(value, anchorMin_);
-    Refresh();
-}
+void RectTransform::SetAnchorMin(Vector2 value) { SetAnchors(value, anchorMax_); }
 
-void RectTransform::SetAnchorMax(Vector2 value) {
-    anchorMax_ = Finite(value, anchorMax_);
-    Refresh();
-}
+void RectTransform::SetAnchorMax(Vector2 value) { SetAnchors(anchorMin_, value); }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    anchorMin_ = Finite(min, anchorMin_);
-    anchorMax_ = Finite(max, anchorMax_);
+    min = Finite(min, anchorMin_);
+    max = Finite(max, anchorMax_);
+    if (Same(min, anchorMin_) && Same(max, anchorMax_)) return;
+    anchorMin_ = min;
+    anchorMax_ = max;
     Refresh();
 }
 
 void RectTransform::SetPivot(Vector2 value) {
-    pivot_ = Finite(value, pivot_);
+    value = Finite(value, pivot_);
+    if (Same(value, pivot_)) return;
+    pivot_ = value;
     Refresh();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
-    anchoredPosition_ = Finite(value, anchoredPosition_);
+    value = Finite(value, anchoredPosition_);
+    if (Same(value, anchoredPosition_)) return;
+    anchoredPosition_ = value;
     Refresh();
 }
 
 void RectTransform::SetSizeDelta(Vector2 value) {
-    sizeDelta_ = Finite(value, sizeDelta_);
+    value = Finite(value, sizeDelta_);
+    if (Same(value, sizeDelta_)) return;
+    sizeDelta_ = value;
     Refresh();
 }
 

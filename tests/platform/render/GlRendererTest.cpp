@@ -71,6 +71,31 @@ TEST(GlRenderer, BatchDrawsInOrderBlendsAndClips) {
     EXPECT_EQ(batch.commands().size(), 2u) << "the untextured quads share one run until the clip changes";
 }
 
+TEST(GlRenderer, PlainQuadsShareTheRunOfATextureWithAWhitePoint) {
+    // Left column blue, right column white: the white point is the right column's middle.
+    PixelImage pixels(2, 1);
+    pixels.Set(0, 0, kBlue);
+    pixels.Set(1, 0, {255, 255, 255, 255});
+    auto atlas = std::make_shared<Texture>(pixels, Texture::Filter::Nearest);
+    atlas->SetWhiteUv(Vector2(0.75f, 0.5f));
+    Batch2D batch;
+    AddRect(batch, 0, 0, 10, 10, kRed);  // plain before the texture: the run takes the texture on
+    const Vector2 corners[4] = {{10, 0}, {20, 0}, {20, 10}, {10, 10}};
+    batch.AddQuad(corners, {0, 0}, {0.5f, 1}, {255, 255, 255, 255}, atlas);  // samples the blue column
+    AddRect(batch, 20, 0, 10, 10, kGreen);                                   // plain after it: joins the run
+    ASSERT_EQ(batch.commands().size(), 1u);
+    EXPECT_EQ(batch.commands().front().texture, atlas);
+    auto offscreen = testing::Offscreen::Make(30, 10);
+    ASSERT_TRUE(offscreen);
+    offscreen->BeginFrame();
+    offscreen->renderer().Clear(engine::Color::Black(), true);
+    offscreen->renderer().DrawBatch(batch);
+    const PixelImage image = offscreen->EndFrame();
+    EXPECT_TRUE(Near(ScreenPixel(image, 5, 5), kRed)) << Describe(ScreenPixel(image, 5, 5));
+    EXPECT_TRUE(Near(ScreenPixel(image, 15, 5), kBlue)) << Describe(ScreenPixel(image, 15, 5));
+    EXPECT_TRUE(Near(ScreenPixel(image, 25, 5), kGreen)) << Describe(ScreenPixel(image, 25, 5));
+}
+
 TEST(GlRenderer, TextureRowsKeepTheirPlaceAndPngRoundTrips) {
     // Top row red, bottom row blue, as in the file.
     PixelImage pixels(2, 2);
