@@ -22,9 +22,19 @@ constexpr float kClockRestartSeconds = 86400.0f;
 GameplayServer::GameplayServer(std::shared_ptr<IServer> server, MatchServerFactory makeMatch, GameplayServerSettings settings)
     : _server(std::move(server)), _makeMatch(std::move(makeMatch)), _settings(std::move(settings)) {}
 
-GameplayServer::~GameplayServer() {
+// The transport may outlive this server: nothing it calls back may reach a destroyed one.
+GameplayServer::~GameplayServer() { Detach(); }
+
+void GameplayServer::Detach() {
     _server->SetOnConnectedHandler({});
+    _server->SetOnConnectErrorHandler({});
     _server->SetOnDisconnectedHandler({});
+    _server->SetOnDisconnectErrorHandler({});
+    _server->SetOnDataErrorHandler({});
+    for (const std::int16_t id :
+         {GameplayMsg::RequestJoinMatch, GameplayMsg::ReadyForMatch, GameplayMsg::Input, GameplayMsg::Emoji, GameplayMsg::UseAbility}) {
+        _server->UnregisterHandler(id);
+    }
 }
 
 double GameplayServer::Now() const {
@@ -247,15 +257,7 @@ void GameplayServer::Send(std::int16_t msgType, const IMessageBase& message, con
 void GameplayServer::Stop() {
     DisconnectAllClients();
     _server->Stop();
-    _server->SetOnConnectedHandler({});
-    _server->SetOnConnectErrorHandler({});
-    _server->SetOnDisconnectedHandler({});
-    _server->SetOnDisconnectErrorHandler({});
-    _server->SetOnDataErrorHandler({});
-    for (const std::int16_t id :
-         {GameplayMsg::RequestJoinMatch, GameplayMsg::ReadyForMatch, GameplayMsg::Input, GameplayMsg::Emoji, GameplayMsg::UseAbility}) {
-        _server->UnregisterHandler(id);
-    }
+    Detach();
 }
 
 }  // namespace torvane

@@ -219,3 +219,30 @@ TEST_F(GameplayLoopback, ReadyFromAConnectionThatNeverJoinedTouchesNoMatch) {
 
 }  // namespace
 }  // namespace torvane
+
+namespace torvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(GameplayServerLifetime, ATransportThatOutlivesItsServerReachesNoHandlerOfIt) {
+    auto transport = std::make_shared<NetLibServer>();
+    {
+        GameplayServer server(transport, [](const UniqueId&, std::shared_ptr<const TrackData>, const auto&, const MatchConfig&, auto,
+                                            auto) { return std::shared_ptr<IMatchServer>(); });
+        server.Initialize(0);
+    }
+    NetLibGameClient stranger(std::make_unique<NetLibGameClient::Connector>());
+    bool connected = false;
+    stranger.Connect(
+        "127.0.0.1", transport->Port(), [&connected] { connected = true; }, nullptr);
+    ASSERT_TRUE(testing::PumpUntil([&] { return connected; }));
+    testing::LogCapture log;
+    stranger.Send(GameplayMsg::ReadyForMatch, NullMessage());
+    testing::PumpFor(100ms);
+    EXPECT_FALSE(log.Contains("Error getting ready for match"));
+    transport->Stop();
+}
+
+}  // namespace
+}  // namespace torvane
