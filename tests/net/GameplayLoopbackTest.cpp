@@ -111,6 +111,26 @@ TEST_F(GameplayLoopback, AnExpectedPlayerJoinsGetsTheTrackAndReceivesStatesOnceR
     EXPECT_TRUE(player->transport->IsConnected());
 }
 
+TEST_F(GameplayLoopback, AStateLargerThanOneDatagramArrivesWholeOnTheUnreliableChannel) {
+    const UniqueId ana = UniqueId::Generate();
+    const UniqueId matchId = CreateMatch({ana});
+    auto& state = *matches[matchId]->state;
+    state.carStates = std::make_shared<RaceState::CarStates>();
+    for (std::int16_t id = 11; id < 19; ++id) {
+        auto car = std::make_shared<RaceCarState>();
+        car->clientId = id;
+        car->AbilitiesCooldown = {0.0f, 0.0f, 0.0f};
+        for (int n = 0; n < 16; ++n) car->AffectingIds.push_back(UniqueId::Generate());
+        state.carStates->Add(id, car);
+    }
+    auto player = Join(matchId, ana);
+    ASSERT_TRUE(player->accepted);
+    std::size_t cars = 0;
+    player->client->OnReceiveGameState([&cars](const GameStateMessage& message) { cars = message.RaceState->carStates->Count(); });
+    player->client->SendReadyForMatch();
+    EXPECT_TRUE(Pump([&] { return cars == 8; }));
+}
+
 TEST_F(GameplayLoopback, RefusesEveryJoinThatIsNotAnExpectedFreeSeat) {
     const UniqueId ana = UniqueId::Generate();
     const UniqueId bea = UniqueId::Generate();
