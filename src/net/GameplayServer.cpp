@@ -222,9 +222,9 @@ void GameplayServer::FixedStep() { FixedStep(platform::engine::Time::fixedDeltaT
 void GameplayServer::FixedStep(float deltaTime) {
     sendStateTimer -= deltaTime;
     const bool due = sendStateTimer <= 0.0f;
-    // A match may end during its step; it is only queued then and removed below.
-    const Matches live = _matches;
-    for (const auto& [id, match] : live) {
+    // A match that ends during its step is only queued then and removed below, so the map
+    // holds still while it is walked.
+    for (const auto& [id, match] : _matches) {
         match->Update();
         if (due) match->SendGameState();
     }
