@@ -71,6 +71,12 @@ void GameplayServer::Initialize(int port) {
     _server->RegisterHandler(GameplayMsg::UseAbility, [this](INetworkMessage& netMsg) {
         return Route<UseAbilityMessage>(netMsg, "Error receiving ability for match {0}. Error: {1}",
                                         [](IMatchServer& match, const auto& connection, const UseAbilityMessage& ability) {
+                                            // The index picks a slot of the sender's deck: one out of range reaches no match.
+                                            if (ability.AbilityIndex < 0 || ability.AbilityIndex >= MatchProfile::MaxAbilities) {
+                                                Logger::LogError("[GameplayServer] Dropped ability {0} of connection {1}: no such slot.",
+                                                                 ability.AbilityIndex, connection->connectionId());
+                                                return;
+                                            }
                                             match.ReceivedUseAbilityMessage(connection, ability);
                                         });
     });

@@ -166,6 +166,21 @@ TEST_F(GameplayLoopback, RefusesEveryJoinThatIsNotAnExpectedFreeSeat) {
     EXPECT_EQ(matches[matchId]->seats.size(), 1u);
 }
 
+TEST_F(GameplayLoopback, AnAbilityOfASlotTheDeckDoesNotHaveReachesNoMatch) {
+    const UniqueId ana = UniqueId::Generate();
+    const UniqueId matchId = CreateMatch({ana});
+    auto player = Join(matchId, ana);
+    ASSERT_TRUE(player->accepted);
+    testing::LogCapture log;
+    for (const std::int32_t index : {-1, 3, 1000, 2}) {
+        UseAbilityMessage ability;
+        ability.AbilityIndex = index;
+        player->client->SendUseAbility(ability);
+    }
+    ASSERT_TRUE(Pump([&] { return matches[matchId]->abilities == 1; }));
+    EXPECT_TRUE(log.Contains("Dropped ability 1000"));
+}
+
 TEST_F(GameplayLoopback, ASecondJoinOnAJoinedConnectionIsRefusedAndTheSeatStays) {
     const UniqueId ana = UniqueId::Generate();
     const UniqueId bea = UniqueId::Generate();
