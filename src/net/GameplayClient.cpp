@@ -8,7 +8,13 @@ namespace torvane {
 GameplayClient::GameplayClient(const UniqueId& matchId, std::string ip, int port, std::shared_ptr<IClient> client)
     : _matchId(matchId), _ip(std::move(ip)), _port(port), _client(std::move(client)) {}
 
-GameplayClient::~GameplayClient() { Unsubscribe(); }
+// The transport may outlive this client: none of its callbacks may reach a destroyed one.
+GameplayClient::~GameplayClient() {
+    Unsubscribe();
+    _client->RemoveHandler(GameplayMsg::PrepareMatch);
+    _client->RemoveHandler(GameplayMsg::JoinMatchError);
+    if (_client->IsConnected() || _reconnectAction) _client->Disconnect();
+}
 
 void GameplayClient::Subscribe() {
     Unsubscribe();

@@ -22,9 +22,19 @@ constexpr float kClockRestartSeconds = 86400.0f;
 GameplayServer::GameplayServer(std::shared_ptr<IServer> server, MatchServerFactory makeMatch, GameplayServerSettings settings)
     : _server(std::move(server)), _makeMatch(std::move(makeMatch)), _settings(std::move(settings)) {}
 
-GameplayServer::~GameplayServer() {
+// The transport may outlive this server: nothing it calls back may reach a destroyed one.
+GameplayServer::~GameplayServer() { Detach(); }
+
+void GameplayServer::Detach() {
     _server->SetOnConnectedHandler({});
+    _server->SetOnConnectErrorHandler({});
     _server->SetOnDisconnectedHandler({});
+    _server->SetOnDisconnectErrorHandler({});
+    _server->SetOnDataErrorHandler({});
+    for (const std::int16_t id :
+         {GameplayMsg::RequestJoinMatch, GameplayMsg::ReadyForMatch, GameplayMsg::Input, GameplayMsg::Emoji, GameplayMsg::UseAbility}) {
+        _server->UnregisterHandler(id);
+    }
 }
 
 double GameplayServer::Now() const {
@@ -61,6 +71,12 @@ void GameplayServer::Initialize(int port) {
     _server->RegisterHandler(GameplayMsg::UseAbility, [this](INetworkMessage& netMsg) {
         return Route<UseAbilityMessage>(netMsg, "Error receiving ability for match {0}. Error: {1}",
                                         [](IMatchServer& match, const auto& connection, const UseAbilityMessage& ability) {
+                                            // The index picks a slot of the sender's deck: one out of range reaches no match.
+                                            if (ability.AbilityIndex < 0 || ability.AbilityIndex >= MatchProfile::MaxAbilities) {
+                                                Logger::LogError("[GameplayServer] Dropped ability {0} of connection {1}: no such slot.",
+                                                                 ability.AbilityIndex, connection->connectionId());
+                                                return;
+                                            }
                                             match.ReceivedUseAbilityMessage(connection, ability);
                                         });
     });
@@ -212,9 +228,9 @@ void GameplayServer::FixedStep() { FixedStep(platform::engine::Time::fixedDeltaT
 void GameplayServer::FixedStep(float deltaTime) {
     sendStateTimer -= deltaTime;
     const bool due = sendStateTimer <= 0.0f;
-    // A match may end during its step; it is only queued then and removed below.
-    const Matches live = _matches;
-    for (const auto& [id, match] : live) {
+    // A match that ends during its step is only queued then and removed below, so the map
+    // holds still while it is walked.
+    for (const auto& [id, match] : _matches) {
         match->Update();
         if (due) match->SendGameState();
     }
@@ -247,15 +263,7 @@ void GameplayServer::Send(std::int16_t msgType, const IMessageBase& message, con
 void GameplayServer::Stop() {
     DisconnectAllClients();
     _server->Stop();
-    _server->SetOnConnectedHandler({});
-    _server->SetOnConnectErrorHandler({});
-    _server->SetOnDisconnectedHandler({});
-    _server->SetOnDisconnectErrorHandler({});
-    _server->SetOnDataErrorHandler({});
-    for (const std::int16_t id :
-         {GameplayMsg::RequestJoinMatch, GameplayMsg::ReadyForMatch, GameplayMsg::Input, GameplayMsg::Emoji, GameplayMsg::UseAbility}) {
-        _server->UnregisterHandler(id);
-    }
+    Detach();
 }
 
 }  // namespace torvane

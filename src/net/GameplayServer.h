@@ -80,6 +80,8 @@ private:
     void OnConnected(const std::shared_ptr<INetworkConnection>& connection);
     void OnDisconnected(const std::shared_ptr<INetworkConnection>& connection);
     void ForgetConnectionsOf(const UniqueId& matchId);
+    // The five connection callbacks cleared and the five message handlers unregistered.
+    void Detach();
     double Now() const;
 
     std::shared_ptr<IServer> _server;

@@ -111,6 +111,26 @@ TEST_F(GameplayLoopback, AnExpectedPlayerJoinsGetsTheTrackAndReceivesStatesOnceR
     EXPECT_TRUE(player->transport->IsConnected());
 }
 
+TEST_F(GameplayLoopback, AStateLargerThanOneDatagramArrivesWholeOnTheUnreliableChannel) {
+    const UniqueId ana = UniqueId::Generate();
+    const UniqueId matchId = CreateMatch({ana});
+    auto& state = *matches[matchId]->state;
+    state.carStates = std::make_shared<RaceState::CarStates>();
+    for (std::int16_t id = 11; id < 19; ++id) {
+        auto car = std::make_shared<RaceCarState>();
+        car->clientId = id;
+        car->AbilitiesCooldown = {0.0f, 0.0f, 0.0f};
+        for (int n = 0; n < 16; ++n) car->AffectingIds.push_back(UniqueId::Generate());
+        state.carStates->Add(id, car);
+    }
+    auto player = Join(matchId, ana);
+    ASSERT_TRUE(player->accepted);
+    std::size_t cars = 0;
+    player->client->OnReceiveGameState([&cars](const GameStateMessage& message) { cars = message.RaceState->carStates->Count(); });
+    player->client->SendReadyForMatch();
+    EXPECT_TRUE(Pump([&] { return cars == 8; }));
+}
+
 TEST_F(GameplayLoopback, RefusesEveryJoinThatIsNotAnExpectedFreeSeat) {
     const UniqueId ana = UniqueId::Generate();
     const UniqueId bea = UniqueId::Generate();
@@ -144,6 +164,21 @@ TEST_F(GameplayLoopback, RefusesEveryJoinThatIsNotAnExpectedFreeSeat) {
     ASSERT_TRUE(closed->refused);
     EXPECT_EQ(closed->refused->Code, 403);
     EXPECT_EQ(matches[matchId]->seats.size(), 1u);
+}
+
+TEST_F(GameplayLoopback, AnAbilityOfASlotTheDeckDoesNotHaveReachesNoMatch) {
+    const UniqueId ana = UniqueId::Generate();
+    const UniqueId matchId = CreateMatch({ana});
+    auto player = Join(matchId, ana);
+    ASSERT_TRUE(player->accepted);
+    testing::LogCapture log;
+    for (const std::int32_t index : {-1, 3, 1000, 2}) {
+        UseAbilityMessage ability;
+        ability.AbilityIndex = index;
+        player->client->SendUseAbility(ability);
+    }
+    ASSERT_TRUE(Pump([&] { return matches[matchId]->abilities == 1; }));
+    EXPECT_TRUE(log.Contains("Dropped ability 1000"));
 }
 
 TEST_F(GameplayLoopback, ASecondJoinOnAJoinedConnectionIsRefusedAndTheSeatStays) {
@@ -215,6 +250,33 @@ TEST_F(GameplayLoopback, ReadyFromAConnectionThatNeverJoinedTouchesNoMatch) {
     stranger.Send(GameplayMsg::ReadyForMatch, NullMessage());
     EXPECT_TRUE(Pump([&] { return log.Contains("Error getting ready for match"); }));
     EXPECT_TRUE(matches[matchId]->ready.empty());
+}
+
+}  // namespace
+}  // namespace torvane
+
+namespace torvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(GameplayServerLifetime, ATransportThatOutlivesItsServerReachesNoHandlerOfIt) {
+    auto transport = std::make_shared<NetLibServer>();
+    {
+        GameplayServer server(transport, [](const UniqueId&, std::shared_ptr<const TrackData>, const auto&, const MatchConfig&, auto,
+                                            auto) { return std::shared_ptr<IMatchServer>(); });
+        server.Initialize(0);
+    }
+    NetLibGameClient stranger(std::make_unique<NetLibGameClient::Connector>());
+    bool connected = false;
+    stranger.Connect(
+        "127.0.0.1", transport->Port(), [&connected] { connected = true; }, nullptr);
+    ASSERT_TRUE(testing::PumpUntil([&] { return connected; }));
+    testing::LogCapture log;
+    stranger.Send(GameplayMsg::ReadyForMatch, NullMessage());
+    testing::PumpFor(100ms);
+    EXPECT_FALSE(log.Contains("Error getting ready for match"));
+    transport->Stop();
 }
 
 }  // namespace

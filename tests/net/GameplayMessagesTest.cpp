@@ -63,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                        return PayloadOf(left);
                    },
                    Hex("FEFF")},
+        GoldenCase{"game state of a race without cars",
+                   [] {
+                       auto state = std::make_shared<RaceState>();
+                       state->SetCurrentState(RaceState::State::Racing);
+                       state->RaceTime = 1.0f;
+                       return PayloadOf(GameStateMessage(state));
+                   },
+                   Hex("0300 0000803F 00000000 00")},
         GoldenCase{"countdown",
                    [] {
                        CountdownMessage countdown;
@@ -169,6 +177,23 @@ TEST(InputBatch, ANegativeCountReadsNoItems) {
     EXPECT_FLOAT_EQ(read.TimeStamp(), 1.0f);
 }
 
+// A race state of the given cars, each with the given number of cooldowns.
+std::vector<std::uint8_t> RaceStatePayload(int cars, int cooldowns) {
+    auto state = std::make_shared<RaceState>();
+    state->carStates = std::make_shared<RaceState::CarStates>();
+    for (int i = 0; i < cars; ++i) {
+        auto car = std::make_shared<RaceCarState>();
+        car->clientId = static_cast<std::int16_t>(11 + i);
+        car->AbilitiesCooldown.assign(static_cast<std::size_t>(cooldowns), 0.0f);
+        state->carStates->Add(car->clientId, car);
+    }
+    return PayloadOf(GameStateMessage(state));
+}
+
+TEST(GameStateLimits, EightCarsOfThreeAbilitiesReadBack) {
+    EXPECT_EQ(ReadPayload<GameStateMessage>(RaceStatePayload(8, 3)).RaceState->carStates->Count(), 8u);
+}
+
 // Payloads a peer may send that must be refused whole: each would otherwise be trusted or
 // make the reader allocate for what the bytes cannot hold.
 struct RefusedCase {
@@ -199,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"string longer than its message", [] { ReadPayload<ConnectionErrorMessage>(Hex("94010000 FF7F 41")); }},
                       RefusedCase{"ability at a position that is not a number",
                                   [] { ReadPayload<UseAbilityMessage>(Hex("02000000 0B00 0000803F 0C00 0000C07F 00000000 00000000")); }},
+                      RefusedCase{"race state of nine cars", [] { ReadPayload<GameStateMessage>(RaceStatePayload(9, 3)); }},
+                      RefusedCase{"race state with a car of four abilities", [] { ReadPayload<GameStateMessage>(RaceStatePayload(2, 4)); }},
                       RefusedCase{"countdown at infinity", [] { ReadPayload<CountdownMessage>(Hex("0000807F")); }}));
 
 TEST(GameplayMsgNames, NameTheTableAndNotTheClockId) {
