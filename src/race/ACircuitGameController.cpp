@@ -317,6 +317,9 @@ void ACircuitGameController::ConfigureLocalDependencies(std::int16_t id) {
     handler->SetIHudInputController(_hud.Input());
     if (_assistConfig) handler->UpdateAssists(*_assistConfig, *_preferences);
     OnLocalPlayerSpawned(*handler);
+    Entity* listener = Entity::Create("AudioListener");
+    listener->transform()->SetParent(transform(), false);
+    _cameraController->Setup(*car, car->transform(), listener->transform());
     _hud.Input()->SetCarFields(*car, *handler, car->transform());
     _hud.Input()->ShowControlTipsConditioned(false, -1.0f, false, false);
     _lapRule.SetBestLapTime(platform::engine::PreferenceStore::GetFloat(BestLapKey(), 0.0f));

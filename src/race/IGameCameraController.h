@@ -8,6 +8,10 @@ namespace torvane {
 
 class ICar;
 
+namespace platform::engine {
+class Transform;
+}
+
 // One pose of a camera sequence.
 struct CameraKeyFrame {
     Vector3 Position;
@@ -20,6 +24,10 @@ struct CameraKeyFrame {
 class IGameCameraController {
 public:
     virtual ~IGameCameraController() = default;
+
+    // Binds the race cameras to the local car once it is spawned: the transform they film (its
+    // visual) and the race's audio listener, which they carry along.
+    virtual void Setup(ICar& /*car*/, platform::engine::Transform* /*target*/, platform::engine::Transform* /*audioListener*/) {}
 
     // Plays the key frames in pairs, each pair over duration seconds.
     virtual void StartPreviewSequence(std::vector<CameraKeyFrame> keyframes, float duration, bool loop) = 0;

@@ -48,7 +48,7 @@ void CarSmoothFollow::Shake(float timeOffGround) {
 }
 
 void CarSmoothFollow::OnEnable() {
-    if (target == nullptr) return;
+    if (!target || !_car) return;
     _lookBackEnable = false;
     InstantConfig();
 }
@@ -99,7 +99,7 @@ float CarSmoothFollow::NitroBoost(float deltaTime) {
 }
 
 void CarSmoothFollow::LateUpdate() {
-    if (target == nullptr || parentRigidbody == nullptr) return;
+    if (!target || !_car || parentRigidbody == nullptr) return;
     const float deltaTime = Time::deltaTime();
     Transform& self = *transform();
 
@@ -140,7 +140,8 @@ void CarSmoothFollow::LateUpdate() {
     self.LookAt(lookAtVector);
 
     if (_bobEnabled) {
-        const float steering = _inputHandler ? _inputHandler->CurrentInput().x : 0.0f;
+        const ArcadeCarInputHandler* handler = _inputHandler.Get();
+        const float steering = handler ? handler->CurrentInput().x : 0.0f;
         bobAngle = MathHelpers::Lerp(bobAngle, steering * -BobMaxRoll, distanceSnapTime);
         Vector3 euler = self.eulerAngles();
         euler.z = bobAngle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/math/AnimationCurve.h"
 #include "platform/engine/services/RandomGenerator.h"
 #include "presentation/cameras/ICamera.h"
@@ -74,7 +75,8 @@ private:
     float SpeedShare(float speed) const;
     float FieldOfView(float nitroBoost) const;
 
-    Transform* target = nullptr;
+    // The car, its visual and the listener may go before the camera does.
+    platform::engine::Ref<Transform> target;
     float distance = 20.0f;
     float height = 5.0f;
     float lookAtHeight = 0.0f;
@@ -92,13 +94,13 @@ private:
     Vector3 wantedPosition;
     float yVelocity = 0.0f;
     float zVelocity = 0.0f;
-    Transform* _audioListenner = nullptr;
+    platform::engine::Ref<Transform> _audioListenner;
     Vector2 _fovRange{60.0f, 70.0f};
     RaceLineTracker* _raceTrack = nullptr;
     ICameraLens* _camera = nullptr;
-    ICar* _car = nullptr;
+    platform::engine::Ref<ICar> _car;
     float _orientationDistanceFactor = 1.0f;
-    ArcadeCarInputHandler* _inputHandler = nullptr;
+    platform::engine::Ref<ArcadeCarInputHandler> _inputHandler;
     bool _bobEnabled = false;
     float _timeInNitro = 0.0f;
     bool _usingNitro = false;

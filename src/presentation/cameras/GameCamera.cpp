@@ -72,7 +72,7 @@ void GameCamera::Shake(float timeOffGround) {
 }
 
 void GameCamera::LateUpdate() {
-    if (_target == nullptr) return;
+    if (!_target) return;
     const float deltaTime = Time::deltaTime();
     Transform& self = *transform();
     const float f = _orientationDistanceFactor;
@@ -82,7 +82,8 @@ void GameCamera::LateUpdate() {
     self.SetRotation(Quaternion::Euler(Pitch, 0.0f, 0.0f));
     if (_audioListenner) _audioListenner->SetPosition(_target->position());
 
-    Vector3 velocity = _car ? _car->Velocity() : Vector3::Zero();
+    const ICar* car = _car.Get();
+    Vector3 velocity = car ? car->Velocity() : Vector3::Zero();
     velocity.y = 0.0f;
     const float distanceShare = speedOffsetCurve.Evaluate(velocity.Magnitude() / MaxSpeedForCameraOffset);
     const float leadShare = speedOffsetCurve.Evaluate(CameraMath::SafeRatio(velocity.Magnitude(), _carMaxSpeed));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/tours/ConfigModeData.h"
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/math/AnimationCurve.h"
 #include "platform/engine/services/RandomGenerator.h"
 #include "presentation/cameras/ICamera.h"
@@ -53,18 +54,19 @@ protected:
     void SetCarCameraDistance(float distance) override { _carCameraDistance = distance; }
 
 private:
-    Transform* _target = nullptr;
+    // The car, its visual and the listener may go before the camera does.
+    platform::engine::Ref<Transform> _target;
     float initialDistance = 20.0f;
     float _maxDistance = 50.0f;
     float _carSpeed2DFactor = 0.5f;
     float _shakeTimer = 0.0f;
     float _shakeFinalAmout = 0.0f;
-    ICar* _car = nullptr;
+    platform::engine::Ref<ICar> _car;
     Vector3 _focusPoint;
     float _carMaxSpeed = 0.0f;
     Vector3 _calculatedPos;
     float _orientationDistanceFactor = 1.0f;
-    Transform* _audioListenner = nullptr;
+    platform::engine::Ref<Transform> _audioListenner;
     float _carCameraDistance = 10.0f;
     float _yOffset = 0.0f;
     bool _raceOver = false;

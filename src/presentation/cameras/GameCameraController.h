@@ -41,7 +41,7 @@ public:
     GameplayCameraType ActiveType() const { return _activeType; }
     // Hands every camera the car, the transform to film (the car's visual) and the listener,
     // and each its own row of the table (built here when start-up has not built it).
-    void Setup(ICar& car, Transform* target, Transform* audioListener);
+    void Setup(ICar& car, Transform* target, Transform* audioListener) override;
     void SetActiveCamera(GameplayCameraType type);
     ICamera* GetActiveCamera() const;
     ICamera* GetCamera(GameplayCameraType type) const;

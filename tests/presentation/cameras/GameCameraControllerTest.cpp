@@ -92,5 +92,20 @@ TEST_F(GameCameraControllerTest, TheRaceEndCameraTakesTheActiveCameraOver) {
     EXPECT_GT(Vector3::Dot(camera.forward(), (visual->position() - camera.position()).Normalized()), 0.99f);
 }
 
+TEST_F(GameCameraControllerTest, CamerasStandStillOnceTheCarAndItsVisualAreGone) {
+    Rig().SetActiveCamera(Type::BehindLow);
+    Frames(2);
+    platform::engine::Object::DestroyImmediate(car->entity());
+    platform::engine::Object::DestroyImmediate(visual->entity());
+    for (Type type : {Type::BehindLow, Type::Fixed}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Rig().SetActiveCamera(type);
+        Frames(1);
+        const Vector3 last = CameraOf(type).position();
+        Frames(3);
+        EXPECT_EQ(CameraOf(type).position(), last);
+    }
+}
+
 }  // namespace
 }  // namespace torvane
