@@ -47,9 +47,6 @@ public:
 void BM_StateChangedEvent(benchmark::State& state) {
     AnalyticsRig rig;
     for (auto _ : state) rig.analytics.StateChanged(GameContextState::Home);
-    state.PauseTiming();
-    rig.bridge->Flush();
-    state.ResumeTiming();
 }
 BENCHMARK(BM_StateChangedEvent);
 
@@ -67,6 +64,6 @@ void BM_MatchFinishEvent(benchmark::State& state) {
     const UniqueId match = UniqueId::Generate();
     for (auto _ : state) rig.analytics.MatchFinish(0.05f, match, GameMode::Versus, "Keyboard", 3, race);
 }
-BENCHMARK(BM_MatchFinishEvent);
+BENCHMARK(BM_MatchFinishEvent)->Iterations(20000);
 
 }  // namespace
