@@ -177,6 +177,8 @@ TEST_F(NotificationsTest, ChestRulesRemindOfTheRightChest) {
     const NotificationChest ready{"Gold", false, true, std::nullopt};
     const NotificationChest unlocking{"Rare", true, false, later};
     const NotificationChest unlockingToo{"Epic", true, false, later + TimeSpan::FromHours(1)};
+    const NotificationChest freeReady{"Free", false, true, std::nullopt};
+    const NotificationChest freeLater{"Free", false, false, later};
     struct Case {
         std::vector<std::optional<NotificationChest>> slots;
         NotificationChest free;
@@ -185,18 +187,18 @@ TEST_F(NotificationsTest, ChestRulesRemindOfTheRightChest) {
     };
     const Case cases[] = {
         {{ready, locked, locked},
-         {"Free", false, true, std::nullopt},
+         freeReady,
          {"chest_slot_to_open", "chest_free_to_open"},
          {TimeSpan::FromMinutes(3), TimeSpan::FromSeconds(10)}},
         {{locked, locked, locked},
-         {"Free", false, false, later},
+         freeLater,
          {"chest_slot_to_unlock", "chest_free_ready"},
          {TimeSpan::FromMinutes(3), TimeSpan::FromHours(2)}},
         {{unlocking, std::nullopt, unlockingToo},
-         {"Free", false, false, later},
+         freeLater,
          {"chest_ready", "chest_free_ready"},
          {TimeSpan::FromHours(2), TimeSpan::FromHours(2)}},
-        {{locked, std::nullopt, locked}, {"Free", false, false, later}, {"chest_free_ready"}, {TimeSpan::FromHours(2)}},
+        {{locked, std::nullopt, locked}, freeLater, {"chest_free_ready"}, {TimeSpan::FromHours(2)}},
     };
     for (const auto& c : cases) {
         auto profile = std::make_shared<FixedProfile>();
