@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/remote/RemoteConfig.h"
 #include "foundation/identity/PlayerProfile.h"
 #include "foundation/time/AppDateTime.h"
 #include "platform/android/AndroidBridge.h"
@@ -158,6 +159,24 @@ TEST_F(NotificationsTest, KeepsPushOffWithoutCredentialsAndNeverLogsThem) {
     EXPECT_EQ(calls[1].method, "EnablePush");
     EXPECT_EQ(calls[1].arguments, AndroidArguments{std::string("player-1")});
     EXPECT_FALSE(log.Contains("secret"));
+}
+
+TEST_F(NotificationsTest, ADisabledModuleStaysGoneAndCallsNothing) {
+    RemoteConfig::SetInitialized(true);
+    RemoteConfig::UpdateLocalConfig(R"({"OxbelNotifications": {"Enable": false}})");
+    Notifications::RegisterCustomRetentationMessages([] { return std::vector<GameNotification>{Message("a")}; });
+    Notifications::StartManually();
+    Oxbel::PlayerProfile::SetPlayerId("player-2");
+    platform::engine::MainLoop::RunFrame(0.02);
+    platform::engine::Application::SetPaused(true);
+    platform::engine::Application::SetPaused(false);
+    const bool enabled = Notifications::Enabled();
+    RemoteConfig::UpdateLocalConfig("");
+    RemoteConfig::SetInitialized(false);
+
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(Notifications::IsValid());
+    EXPECT_TRUE(Bridge().CallsTo(Classes::Notifications).empty());
 }
 
 class FixedProfile : public INotificationProfile {
