@@ -68,7 +68,9 @@ std::string TorvaneAnalytics::FloatText(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
     std::string result = text;
-    if (UsesDecimalComma(platform::android::DeviceInfoRetriever::getLanguageCode())) {
+    // The device's language is read once per run.
+    static const bool decimalComma = UsesDecimalComma(platform::android::DeviceInfoRetriever::getLanguageCode());
+    if (decimalComma) {
         for (char& c : result) {
             if (c == '.') c = ',';
         }

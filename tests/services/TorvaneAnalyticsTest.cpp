@@ -12,6 +12,7 @@
 #include "platform/android/AndroidBridge.h"
 #include "race/RaceAnalytics.h"
 #include "services/Analytics.h"
+#include "services/Attribution.h"
 #include "services/ServicesFixture.h"
 #include "services/TorvaneAnalytics.h"
 
@@ -158,6 +159,25 @@ TEST_F(TorvaneAnalyticsTest, ReportsEveryCarOfTheRaceAndTracksTheEighthRaceOnly)
     analytics.MatchFinish(0.0f, UniqueId::Empty, GameMode::TimeTrial, "Keyboard", 1, RaceAnalytics());
     EXPECT_EQ(logger->events.at(0).parameters.at("localPlayer_PublicId"), "");
     EXPECT_EQ(logger->events.at(0).parameters.at("localPlayer_FinalPlacement"), "0");
+}
+
+TEST_F(TorvaneAnalyticsTest, TracksNoAttributionWhileConsentIsRefused) {
+    platform::engine::World::Reset();
+    Bridge().Answer(Classes::Consent, "getCurrentConsentStatus", std::int32_t{3});
+    Analytics::Initialize();
+    AttributionModule::Attribution::Start();
+    analytics.MatchFinish(0.0f, UniqueId::Empty, GameMode::Versus, "Keyboard", 8, RaceAnalytics());
+    EXPECT_TRUE(Bridge().CallsTo(Classes::Attribution).empty());
+    for (const auto& method : Bridge().Methods(Classes::Analytics)) EXPECT_EQ(method, "Init");
+}
+
+TEST_F(TorvaneAnalyticsTest, StartsAttributionWithTheFirstInstallId) {
+    Bridge().Answer(Classes::Analytics, "GetFirstInstallId", std::string("fiu-1"));
+    AttributionModule::Attribution::Start();
+    const auto calls = Bridge().CallsTo(Classes::Attribution);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].method, "Start");
+    EXPECT_EQ(calls[0].arguments.at(3), platform::android::AndroidValue(platform::android::HashMap{{"fiu", "fiu-1"}}));
 }
 
 TEST_F(TorvaneAnalyticsTest, DescribesAnOpenedChestWithItsRewardWhenThereIsOne) {

@@ -20,11 +20,14 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::Post(Job job) {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(_mutex);
+        wasEmpty = _jobs.empty();
         _jobs.push_back(std::move(job));
     }
-    _wake.notify_one();
+    // The worker waits only with nothing to do; while jobs are queued it is awake already.
+    if (wasEmpty) _wake.notify_one();
 }
 
 void BackgroundWriter::PostAt(Clock::time_point when, Job job) {

@@ -62,9 +62,10 @@ std::string NewUuid() {
     return text;
 }
 
-Json ToJson(const HashMap& map) {
-    Json object = Json::object();
-    for (const auto& [key, value] : map) object[key] = value;
+// The map is sorted already; a sorted JSON object takes its entries without a linear search each.
+nlohmann::json ToJson(const HashMap& map) {
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : map) object.emplace(key, value);
     return object;
 }
 
