@@ -84,7 +84,11 @@ void LumoraMetagameClient::ConnectNetworkStateChangedEvent(LumoraNetWorkState st
     const bool ended = clientState == LumoraClientState::Inited || clientState == LumoraClientState::Disconnecting;
     switch (state) {
         case LumoraNetWorkState::FailToConnect: target = &OnFailedToConnect; break;
-        case LumoraNetWorkState::Connected: OnConnected.Invoke(); return;
+        case LumoraNetWorkState::Connected: {
+            const ConnectedEvent raised = OnConnected;
+            raised.Invoke();
+            return;
+        }
         case LumoraNetWorkState::Disconnected:
             if (!ended) return;
             target = &OnDisconnected;
@@ -96,7 +100,9 @@ void LumoraMetagameClient::ConnectNetworkStateChangedEvent(LumoraNetWorkState st
         default: return;
     }
     ListenToNetworkState(false);
-    target->Invoke(detail.Error, detail.Description);
+    // Raised from a copy: a subscriber may destroy this adapter while it hears of the change.
+    const NetworkEvent raised = *target;
+    raised.Invoke(detail.Error, detail.Description);
 }
 
 void LumoraMetagameClient::Destroy() {

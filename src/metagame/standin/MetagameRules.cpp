@@ -517,6 +517,15 @@ RuleAnswer MetagameRules::ApplyRace(StandInPlayer& player, const std::string& to
     return RuleAnswer::Done();
 }
 
+RuleAnswer MetagameRules::ChargeEntryFee(StandInPlayer& player, const std::string& tourId) const {
+    UniqueId id;
+    const auto tour = UniqueId::TryParse(tourId, id) ? _config->Tours().Find(id) : nullptr;
+    if (!tour || !tour->Config()) return RuleAnswer::Refuse("400", "Invalid tour");
+    if (player.soft < tour->Config()->EntryFee()) return RuleAnswer::Refuse("403", "Not enough currency");
+    player.soft -= tour->Config()->EntryFee();
+    return RuleAnswer::Done();
+}
+
 RuleAnswer MetagameRules::TutorialMatchFinish(StandInPlayer& player, std::int32_t position) {
     if (player.rewardedTutorialRaces > 0) return RuleAnswer::Done();
     for (const auto& [id, tour] : _config->Tours()) {

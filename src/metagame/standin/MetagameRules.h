@@ -69,6 +69,8 @@ public:
     // A finished versus race of the tour: trophies, prize, daily-chest points and, in the upper
     // half of the field, the next chest of the cycle.
     RuleAnswer ApplyRace(StandInPlayer& player, const std::string& tourId, std::int32_t position);
+    // The tour's entry fee, taken when a game server admits the player to a match.
+    RuleAnswer ChargeEntryFee(StandInPlayer& player, const std::string& tourId) const;
     // The tutorial's rewarded race, paid once per player as the first tour's race.
     RuleAnswer TutorialMatchFinish(StandInPlayer& player, std::int32_t position);
 

@@ -168,9 +168,34 @@ void MetagameStandIn::SetMuted(bool muted) {
 
 std::optional<StandInPlayer> MetagameStandIn::Player(const std::string& accessToken) const {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
-    auto* player = const_cast<StandInPlayers&>(_players).Find(accessToken);
+    const auto* player = _players.Find(accessToken);
     if (!player) return std::nullopt;
     return *player;
+}
+
+StandInPlayer* MetagameStandIn::ByPublicId(const std::string& publicId) {
+    for (const auto* player : _players.All()) {
+        if (player->publicId == publicId) return _players.Find(player->accessToken);
+    }
+    return nullptr;
+}
+
+RuleAnswer MetagameStandIn::ChargeTourMatchmakingFee(const std::string& publicId, const std::string& tourId) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    auto* player = ByPublicId(publicId);
+    if (!player) return RuleAnswer::Refuse("404", "Unknown player");
+    auto answer = _rules.ChargeEntryFee(*player, tourId);
+    if (!answer.error) MarkDirty();
+    return answer;
+}
+
+RuleAnswer MetagameStandIn::ProcessMatchEnded(const std::string& publicId, const std::string& tourId, std::int32_t position) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    auto* player = ByPublicId(publicId);
+    if (!player) return RuleAnswer::Refuse("404", "Unknown player");
+    auto answer = _rules.ApplyRace(*player, tourId, position);
+    if (!answer.error) MarkDirty();
+    return answer;
 }
 
 std::size_t MetagameStandIn::SessionCount() const {

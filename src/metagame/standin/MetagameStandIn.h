@@ -79,6 +79,11 @@ public:
     void DropAll();
     void SetMuted(bool muted);
 
+    // What the server cluster asks of the metagame server about a match, by the racer's public
+    // id: the entry fee when a game server admits the racer, the rewards of its place at the end.
+    RuleAnswer ChargeTourMatchmakingFee(const std::string& publicId, const std::string& tourId);
+    RuleAnswer ProcessMatchEnded(const std::string& publicId, const std::string& tourId, std::int32_t position);
+
     std::optional<StandInPlayer> Player(const std::string& accessToken) const;
     std::size_t SessionCount() const;
     std::size_t RequestCount() const { return _requests; }
@@ -104,6 +109,7 @@ private:
     void RunDeferred();
     void RunCommands();
     void MarkDirty();
+    StandInPlayer* ByPublicId(const std::string& publicId);
 
     std::shared_ptr<const ConfigDatabase> _config;
     StandInSettings _settings;

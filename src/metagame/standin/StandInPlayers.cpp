@@ -59,6 +59,11 @@ StandInPlayer* StandInPlayers::Find(const std::string& accessToken) {
     return found == _players.end() ? nullptr : &found->second;
 }
 
+const StandInPlayer* StandInPlayers::Find(const std::string& accessToken) const {
+    const auto found = _players.find(accessToken);
+    return found == _players.end() ? nullptr : &found->second;
+}
+
 StandInPlayer& StandInPlayers::Add(StandInPlayer player) {
     const std::string token = player.accessToken;
     return _players[token] = std::move(player);

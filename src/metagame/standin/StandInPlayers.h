@@ -21,6 +21,7 @@ public:
     bool Save(std::string& error) const;
 
     StandInPlayer* Find(const std::string& accessToken);
+    const StandInPlayer* Find(const std::string& accessToken) const;
     StandInPlayer& Add(StandInPlayer player);
     std::vector<const StandInPlayer*> All() const;
     const std::filesystem::path& File() const { return _file; }

@@ -219,6 +219,33 @@ TEST_F(LumoraMetagameClientTest, TellsOfEveryLostConnectionOnce) {
     }
 }
 
+// The owner replaces a lost transport from inside its own event, as a reconnection does.
+TEST_F(LumoraMetagameClientTest, MayBeDestroyedByItsOwnDisconnectedEvent) {
+    auto owned = std::make_unique<LumoraMetagameClient>(Plain());
+    int lost = 0;
+    owned->OnDisconnected.Subscribe([&](const std::string&, const std::string&) {
+        ++lost;
+        owned.reset();
+    });
+    auto connected = owned->Connect("127.0.0.1", server.Port());
+    const auto pumpOwned = [&] {
+        if (owned) owned->Update();
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        pumpOwned();
+        return connected.IsCompleted();
+    }));
+    auto pending = owned->Request(Equip, Json::object());
+    server.StandIn().DropAll();
+    ASSERT_TRUE(PumpUntil([&] {
+        pumpOwned();
+        return owned == nullptr;
+    }));
+    EXPECT_EQ(lost, 1);
+    ASSERT_TRUE(pending.IsCompleted());
+    EXPECT_NE(pending.Result(), nullptr);
+}
+
 TEST_F(LumoraMetagameClientTest, AnOrderlyDisconnectRaisesNothing) {
     ASSERT_TRUE(Await(client.Connect("127.0.0.1", server.Port())));
     auto pending = client.Request(Equip, Json::object());

@@ -179,7 +179,7 @@ TEST_F(MetagameRulesTest, TheDailyChestWantsItsPointsAndReLocksAfterOpening) {
     EXPECT_EQ(Refusal(rules.OpenFree(player)), "Free not Ready");
 }
 
-TEST_F(MetagameRulesTest, PaysFreeCoinsOnlyToAPlayerShortOfTheFirstEntryFee) {
+TEST_F(MetagameRulesTest, PaysFreeCoinsAndTakesEntryFeesByTheTour) {
     auto player = rules.NewPlayer();
     const auto fee = FirstTour().Config()->EntryFee();
     player.soft = fee;
@@ -188,6 +188,14 @@ TEST_F(MetagameRulesTest, PaysFreeCoinsOnlyToAPlayerShortOfTheFirstEntryFee) {
     player.soft = fee - 1;
     ASSERT_FALSE(rules.FreeCoins(player).error);
     EXPECT_EQ(player.soft, 2 * fee - 1);
+
+    // The entry fee of a match is the server's to take, and only from a player who can pay it.
+    player.soft = fee - 1;
+    EXPECT_EQ(Refusal(rules.ChargeEntryFee(player, FirstTourId())), "Not enough currency");
+    EXPECT_EQ(player.soft, fee - 1);
+    player.soft = fee;
+    ASSERT_FALSE(rules.ChargeEntryFee(player, FirstTourId()).error);
+    EXPECT_EQ(player.soft, 0);
 }
 
 TEST_F(MetagameRulesTest, EquipsOnlyOwnedItemsAndUpgradesAtTheConfiguredPrice) {

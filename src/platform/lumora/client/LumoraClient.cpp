@@ -148,7 +148,9 @@ void LumoraClient::Request(const std::string& route, const std::string& message,
     }
     const std::uint32_t id = _nextId++;
     const auto timeout = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
-    _pending.emplace(id, PendingRequest{route, Clock::now() + timeout, std::move(action), std::move(errorAction)});
+    const auto deadline = Clock::now() + timeout;
+    _nextDeadline = std::min(_nextDeadline, deadline);
+    _pending.emplace(id, PendingRequest{route, deadline, std::move(action), std::move(errorAction)});
     Log(LumoraLogLevel::Debug, "request " + std::to_string(id) + " on " + route + " (" + std::to_string(message.size()) + " bytes)");
     _lastSent = Clock::now();
     if (_channel->Send(Frame{FrameKind::Request, id, route, true, message}) != FrameChannel::Status::Open) {
@@ -417,10 +419,12 @@ void LumoraClient::HandleFrame(Frame& frame) {
 }
 
 void LumoraClient::ExpireRequests() {
-    if (_pending.empty()) return;
     const auto now = Clock::now();
+    if (_pending.empty() || now < _nextDeadline) return;
+    _nextDeadline = Clock::time_point::max();
     for (auto it = _pending.begin(); it != _pending.end();) {
         if (it->second.deadline > now) {
+            _nextDeadline = std::min(_nextDeadline, it->second.deadline);
             ++it;
             continue;
         }

@@ -124,6 +124,8 @@ private:
     Clock::time_point _lastSent;
     std::uint32_t _nextId = 1;
     std::map<std::uint32_t, PendingRequest> _pending;
+    // No pending request times out before this: Update skips the scan until then.
+    Clock::time_point _nextDeadline = Clock::time_point::max();
     std::map<std::string, PushHandler> _routes;
     struct Delivery {
         std::function<void()> callback;
