@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/core/Logger.h"
+#include "foundation/tasks/TaskScheduler.h"
 
 namespace torvane::MetagameClient {
 
@@ -74,42 +75,43 @@ void MetagameRequestHandler::ExecuteQueuedRequest(const std::shared_ptr<IHandler
     ExecuteRequest(weak_from_this(), request, Kind::Queued);
 }
 
-Task<void> MetagameRequestHandler::ExecuteRequest(std::weak_ptr<MetagameRequestHandler> weak, std::shared_ptr<IHandlerRequest> request,
-                                                  Kind kind) {
-    while (true) {
-        Task<ErrorResponsePtr> sent = Task<ErrorResponsePtr>::FromResult(nullptr);
-        {
-            const auto handler = weak.lock();
-            if (!handler) co_return;
-            handler->OnRequestExecuted.Invoke(request);
-            sent = request->MakeRequest(handler->_client);
-        }
-        ErrorResponsePtr error;
-        try {
-            error = co_await sent;
-        } catch (...) {
-            // Cancelled while its answer was on the way: the caller keeps the cancellation, and
-            // the queue stays as the cancellation left it.
-            co_return;
-        }
-        const auto handler = weak.lock();
-        if (!handler) co_return;
-        if (!error) {
-            handler->OnRequestSuccess.Invoke(request);
-            if (kind == Kind::Queued) handler->FinishQueuedRequest(request);
-            co_return;
-        }
-        handler->OnRequestError.Invoke(request, error->Msg, error->Code);
-        if (request->RemainingRetries() <= 0) {
-            if (kind == Kind::Queued) {
-                handler->HandleQueuedRequestFailed(request, error, request->ErrorStrategy());
-            } else {
-                handler->HandleOffQueueRequestFailed(request, error, request->ErrorStrategy());
-            }
-            co_return;
-        }
-        co_await std::chrono::duration<double>(RetryDelaySeconds);
-        request->Retried();
+// Continuations rather than a coroutine: a transport that drops a task unanswered then frees
+// the whole run with it.
+void MetagameRequestHandler::ExecuteRequest(const std::weak_ptr<MetagameRequestHandler>& weak,
+                                            const std::shared_ptr<IHandlerRequest>& request, Kind kind) {
+    const auto handler = weak.lock();
+    if (!handler) return;
+    handler->OnRequestExecuted.Invoke(request);
+    request->MakeRequest(handler->_client).ContinueWith([weak, request, kind](const Task<ErrorResponsePtr>& sent) {
+        // Cancelled while its answer was on the way: the caller keeps the cancellation, and the
+        // queue stays as the cancellation left it.
+        if (sent.IsCompletedSuccessfully()) OnRequestAnswered(weak, request, kind, sent.Result());
+    });
+}
+
+void MetagameRequestHandler::OnRequestAnswered(const std::weak_ptr<MetagameRequestHandler>& weak,
+                                               const std::shared_ptr<IHandlerRequest>& request, Kind kind, const ErrorResponsePtr& error) {
+    const auto handler = weak.lock();
+    if (!handler) return;
+    if (!error) {
+        handler->OnRequestSuccess.Invoke(request);
+        if (kind == Kind::Queued) handler->FinishQueuedRequest(request);
+        return;
+    }
+    handler->OnRequestError.Invoke(request, error->Msg, error->Code);
+    if (request->RemainingRetries() > 0) {
+        TaskScheduler::Main()
+            .Delay(std::chrono::duration<double>(RetryDelaySeconds))
+            .ContinueWith([weak, request, kind](const Task<void>&) {
+                request->Retried();
+                ExecuteRequest(weak, request, kind);
+            });
+        return;
+    }
+    if (kind == Kind::Queued) {
+        handler->HandleQueuedRequestFailed(request, error, request->ErrorStrategy());
+    } else {
+        handler->HandleOffQueueRequestFailed(request, error, request->ErrorStrategy());
     }
 }
 

@@ -50,7 +50,10 @@ protected:
 private:
     enum class Kind { Queued, OffQueue };
 
-    static Task<void> ExecuteRequest(std::weak_ptr<MetagameRequestHandler> weak, std::shared_ptr<IHandlerRequest> request, Kind kind);
+    static void ExecuteRequest(const std::weak_ptr<MetagameRequestHandler>& weak, const std::shared_ptr<IHandlerRequest>& request,
+                               Kind kind);
+    static void OnRequestAnswered(const std::weak_ptr<MetagameRequestHandler>& weak, const std::shared_ptr<IHandlerRequest>& request,
+                                  Kind kind, const ErrorResponsePtr& error);
 
     void TriggerNextQueuedRequest();
     void ExecuteQueuedRequest(const std::shared_ptr<IHandlerRequest>& request);

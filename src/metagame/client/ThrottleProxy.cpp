@@ -2,22 +2,38 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <utility>
 
+#include "foundation/tasks/TaskCompletionSource.h"
 #include "platform/engine/services/Random.h"
 
 namespace torvane::MetagameClient {
 
 namespace {
 
-Task<bool> ConnectAfter(Task<void> delay, std::shared_ptr<IMetagameClient> client, std::string host, int port) {
-    co_await delay;
-    co_return co_await client->Connect(host, port);
-}
-
-Task<TextAnswer> RequestAfter(Task<void> delay, std::shared_ptr<IMetagameClient> client, std::string route, Json parameters) {
-    co_await delay;
-    co_return co_await client->RequestText(route, parameters);
+// Starts the call once the delay has passed and hands on its outcome; a delay cancelled with
+// its scheduler ends the call with `ifCancelled`. Continuations rather than a coroutine, so that
+// a call whose task is dropped unanswered frees everything with it.
+template <typename T>
+Task<T> After(const Task<void>& delay, std::function<Task<T>()> call, T ifCancelled) {
+    TaskCompletionSource<T> result;
+    delay.ContinueWith([result, call = std::move(call), ifCancelled = std::move(ifCancelled)](const Task<void>& waited) mutable {
+        if (!waited.IsCompletedSuccessfully()) {
+            result.TrySetResult(std::move(ifCancelled));
+            return;
+        }
+        call().ContinueWith([result](const Task<T>& done) mutable {
+            if (done.IsCompletedSuccessfully()) {
+                result.TrySetResult(done.Result());
+            } else if (done.IsFaulted()) {
+                result.TrySetException(done.Exception());
+            } else {
+                result.TrySetCanceled();
+            }
+        });
+    });
+    return result.GetTask();
 }
 
 }  // namespace
@@ -30,10 +46,16 @@ ThrottleProxy::ThrottleProxy(std::shared_ptr<IMetagameClient> client, float late
                              RandomRange random)
     : ClientProxy(std::move(client)), _scheduler(scheduler), _random(std::move(random)), _latency(latency), _variance(variance) {}
 
-Task<bool> ThrottleProxy::Connect(const std::string& host, int port) { return ConnectAfter(WaitSendDelay(), Wrapped(), host, port); }
+Task<bool> ThrottleProxy::Connect(const std::string& host, int port) {
+    return After<bool>(
+        WaitSendDelay(), [client = Wrapped(), host, port] { return client->Connect(host, port); }, false);
+}
 
 Task<TextAnswer> ThrottleProxy::RequestText(const std::string& route, const Json& parameters) {
-    return RequestAfter(WaitSendDelay(), Wrapped(), route, parameters);
+    return After<TextAnswer>(
+        WaitSendDelay(), [client = Wrapped(), route, parameters] { return client->RequestText(route, parameters); },
+        TextAnswer{MakeError(ErrorResponse::TransportFailureCode, "Request on " + route + " failed: the send delay was cancelled"),
+                   std::nullopt});
 }
 
 double ThrottleProxy::NextSendDelayMs() {
