@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/dorvik/DorvikClient.h"
+#include "server/IGameplayDorvikClient.h"
+
+namespace torvane {
+
+// Tells the room scheduler how busy this server is. The status follows the number of active
+// matches with a hysteresis (occupied at the capacity, ready again at or below the usage
+// percentage of it); a terminating server turns terminated once it has no match left, and
+// then the terminate action runs once. Status changes and metadata pings go to the scheduler.
+//
+// Threads: the scheduler's terminate request arrives on the scheduler library's thread while
+// the main thread updates each frame, so the status is kept under a lock.
+class GameplayDorvikClient final : public IGameplayDorvikClient {
+public:
+    using Status = platform::dorvik::DorvikClient::Status;
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    static constexpr const char* SchedulerName = "torvane-game";
+    static constexpr float AutoPingIntervalSeconds = 30.0f;
+
+    // The scheduler's terminate request calls Terminate. The clock is UTC wall time.
+    GameplayDorvikClient(const std::string& dorvikUrl, std::string serverId, std::string region, std::int32_t maxNumberOfMatches,
+                         std::int32_t percentageUsage, std::int32_t dorvikUpdateInterval, std::function<void()> terminateAction,
+                         Clock clock = std::chrono::system_clock::now);
+
+    void SetActiveMatches(const nlohmann::json& activeMatches) override;
+    void Update() override;
+    void Terminate() override;
+    void ForceTerminatedStatus() override;
+    void SendStatus() override;
+    void UpdateAndForceSendStatus() override;
+
+    void SetUpdateInterval(std::int32_t seconds);
+    Status CurrentStatus() const;
+    bool IsInitialized() const { return _dorvik.Initialized(); }
+    // {"max_matches":"<capacity>","serverId":..,"region":..,"debugging":"test"}
+    std::string MetadataJson() const;
+
+private:
+    bool RefreshStatus();
+    void SendStatusLocked();
+
+    std::function<void()> _terminateAction;
+    std::chrono::system_clock::time_point _lastDorvikUpdate = std::chrono::system_clock::time_point::min();
+    std::int32_t _maxNumberOfMatches;
+    std::int32_t _percentageUsage;
+    std::int32_t _dorvikUpdateInterval = 25;
+    mutable std::mutex _statusMutex;
+    Status _status = Status::Ready;
+    std::size_t _activeMatchCount = 0;
+    std::string _lumoraServerID;
+    std::string _region;
+    Clock _clock;
+    // Last, so that it goes first: its threads call back into the members above.
+    platform::dorvik::DorvikClient _dorvik;
+};
+
+}  // namespace torvane

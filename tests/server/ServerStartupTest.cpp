@@ -1,0 +1,335 @@
+#include "server/ServerStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "config/database/ConfigDatabase.h"
+#include "protos/charge_match_fee.pb.h"
+#include "protos/end_match.pb.h"
+#include "protos/metagame_hash.pb.h"
+#include "server/RecordingMatchHost.h"
+#include "support/EtcdProcess.h"
+#include "support/FakeSchedulerAgent.h"
+#include "support/LogCapture.h"
+#include "support/NatsProcess.h"
+
+namespace torvane {
+namespace {
+
+using namespace std::chrono_literals;
+using NLumora::LumoraCluster;
+
+// A metagame server of the stack: answers the hash request with the built-in hashes and keeps
+// the fee charges and results it receives. A fee answer can be held back to keep a call in flight.
+class MetagamePeer {
+public:
+    MetagamePeer(const std::string& etcd, const std::string& nats, bool servesHashes = true) {
+        NLumora::SDConfig discovery{etcd, "torvane/", R"(["game"])", 3, 0, 0, 0, 1, 2};
+        NLumora::NatsConfig natsConfig;
+        natsConfig.endpoint = nats;
+        natsConfig.requestTimeoutMs = 3000;
+        node.Initialize(natsConfig, discovery, NLumora::Server{"meta-1", "metagame", R"({"stack":"default"})", "localhost", 0},
+                        NLumora::NativeLogLevel::Debug, nullptr, "");
+        if (servesHashes) {
+            node.RegisterRoute("metagameRemote.metagameHashes", [](std::string, LumoraCluster::Reply reply) {
+                protos::MetagameHashResponse response;
+                const auto hashes = nlohmann::json::parse(ConfigDatabase::ConfigHashesJson());
+                for (const auto& [file, hash] : hashes.items()) (*response.mutable_hashes())[file] = hash.get<std::string>();
+                reply(response.SerializeAsString(), "");
+            });
+        }
+        node.RegisterRoute("matchRemote.chargeTourMatchmakingFee", [this](std::string payload, LumoraCluster::Reply reply) {
+            protos::ChargeMatchFeeRequest request;
+            request.ParseFromString(payload);
+            {
+                std::lock_guard lock(mutex);
+                charges.push_back(request);
+            }
+            std::thread([delay = feeDelay, reply] {
+                std::this_thread::sleep_for(delay);
+                protos::ChargeMatchFeeResponse response;
+                response.set_success(true);
+                reply(response.SerializeAsString(), "");
+            }).detach();
+        });
+        node.RegisterRoute("matchRemote.processMatchEnded", [this](std::string payload, LumoraCluster::Reply reply) {
+            protos::EndMatchRequest request;
+            request.ParseFromString(payload);
+            {
+                std::lock_guard lock(mutex);
+                ends.push_back(request);
+            }
+            reply(protos::EndMatchResponse().SerializeAsString(), "");
+        });
+    }
+
+    std::vector<protos::ChargeMatchFeeRequest> Charges() {
+        std::lock_guard lock(mutex);
+        return charges;
+    }
+    std::vector<protos::EndMatchRequest> Ends() {
+        std::lock_guard lock(mutex);
+        return ends;
+    }
+
+    LumoraCluster node;
+    std::chrono::milliseconds feeDelay{0};
+    std::mutex mutex;
+    std::vector<protos::ChargeMatchFeeRequest> charges;
+    std::vector<protos::EndMatchRequest> ends;
+};
+
+class ServerStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(etcd.Started()) << etcd.Log();
+        ASSERT_TRUE(nats.Started());
+        config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+        ASSERT_TRUE(config && config->LoadLocal().IsCompletedSuccessfully());
+        settings.port = testing::FreeLoopbackPort();
+        settings.dorvikUrl = agent.Url();
+        defines.etcdAddr = etcd.Endpoint();
+        defines.natsAddr = nats.Endpoint();
+        defines.etcdHeartbeatTTLSec = 3;
+        defines.etcdSyncServersIntervalSec = 1;
+        defines.rpcReqTimeout = 3000;
+    }
+    void TearDown() override { startup.reset(); }
+
+    void MakeStartup() {
+        startup = std::make_unique<ServerStartup>(settings, defines, "test", [this]() -> std::unique_ptr<IMatchHost> {
+            auto made = std::make_unique<testing::RecordingMatchHost>(host);
+            hostHandle = made.get();
+            return made;
+        });
+    }
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            startup->RunFrame(0.02);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    // A metagame call to this server's route, made off the main thread while frames run.
+    LumoraCluster::RpcResult CallServer(MetagamePeer& peer, const std::string& route, const std::string& payload) {
+        auto call =
+            std::async(std::launch::async, [&] { return peer.node.Rpc(startup->ServerId(), NLumora::Route::FromString(route), payload); });
+        RunUntil([&] { return call.wait_for(0ms) == std::future_status::ready; });
+        return call.get();
+    }
+    bool CreateMatch(MetagamePeer& peer, const protos::CreateMatchRequest& request) {
+        const auto answer = CallServer(peer, "game.gameRemote.createMatch", request.SerializeAsString());
+        EXPECT_TRUE(answer.ok) << answer.error;
+        protos::CreateMatchResponse response;
+        EXPECT_TRUE(response.ParseFromString(answer.payload));
+        return response.success();
+    }
+    testing::RecordingMatchHost& Host() { return *hostHandle; }
+
+    // Two players: the stronger deck first in the request.
+    protos::CreateMatchRequest Request(const std::string& matchId) const {
+        protos::CreateMatchRequest request;
+        request.set_matchid(matchId);
+        const auto& tour = *config->Tours().begin()->second;
+        request.set_tourid(tour.GetUniqueId().ToString());
+        request.set_trackid(tour.Config()->Tracks().front().TrackId().ToString());
+        const std::string publicIds[] = {"11111111-1111-4111-8111-111111111111", "22222222-2222-4222-8222-222222222222"};
+        const int levels[] = {5, 1};
+        for (int i = 0; i < 2; ++i) {
+            auto* player = request.add_playerprofiles();
+            player->set_publicid(publicIds[i]);
+            player->set_name("Player" + std::to_string(i));
+            player->set_isbot(i == 1);
+            player->set_flagid(config->Flags().begin()->first.ToString());
+            player->set_profileimageid(config->ProfileImages().begin()->first.ToString());
+            player->set_difficultyfactor(0.5f);
+            auto* deck = player->add_decks();
+            const auto slot = [&](protos::Car* car, const UniqueId& id, int level) {
+                car->set_itemid(id.ToString());
+                (*car->mutable_metadata()->mutable_parts())["master"] = level;
+            };
+            slot(deck->mutable_car(), config->Cars().begin()->first, levels[i]);
+            slot(deck->mutable_engine(), config->CarEngines().begin()->first, 1);
+            slot(deck->mutable_intake(), config->CarIntakes().begin()->first, 1);
+            slot(deck->mutable_brakingsystem(), config->CarBrakingSystems().begin()->first, 1);
+            slot(deck->mutable_gearbox(), config->CarGearboxes().begin()->first, 1);
+            slot(deck->mutable_steeringsystem(), config->CarSteeringSystems().begin()->first, 1);
+            slot(deck->mutable_suspension(), config->CarSuspensions().begin()->first, 1);
+        }
+        return request;
+    }
+
+    testing::EtcdProcess etcd;
+    testing::NatsProcess nats;
+    testing::FakeSchedulerAgent agent;
+    std::shared_ptr<ConfigDatabase> config;
+    StartupSettings settings;
+    ServerDefines defines;
+    testing::RecordingMatchHost::Counters host;
+    testing::RecordingMatchHost* hostHandle = nullptr;
+    std::unique_ptr<ServerStartup> startup;
+};
+
+TEST(ServerSeats, WeakestSelectedDeckFirstEqualPowersInRequestOrder) {
+    const auto seat = [](int id, std::vector<int> powers, int selected) {
+        MatchSeat made;
+        made.PublicId = UniqueId(static_cast<uint32_t>(id), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (const int power : powers) made.Decks.push_back(MatchSeatDeck{{}, {}, {}, power});
+        made.SelectedDeck = selected;
+        return made;
+    };
+    std::vector<MatchSeat> seats{seat(1, {900}, 0), seat(2, {100, 700}, 1), seat(3, {700}, 0), seat(4, {50, 900}, 0)};
+    ServerStartup::OrderSeats(seats);
+    std::vector<uint32_t> order;
+    for (const auto& s : seats) order.push_back(static_cast<uint32_t>(s.PublicId.ToByteArray()[3]));
+    EXPECT_EQ(order, (std::vector<uint32_t>{4, 2, 3, 1}));
+}
+
+TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
+    MakeStartup();
+    EXPECT_EQ(startup->ServerId(), MachineName() + ":" + std::to_string(settings.port));
+    ASSERT_TRUE(startup->Start());
+    ASSERT_FALSE(RunUntil([&] { return startup->AcceptingMatches(); }, 300ms));
+    EXPECT_TRUE(agent.Statuses().empty()) << "told Ready before the cluster, remote and configuration are up";
+
+    MetagamePeer peer(etcd.Endpoint(), nats.Endpoint());
+    ASSERT_TRUE(RunUntil([&] { return startup->AcceptingMatches(); }));
+    EXPECT_EQ(agent.Statuses(), (std::vector<std::string>{"ready"}));
+    EXPECT_EQ(host.initializedPort, settings.port);
+
+    const std::string matchId = "8e8b646d-27e6-413d-9015-de6d64c70f67";
+    const auto request = Request(matchId);
+    EXPECT_TRUE(CreateMatch(peer, request));
+    ASSERT_EQ(host.created.size(), 1u);
+    const auto& match = host.created[0];
+    EXPECT_EQ(match.Config.GameMode, GameMode::Versus);
+    EXPECT_EQ(match.Config.NumberOfLaps, config->Tours().begin()->second->Config()->Tracks().front().Laps());
+    ASSERT_EQ(match.Seats.size(), 2u);
+    EXPECT_EQ(match.Seats[0].PublicId.ToString(), "11111111-1111-4111-8111-111111111111");
+    EXPECT_EQ(match.Seats[0].Decks[0].PartLevels[0].at(CarPartIdentifier::master), 5);
+    EXPECT_TRUE(match.Seats[1].IsBot);
+    EXPECT_EQ(match.Seats[1].BotDifficulty, 0.5f);
+    EXPECT_EQ(match.Seats[1].Decks[0].Abilities.size(), 3u);
+
+    // Failures are answered as failures, at once.
+    auto unknownPart = Request("7e8b646d-27e6-413d-9015-de6d64c70f67");
+    auto& parts = *unknownPart.mutable_playerprofiles(0)->mutable_decks(0)->mutable_engine()->mutable_metadata()->mutable_parts();
+    parts.clear();
+    parts["Master"] = 3;
+    auto badTrack = Request("6e8b646d-27e6-413d-9015-de6d64c70f67");
+    badTrack.set_trackid("not-an-id");
+    auto missingDeck = Request("5e8b646d-27e6-413d-9015-de6d64c70f67");
+    missingDeck.mutable_playerprofiles(1)->set_selecteddeck(4);
+    for (const protos::CreateMatchRequest* refused :
+         std::vector<const protos::CreateMatchRequest*>{&request, &unknownPart, &badTrack, &missingDeck})
+        EXPECT_FALSE(CreateMatch(peer, *refused));
+    EXPECT_EQ(host.created.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return agent.Statuses().size() == 2; }));
+    EXPECT_EQ(agent.Statuses().back(), "occupied");
+
+    Host().RaiseStart(match.MatchId);
+    ASSERT_TRUE(RunUntil([&] { return peer.Charges().size() == 1; }));
+    const auto charge = peer.Charges()[0];
+    EXPECT_EQ(charge.tourid(), request.tourid());
+    ASSERT_EQ(charge.players_size(), 2);
+    EXPECT_FALSE(charge.players(0).isbot());
+    EXPECT_TRUE(charge.players(1).isbot());
+    EXPECT_EQ(charge.players(1).publicid(), "22222222-2222-4222-8222-222222222222");
+
+    Host().RaiseEnd(match.MatchId, {{31.5f, 30.25f}, {}});
+    ASSERT_TRUE(RunUntil([&] { return peer.Ends().size() == 1; }));
+    const auto end = peer.Ends()[0];
+    EXPECT_EQ(end.matchid(), matchId);
+    EXPECT_EQ(end.tourid(), request.tourid());
+    EXPECT_EQ(end.trackid(), "");
+    ASSERT_EQ(end.players_size(), 2);
+    EXPECT_EQ(end.players(0).laptimes_size(), 2);
+    EXPECT_EQ(end.players(1).laptimes_size(), 0);
+    EXPECT_EQ(agent.Statuses().back(), "ready");
+
+    // The outbound operations are this server's calls, not routes any node may use.
+    for (const char* route : {"game.gameRemote.chargeMatchFee", "game.gameRemote.matchEnd", "game.gameRemote.requestMetagameHashes"}) {
+        const auto answer = CallServer(peer, route, charge.SerializeAsString());
+        EXPECT_FALSE(answer.ok) << route;
+    }
+    EXPECT_EQ(peer.Charges().size(), 1u);
+
+    EXPECT_TRUE(CreateMatch(peer, Request("4e8b646d-27e6-413d-9015-de6d64c70f67")));
+    startup->Drain();
+    ASSERT_TRUE(RunUntil([&] { return agent.Statuses().back() == "terminating"; }));
+    EXPECT_FALSE(CreateMatch(peer, Request("3e8b646d-27e6-413d-9015-de6d64c70f67")));
+    RunUntil([&] { return startup->QuitRequested(); }, 200ms);
+    EXPECT_FALSE(startup->QuitRequested()) << "a running match finishes first";
+    Host().RaiseEnd(UniqueId::Parse("4e8b646d-27e6-413d-9015-de6d64c70f67"), {});
+    ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
+    EXPECT_EQ(startup->ExitCode(), 0);
+    EXPECT_EQ(agent.Statuses().back(), "terminated");
+    EXPECT_EQ(peer.Ends().size(), 2u);
+}
+
+TEST_F(ServerStartupTest, FramesKeepRunningWhileAFeeChargeIsInFlight) {
+    MakeStartup();
+    ASSERT_TRUE(startup->Start());
+    MetagamePeer peer(etcd.Endpoint(), nats.Endpoint());
+    peer.feeDelay = 1500ms;
+    ASSERT_TRUE(RunUntil([&] { return startup->AcceptingMatches(); }));
+    ASSERT_TRUE(CreateMatch(peer, Request("8e8b646d-27e6-413d-9015-de6d64c70f67")));
+
+    Host().RaiseStart(host.created[0].MatchId);
+    const int stepsBefore = host.fixedSteps;
+    auto longest = std::chrono::steady_clock::duration::zero();
+    for (int frame = 0; frame < 50; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        startup->RunFrame(0.02);
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(host.fixedSteps - stepsBefore, 50);
+    EXPECT_LT(longest, 500ms) << "a frame waited for the fee charge";
+    EXPECT_EQ(peer.Charges().size(), 1u);
+    testing::LogCapture log;
+    RunUntil([] { return false; }, 1500ms);
+    EXPECT_FALSE(log.Contains("Failed to RPC route")) << log.Everything();
+}
+
+TEST_F(ServerStartupTest, FailingStepsEndTheProcessWithoutTellingReady) {
+    {
+        MetagamePeer peerWithoutHashes(etcd.Endpoint(), nats.Endpoint(), false);
+        MakeStartup();
+        testing::LogCapture log;
+        ASSERT_TRUE(startup->Start());
+        ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
+        EXPECT_EQ(startup->ExitCode(), 1);
+        EXPECT_FALSE(startup->AcceptingMatches());
+        EXPECT_TRUE(log.HasLine(platform::engine::LogType::Error, "[Game] Metagame config request fail")) << log.Everything();
+        startup.reset();
+        for (const auto& status : agent.Statuses()) EXPECT_NE(status, "ready");
+    }
+
+    defines.etcdAddr = "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort());
+    defines.etcdMaxNumberOfRetries = 0;
+    MakeStartup();
+    EXPECT_FALSE(startup->Start());
+    EXPECT_EQ(startup->ExitCode(), 1);
+    EXPECT_TRUE(startup->QuitRequested());
+}
+
+TEST_F(ServerStartupTest, SchedulerTerminateBeforeAnyMatchQuits) {
+    MakeStartup();
+    ASSERT_TRUE(startup->Start());
+    MetagamePeer peer(etcd.Endpoint(), nats.Endpoint());
+    ASSERT_TRUE(RunUntil([&] { return startup->AcceptingMatches(); }));
+    agent.RequestTerminate();
+    ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
+    EXPECT_EQ(startup->ExitCode(), 0);
+    EXPECT_EQ(agent.Statuses(), (std::vector<std::string>{"ready", "terminating", "terminated"}));
+}
+
+}  // namespace
+}  // namespace torvane

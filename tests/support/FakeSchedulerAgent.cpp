@@ -1,0 +1,69 @@
+#include "support/FakeSchedulerAgent.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace torvane::testing {
+
+FakeSchedulerAgent::FakeSchedulerAgent() : _server(std::make_unique<httplib::Server>()) {
+    _server->Post("/v1/initialize", [this](const httplib::Request&, httplib::Response& response) {
+        ++_registrations;
+        response.status = _refuse ? 500 : 200;
+    });
+    _server->Post("/v1/ping", [this](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(_mutex);
+        _pings.push_back(request.body);
+    });
+    _server->Post(R"(/v1/room/(\w+))", [this](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(_mutex);
+        _reports.push_back({request.matches[1], request.body});
+    });
+    _server->Get("/v1/terminate", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(_terminate.exchange(false) ? "true" : "false", "text/plain");
+    });
+    _port = _server->bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    // stop() is a no-op until the loop runs.
+    while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeSchedulerAgent::~FakeSchedulerAgent() {
+    _server->stop();
+    if (_thread.joinable()) _thread.join();
+}
+
+std::string FakeSchedulerAgent::Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+void FakeSchedulerAgent::RefuseRegistration() { _refuse = true; }
+
+void FakeSchedulerAgent::RequestTerminate() { _terminate = true; }
+
+std::vector<std::string> FakeSchedulerAgent::Pings() const {
+    std::lock_guard lock(_mutex);
+    return _pings;
+}
+
+std::vector<FakeSchedulerAgent::Report> FakeSchedulerAgent::Reports() const {
+    std::lock_guard lock(_mutex);
+    return _reports;
+}
+
+std::vector<std::string> FakeSchedulerAgent::Statuses() const {
+    std::vector<std::string> statuses;
+    for (const auto& report : Reports()) statuses.push_back(report.status);
+    return statuses;
+}
+
+bool FakeSchedulerAgent::WaitForStatus(const std::string& status, int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& seen : Statuses()) {
+            if (seen == status) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace torvane::testing
