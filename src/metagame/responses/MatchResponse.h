@@ -8,6 +8,8 @@
 
 #include "config/json/JsonMapping.h"
 #include "foundation/core/UniqueId.h"
+#include "metagame/responses/MatchProfileJson.h"
+#include "net/messages/MatchProfile.h"
 
 namespace torvane {
 
@@ -25,9 +27,8 @@ struct MatchResponse {
     std::string MatchID;
     UniqueId TourID;
     std::int32_t Port = 0;
-    // The racers, each a match profile object keyed by its field names; the gameplay protocol
-    // reads them into its own profile record.
-    std::optional<std::vector<Json>> MatchProfiles;
+    // The racers of the match.
+    std::optional<std::vector<MatchProfile>> MatchProfiles;
 };
 
 template <>

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "metagame/client/AnswerReader.h"
 #include "metagame/responses/HashResponse.h"
@@ -141,7 +144,12 @@ TEST(ResponseRecordsTest, OpenedChestCarriesItsRewardUnderReward) {
 TEST(ResponseRecordsTest, MatchPushNamesTheServerAndTheRacers) {
     const auto found = Read<MatchResponse>(R"({"Code": "200", "Msg": "", "Host": "127.0.0.1", "Port": 7777,
         "MatchID": "8e8b646d-27e6-413d-9015-de6d64c70f67", "TourID": "0a1b2c3d-0000-4000-8000-000000000004",
-        "MatchProfiles": [{"PlayerName": "Rin", "IsBot": false}, {"PlayerName": "Bot", "IsBot": true}]})");
+        "MatchProfiles": [{"ClientId": 0, "PublicId": "0a1b2c3d-0000-4000-8000-000000000002", "PlayerName": "Rin",
+                           "SelectedDeck": 0, "IsBot": false, "Trophies": 120, "BotDifficulty": 0.0,
+                           "Decks": [{"Car": {"Id": "0a1b2c3d-0000-4000-8000-000000000005", "Metadata": {"PartLevels": {"master": 3}}},
+                                      "Engine": {"Id": "0a1b2c3d-0000-4000-8000-000000000009"},
+                                      "Abilities": ["0a1b2c3d-0000-4000-8000-00000000000a"], "Power": 310}]},
+                          {"ClientId": 2, "PlayerName": "Bot", "IsBot": true, "BotDifficulty": 0.5}]})");
     EXPECT_EQ(found.Code, MatchResponse::FoundCode);
     EXPECT_EQ(found.Host, "127.0.0.1");
     EXPECT_EQ(found.Port, 7777);
@@ -149,7 +157,26 @@ TEST(ResponseRecordsTest, MatchPushNamesTheServerAndTheRacers) {
     EXPECT_EQ(found.TourID, Tour);
     ASSERT_TRUE(found.MatchProfiles);
     ASSERT_EQ(found.MatchProfiles->size(), 2u);
-    EXPECT_EQ(found.MatchProfiles->at(1)["PlayerName"], "Bot");
+    const auto& player = found.MatchProfiles->at(0);
+    EXPECT_EQ(player.PublicId, Public);
+    EXPECT_EQ(player.PlayerName, "Rin");
+    EXPECT_EQ(player.Trophies, 120);
+    ASSERT_EQ(player.Decks.size(), 1u);
+    const auto& deck = player.Decks.front();
+    EXPECT_EQ(deck.Car.Id, Car);
+    EXPECT_EQ(deck.Car.Metadata.PartLevels, (std::vector<std::pair<CarPartIdentifier, std::int32_t>>{{CarPartIdentifier::master, 3}}));
+    EXPECT_TRUE(deck.Engine.Metadata.PartLevels.empty());
+    EXPECT_EQ(deck.Abilities.size(), 1u);
+    EXPECT_EQ(deck.Power, 310);
+    const auto& bot = found.MatchProfiles->at(1);
+    EXPECT_EQ(bot.ClientId, 2);
+    EXPECT_TRUE(bot.IsBot);
+    EXPECT_FLOAT_EQ(bot.BotDifficulty, 0.5F);
+    EXPECT_TRUE(bot.Decks.empty());
+
+    // A client id beyond 16 bits is not a racer: the push is refused, not truncated.
+    MatchResponse refused;
+    EXPECT_TRUE(MetagameClient::AnswerReader::TryRead(R"({"Code": "200", "MatchProfiles": [{"ClientId": 70000}]})", refused));
 
     const auto searching = Read<MatchResponse>(R"({"Code": "300"})");
     EXPECT_EQ(searching.Code, MatchResponse::SearchingCode);
