@@ -17,22 +17,6 @@ using MetagameClient::MakeError;
 
 ChestInventory::OpenResult Refused(std::string_view message) { return {MakeError("403", message), nullptr}; }
 
-// Marks a chest as being opened for as long as the flow holds it.
-class OpeningMark {
-public:
-    explicit OpeningMark(std::shared_ptr<ChestData::Item> chest) : _chest(std::move(chest)) {
-        if (_chest) _chest->IsOpening = true;
-    }
-    ~OpeningMark() {
-        if (_chest) _chest->IsOpening = false;
-    }
-    OpeningMark(const OpeningMark&) = delete;
-    OpeningMark& operator=(const OpeningMark&) = delete;
-
-private:
-    std::shared_ptr<ChestData::Item> _chest;
-};
-
 }  // namespace
 
 ChestInventory::ChestInventory(PrivateProfile& profile, IProfileAnalytics& analytics, const ConfigDatabase& configuration,
@@ -168,29 +152,31 @@ void ChestInventory::AddDailyChestUnlockPoints(std::int32_t points) {
 
 Task<ErrorResponsePtr> ChestInventory::StartUnlockingChestSlot(std::int32_t slotIndex, std::shared_ptr<ChestProvider> provider) {
     const ChestPtr chest = GetChestFromSlot(slotIndex);
-    if (HasUnlockingChest() || !chest) co_return MakeError("403", "Invalid Slot");
+    if (HasUnlockingChest() || !chest) return Task<ErrorResponsePtr>::FromResult(MakeError("403", "Invalid Slot"));
     chest->LockedUntil = _clock.UtcNow() + TimeSpan::FromSeconds(chest->UnlockTime());
     _chestSlotChanged.Invoke(chest);
     const std::weak_ptr<bool> alive = _alive;
-    ErrorResponsePtr error = co_await provider->StartUnlockingChestSlot(slotIndex);
-    if (alive.expired()) co_return error;
-    _analytics.StartUnlockingChest(*chest);
-    co_return error;
+    return provider->StartUnlockingChestSlot(slotIndex).ContinueWith([this, alive, chest](const Task<ErrorResponsePtr>& answer) {
+        if (!alive.expired()) _analytics.StartUnlockingChest(*chest);
+        return answer.Result();
+    });
 }
 
 template <typename Applier>
 Task<ChestInventory::OpenResult> ChestInventory::OpenFlow(ChestPtr chest, Task<ChestProvider::OpenResult> request, Applier applier) {
+    chest->IsOpening = true;
     const std::weak_ptr<bool> alive = _alive;
-    OpeningMark mark(chest);
-    ChestProvider::OpenResult answer = co_await request;
-    if (answer.first || alive.expired()) co_return answer;
-    if (!answer.second || !answer.second->Reward()) {
-        // A success that grants nothing would show an opening with nothing applied.
-        co_return OpenResult{MakeError(MetagameClient::ErrorResponse::UnreadableAnswerCode, "Open chest answer without reward"),
-                             answer.second};
-    }
-    applier(*answer.second);
-    co_return answer;
+    return request.ContinueWith([alive, chest, applier](const Task<ChestProvider::OpenResult>& done) -> OpenResult {
+        chest->IsOpening = false;
+        OpenResult answer = done.Result();
+        if (answer.first || alive.expired()) return answer;
+        if (!answer.second || !answer.second->Reward()) {
+            // A success that grants nothing would show an opening with nothing applied.
+            return {MakeError(MetagameClient::ErrorResponse::UnreadableAnswerCode, "Open chest answer without reward"), answer.second};
+        }
+        applier(*answer.second);
+        return answer;
+    });
 }
 
 Task<ChestInventory::OpenResult> ChestInventory::UnlockChestSlot(std::int32_t slotIndex, std::int32_t localCost,
@@ -237,21 +223,24 @@ Task<ChestInventory::OpenResult> ChestInventory::OpenFreeChest(std::shared_ptr<C
 
 Task<ChestInventory::OpenResult> ChestInventory::OpenPendingChest(std::shared_ptr<PendingChests::PendingChest> pending,
                                                                   std::shared_ptr<ChestProvider> provider) {
-    if (!_pendingChests.Contains(pending)) co_return Refused("No Pending");
-    if (std::find(_openingPending.begin(), _openingPending.end(), pending) != _openingPending.end()) co_return Refused("Already Opening");
+    if (!_pendingChests.Contains(pending)) return Task<OpenResult>::FromResult(Refused("No Pending"));
+    if (std::find(_openingPending.begin(), _openingPending.end(), pending) != _openingPending.end()) {
+        return Task<OpenResult>::FromResult(Refused("Already Opening"));
+    }
     _openingPending.push_back(pending);
     const std::weak_ptr<bool> alive = _alive;
-    OpenResult answer = co_await provider->OpenPendingChest(pending->ItemId());
-    if (alive.expired()) co_return answer;
-    std::erase(_openingPending, pending);
-    if (answer.first) co_return answer;
-    _pendingChests.Remove(pending);
-    if (!answer.second || !answer.second->Reward()) {
-        co_return OpenResult{MakeError(MetagameClient::ErrorResponse::UnreadableAnswerCode, "Open chest answer without reward"),
-                             answer.second};
-    }
-    _profile.ApplyRewards(answer.second->Reward()->Rewards());
-    co_return answer;
+    return provider->OpenPendingChest(pending->ItemId()).ContinueWith([this, alive, pending](const Task<ChestProvider::OpenResult>& done) {
+        if (!alive.expired()) std::erase(_openingPending, pending);
+        OpenResult answer = done.Result();
+        if (answer.first || alive.expired()) return answer;
+        _pendingChests.Remove(pending);
+        if (!answer.second || !answer.second->Reward()) {
+            return OpenResult{MakeError(MetagameClient::ErrorResponse::UnreadableAnswerCode, "Open chest answer without reward"),
+                              answer.second};
+        }
+        _profile.ApplyRewards(answer.second->Reward()->Rewards());
+        return answer;
+    });
 }
 
 void ChestInventory::ApplyReward(const ChestData::Item& chest, const OpenChestResponse& response) {

@@ -1,5 +1,7 @@
 #include "metagame/store/Order.h"
 
+#include <exception>
+
 #include "foundation/core/Exceptions.h"
 #include "foundation/core/Logger.h"
 
@@ -100,11 +102,18 @@ void Order::SetState(OrderState state) {
 }
 
 void Order::Finish(OrderError error) {
-    _onFinished.Invoke(*this);
+    // The result is set even when a finished callback throws: an awaiting buyer always resumes.
+    std::exception_ptr failure;
+    try {
+        _onFinished.Invoke(*this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     _result = error;
     _taskCompletion.TrySetResult(Result{error, shared_from_this()});
     // The result now names this order; the order lets go of the result's state.
     _taskCompletion = TaskCompletionSource<Result>();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace torvane::Store

@@ -144,8 +144,21 @@ void Store::UpdateOrder(const std::shared_ptr<Order>& order) {
             }
         }
     } catch (const std::exception& error) {
-        Logger::LogError("Store: order {0} failed: {1}", order->ToString(), error.what());
-        if (!order->HasResult()) order->Fault(OrderError::Canceled, std::any());
+        Abandon(*order, error.what());
+    } catch (...) {
+        Abandon(*order, "an unknown error");
+    }
+}
+
+void Store::Abandon(Order& order, const std::string& why) {
+    Logger::LogError("Store: order {0} failed: {1}", order.ToString(), why);
+    if (order.HasResult()) return;
+    try {
+        order.Fault(OrderError::Canceled, std::any());
+    } catch (const std::exception& error) {
+        Logger::LogError("Store: a listener of order {0} failed: {1}", order.GetUniqueId(), error.what());
+    } catch (...) {
+        Logger::LogError("Store: a listener of order {0} failed", order.GetUniqueId());
     }
 }
 

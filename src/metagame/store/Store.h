@@ -62,6 +62,8 @@ public:
 
 private:
     void UpdateOrder(const std::shared_ptr<Order>& order);
+    // Logs why the order's step failed and, while its result is unset, faults it as Canceled.
+    void Abandon(Order& order, const std::string& why);
     // False when a price could not be taken; what was taken before it is logged.
     bool TakePayment(Order& order);
 

@@ -50,6 +50,12 @@ void HeadlessJsonReport::RaceEnded(const HeadlessRaceEnd& end) {
         {"softCurrency", result.Prize},
         {"chest", result.Chest ? nlohmann::ordered_json(result.Chest->GetUniqueId().ToString()) : nlohmann::ordered_json(nullptr)},
         {"dailyChestPoints", result.DailyChestPoints}};
+    const auto state = [](const HeadlessProfileState& profile) {
+        return nlohmann::ordered_json{
+            {"raceCount", profile.raceCount}, {"softCurrency", profile.softCurrency},         {"hardCurrency", profile.hardCurrency},
+            {"trophies", profile.trophies},   {"dailyChestPoints", profile.dailyChestPoints}, {"chests", profile.chests}};
+    };
+    document["profile"] = {{"before", state(end.profileBefore)}, {"after", state(end.profileAfter)}};
     _out << document.dump() << "\n";
 }
 

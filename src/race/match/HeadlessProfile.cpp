@@ -1,40 +1,132 @@
 #include "race/match/HeadlessProfile.h"
 
+#include <unistd.h>
+
 #include "config/database/ConfigDatabase.h"
+#include "config/json/JsonMapping.h"
+#include "metagame/profile/ChestInventory.h"
+#include "metagame/profile/IProfileAnalytics.h"
+#include "platform/engine/services/PreferenceStore.h"
+#include "race/PlayerDeck.h"
+#include "race/match/HeadlessRaceReport.h"
 
 namespace torvane {
 
-HeadlessProfile::HeadlessProfile(const ConfigDatabase& config, std::shared_ptr<const PlayerDeck> deck, int tutorialRacesDone,
-                                 bool introDone)
-    : _config(config), _deck(std::move(deck)), _raceCount(tutorialRacesDone), _introDone(introDone) {}
+namespace {
 
-UniqueId HeadlessProfile::PublicId() const { return UniqueId::Parse("00000000-0000-4000-8000-000000000001"); }
+using platform::engine::PreferenceStore;
 
-bool HeadlessProfile::IsTutorialStepFinished(TutorialStep step) const {
+PrivateProfile::TutorialStep Step(TutorialStep step) {
     switch (step) {
-        case TutorialStep::Intro: return _introDone;
-        case TutorialStep::FirstRace: return _raceCount >= 1;
-        case TutorialStep::SecondRace: return _raceCount >= 2;
-        case TutorialStep::ThirdRace: return _raceCount >= 3;
+        case TutorialStep::Intro: return PrivateProfile::TutorialStep::Intro;
+        case TutorialStep::FirstRace: return PrivateProfile::TutorialStep::FirstRace;
+        case TutorialStep::SecondRace: return PrivateProfile::TutorialStep::SecondRace;
+        case TutorialStep::ThirdRace: return PrivateProfile::TutorialStep::ThirdRace;
     }
-    return false;
+    return PrivateProfile::TutorialStep::Intro;
 }
 
-float HeadlessProfile::GetBestTime(const UniqueId& trackId) const {
-    auto found = _bestTimes.find(trackId);
-    return found == _bestTimes.end() ? 0.0f : found->second;
+std::filesystem::path OwnPreferenceFile() {
+    static int made = 0;
+    return std::filesystem::temp_directory_path() /
+           ("torvane-headless-player-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".json");
 }
 
-std::shared_ptr<const ChestData> HeadlessProfile::AddNextChestFromCycle(std::int32_t) {
-    const auto& gameConfig = _config.GetGameData()->Config();
-    if (!gameConfig) return nullptr;
-    const auto& chest = gameConfig->Chest();
-    if (_chestsHeld >= chest.NumberOfSlots()) return nullptr;
-    const auto& list = _raceCount < 3 && !chest.TutorialChests().empty() ? chest.TutorialChests() : chest.ChestCycle();
-    if (list.empty()) return nullptr;
-    auto found = _config.Chests().Find(list[static_cast<std::size_t>(_chestsGiven++) % list.size()]);
-    if (found) ++_chestsHeld;
-    return found;
+// The first car and the first part of each kind, owned at level 1, in one deck; the daily
+// and the free chest; no chest yet, no currency, no trophies.
+ProfileResponse FreshPlayer(const ConfigDatabase& config) {
+    const auto first = [](const auto& table) { return table.begin()->second->GetUniqueId().ToString(); };
+    const auto owned = [](const std::string& id) {
+        return Json::array(
+            {{{"itemId", id}, {"quantity", 0}, {"metadata", {{"isOwned", true}, {"isEquipped", true}, {"parts", {{"master", 1}}}}}}});
+    };
+    Json slots = {{"chests", Json::array()}, {"pendingChests", Json::array()}};
+    if (const auto& game = config.GetGameData()->Config()) {
+        slots["dailyChest"] = {{"id", game->Chest().DailyChest().ToString()}};
+        slots["freeChest"] = {{"id", game->Chest().FreeChest().ToString()}};
+    }
+    Json profile = {
+        {"Name", "Player"},
+        {"PublicId", "00000000-0000-4000-8000-000000000001"},
+        {"SoftCurrency", 0},
+        {"HardCurrency", 0},
+        // A configured picture, so that none is drawn at random from the race's generator.
+        {"ProfileImageId", config.ProfileImages().Count() > 0 ? first(config.ProfileImages()) : UniqueId().ToString()},
+        {"Metadata", {{"ReceivedChests", 0}}},
+        {"Cars", owned(first(config.Cars()))},
+        {"Engines", owned(first(config.CarEngines()))},
+        {"Intakes", owned(first(config.CarIntakes()))},
+        {"BrakingSystems", owned(first(config.CarBrakingSystems()))},
+        {"Gearboxes", owned(first(config.CarGearboxes()))},
+        {"SteeringSystems", owned(first(config.CarSteeringSystems()))},
+        {"Suspensions", owned(first(config.CarSuspensions()))},
+        {"Decks", Json::array({{{"Car", {{"Id", first(config.Cars())}}},
+                                {"Engine", {{"Id", first(config.CarEngines())}}},
+                                {"BrakingSystem", {{"Id", first(config.CarBrakingSystems())}}},
+                                {"Intake", {{"Id", first(config.CarIntakes())}}},
+                                {"Gearbox", {{"Id", first(config.CarGearboxes())}}},
+                                {"SteeringSystem", {{"Id", first(config.CarSteeringSystems())}}},
+                                {"Suspension", {{"Id", first(config.CarSuspensions())}}}}})},
+        {"ChestSlots", slots},
+    };
+    return ReadJsonText<ProfileResponse>(Json{{"Code", "200"}, {"Profile", profile}}.dump());
+}
+
+}  // namespace
+
+HeadlessProfile::HeadlessProfile(std::shared_ptr<const ConfigDatabase> config, int tutorialRacesDone, bool introDone)
+    : _devicePreferences(PreferenceStore::File()), _preferences(OwnPreferenceFile()), _config(std::move(config)) {
+    PreferenceStore::UseFile(_preferences);
+    _profile = std::make_unique<PrivateProfile>(FreshPlayer(*_config), std::make_shared<NullProfileAnalytics>(), _config);
+    if (introDone) _profile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    for (int race = 1; race <= tutorialRacesDone; ++race) _profile->SetRaceCount(race);
+}
+
+HeadlessProfile::~HeadlessProfile() {
+    _profile.reset();
+    PreferenceStore::UseFile(_devicePreferences);
+    std::error_code ignored;
+    std::filesystem::remove(_preferences, ignored);
+}
+
+std::shared_ptr<const PlayerDeck> HeadlessProfile::SelectedDeck() const {
+    const User::PlayerDeck& deck = _profile->SelectedDeck();
+    auto raced = std::make_shared<PlayerDeck>();
+    raced->Car = deck.GetCar()->Data();
+    raced->Engine = deck.GetEngine()->Data();
+    raced->Intake = deck.GetIntake()->Data();
+    raced->BrakingSystem = deck.GetBrakingSystem()->Data();
+    raced->Gearbox = deck.GetGearbox()->Data();
+    raced->SteeringSystem = deck.GetSteeringSystem()->Data();
+    raced->Suspension = deck.GetSuspension()->Data();
+    raced->Deck.DeckParams = deck.DeckParams();
+    raced->Deck.Car = raced->Car;
+    for (const auto& ability : deck.GetAbilities()) raced->Deck.Abilities.push_back(*ability);
+    raced->Power = deck.Power();
+    return raced;
+}
+
+bool HeadlessProfile::IsTutorialStepFinished(TutorialStep step) const { return _profile->IsTutorialStepFinished(Step(step)); }
+
+std::int32_t HeadlessProfile::GetTutorialSubStep(TutorialStep step) const { return _profile->GetTutorialSubStep(Step(step)); }
+
+std::shared_ptr<const ChestData> HeadlessProfile::AddNextChestFromCycle(std::int32_t tour) {
+    const auto chest = _profile->ChestInventory().AddNextChestFromCycle(tour);
+    return chest ? chest->Data() : nullptr;
+}
+
+HeadlessProfileState HeadlessProfile::State() const {
+    HeadlessProfileState state;
+    state.raceCount = _profile->RaceCount();
+    state.softCurrency = _profile->SoftCurrency();
+    state.hardCurrency = _profile->HardCurrency();
+    state.trophies = _profile->Trophies();
+    auto& chests = _profile->ChestInventory();
+    if (const auto& daily = chests.GetDailyChest()) state.dailyChestPoints = daily->CurrentUnlockPoints;
+    for (const auto& chest : chests.ChestSlots()) {
+        if (chest) state.chests.push_back(HeadlessChestTitle(*chest->Data()));
+    }
+    return state;
 }
 
 }  // namespace torvane

@@ -151,9 +151,8 @@ std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile
 // 0 when the race came to an end, 1 when it did not.
 int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config, const HeadlessRaceSettings& settings,
             HeadlessRaceReport& report, std::ostream& err) {
-    const auto playerCar = config->Cars().begin()->second;
-    auto profile = std::make_shared<HeadlessProfile>(*config, PlayerDeck::FirstParts(*config, playerCar), settings.tutorialRacesDone,
-                                                     settings.introDone);
+    auto profile = std::make_shared<HeadlessProfile>(config, settings.tutorialRacesDone, settings.introDone);
+    const HeadlessProfileState before = profile->State();
     const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
     auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
     HeadlessRaceStart start;
@@ -184,13 +183,16 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
     context.Analytics = MatchAnalytics::Start();
     match->StartGame(context);
 
-    const auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
+    auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
     MatchAnalytics::Flush();
     if (!end) {
         err << "torvane: the race did not end within " << static_cast<int>(HeadlessRace::RaceTimeLimit(start.laps) / 60.0)
             << " minutes of race time\n";
         return 1;
     }
+    profile->ApplyMatchRewards();
+    end->profileBefore = before;
+    end->profileAfter = profile->State();
     report.RaceEnded(*end);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "race/match/ClientLocalMatch.h"
+#include "race/match/HeadlessProfile.h"
 
 namespace torvane {
 
@@ -57,6 +58,9 @@ struct HeadlessRaceEnd {
     bool introEnded = false;
     bool introFinished = false;
     std::vector<HeadlessStanding> table;
+    // The player before the race, and after it once its rewards were applied.
+    HeadlessProfileState profileBefore;
+    HeadlessProfileState profileAfter;
 };
 
 // The chest as a player knows it: its title, else its configured name, else its id.

@@ -60,6 +60,17 @@ void HeadlessTextReport::RaceEnded(const HeadlessRaceEnd& end) {
     } else {
         _out << "Rewards: none for this race\n";
     }
+    const auto chests = [](const std::vector<std::string>& titles) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < titles.size(); ++i) text += (i ? ", " : "") + titles[i];
+        return text + "]";
+    };
+    const HeadlessProfileState& before = end.profileBefore;
+    const HeadlessProfileState& after = end.profileAfter;
+    _out << "Profile: races " << before.raceCount << " -> " << after.raceCount << ", soft currency " << before.softCurrency << " -> "
+         << after.softCurrency << ", hard currency " << before.hardCurrency << " -> " << after.hardCurrency << ", trophies "
+         << before.trophies << " -> " << after.trophies << ", daily-chest points " << before.dailyChestPoints << " -> "
+         << after.dailyChestPoints << ", chests " << chests(before.chests) << " -> " << chests(after.chests) << "\n";
 }
 
 }  // namespace torvane

@@ -23,7 +23,7 @@ protected:
     // Starts the chest in the slot through the server, answered at once.
     void Unlock(int slot) {
         auto started = Chests().StartUnlockingChestSlot(slot, Provider());
-        requests->client->Answer(requests->Count() - 1);
+        requests->Answer(requests->Count() - 1);
         ASSERT_TRUE(started.IsCompletedSuccessfully());
         ASSERT_EQ(started.Result(), nullptr);
     }
@@ -81,7 +81,7 @@ TEST_F(ChestInventoryTest, StartingToUnlockLocksTheChestBeforeSendingAndOnlyOneA
     ASSERT_EQ(requests->Count(), 1u);
     EXPECT_EQ(requests->Parameters(0), (Json{{"Slot", 0}}));
     EXPECT_TRUE(analytics->events.empty());
-    requests->client->Fail(0, "500", "busy");
+    requests->Fail(0, "500", "busy");
     EXPECT_EQ(Code(started.Result()), "500 busy");
     EXPECT_EQ(analytics->events.size(), 1u);  // reported whatever the answer
 
@@ -104,7 +104,7 @@ TEST_F(ChestInventoryTest, OpeningASlotChestAtItsInstantAppliesTheRewardAndEmpti
     EXPECT_EQ(requests->Route(1), "metagame.chestHandler.open");
     // A second tap while the first open is out sends nothing.
     EXPECT_EQ(Code(Chests().OpenChestSlot(0, Provider()).Result().first), "403 Already Opening");
-    requests->client->Answer(1, RewardAnswer);
+    requests->Answer(1, RewardAnswer);
     EXPECT_EQ(Code(opened.Result().first), "none");
     EXPECT_EQ(profile->SoftCurrency(), 530);
     EXPECT_EQ(profile->HardCurrency(), 41);
@@ -116,7 +116,7 @@ TEST_F(ChestInventoryTest, ASuccessWithoutARewardIsAnErrorAndKeepsTheChest) {
     Unlock(0);
     clock.Advance(TimeSpan::FromSeconds(900));
     auto opened = Chests().OpenChestSlot(0, Provider());
-    requests->client->Answer(1, R"({"Code":"200","Msg":""})");
+    requests->Answer(1, R"({"Code":"200","Msg":""})");
     EXPECT_EQ(Code(opened.Result().first), "001 Open chest answer without reward");
     EXPECT_TRUE(Chests().GetChestFromSlot(0));
     EXPECT_FALSE(Chests().GetChestFromSlot(0)->IsOpening);
@@ -128,7 +128,7 @@ TEST_F(ChestInventoryTest, OpeningEarlyDebitsFirstAndARefusedDebitSendsNothing) 
     EXPECT_EQ(profile->HardCurrency(), 28);
     ASSERT_EQ(requests->Count(), 1u);
     EXPECT_EQ(requests->Parameters(0), (Json{{"Slot", 0}, {"Gems", 12}}));
-    requests->client->Fail(0, "500");
+    requests->Fail(0, "500");
     EXPECT_EQ(Code(early.Result().first), "500 ");
     EXPECT_EQ(profile->HardCurrency(), 28);
     EXPECT_TRUE(Chests().GetChestFromSlot(0));
@@ -150,7 +150,7 @@ TEST_F(ChestInventoryTest, TheDailyChestNeedsItsPointsAndItsTime) {
     auto opened = Chests().OpenDailyChest(Provider());
     ASSERT_EQ(requests->Count(), 1u);
     EXPECT_EQ(requests->Route(0), "metagame.chestHandler.openDaily");
-    requests->client->Answer(0, RewardAnswer);
+    requests->Answer(0, RewardAnswer);
     EXPECT_EQ(Code(opened.Result().first), "none");
     EXPECT_EQ(profile->SoftCurrency(), 530);
     // One chest at most: the next one a day after the opening, and the points are spent.
@@ -160,7 +160,7 @@ TEST_F(ChestInventoryTest, TheDailyChestNeedsItsPointsAndItsTime) {
     // The free chest has never been locked: ready, and the next one comes after its unlock time.
     auto free = Chests().OpenFreeChest(Provider());
     EXPECT_EQ(requests->Route(1), "metagame.chestHandler.openFree");
-    requests->client->Answer(1, RewardAnswer);
+    requests->Answer(1, RewardAnswer);
     EXPECT_EQ(Code(free.Result().first), "none");
     EXPECT_EQ(Chests().GetFreeChest()->LockedUntil, clock.UtcNow() + TimeSpan::FromSeconds(14400));
 }
@@ -171,13 +171,13 @@ TEST_F(ChestInventoryTest, APendingChestLeavesOnlyWhenTheServerOpenedIt) {
     Chests().GetPendingChests().Add(pending);
     auto refused = Chests().OpenPendingChest(pending, Provider());
     EXPECT_EQ(Code(Chests().OpenPendingChest(pending, Provider()).Result().first), "403 Already Opening");
-    requests->client->Fail(0, "500");
+    requests->Fail(0, "500");
     EXPECT_EQ(Code(refused.Result().first), "500 ");
     EXPECT_TRUE(Chests().GetPendingChests().Contains(pending));
 
     auto opened = Chests().OpenPendingChest(pending, Provider());
     EXPECT_EQ(requests->Parameters(1), (Json{{"ChestId", testing::SilverChest}}));
-    requests->client->Answer(1, RewardAnswer);
+    requests->Answer(1, RewardAnswer);
     EXPECT_EQ(Code(opened.Result().first), "none");
     EXPECT_FALSE(Chests().GetPendingChests().Contains(pending));
     EXPECT_EQ(profile->SoftCurrency(), 530);
@@ -188,7 +188,7 @@ TEST_F(ChestInventoryTest, AnAnswerAfterTheProfileIsGoneChangesNothing) {
     clock.Advance(TimeSpan::FromSeconds(900));
     auto opened = Chests().OpenChestSlot(0, Provider());
     profile.reset();  // a reconnection replaced it
-    requests->client->Answer(1, RewardAnswer);
+    requests->Answer(1, RewardAnswer);
     EXPECT_TRUE(opened.IsCompletedSuccessfully());
 }
 

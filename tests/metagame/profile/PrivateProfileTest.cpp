@@ -191,7 +191,7 @@ TEST_F(PrivateProfileTest, EquippingPutsTheItemIntoTheDeckAndTellsTheServer) {
     EXPECT_EQ(changed, 1);
     ASSERT_EQ(requests->Count(), 1u);
     EXPECT_EQ(requests->Route(0), "metagame.playerHandler.equipItemOnDeck");
-    requests->client->Answer(0);
+    requests->Answer(0);
     EXPECT_THROW(profile->EquipItemOnDeck(other, 2, provider), std::out_of_range);
     EXPECT_EQ(requests->Count(), 1u);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "metagame/support/PreferenceFile.h"
 #include "metagame/support/RecordingAnalytics.h"
 #include "platform/engine/services/PreferenceStore.h"
+#include "platform/engine/services/Resources.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace torvane {
 namespace {
@@ -127,6 +131,27 @@ TEST_F(ProfileConstructionTest, AnAnswerItCannotBuildFromSaysWhatWasWrong) {
         } catch (const ProfileConstructionError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
+    }
+}
+
+TEST_F(ProfileConstructionTest, AConfigurationWithTooFewAbilitiesIsReported) {
+    testing::TempFolder folder;
+    const auto data = folder.Path() / "data";
+    std::filesystem::copy(std::filesystem::path(TORVANE_SOURCE_DIR) / "data", data, std::filesystem::copy_options::recursive);
+    Json database = Json::parse(std::ifstream(data / "ConfigDatabase.json"));
+    database["abilities"].erase(database["abilities"].begin());
+    std::ofstream(data / "ConfigDatabase.json", std::ios::trunc) << database.dump();
+    platform::engine::Resources::SetDataFolder(data);
+    auto config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    config->LoadLocal();
+    platform::engine::Resources::SetDataFolder({});
+    ASSERT_EQ(config->Abilities().Count(), 2u);
+
+    try {
+        PrivateProfile(testing::ReadLoginAnswer(answer), std::make_shared<testing::RecordingAnalytics>(), config);
+        ADD_FAILURE() << "built";
+    } catch (const ProfileConstructionError& error) {
+        EXPECT_STREQ(error.what(), "The configuration holds 2 abilities; every deck needs 3");
     }
 }
 

@@ -206,6 +206,13 @@ TEST_F(StoreTest, AFailingOrderIsLoggedAndTheOthersGoOn) {
     buyer.veto = [](const IBuyable&) -> bool { throw std::runtime_error("veto broke"); };
     auto refused = store.Buy(Priced(1, std::nullopt), Currency::Soft);
     EXPECT_EQ(refused.Result().first, OrderError::Canceled);
+
+    // A finished listener that throws as well: the buyer still gets the result.
+    buyer.Orders().Finished().Subscribe([](Order&) { throw std::runtime_error("finished broke"); });
+    auto again = store.Buy(Priced(1, std::nullopt), Currency::Soft);
+    ASSERT_TRUE(again.IsCompletedSuccessfully());
+    EXPECT_EQ(again.Result().first, OrderError::Canceled);
+    EXPECT_TRUE(log.Contains("a listener of order"));
 }
 
 TEST_F(StoreTest, VipSpeedsTheDeliveryAndShortRemaindersCountAsNone) {

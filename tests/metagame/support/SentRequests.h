@@ -18,6 +18,11 @@ public:
     std::size_t Count() const { return client->sent.size(); }
     const std::string& Route(std::size_t index) const { return client->sent.at(index).route; }
     const Json& Parameters(std::size_t index) const { return client->sent.at(index).parameters; }
+    void Answer(std::size_t index, const std::string& text = "{}") { client->Answer(index, text); }
+    // The server's refusal, with empty data.
+    void Fail(std::size_t index, const std::string& code, const std::string& message = "") {
+        client->sent.at(index).answer.SetResult({MetagameClient::MakeError(code, message, Json::object()), std::nullopt});
+    }
 
 protected:
     void AddRequestToQueue(std::shared_ptr<MetagameClient::IHandlerRequest> request) override { request->MakeRequest(client); }
