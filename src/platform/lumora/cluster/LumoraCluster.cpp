@@ -56,7 +56,12 @@ void HandleEnvelope(const std::shared_ptr<LumoraCluster::Routes>& routes, const 
     };
     if (!parsed) return reply(std::nullopt, "the request is not a cluster envelope");
     if (!handler) return reply(std::nullopt, "no route " + request.route() + " on " + routes->selfId);
-    handler(request.payload(), std::move(reply));
+    // A failing handler answers with its error rather than ending the process on a library thread.
+    try {
+        handler(request.payload(), reply);
+    } catch (const std::exception& error) {
+        reply(std::nullopt, std::string("the handler of ") + request.route() + " failed: " + error.what());
+    }
 }
 
 // The answer envelope's payload, or its error.
