@@ -276,7 +276,8 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
     EXPECT_EQ(startup->ExitCode(), 0);
     EXPECT_EQ(agent.Statuses().back(), "terminated");
-    EXPECT_EQ(peer.Ends().size(), 2u);
+    startup.reset();
+    EXPECT_EQ(peer.Ends().size(), 2u) << "the last result report goes out before the node stops";
 }
 
 TEST_F(ServerStartupTest, FramesKeepRunningWhileAFeeChargeIsInFlight) {

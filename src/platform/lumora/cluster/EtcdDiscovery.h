@@ -51,6 +51,9 @@ private:
     bool KeepAlive();
     // Full range of the servers and a diff against what was announced; gives the revision.
     std::optional<std::int64_t> Sync();
+    std::optional<std::int64_t> SyncServers();
+    // Applies every complete watch message in the buffer; false when the watch must restart.
+    bool ReadWatchMessages(std::string& buffer);
     void ApplyPut(const Server& server);
     void ApplyDelete(const std::string& key);
     std::optional<Server> ServerFromKey(const std::string& key) const;
