@@ -119,7 +119,7 @@ bool EtcdDiscovery::Start(std::string& error) {
         return false;
     }
     if (!Register(error)) return false;
-    if (!Sync()) {
+    if (Sync() < 0) {
         error = "the server list could not be read from etcd";
         return false;
     }
@@ -228,22 +228,22 @@ std::optional<Server> EtcdDiscovery::ServerFromKey(const std::string& key) const
 
 bool EtcdDiscovery::Wanted(const std::string& type) const { return _typeFilters.empty() || _typeFilters.count(type) > 0; }
 
-std::optional<std::int64_t> EtcdDiscovery::Sync() {
+std::int64_t EtcdDiscovery::Sync() {
     try {
         return SyncServers();
     } catch (const std::exception& error) {
         Debug::LogWarning(std::string("lumora: server sync failed: ") + error.what());
-        return std::nullopt;
+        return -1;
     }
 }
 
-std::optional<std::int64_t> EtcdDiscovery::SyncServers() {
+std::int64_t EtcdDiscovery::SyncServers() {
     std::string error;
     const auto answer =
         CallWithRetries("/v3/kv/range", {{"key", Base64(_serversPrefix)}, {"range_end", Base64(PrefixEnd(_serversPrefix))}}, error);
     if (!answer) {
         Debug::LogWarning("lumora: server sync failed: " + error);
-        return std::nullopt;
+        return -1;
     }
     std::map<std::string, Server> current;
     if (answer->contains("kvs") && (*answer)["kvs"].is_array()) {
@@ -325,11 +325,9 @@ void EtcdDiscovery::HeartbeatLoop() {
 }
 
 void EtcdDiscovery::WatchLoop() {
-    std::optional<std::int64_t> revision;
     while (!_stopping) {
-        if (!revision) revision = Sync();
-        if (revision) Watch(*revision + 1);
-        revision.reset();
+        const std::int64_t revision = Sync();
+        if (revision >= 0) Watch(revision + 1);
         if (!SleepFor(WatchRetryDelay)) return;
     }
 }
