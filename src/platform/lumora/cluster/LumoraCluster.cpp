@@ -156,6 +156,9 @@ void LumoraCluster::Initialize(const NatsConfig& nats, const SDConfig& discovery
     natsOptions_SetMaxReconnect(options, -1);
     natsOptions_SetReconnectWait(options, 250);
     natsOptions_SetMaxPendingMsgs(options, nats.maxPendingMessages);
+    // Requests and answers go out at once instead of waiting for the library's flusher, which
+    // otherwise adds about a millisecond to every call.
+    natsOptions_SetSendAsap(options, true);
     natsStatus status = NATS_ERR;
     for (int attempt = 0; attempt <= std::max(0, nats.maxConnectionRetries); ++attempt) {
         status = natsConnection_Connect(&_connection, options);
