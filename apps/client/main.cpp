@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -5,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UiSample.h"
 #include "foundation/identity/BuildInfo.h"
 #include "race/match/HeadlessRace.h"
 
@@ -32,6 +34,10 @@ int Run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--version") return PrintVersion();
         arguments.emplace_back(argv[i]);
+    }
+    if (const auto sample = std::find(arguments.begin(), arguments.end(), "--ui-sample"); sample != arguments.end()) {
+        arguments.erase(sample);
+        return torvane::client::RunUiSample(std::move(arguments), std::cerr);
     }
     if (arguments.empty()) {
         std::cerr << torvane::HeadlessRace::Usage();

@@ -31,6 +31,7 @@ std::shared_ptr<const PlayerDeck> PlayerDeck::Build(std::shared_ptr<const CarDat
     PartLevels levels;
     levels.Add(CarPartIdentifier::master, level);
     auto deck = std::make_shared<PlayerDeck>();
+    deck->Level = level;
     deck->Deck.DeckParams = ParamsAt(car, levels, "car") + ParamsAt(engine, levels, "engine") + ParamsAt(intake, levels, "intake") +
                             ParamsAt(brakingSystem, levels, "braking system") + ParamsAt(gearbox, levels, "gearbox") +
                             ParamsAt(steeringSystem, levels, "steering system") + ParamsAt(suspension, levels, "suspension");

@@ -27,6 +27,8 @@ struct PlayerDeck {
     // What the race car is built from: the summed parameters, the car record and the abilities.
     CarDeck Deck;
     std::int32_t Power = 0;
+    // The master level every item of the deck was built at.
+    std::int32_t Level = 1;
 
     // Every item at the given master level; abilities as given. A missing record is an
     // invalid-argument error.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/containers/ClientIdMap.h"
 #include "foundation/core/UniqueId.h"
@@ -19,16 +21,27 @@ public:
             float lapTime = 0.0f;
         };
 
-        // Hits closer together than this count once.
+        // Hits of either kind no more than this apart count once.
         static constexpr float CollisionDebounce = 1.0f;
 
         CarAnalytics(std::string playerName, UniqueId publicId, bool isLocalPlayer)
             : playerName(std::move(playerName)), publicId(publicId), isLocalPlayer(isLocalPlayer) {}
 
         // now: seconds of the race's clock.
-        void AddDynamicCollision(float now) { Count(dynamicCollisions, _lastDynamic, now); }
-        void AddStaticCollision(float now) { Count(staticCollisions, _lastStatic, now); }
+        void AddDynamicCollision(float now) { Count(dynamicCollisions, now); }
+        void AddStaticCollision(float now) { Count(staticCollisions, now); }
         void AddDriftTime(float seconds) { driftTime += seconds; }
+        // Negative surface ids count as surface 0.
+        void AddSurfaceTime(float seconds, std::int32_t surface) {
+            if (surface < 0) surface = 0;
+            for (auto& [id, time] : surfaceTimes) {
+                if (id == surface) {
+                    time += seconds;
+                    return;
+                }
+            }
+            surfaceTimes.emplace_back(surface, seconds);
+        }
 
         std::string playerName;
         UniqueId publicId;
@@ -37,17 +50,20 @@ public:
         std::int32_t dynamicCollisions = 0;
         std::int32_t staticCollisions = 0;
         float driftTime = 0.0f;
+        // Seconds by surface id, in the order the surfaces were first seen.
+        std::vector<std::pair<std::int32_t, float>> surfaceTimes;
         // By lap number.
         std::map<std::int32_t, LapAnalytics> lapAnalytics;
 
     private:
-        static void Count(std::int32_t& counter, float& last, float now) {
-            if (counter > 0 && now - last < CollisionDebounce) return;
+        void Count(std::int32_t& counter, float now) {
+            if (_counted && now - _lastCollisionTime <= CollisionDebounce) return;
             ++counter;
-            last = now;
+            _counted = true;
+            _lastCollisionTime = now;
         }
-        float _lastDynamic = 0.0f;
-        float _lastStatic = 0.0f;
+        bool _counted = false;
+        float _lastCollisionTime = 0.0f;
     };
 
     ClientIdMap<CarAnalytics> cars;

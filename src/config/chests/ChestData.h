@@ -70,6 +70,9 @@ public:
         std::int32_t GetStacksByRarity(ItemData::Rarity rarity) const;
     };
 
+    // A chest the player holds; defined with the metagame's chests, which own its timing rules.
+    class Item;
+
     struct ChestConfig {
         static constexpr std::string_view FullTypeName = "ChestData.ChestConfig";
 

@@ -1,13 +1,8 @@
 #include "platform/android/Monitor.h"
 
-#include <fstream>
-#include <system_error>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/engine/Debug.h"
-#include "platform/engine/services/ApplicationPaths.h"
+#include "platform/android/MonitoringAndroidBinding.h"
 #include "platform/engine/services/PlatformInfo.h"
 
 namespace torvane::platform::android {
@@ -27,9 +22,7 @@ std::shared_ptr<IMonitorSink>& InstalledSink() {
 std::shared_ptr<IMonitorSink> CurrentSink() {
     std::lock_guard lock(SinkMutex());
     auto& sink = InstalledSink();
-    if (!sink) {
-        sink = std::make_shared<JsonLinesMonitorSink>(engine::ApplicationPaths::PersistentDataPath() / "Monitoring" / "events.jsonl");
-    }
+    if (!sink) sink = std::make_shared<AndroidMonitorSink>();
     return sink;
 }
 
@@ -45,26 +38,7 @@ std::vector<MonitorEvent> RecordingMonitorSink::Events() const {
     return _events;
 }
 
-JsonLinesMonitorSink::JsonLinesMonitorSink(std::filesystem::path file) : _file(std::move(file)) {}
-
-void JsonLinesMonitorSink::Send(const MonitorEvent& event) {
-    nlohmann::ordered_json line;
-    line["name"] = event.name;
-    line["parameters"] = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : event.parameters) line["parameters"][key] = value;
-    const auto text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-
-    std::lock_guard lock(_mutex);
-    std::error_code ignored;
-    std::filesystem::create_directories(_file.parent_path(), ignored);
-    std::ofstream stream(_file, std::ios::app | std::ios::binary);
-    stream << text << '\n';
-    stream.flush();
-    if (!stream && !_reportedFailure) {
-        _reportedFailure = true;
-        engine::Debug::LogWarning("[Monitor] Cannot write monitoring events to " + _file.string());
-    }
-}
+void AndroidMonitorSink::Send(const MonitorEvent& event) { MonitoringAndroidBinding::LogEvent(event.name, event.parameters); }
 
 Monitor::Monitor(std::string id, MonitorParameters defaultParameters)
     : _id(std::move(id)), _defaultParameters(std::move(defaultParameters)) {}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,18 +39,10 @@ private:
     std::vector<MonitorEvent> _events;
 };
 
-// Appends one JSON object per event ({"name": ..., "parameters": {...}}) to a file. A file that
-// cannot be written is reported once and the events are dropped.
-class JsonLinesMonitorSink : public IMonitorSink {
+// Hands each event to the maker's monitoring library through the Android bridge.
+class AndroidMonitorSink : public IMonitorSink {
 public:
-    explicit JsonLinesMonitorSink(std::filesystem::path file);
     void Send(const MonitorEvent& event) override;
-    const std::filesystem::path& File() const { return _file; }
-
-private:
-    std::mutex _mutex;
-    std::filesystem::path _file;
-    bool _reportedFailure = false;
 };
 
 // A monitoring channel of one module. Events are named the module id, "." and the event id,
@@ -64,8 +55,8 @@ public:
 
     const std::string& Id() const { return _id; }
 
-    // The sink every monitor sends to; by default "Monitoring/events.jsonl" in the persistent
-    // folder. Returns the sink installed before; none restores the default.
+    // The sink every monitor sends to; by default the maker's monitoring library. Returns the
+    // sink installed before; none restores the default.
     static std::shared_ptr<IMonitorSink> SetSink(std::shared_ptr<IMonitorSink> sink);
 
 private:

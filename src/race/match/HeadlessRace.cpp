@@ -25,6 +25,7 @@
 #include "race/match/HeadlessRaceSettings.h"
 #include "race/match/HeadlessScreens.h"
 #include "race/match/HeadlessTextReport.h"
+#include "race/match/MatchAnalytics.h"
 #include "race/sandbox/SandboxController.h"
 #include "race/tutorial/TutorialComponents.h"
 #include "simulation/car/ICar.h"
@@ -180,9 +181,11 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
     context.Profile = profile;
     context.Screens = std::make_shared<HeadlessScreens>(tutorialHud);
     context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
+    context.Analytics = MatchAnalytics::Start();
     match->StartGame(context);
 
     const auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
+    MatchAnalytics::Flush();
     if (!end) {
         err << "torvane: the race did not end within " << static_cast<int>(HeadlessRace::RaceTimeLimit(start.laps) / 60.0)
             << " minutes of race time\n";

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/android/AndroidBridge.h"
+#include "platform/android/DesktopAndroidBridge.h"
 #include "platform/android/DeviceInfoRetriever.h"
 #include "platform/android/Monitor.h"
-#include "platform/engine/services/ApplicationPaths.h"
+#include "platform/android/RecordingAndroidBridge.h"
 #include "support/TempFolder.h"
 
 namespace torvane::platform::android {
@@ -28,15 +30,17 @@ TEST(Monitor, NamesEventsAfterTheModuleAndOverlaysDefaults) {
     EXPECT_EQ(events[1], (MonitorEvent{"RemoteConfig.failToDeserializeResponse", {{"app", "torvane"}, {"mode", "default"}}}));
 }
 
-TEST(Monitor, WritesOneJsonLinePerEventUnderThePersistentFolder) {
+TEST(Monitor, WritesOneJsonLinePerEventThroughTheDesktopLibrary) {
     testing::TempFolder folder;
-    engine::ApplicationPaths::SetPersistentDataPath(folder.Path());
+    auto bridge = std::make_shared<DesktopAndroidBridge>(folder.Path());
+    auto previousBridge = AndroidBridge::Install(bridge);
     auto previous = Monitor::SetSink(nullptr);
     const Monitor monitor("SecureNetworking");
     monitor.LogEvent("request", {{"method", "GET"}, {"statusCode", "200"}});
     monitor.LogEvent("noServerCertificates");
     Monitor::SetSink(previous);
-    engine::ApplicationPaths::SetPersistentDataPath({});
+    AndroidBridge::Install(previousBridge);
+    bridge->Flush();
 
     std::ifstream file(folder.Path() / "Monitoring" / "events.jsonl");
     std::string first, second, rest;
@@ -46,6 +50,23 @@ TEST(Monitor, WritesOneJsonLinePerEventUnderThePersistentFolder) {
     EXPECT_EQ(nlohmann::json::parse(first),
               nlohmann::json::parse(R"({"name":"SecureNetworking.request","parameters":{"method":"GET","statusCode":"200"}})"));
     EXPECT_EQ(nlohmann::json::parse(second), nlohmann::json::parse(R"({"name":"SecureNetworking.noServerCertificates","parameters":{}})"));
+}
+
+TEST(Monitor, StartsTheLibraryOnceBeforeTheFirstSend) {
+    testing::ScopedRecordingBridge bridge;
+    auto previous = Monitor::SetSink(nullptr);
+    const Monitor monitor("Analytics");
+    monitor.LogEvent("faildToInstantiate", {{"logger", "Missing"}});
+    monitor.LogEvent("faildToInstantiate", {{"logger", "Other"}});
+    Monitor::SetSink(previous);
+
+    const auto calls = bridge->CallsTo(AndroidClasses::Monitoring);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].method, "Init");
+    EXPECT_EQ(calls[0].arguments, (AndroidArguments{CurrentActivity{}}));
+    EXPECT_EQ(calls[1].method, "send");
+    EXPECT_EQ(calls[1].arguments, (AndroidArguments{std::string("Analytics.faildToInstantiate"), HashMap{{"logger", "Missing"}}}));
+    EXPECT_EQ(calls[2].arguments, (AndroidArguments{std::string("Analytics.faildToInstantiate"), HashMap{{"logger", "Other"}}}));
 }
 
 TEST(AndroidUtils, LeavesOutEmptyKeysAndValues) {

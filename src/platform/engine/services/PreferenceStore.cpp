@@ -36,6 +36,8 @@ struct Store {
     std::mutex mutex;
     std::optional<std::filesystem::path> file;
     bool loaded = false;
+    // The file on disk is damaged and no copy of it could be kept: saving over it would lose it.
+    bool keepDamagedFile = false;
     std::map<std::string, Value, std::less<>> values;
 };
 
@@ -98,13 +100,20 @@ std::optional<std::map<std::string, Value, std::less<>>> Parse(const std::string
     return values;
 }
 
-void SetAside(const std::filesystem::path& file) {
+// False when no copy could be kept.
+bool SetAside(const std::filesystem::path& file) {
     auto aside = file;
     aside += ".damaged";
     std::error_code error;
     std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, error);
-    Debug::LogError("PreferenceStore: \"" + file.string() + "\" is damaged and is read as empty" +
-                    (error ? " (could not keep a copy: " + error.message() + ")" : "; a copy is kept as \"" + aside.string() + "\""));
+    if (error) {
+        Debug::LogError("PreferenceStore: \"" + file.string() + "\" is damaged and is read as empty; no copy could be kept (" +
+                        error.message() + "), so the store will not save over it");
+        return false;
+    }
+    Debug::LogError("PreferenceStore: \"" + file.string() + "\" is damaged and is read as empty; a copy is kept as \"" + aside.string() +
+                    "\"");
+    return true;
 }
 
 void EnsureLoaded(Store& store) {
@@ -112,6 +121,7 @@ void EnsureLoaded(Store& store) {
         return;
     }
     store.loaded = true;
+    store.keepDamagedFile = false;
     store.values.clear();
     auto file = FileOf(store);
     std::error_code error;
@@ -121,13 +131,13 @@ void EnsureLoaded(Store& store) {
     std::ifstream stream(file, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     if (!stream.good() && !stream.eof()) {
-        SetAside(file);
+        store.keepDamagedFile = !SetAside(file);
         return;
     }
     if (auto values = Parse(content)) {
         store.values = std::move(*values);
     } else {
-        SetAside(file);
+        store.keepDamagedFile = !SetAside(file);
     }
 }
 
@@ -261,6 +271,10 @@ bool PreferenceStore::Save() {
     auto& store = Shared();
     std::lock_guard lock(store.mutex);
     EnsureLoaded(store);
+    if (store.keepDamagedFile) {
+        Debug::LogError("PreferenceStore: not saving over the damaged \"" + FileOf(store).string() + "\", of which no copy could be kept");
+        return false;
+    }
     return WriteAtomically(FileOf(store), Serialise(store.values));
 }
 
@@ -269,6 +283,7 @@ void PreferenceStore::UseFile(const std::filesystem::path& file) {
     std::lock_guard lock(store.mutex);
     store.file = file;
     store.loaded = false;
+    store.keepDamagedFile = false;
     store.values.clear();
 }
 
@@ -277,6 +292,7 @@ void PreferenceStore::Reset() {
     std::lock_guard lock(store.mutex);
     store.file.reset();
     store.loaded = false;
+    store.keepDamagedFile = false;
     store.values.clear();
 }
 

@@ -11,7 +11,8 @@ namespace torvane::platform::engine {
 // on first use. A key holds one type; a read with another type answers the default.
 //
 // A damaged file is reported once, copied aside as "<file>.damaged" and read as an empty store;
-// it stays on disk untouched until the next Save replaces it.
+// it stays on disk untouched until the next Save replaces it. When no copy can be made, Save
+// refuses to replace it.
 class PreferenceStore {
 public:
     static int GetInt(std::string_view key, int defaultValue = 0);

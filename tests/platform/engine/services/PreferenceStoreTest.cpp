@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +175,60 @@ TEST_F(PreferenceStoreTest, DamagedFileReadsEmptyIsReportedOnceAndKeptUntilTheNe
     Reload();
     EXPECT_EQ(PreferenceStore::GetInt("B"), 3);
     EXPECT_EQ(_errors.size(), 1u);
+}
+
+// The game is killed at any moment of a save: every value whose save had returned is there.
+TEST_F(PreferenceStoreTest, AKillDuringASaveLosesNothingSavedBefore) {
+    for (int acknowledgedBeforeKill : {1, 7, 40}) {
+        SCOPED_TRACE(acknowledgedBeforeKill);
+        std::filesystem::remove(File());
+        Reload();
+        int acks[2];
+        ASSERT_EQ(::pipe(acks), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(acks[0]);
+            for (int i = 0;; ++i) {
+                PreferenceStore::SetInt("Key" + std::to_string(i), i);
+                PreferenceStore::SetString("Padding", std::string(static_cast<std::size_t>(4096 + i), 'x'));
+                if (!PreferenceStore::Save()) ::_exit(1);
+                if (::write(acks[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(2);
+            }
+        }
+        ::close(acks[1]);
+        int last = -1;
+        for (int received = 0; received < acknowledgedBeforeKill; ++received) {
+            ASSERT_EQ(::read(acks[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        // Saves the child finished after the last one read are kept too, but not promised.
+        int more = 0;
+        while (::read(acks[0], &more, sizeof more) == static_cast<ssize_t>(sizeof more)) last = more;
+        ::close(acks[0]);
+
+        _errors.clear();
+        Reload();
+        for (int i = 0; i <= last; ++i) EXPECT_EQ(PreferenceStore::GetInt("Key" + std::to_string(i), -1), i);
+        EXPECT_TRUE(_errors.empty());
+        EXPECT_TRUE(nlohmann::json::accept(Read(File())));
+    }
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileWithoutACopyIsNeverSavedOver) {
+    std::filesystem::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary) << "{\"int\": {\"Coins\": 12";
+    // Something in the way of the copy: a folder that is not empty.
+    std::filesystem::create_directories(File().string() + ".damaged/held");
+    Reload();
+    EXPECT_FALSE(PreferenceStore::HasKey("Coins"));
+    PreferenceStore::SetInt("Fresh", 1);
+
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_EQ(Read(File()), "{\"int\": {\"Coins\": 12");
+    EXPECT_EQ(_errors.size(), 2u);
 }
 
 TEST_F(PreferenceStoreTest, MissingFileIsAnEmptyStoreWithoutReport) {

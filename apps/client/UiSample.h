@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace torvane::client {
+
+// "torvane --ui-sample": a screen of the UI layer's widgets in a window (S opens an alert,
+// Backspace closes it), or offscreen into a PNG with --screenshot.
+int RunUiSample(std::vector<std::string> arguments, std::ostream& errors);
+
+}  // namespace torvane::client

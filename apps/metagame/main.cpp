@@ -1,0 +1,87 @@
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "StandInOptions.h"
+#include "config/database/ConfigDatabase.h"
+#include "metagame/standin/MetagameStandIn.h"
+#include "platform/lumora/client/TlsContext.h"
+
+namespace {
+
+torvane::standin::MetagameStandIn* running = nullptr;
+
+extern "C" void StopOnSignal(int) {
+    if (running) running->Stop();
+}
+
+// Every found match goes to the one game server named on the command line. The server cluster's
+// match creation replaces this once the stand-in joins the cluster.
+torvane::standin::MatchMaker FixedGameServer(std::string host, int port) {
+    return [host, port](const torvane::standin::StandInPlayer&, const std::string& tourId, std::int32_t, const nlohmann::json& profile) {
+        return std::optional<nlohmann::json>(nlohmann::json{{"Msg", ""},
+                                                            {"Host", host},
+                                                            {"Port", port},
+                                                            {"MatchID", torvane::UniqueId::Generate().ToString()},
+                                                            {"TourID", tourId},
+                                                            {"MatchProfiles", nlohmann::json::array({profile})}});
+    };
+}
+
+int Serve(const torvane::standin::StandInOptions& options) {
+    auto config = torvane::ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    if (!config || !config->LoadLocal().IsCompletedSuccessfully()) {
+        std::fprintf(stderr, "torvane-metagame: the built-in configuration does not load\n");
+        return 1;
+    }
+    torvane::standin::StandInSettings settings;
+    settings.host = options.host;
+    settings.port = options.port;
+    settings.playersFile = options.playersFile;
+    settings.heartbeatSeconds = options.heartbeatSeconds;
+    settings.seed = options.seed;
+    if (options.gameServer) settings.matchMaker = FixedGameServer(options.gameServer->first, options.gameServer->second);
+    if (!options.tlsCertificate.empty()) {
+        std::string error;
+        settings.tls = torvane::platform::lumora::TlsContext::ForServer(options.tlsCertificate, options.tlsKey, error);
+        if (!settings.tls) {
+            std::fprintf(stderr, "torvane-metagame: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    torvane::standin::MetagameStandIn standIn(config, settings);
+    std::string error;
+    if (!standIn.Start(error)) {
+        std::fprintf(stderr, "torvane-metagame: %s\n", error.c_str());
+        return 1;
+    }
+    running = &standIn;
+    std::signal(SIGINT, StopOnSignal);
+    std::signal(SIGTERM, StopOnSignal);
+    std::printf("torvane-metagame listening on %s:%d\n", options.host.c_str(), standIn.Port());
+    std::fflush(stdout);
+    standIn.Run();
+    running = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    torvane::standin::StandInOptions options;
+    std::string error;
+    switch (torvane::standin::ParseStandInOptions(argc, argv, options, error)) {
+        case torvane::standin::ParseOutcome::Help: std::fputs(torvane::standin::StandInUsage, stdout); return 0;
+        case torvane::standin::ParseOutcome::Error:
+            std::fprintf(stderr, "torvane-metagame: %s\n%s", error.c_str(), torvane::standin::StandInUsage);
+            return 2;
+        case torvane::standin::ParseOutcome::Run: break;
+    }
+    try {
+        return Serve(options);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "torvane-metagame: %s\n", failure.what());
+        return 1;
+    }
+}

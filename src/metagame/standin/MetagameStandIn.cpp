@@ -1,0 +1,385 @@
+#include "metagame/standin/MetagameStandIn.h"
+
+#include <algorithm>
+
+#include "platform/engine/Debug.h"
+
+namespace torvane::standin {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr auto SaveSpacing = std::chrono::milliseconds(500);
+constexpr std::int32_t CheatSoft = 10000;
+constexpr std::int32_t CheatHard = 1000;
+constexpr std::int32_t CheatCards = 100;
+
+std::function<std::int64_t()> ClockOrSystem(std::function<std::int64_t()> nowMs) {
+    if (nowMs) return nowMs;
+    return
+        [] { return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count(); };
+}
+
+std::optional<std::int32_t> IntParam(const Json& params, const char* key) {
+    const auto found = params.find(key);
+    if (found == params.end() || !found->is_number_integer()) return std::nullopt;
+    const auto value = found->get<std::int64_t>();
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::string> TextParam(const Json& params, const char* key) {
+    const auto found = params.find(key);
+    if (found == params.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+std::optional<double> NumberParam(const Json& params, const char* key) {
+    const auto found = params.find(key);
+    if (found == params.end() || !found->is_number()) return std::nullopt;
+    return found->get<double>();
+}
+
+RuleAnswer BadParameters() { return RuleAnswer::Refuse("400", "Bad parameters"); }
+
+}  // namespace
+
+MetagameStandIn::MetagameStandIn(std::shared_ptr<const ConfigDatabase> config, StandInSettings settings)
+    : _config(std::move(config)),
+      _settings(std::move(settings)),
+      _rules(_config, ClockOrSystem(_settings.nowMs), _settings.seed),
+      _players(_settings.playersFile),
+      _server(platform::lumora::FrameServer::Handlers{.connected = {},
+                                                      .request = [this](SessionId session, std::uint32_t id, const std::string& route,
+                                                                        const std::string& body) { OnRequest(session, id, route, body); },
+                                                      .closed =
+                                                          [this](SessionId session) {
+                                                              std::lock_guard<std::recursive_mutex> lock(_mutex);
+                                                              _sessions.erase(session);
+                                                          }}) {}
+
+MetagameStandIn::~MetagameStandIn() {
+    std::string error;
+    if (_dirty && !_players.Save(error)) platform::engine::Debug::LogError("[MetagameStandIn] " + error);
+}
+
+bool MetagameStandIn::Start(std::string& error) {
+    if (!_players.Load(error)) return false;
+    platform::lumora::FrameServerSettings settings;
+    settings.host = _settings.host;
+    settings.port = _settings.port;
+    settings.heartbeatSeconds = _settings.heartbeatSeconds;
+    settings.tls = _settings.tls;
+    return _server.Listen(settings, error);
+}
+
+void MetagameStandIn::Run() {
+    while (!_stopping) Poll(100);
+    std::string error;
+    if (!SavePlayers(error)) platform::engine::Debug::LogError("[MetagameStandIn] " + error);
+}
+
+void MetagameStandIn::Stop() {
+    _stopping = true;
+    _server.Wake();
+}
+
+void MetagameStandIn::Poll(int timeoutMs) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        for (const auto& deferred : _deferred) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deferred.due - Clock::now()).count();
+            timeoutMs = static_cast<int>(std::clamp<long long>(wait, 0, timeoutMs));
+        }
+    }
+    _server.Poll(timeoutMs);
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    RunCommands();
+    RunDeferred();
+    if (_dirty && Clock::now() - _lastSave >= SaveSpacing) {
+        std::string error;
+        if (!_players.Save(error)) platform::engine::Debug::LogError("[MetagameStandIn] " + error);
+        _dirty = false;
+        _lastSave = Clock::now();
+    }
+}
+
+bool MetagameStandIn::SavePlayers(std::string& error) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _dirty = false;
+    _lastSave = Clock::now();
+    return _players.Save(error);
+}
+
+void MetagameStandIn::MarkDirty() { _dirty = true; }
+
+void MetagameStandIn::RunCommands() {
+    auto commands = std::move(_commands);
+    _commands.clear();
+    for (auto& command : commands) command();
+}
+
+void MetagameStandIn::RunDeferred() {
+    const auto now = Clock::now();
+    std::vector<Deferred> due;
+    for (auto it = _deferred.begin(); it != _deferred.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = _deferred.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& deferred : due) deferred.run();
+}
+
+void MetagameStandIn::SetRouteSwitch(const std::string& route, RouteSwitch change) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _switches[route] = std::move(change);
+}
+
+void MetagameStandIn::ClearSwitches() {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _switches.clear();
+}
+
+void MetagameStandIn::KickAll(const std::string& error, const std::string& description) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _commands.push_back([this, error, description] {
+        for (const auto session : _server.Sessions()) _server.Kick(session, error, description);
+    });
+    _server.Wake();
+}
+
+void MetagameStandIn::DropAll() {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _commands.push_back([this] {
+        for (const auto session : _server.Sessions()) _server.Drop(session);
+    });
+    _server.Wake();
+}
+
+void MetagameStandIn::SetMuted(bool muted) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _commands.push_back([this, muted] { _server.SetMuted(muted); });
+    _server.Wake();
+}
+
+std::optional<StandInPlayer> MetagameStandIn::Player(const std::string& accessToken) const {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    auto* player = const_cast<StandInPlayers&>(_players).Find(accessToken);
+    if (!player) return std::nullopt;
+    return *player;
+}
+
+std::size_t MetagameStandIn::SessionCount() const {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    return _sessions.size();
+}
+
+void MetagameStandIn::OnRequest(SessionId session, std::uint32_t id, const std::string& route, const std::string& body) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    ++_requests;
+    _sessions.try_emplace(session);
+    RouteSwitch change;
+    if (const auto found = _switches.find(route); found != _switches.end()) {
+        change = found->second;
+        if (found->second.times > 0 && --found->second.times == 0) _switches.erase(found);
+    }
+    const auto act = [this, session, id, route, body, change] {
+        switch (change.action) {
+            case RouteSwitch::Action::Answer: Serve(session, id, route, body); break;
+            case RouteSwitch::Action::Fail: _server.AnswerError(session, id, change.code, change.message); break;
+            case RouteSwitch::Action::Drop: _server.Drop(session); break;
+            case RouteSwitch::Action::Kick: _server.Kick(session, "Kicked", "switched to kick on " + route); break;
+            case RouteSwitch::Action::Ignore: break;
+        }
+    };
+    if (change.delayMs > 0) {
+        _deferred.push_back({Clock::now() + std::chrono::milliseconds(change.delayMs), act});
+    } else {
+        act();
+    }
+}
+
+void MetagameStandIn::Serve(SessionId session, std::uint32_t id, const std::string& route, const std::string& body) {
+    if (!_sessions.contains(session)) return;
+    auto params = body.empty() ? Json::object() : Json::parse(body, nullptr, false);
+    const RuleAnswer answer = params.is_object() ? Route(session, route, params) : BadParameters();
+    if (answer.error) {
+        _server.AnswerError(session, id, answer.error->code, answer.error->message);
+        return;
+    }
+    _server.Answer(session, id, answer.body ? std::optional<std::string>(answer.body->dump()) : std::nullopt);
+}
+
+RuleAnswer MetagameStandIn::Authenticate(SessionId session, const Json& params) {
+    const auto token = TextParam(params, "PlayerID");
+    UniqueId id;
+    if (!token || !UniqueId::TryParse(*token, id)) return BadParameters();
+    StandInPlayer* player = nullptr;
+    if (id == UniqueId::Empty) {
+        player = &_players.Add(_rules.NewPlayer());
+        MarkDirty();
+    } else {
+        player = _players.Find(id.ToString());
+    }
+    if (!player) return RuleAnswer::Refuse("401", "Unknown access token");
+    // One session per player: a new sign-in takes over from an older one.
+    for (auto& [other, state] : _sessions) {
+        if (other != session && state.accessToken == player->accessToken) {
+            state.accessToken.clear();
+            _server.Kick(other, "Kicked", "signed in elsewhere");
+        }
+    }
+    _sessions[session].accessToken = player->accessToken;
+    return RuleAnswer::With(_rules.ProfileAnswer(*player));
+}
+
+RuleAnswer MetagameStandIn::FindMatch(SessionId session, StandInPlayer& player, const Json& params) {
+    const auto mode = TextParam(params, "Mode");
+    const auto tourId = TextParam(params, "TourId");
+    const auto deckSlot = IntParam(params, "DeckSlot");
+    UniqueId tour;
+    if (!mode || !tourId || !deckSlot || !UniqueId::TryParse(*tourId, tour)) return BadParameters();
+    if (*mode != "Versus") return RuleAnswer::Refuse("400", "Invalid mode");
+    if (!_config->Tours().ContainsKey(tour)) return RuleAnswer::Refuse("400", "Invalid tour");
+    if (*deckSlot < 0 || *deckSlot >= static_cast<std::int32_t>(player.decks.size())) return RuleAnswer::Refuse("400", "Invalid deck");
+    _sessions[session].searching = true;
+    const std::string token = player.accessToken;
+    const std::int32_t deck = *deckSlot;
+    const std::string tourText = tour.ToString();
+    _deferred.push_back({Clock::now(), [this, session] {
+                             if (_sessions.contains(session) && _sessions[session].searching) {
+                                 _server.Push(session, "metagame.matchFoundPush", Json{{"Code", "300"}, {"Msg", ""}}.dump());
+                             }
+                         }});
+    _deferred.push_back({Clock::now() + std::chrono::milliseconds(_settings.matchDelayMs), [this, session, token, deck, tourText] {
+                             const auto found = _sessions.find(session);
+                             if (found == _sessions.end() || !found->second.searching) return;
+                             found->second.searching = false;
+                             const auto* searcher = _players.Find(token);
+                             std::optional<Json> match;
+                             if (searcher && _settings.matchMaker) {
+                                 match = _settings.matchMaker(*searcher, tourText, deck, _rules.MatchProfile(*searcher, deck));
+                             }
+                             Json push = match ? *match : Json{{"Msg", "No game server"}};
+                             push["Code"] = match ? "200" : "400";
+                             if (!push.contains("Msg")) push["Msg"] = "";
+                             _server.Push(session, "metagame.matchFoundPush", push.dump());
+                         }});
+    return RuleAnswer::Done();
+}
+
+RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, const Json& params) {
+    if (route == "metagame.playerHandler.authenticate") return Authenticate(session, params);
+    if (route == "metagame.metagameHandler.metagameHashes") {
+        const auto files = params.find("Files");
+        if (files == params.end() || !files->is_array()) return BadParameters();
+        std::vector<std::string> names;
+        for (const auto& file : *files) {
+            if (file.is_string()) names.push_back(file.get<std::string>());
+        }
+        return RuleAnswer::With(_rules.Hashes(names));
+    }
+    if (route == "metagame.metagameHandler.metagamehash") {
+        const auto file = TextParam(params, "fileName");
+        if (!file) return BadParameters();
+        return RuleAnswer::With(_rules.Hashes({*file}));
+    }
+
+    StandInPlayer* player = _players.Find(_sessions[session].accessToken);
+    if (!player) return RuleAnswer::Refuse("401", "Not authenticated");
+    auto changed = [this](RuleAnswer answer) {
+        if (!answer.error) MarkDirty();
+        return answer;
+    };
+
+    if (route == "metagame.matchmakingHandler.findMatch") return FindMatch(session, *player, params);
+    if (route == "metagame.matchmakingHandler.cancel") {
+        _sessions[session].searching = false;
+        return RuleAnswer::Done();
+    }
+    if (route == "metagame.matchmakingHandler.tutorialMatchFinish") {
+        const auto position = IntParam(params, "Position");
+        return position ? changed(_rules.TutorialMatchFinish(*player, *position)) : BadParameters();
+    }
+    if (route == "metagame.playerHandler.changeName") {
+        const auto name = TextParam(params, "Name");
+        const auto flag = TextParam(params, "FlagID");
+        const auto image = TextParam(params, "ProfileImageId");
+        return name && flag && image ? changed(_rules.ChangeName(*player, *name, *flag, *image)) : BadParameters();
+    }
+    if (route == "metagame.playerHandler.equipItemOnDeck") {
+        const auto deck = IntParam(params, "DeckSlot");
+        const auto item = TextParam(params, "ItemID");
+        return deck && item ? changed(_rules.Equip(*player, *deck, *item)) : BadParameters();
+    }
+    if (route == "metagame.playerHandler.getFreeCoins") return changed(_rules.FreeCoins(*player));
+    if (route == "metagame.rankingHandler.postTime") {
+        const auto track = TextParam(params, "TrackId");
+        const auto car = TextParam(params, "CarId");
+        const auto time = NumberParam(params, "Time");
+        return track && car && time ? changed(_rules.PostTime(*player, *track, *car, *time)) : BadParameters();
+    }
+    if (route == "metagame.rankingHandler.getTop20Leaders") return RuleAnswer::With(_rules.TimeRankings(_players.All(), *player));
+    if (route == "metagame.rankingHandler.getTopTrophy20Leaders") return RuleAnswer::With(_rules.TrophyRankings(_players.All(), *player));
+    if (route == "metagame.packHandler.buyPack") {
+        const auto pack = TextParam(params, "PackId");
+        return pack ? changed(_rules.BuyPack(*player, *pack)) : BadParameters();
+    }
+    if (route == "metagame.itemHandler.buyCarUpgrade") {
+        const auto upgrade = TextParam(params, "UpgradeId");
+        const auto item = TextParam(params, "ItemId");
+        const auto part = TextParam(params, "PartName");
+        return upgrade && item && part ? changed(_rules.BuyUpgrade(*player, *upgrade, *item, *part)) : BadParameters();
+    }
+    if (route == "metagame.chestHandler.startUnlocking") {
+        const auto slot = IntParam(params, "Slot");
+        return slot ? changed(_rules.StartUnlocking(*player, *slot)) : BadParameters();
+    }
+    if (route == "metagame.chestHandler.openEarly") {
+        const auto slot = IntParam(params, "Slot");
+        const auto gems = IntParam(params, "Gems");
+        return slot && gems ? changed(_rules.OpenEarly(*player, *slot, *gems)) : BadParameters();
+    }
+    if (route == "metagame.chestHandler.open") {
+        const auto slot = IntParam(params, "Slot");
+        return slot ? changed(_rules.OpenSlot(*player, *slot)) : BadParameters();
+    }
+    if (route == "metagame.chestHandler.openPending") {
+        const auto chest = TextParam(params, "ChestId");
+        return chest ? changed(_rules.OpenPending(*player, *chest)) : BadParameters();
+    }
+    if (route == "metagame.chestHandler.openDaily") return changed(_rules.OpenDaily(*player));
+    if (route == "metagame.chestHandler.openFree") return changed(_rules.OpenFree(*player));
+    if (route == "metagame.cheatsHandler.simulateMatch") {
+        const auto position = IntParam(params, "Position");
+        const auto tour = IntParam(params, "Tour");
+        if (!position || !tour) return BadParameters();
+        for (const auto& [id, data] : _config->Tours()) {
+            if (data->Config() && data->Config()->Tour() == *tour) return changed(_rules.ApplyRace(*player, id.ToString(), *position));
+        }
+        return RuleAnswer::Refuse("400", "Invalid tour");
+    }
+    if (route == "metagame.cheatsHandler.getCurrency") {
+        player->soft += CheatSoft;
+        player->hard += CheatHard;
+        MarkDirty();
+        return RuleAnswer::Done();
+    }
+    if (route == "metagame.cheatsHandler.getItems") {
+        for (auto& list : player->items) {
+            for (auto& item : list) {
+                item.owned = true;
+                item.quantity += CheatCards;
+            }
+        }
+        MarkDirty();
+        return RuleAnswer::Done();
+    }
+    return RuleAnswer::Refuse("404", "Unknown route");
+}
+
+}  // namespace torvane::standin

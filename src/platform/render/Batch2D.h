@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Vector2.h"
+#include "platform/render/Texture.h"
+
+namespace torvane::platform::render {
+
+// A rectangle of whole pixels, origin at the bottom left.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+struct Vertex2D {
+    engine::Vector2 position;
+    engine::Vector2 uv;
+    engine::Color32 color;
+};
+
+// The 2D drawing of one frame, in pixels with the origin at the bottom left: triangles in
+// draw order, grouped into runs that share a texture and a clip rectangle so that a GL
+// renderer draws each run with one call. Plain-colour quads join a run of a texture that has
+// a white point (Texture::whiteUv), so that labels and panels drawn in turn stay one call.
+// Cleared and refilled each frame; its buffers keep
+// their capacity, so a steady screen allocates nothing.
+class Batch2D {
+public:
+    struct Command {
+        std::shared_ptr<const Texture> texture;  // null draws plain colour
+        std::optional<PixelRect> clip;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        std::uint32_t firstVertex = 0;
+    };
+
+    void Clear();
+
+    // A quad from its four corners (bottom left, bottom right, top right, top left) with the
+    // uv rectangle's matching corners.
+    void AddQuad(const engine::Vector2 (&corners)[4], engine::Vector2 uvMin, engine::Vector2 uvMax, engine::Color32 color,
+                 const std::shared_ptr<const Texture>& texture);
+    // A quad of four vertices in the UI's order: bottom left, top left, top right, bottom right.
+    void AddQuadVertices(const Vertex2D (&quad)[4], const std::shared_ptr<const Texture>& texture);
+    // Triangles from a vertex stream, three vertices a triangle (a partial triangle is dropped).
+    void AddTriangles(const Vertex2D* vertices, std::size_t count, const std::shared_ptr<const Texture>& texture);
+
+    // Everything added from now on is cut to the rectangle (nothing when none).
+    void SetClip(std::optional<PixelRect> clip) { clip_ = clip; }
+    const std::optional<PixelRect>& clip() const { return clip_; }
+
+    const std::vector<Vertex2D>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    const std::vector<Command>& commands() const { return commands_; }
+    bool empty() const { return indices_.empty(); }
+
+private:
+    // The run for vertices just appended from `firstVertex` on, started or continued.
+    Command& RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex);
+
+    std::vector<Vertex2D> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<Command> commands_;
+    std::optional<PixelRect> clip_;
+};
+
+}  // namespace torvane::platform::render

@@ -1,0 +1,413 @@
+#include "platform/render/GlRenderer.h"
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+#include "platform/render/Gl.h"
+
+namespace torvane::platform::render {
+
+namespace {
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
+GLuint CompileStage(GLenum stage, const std::string& source, const std::string& shaderName) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+    engine::Debug::LogError("Shader " + shaderName + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                            " does not compile: " + log);
+    glDeleteShader(shader);
+    return 0;
+}
+
+void SetVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+}
+
+template <class Map>
+void EraseExpired(Map& map, const std::function<void(typename Map::mapped_type&)>& release) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.owner.expired()) {
+            release(it->second);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &batchArray_);
+    glGenBuffers(1, &batchVertices_);
+    glGenBuffers(1, &batchIndices_);
+    glBindVertexArray(batchArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndices_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [shader, entry] : programs_) glDeleteProgram(entry.second);
+    for (auto& [texture, entry] : textures_) glDeleteTextures(1, &entry.name);
+    for (auto& [mesh, entry] : meshes_) {
+        glDeleteVertexArrays(1, &entry.vertexArray);
+        glDeleteBuffers(1, &entry.vertexBuffer);
+        glDeleteBuffers(1, &entry.indexBuffer);
+    }
+    for (auto& [target, entry] : targets_) {
+        glDeleteFramebuffers(1, &entry.framebuffer);
+        glDeleteTextures(1, &entry.color);
+        glDeleteRenderbuffers(1, &entry.depth);
+    }
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteVertexArrays(1, &batchArray_);
+    glDeleteBuffers(1, &batchVertices_);
+    glDeleteBuffers(1, &batchIndices_);
+}
+
+std::string GlRenderer::Description() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?");
+}
+
+void GlRenderer::BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target) {
+    currentTarget_ = std::move(target);
+    frameWidth_ = currentTarget_ ? currentTarget_->width() : std::max(width, 1);
+    frameHeight_ = currentTarget_ ? currentTarget_->height() : std::max(height, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget_ ? FramebufferFor(currentTarget_) : 0);
+    SetViewport({0, 0, frameWidth_, frameHeight_});
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::SetViewport(const PixelRect& viewport) {
+    viewport_ = viewport;
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+void GlRenderer::Clear(std::optional<engine::Color> color, bool depth) {
+    GLbitfield mask = 0;
+    if (color) {
+        glClearColor(color->r, color->g, color->b, color->a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (mask == 0) return;
+    // The clear keeps to the viewport, as a camera's does.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+unsigned GlRenderer::ProgramFor(const std::shared_ptr<const Shader>& shader) {
+    if (!shader || brokenShaders_.contains(shader.get())) return 0;
+    const auto found = programs_.find(shader.get());
+    if (found != programs_.end()) return found->second.second;
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, shader->vertexSource(), shader->name());
+    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, shader->fragmentSource(), shader->name());
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE) {
+            char log[1024] = {};
+            glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+            engine::Debug::LogError("Shader " + shader->name() + " does not link: " + log);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vertex) glDeleteShader(vertex);
+    if (fragment) glDeleteShader(fragment);
+    if (!program) {
+        brokenShaders_.insert(shader.get());
+        return 0;
+    }
+    programs_.emplace(shader.get(), std::make_pair(shader, program));
+    return program;
+}
+
+unsigned GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->pixels().empty()) return whiteTexture_;
+    auto& entry = textures_[texture.get()];
+    if (entry.owner.lock() != texture) {
+        // A new texture, or a dead one's address reused.
+        if (entry.name) glDeleteTextures(1, &entry.name);
+        entry = {};
+        entry.owner = texture;
+    }
+    if (!entry.name) glGenTextures(1, &entry.name);
+    glBindTexture(GL_TEXTURE_2D, entry.name);
+    if (entry.version != texture->version()) {
+        const PixelImage& pixels = texture->pixels();
+        // Rows go up from the bottom in GL, so v = 0 is the picture's last row: flip on upload.
+        std::vector<std::uint8_t> flipped(pixels.rgba.size());
+        const std::size_t row = static_cast<std::size_t>(pixels.width) * 4;
+        for (int y = 0; y < pixels.height; ++y) {
+            std::memcpy(flipped.data() + row * static_cast<std::size_t>(pixels.height - 1 - y),
+                        pixels.rgba.data() + row * static_cast<std::size_t>(y), row);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        const GLint filter = texture->filter() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        entry.version = texture->version();
+    }
+    return entry.name;
+}
+
+const GlRenderer::CachedMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    auto& entry = meshes_[mesh.get()];
+    if (entry.owner.lock() != mesh) {
+        if (entry.vertexArray) {
+            glDeleteVertexArrays(1, &entry.vertexArray);
+            glDeleteBuffers(1, &entry.vertexBuffer);
+            glDeleteBuffers(1, &entry.indexBuffer);
+        }
+        entry = {};
+        entry.owner = mesh;
+    }
+    if (!entry.vertexArray) {
+        glGenVertexArrays(1, &entry.vertexArray);
+        glGenBuffers(1, &entry.vertexBuffer);
+        glGenBuffers(1, &entry.indexBuffer);
+        glBindVertexArray(entry.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indexBuffer);
+        SetVertexLayout();
+    }
+    glBindVertexArray(entry.vertexArray);
+    if (entry.version != mesh->version()) {
+        const auto& positions = mesh->positions();
+        std::vector<MeshVertex> vertices(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            MeshVertex& vertex = vertices[i];
+            const engine::Vector3 normal = i < mesh->normals().size() ? mesh->normals()[i] : engine::Vector3::Up();
+            const engine::Vector2 uv = i < mesh->uvs().size() ? mesh->uvs()[i] : engine::Vector2::Zero();
+            const engine::Color32 color = i < mesh->colors().size() ? mesh->colors()[i] : engine::Color32(255, 255, 255, 255);
+            vertex = {{positions[i].x, positions[i].y, positions[i].z},
+                      {normal.x, normal.y, normal.z},
+                      {uv.x, uv.y},
+                      {color.r, color.g, color.b, color.a}};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+                     mesh->indices().data(), GL_STATIC_DRAW);
+        entry.indexCount = static_cast<int>(mesh->indices().size());
+        entry.version = mesh->version();
+    }
+    return &entry;
+}
+
+unsigned GlRenderer::FramebufferFor(const std::shared_ptr<RenderTarget>& target) {
+    auto& entry = targets_[target.get()];
+    if (entry.owner.lock() != target) {
+        if (entry.framebuffer) {
+            glDeleteFramebuffers(1, &entry.framebuffer);
+            glDeleteTextures(1, &entry.color);
+            glDeleteRenderbuffers(1, &entry.depth);
+        }
+        entry = {};
+        entry.owner = target;
+        glGenTextures(1, &entry.color);
+        glBindTexture(GL_TEXTURE_2D, entry.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target->width(), target->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenRenderbuffers(1, &entry.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, entry.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->width(), target->height());
+        glGenFramebuffers(1, &entry.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, entry.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, entry.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            engine::Debug::LogError("Render target " + target->name() + " is not complete on this GL");
+        }
+    }
+    return entry.framebuffer;
+}
+
+void GlRenderer::ApplyProperties(unsigned program, const Material& material) {
+    int unit = 0;
+    bool mainTextureSet = false;
+    for (const auto& [name, property] : material.properties()) {
+        const GLint location = glGetUniformLocation(program, name.c_str());
+        if (location < 0) continue;
+        if (const auto* value = std::get_if<float>(&property)) {
+            glUniform1f(location, *value);
+        } else if (const auto* vector = std::get_if<engine::Vector4>(&property)) {
+            glUniform4f(location, vector->x, vector->y, vector->z, vector->w);
+        } else if (const auto* color = std::get_if<engine::Color>(&property)) {
+            glUniform4f(location, color->r, color->g, color->b, color->a);
+        } else if (const auto* matrix = std::get_if<engine::Matrix4x4>(&property)) {
+            glUniformMatrix4fv(location, 1, GL_FALSE, &matrix->m00);
+        } else if (const auto* texture = std::get_if<std::shared_ptr<const Texture>>(&property)) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, TextureFor(*texture));
+            glUniform1i(location, unit);
+            mainTextureSet = mainTextureSet || name == "_MainTex";
+            ++unit;
+        }
+    }
+    if (!material.HasProperty("_Color")) {
+        const GLint location = glGetUniformLocation(program, "_Color");
+        if (location >= 0) glUniform4f(location, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (!mainTextureSet) {
+        const GLint location = glGetUniformLocation(program, "_MainTex");
+        if (location >= 0) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+            glUniform1i(location, unit);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
+                          const engine::Matrix4x4& viewProjection) {
+    if (!mesh || mesh->indices().empty()) return;
+    const GLuint program = ProgramFor(material.shader());
+    if (!program) return;
+    glUseProgram(program);
+    const engine::Matrix4x4 modelViewProjection = viewProjection * model;
+    glUniformMatrix4fv(glGetUniformLocation(program, "_ModelViewProjection"), 1, GL_FALSE, &modelViewProjection.m00);
+    glUniformMatrix4fv(glGetUniformLocation(program, "_Model"), 1, GL_FALSE, &model.m00);
+    ApplyProperties(program, material);
+    const CachedMesh* cached = MeshFor(mesh);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, cached->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawBatch(const Batch2D& batch) {
+    if (batch.empty()) return;
+    const GLuint program = ProgramFor(Shader::Ui());
+    if (!program) return;
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "_ScreenSize"), static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
+    glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
+    glViewport(0, 0, frameWidth_, frameHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(batchArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(Vertex2D)), batch.vertices().data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(std::uint32_t)), batch.indices().data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch2D::Command& command : batch.commands()) {
+        if (command.indexCount == 0) continue;
+        if (command.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(command.clip->x, command.clip->y, command.clip->width, command.clip->height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(command.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+}
+
+PixelImage GlRenderer::ReadPixels() {
+    PixelImage image(frameWidth_, frameHeight_);
+    std::vector<std::uint8_t> bottomUp(image.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::size_t row = static_cast<std::size_t>(frameWidth_) * 4;
+    for (int y = 0; y < frameHeight_; ++y) {
+        std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y),
+                    bottomUp.data() + row * static_cast<std::size_t>(frameHeight_ - 1 - y), row);
+    }
+    return image;
+}
+
+void GlRenderer::EndFrame() {
+    glFlush();
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR && !reportedError_) {
+        reportedError_ = true;
+        engine::Debug::LogError("OpenGL reported error " + std::to_string(error) + " during a frame");
+    }
+    ReleaseUnused();
+    currentTarget_.reset();
+}
+
+void GlRenderer::ReleaseUnused() {
+    EraseExpired<decltype(textures_)>(textures_, [](Cached<Texture>& entry) { glDeleteTextures(1, &entry.name); });
+    EraseExpired<decltype(meshes_)>(meshes_, [](CachedMesh& entry) {
+        glDeleteVertexArrays(1, &entry.vertexArray);
+        glDeleteBuffers(1, &entry.vertexBuffer);
+        glDeleteBuffers(1, &entry.indexBuffer);
+    });
+    EraseExpired<decltype(targets_)>(targets_, [](CachedTarget& entry) {
+        glDeleteFramebuffers(1, &entry.framebuffer);
+        glDeleteTextures(1, &entry.color);
+        glDeleteRenderbuffers(1, &entry.depth);
+    });
+}
+
+}  // namespace torvane::platform::render

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/render/Renderer.h"
+
+namespace torvane::platform::render {
+
+// The OpenGL 3.3 core renderer. Build it with a context current (OffscreenContext or Window)
+// and use it only while that context lives. CPU resources (meshes, textures, shaders) keep
+// their GPU copies here, made on first use, re-sent when their version moves and released
+// once the resource itself is gone.
+class GlRenderer final : public Renderer {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target = nullptr) override;
+    void SetViewport(const PixelRect& viewport) override;
+    void Clear(std::optional<engine::Color> color, bool depth) override;
+    void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
+                  const engine::Matrix4x4& viewProjection) override;
+    void DrawBatch(const Batch2D& batch) override;
+    PixelImage ReadPixels() override;
+    void EndFrame() override;
+
+    // "OpenGL <version> on <renderer>".
+    static std::string Description();
+
+private:
+    template <class T>
+    struct Cached {
+        std::weak_ptr<const T> owner;
+        std::uint64_t version = 0;
+        unsigned name = 0;
+    };
+    struct CachedMesh {
+        std::weak_ptr<const Mesh> owner;
+        std::uint64_t version = 0;
+        unsigned vertexArray = 0;
+        unsigned vertexBuffer = 0;
+        unsigned indexBuffer = 0;
+        int indexCount = 0;
+    };
+    struct CachedTarget {
+        std::weak_ptr<const RenderTarget> owner;
+        unsigned framebuffer = 0;
+        unsigned color = 0;
+        unsigned depth = 0;
+    };
+
+    unsigned ProgramFor(const std::shared_ptr<const Shader>& shader);
+    unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
+    const CachedMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    unsigned FramebufferFor(const std::shared_ptr<RenderTarget>& target);
+    void ApplyProperties(unsigned program, const Material& material);
+    void ReleaseUnused();
+
+    std::unordered_map<const Shader*, std::pair<std::shared_ptr<const Shader>, unsigned>> programs_;
+    std::unordered_set<const Shader*> brokenShaders_;
+    std::unordered_map<const Texture*, Cached<Texture>> textures_;
+    std::unordered_map<const Mesh*, CachedMesh> meshes_;
+    std::unordered_map<const RenderTarget*, CachedTarget> targets_;
+    unsigned whiteTexture_ = 0;
+    unsigned batchArray_ = 0;
+    unsigned batchVertices_ = 0;
+    unsigned batchIndices_ = 0;
+    std::shared_ptr<RenderTarget> currentTarget_;
+    PixelRect viewport_;
+    bool reportedError_ = false;
+};
+
+}  // namespace torvane::platform::render

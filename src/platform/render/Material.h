@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Matrix4x4.h"
+#include "platform/engine/math/Vector4.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
+
+namespace torvane::platform::render {
+
+// A shader with named properties ("_Color", "_MainTex", "_LerpFactor"). Copies are
+// independent, as a graphic's own material is a copy of the shared one.
+class Material {
+public:
+    using Property = std::variant<float, engine::Vector4, engine::Color, engine::Matrix4x4, std::shared_ptr<const Texture>>;
+
+    explicit Material(std::shared_ptr<const Shader> shader, std::string name = {});
+
+    const std::shared_ptr<const Shader>& shader() const { return shader_; }
+    void SetShader(std::shared_ptr<const Shader> shader) { shader_ = std::move(shader); }
+    const std::string& name() const { return name_; }
+
+    void SetFloat(std::string name, float value) { properties_[std::move(name)] = value; }
+    void SetVector(std::string name, engine::Vector4 value) { properties_[std::move(name)] = value; }
+    void SetColor(std::string name, engine::Color value) { properties_[std::move(name)] = value; }
+    void SetMatrix(std::string name, const engine::Matrix4x4& value) { properties_[std::move(name)] = value; }
+    void SetTexture(std::string name, std::shared_ptr<const Texture> value) { properties_[std::move(name)] = std::move(value); }
+
+    bool HasProperty(std::string_view name) const { return properties_.find(name) != properties_.end(); }
+    // The fallback when the property is missing or of another kind.
+    float GetFloat(std::string_view name, float fallback = 0.0f) const { return Get<float>(name, fallback); }
+    engine::Vector4 GetVector(std::string_view name, engine::Vector4 fallback = {}) const { return Get<engine::Vector4>(name, fallback); }
+    engine::Color GetColor(std::string_view name, engine::Color fallback = engine::Color::White()) const {
+        return Get<engine::Color>(name, fallback);
+    }
+    std::shared_ptr<const Texture> GetTexture(std::string_view name) const { return Get<std::shared_ptr<const Texture>>(name, nullptr); }
+
+    // "_Color" and "_MainTex", the two every built-in shader reads.
+    engine::Color color() const { return GetColor("_Color"); }
+    void SetColor(engine::Color value) { SetColor("_Color", value); }
+    std::shared_ptr<const Texture> mainTexture() const { return GetTexture("_MainTex"); }
+    void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
+
+    const std::map<std::string, Property, std::less<>>& properties() const { return properties_; }
+
+private:
+    template <class T>
+    T Get(std::string_view name, T fallback) const {
+        const auto found = properties_.find(name);
+        if (found == properties_.end()) return fallback;
+        const T* value = std::get_if<T>(&found->second);
+        return value ? *value : fallback;
+    }
+
+    std::shared_ptr<const Shader> shader_;
+    std::string name_;
+    std::map<std::string, Property, std::less<>> properties_;
+};
+
+}  // namespace torvane::platform::render

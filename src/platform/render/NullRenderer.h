@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/render/Renderer.h"
+
+namespace torvane::platform::render {
+
+// Draws nothing and counts what it was asked to draw: the renderer of the server and of
+// tests that check logic only.
+class NullRenderer final : public Renderer {
+public:
+    struct Counts {
+        int frames = 0;
+        int clears = 0;
+        int meshes = 0;
+        int batches = 0;
+        std::size_t batchTriangles = 0;
+    };
+
+    void BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target = nullptr) override;
+    void SetViewport(const PixelRect&) override {}
+    void Clear(std::optional<engine::Color> color, bool depth) override;
+    void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
+                  const engine::Matrix4x4& viewProjection) override;
+    void DrawBatch(const Batch2D& batch) override;
+    // A clear picture of the frame's size.
+    PixelImage ReadPixels() override { return PixelImage(frameWidth_, frameHeight_); }
+    void EndFrame() override {}
+
+    const Counts& counts() const { return counts_; }
+
+private:
+    Counts counts_;
+};
+
+}  // namespace torvane::platform::render

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Matrix4x4.h"
+#include "platform/render/Batch2D.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/RenderTarget.h"
+
+namespace torvane::platform::render {
+
+// Draws frames. One frame: BeginFrame, then any mix of viewports, clears, meshes and 2D
+// batches in the order they should appear, then EndFrame. The GL renderer draws with the
+// context current on the calling thread; the null renderer (server, logic tests) only counts.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Draws into `target`, or the window's own framebuffer of that size when null.
+    virtual void BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target = nullptr) = 0;
+    virtual void SetViewport(const PixelRect& viewport) = 0;
+    // Clears the viewport: the colour when given, the depth when asked.
+    virtual void Clear(std::optional<engine::Color> color, bool depth) = 0;
+    // A mesh with depth test, placed by `model` and seen through `viewProjection`.
+    virtual void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
+                          const engine::Matrix4x4& viewProjection) = 0;
+    // A 2D batch over the whole frame, in pixels, blended, with no depth test.
+    virtual void DrawBatch(const Batch2D& batch) = 0;
+    // What the frame holds now.
+    virtual PixelImage ReadPixels() = 0;
+    virtual void EndFrame() = 0;
+
+    int frameWidth() const { return frameWidth_; }
+    int frameHeight() const { return frameHeight_; }
+
+protected:
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+};
+
+}  // namespace torvane::platform::render

@@ -1,0 +1,40 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace torvane::platform::render {
+
+int RenderScene(Renderer& renderer) {
+    auto cameras = engine::Object::FindAllOfType<Camera>();
+    std::erase_if(cameras, [](const Camera* camera) { return !camera->isActiveAndEnabled(); });
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    auto meshes = engine::Object::FindAllOfType<MeshRenderer>();
+    std::erase_if(meshes, [](const MeshRenderer* mesh) { return !mesh->isActiveAndEnabled() || !mesh->mesh; });
+
+    const int width = renderer.frameWidth();
+    const int height = renderer.frameHeight();
+    for (const Camera* camera : cameras) {
+        const PixelRect viewport = camera->PixelViewport(width, height);
+        if (viewport.width <= 0 || viewport.height <= 0) continue;
+        renderer.SetViewport(viewport);
+        switch (camera->clearFlags) {
+            case Camera::ClearFlags::Color: renderer.Clear(camera->backgroundColor, true); break;
+            case Camera::ClearFlags::Depth: renderer.Clear(std::nullopt, true); break;
+            case Camera::ClearFlags::Nothing: break;
+        }
+        const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
+        const engine::Matrix4x4 viewProjection = camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix();
+        for (const MeshRenderer* mesh : meshes) {
+            renderer.DrawMesh(mesh->mesh, mesh->material, mesh->transform()->localToWorldMatrix(), viewProjection);
+        }
+    }
+    renderer.SetViewport({0, 0, width, height});
+    return static_cast<int>(cameras.size());
+}
+
+}  // namespace torvane::platform::render

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace torvane::platform::render {
+
+// A GLSL 3.30 core program as source text; a GL renderer compiles it on first use and logs,
+// once, a program that fails to build (what it would have drawn is then skipped).
+//
+// Vertex inputs by location: 0 position (vec3), 1 normal (vec3), 2 uv (vec2), 3 colour
+// (vec4). The renderer sets "_ModelViewProjection" and "_Model"; everything else comes from
+// the material's properties of the same names.
+class Shader {
+public:
+    Shader(std::string name, std::string vertexSource, std::string fragmentSource)
+        : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {}
+
+    const std::string& name() const { return name_; }
+    const std::string& vertexSource() const { return vertexSource_; }
+    const std::string& fragmentSource() const { return fragmentSource_; }
+
+    // Vertex colour times "_Color" times "_MainTex".
+    static std::shared_ptr<const Shader> Unlit();
+    // The same plus a light from "_LightDirection" over the normals.
+    static std::shared_ptr<const Shader> Lit();
+    // The UI batch: position in pixels, texture, vertex colour.
+    static std::shared_ptr<const Shader> Ui();
+
+private:
+    std::string name_;
+    std::string vertexSource_;
+    std::string fragmentSource_;
+};
+
+}  // namespace torvane::platform::render

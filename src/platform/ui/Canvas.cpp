@@ -1,0 +1,172 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+
+namespace torvane::platform::ui {
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+render::PixelRect ToPixels(const Rect& rect) {
+    const int x0 = static_cast<int>(std::floor(rect.x));
+    const int y0 = static_cast<int>(std::floor(rect.y));
+    const int x1 = static_cast<int>(std::ceil(rect.x + rect.width));
+    const int y1 = static_cast<int>(std::ceil(rect.y + rect.height));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+std::optional<Rect> ClipBelow(const engine::Entity& entity, const std::optional<Rect>& clip) {
+    const auto* mask = entity.GetComponent<RectMask>();
+    if (!mask || !mask->enabled()) return clip;
+    const Rect own = RectTransform::Of(const_cast<engine::Entity&>(entity)).WorldRect();
+    return clip ? Rect::Intersect(*clip, own) : own;
+}
+
+void LayOut(engine::Transform& node) {
+    for (int i = 0; i < node.childCount(); ++i) {
+        engine::Transform* child = node.GetChild(i);
+        if (child->entity()->activeSelf()) LayOut(*child);
+    }
+    if (auto* row = node.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) row->ApplyLayout();
+    if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
+}
+
+void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
+    const std::vector<UIVertex>& vertices = graphic.Vertices();
+    if (vertices.size() < 4) return;
+    const engine::Matrix4x4 toWorld = graphic.transform()->localToWorldMatrix();
+    const bool ownQuads = graphic.meshIsOwnQuads();
+    const auto texture = graphic.mainTexture();
+    render::Vertex2D quad[4];
+    for (std::size_t first = 0; first + 4 <= vertices.size(); first += 4) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            const UIVertex& vertex = vertices[first + k];
+            const Vector3 world = toWorld.MultiplyPoint3x4(vertex.position);
+            engine::Color32 color = vertex.color;
+            color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(color.a) * alpha));
+            quad[k] = {{world.x, world.y}, vertex.uv0, color};
+        }
+        batch.AddQuadVertices(quad, ownQuads ? graphic.TextureOfQuad(first / 4) : texture);
+    }
+}
+
+void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, render::Batch2D& batch) {
+    if (!entity.activeSelf()) return;
+    if (const auto* group = entity.GetComponent<CanvasGroup>()) alpha *= group->alpha();
+    if (alpha <= 0.0f) return;
+    clip = ClipBelow(entity, clip);
+    if (clip) {
+        batch.SetClip(ToPixels(*clip));
+    } else {
+        batch.SetClip(std::nullopt);
+    }
+    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, batch);
+    engine::Transform* node = entity.transform();
+    for (int i = 0; i < node->childCount(); ++i) {
+        Draw(*node->GetChild(i)->entity(), alpha, clip, batch);
+        if (clip) {
+            batch.SetClip(ToPixels(*clip));
+        } else {
+            batch.SetClip(std::nullopt);
+        }
+    }
+}
+
+bool Hits(const Graphic& graphic, Vector2 point) {
+    const Vector3 local = graphic.transform()->InverseTransformPoint({point.x, point.y, 0.0f});
+    return graphic.rectTransform().rect().Contains({local.x, local.y});
+}
+
+void Cast(const engine::Entity& entity, std::optional<Rect> clip, Vector2 point, std::vector<Graphic*>& hits) {
+    if (!entity.activeSelf()) return;
+    if (const auto* group = entity.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
+    clip = ClipBelow(entity, clip);
+    if (clip && !clip->Contains(point)) return;
+    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled() && graphic->raycastTarget && Hits(*graphic, point)) {
+        hits.push_back(graphic);
+    }
+    const engine::Transform* node = entity.transform();
+    for (int i = 0; i < node->childCount(); ++i) Cast(*node->GetChild(i)->entity(), clip, point, hits);
+}
+
+}  // namespace
+
+Canvas* Canvas::Create(int screenWidth, int screenHeight, float scaleFactor) {
+    auto* object = engine::Entity::Create("Canvas");
+    RectTransform::Of(*object);
+    auto* canvas = object->AddComponent<Canvas>();
+    canvas->scaleFactor_ = scaleFactor > 0.0f && std::isfinite(scaleFactor) ? scaleFactor : 1.0f;
+    canvas->SetScreenSize(screenWidth, screenHeight);
+    return canvas;
+}
+
+void Canvas::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(width, 1);
+    screenHeight_ = std::max(height, 1);
+    ApplyScreen();
+}
+
+void Canvas::SetScaleFactor(float scaleFactor) {
+    if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor)) return;
+    scaleFactor_ = scaleFactor;
+    ApplyScreen();
+}
+
+Rect Canvas::safeArea() const {
+    return hasSafeArea_ ? safeArea_ : Rect{0.0f, 0.0f, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
+}
+
+void Canvas::SetSafeArea(Rect pixels) {
+    safeArea_ = pixels;
+    hasSafeArea_ = true;
+}
+
+RectTransform& Canvas::root() const { return RectTransform::Of(*entity()); }
+
+void Canvas::ApplyScreen() {
+    RectTransform& own = root();
+    transform()->SetLocalScale({scaleFactor_, scaleFactor_, 1.0f});
+    own.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    own.SetPivot({0.5f, 0.5f});
+    own.SetSizeDelta({static_cast<float>(screenWidth_) / scaleFactor_, static_cast<float>(screenHeight_) / scaleFactor_});
+    own.SetAnchoredPosition({static_cast<float>(screenWidth_) * 0.5f, static_cast<float>(screenHeight_) * 0.5f});
+}
+
+void Canvas::UpdateLayout() {
+    LayOut(*transform());
+    root().Refresh();
+}
+
+void Canvas::BuildDrawList(render::Batch2D& batch) {
+    batch.Clear();
+    Draw(*entity(), 1.0f, std::nullopt, batch);
+    batch.SetClip(std::nullopt);
+}
+
+void Canvas::Render(render::Renderer& renderer) {
+    UpdateLayout();
+    BuildDrawList(batch_);
+    renderer.DrawBatch(batch_);
+}
+
+std::vector<Graphic*> Canvas::RaycastAll(Vector2 screenPoint) const {
+    std::vector<Graphic*> hits;
+    Cast(*entity(), std::nullopt, screenPoint, hits);
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+}  // namespace torvane::platform::ui

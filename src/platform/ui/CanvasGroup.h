@@ -1,0 +1,23 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/Component.h"
+
+namespace torvane::platform::ui {
+
+// Fades and blocks a whole subtree: its alpha multiplies every graphic below it, and with
+// blocksRaycasts off nothing below it takes pointer hits.
+class CanvasGroup final : public engine::Component {
+public:
+    float alpha() const { return alpha_; }
+    void SetAlpha(float alpha) { alpha_ = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : alpha_; }
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+private:
+    float alpha_ = 1.0f;
+};
+
+}  // namespace torvane::platform::ui

@@ -1,0 +1,67 @@
+#include "platform/ui/HorizontalLayoutGroup.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace torvane::platform::ui {
+
+using engine::Vector2;
+
+namespace {
+
+template <class Visit>
+void ForEachActiveChild(const engine::Transform& parent, Visit visit) {
+    for (int i = 0; i < parent.childCount(); ++i) {
+        engine::Transform* child = parent.GetChild(i);
+        if (!child->entity()->activeSelf()) continue;
+        visit(RectTransform::Of(*child->entity()));
+    }
+}
+
+}  // namespace
+
+void HorizontalLayoutGroup::SetPadding(int left, int right) {
+    paddingLeft = left;
+    paddingRight = right;
+    ApplyLayout();
+}
+
+float HorizontalLayoutGroup::PreferredWidthOf(RectTransform& child) {
+    if (auto* row = child.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) return row->preferredWidth();
+    if (auto* text = child.GetComponent<Text>(); text && text->enabled()) return text->preferredWidth();
+    return child.size().x;
+}
+
+float HorizontalLayoutGroup::preferredWidth() const {
+    float width = static_cast<float>(paddingLeft + paddingRight);
+    int count = 0;
+    ForEachActiveChild(*transform(), [&](RectTransform& child) {
+        width += childControlWidth ? PreferredWidthOf(child) : child.size().x;
+        ++count;
+    });
+    return width + spacing * static_cast<float>(std::max(count - 1, 0));
+}
+
+void HorizontalLayoutGroup::ApplyLayout() {
+    const Vector2 own = RectTransform::Of(*entity()).size();
+    const float available = own.y - static_cast<float>(paddingTop + paddingBottom);
+    float x = static_cast<float>(paddingLeft);
+    ForEachActiveChild(*transform(), [&](RectTransform& child) {
+        const float width = childControlWidth ? PreferredWidthOf(child) : child.size().x;
+        const float height = childControlHeight ? available : child.size().y;
+        float below = 0.0f;
+        if (childAlignment == ChildAlignment::Middle) below = (available - height) * 0.5f;
+        if (childAlignment == ChildAlignment::Bottom) below = available - height;
+        const Vector2 pivot = child.pivot();
+        child.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+        child.SetSizeDelta({width, height});
+        child.SetAnchoredPosition({x + width * pivot.x, -(static_cast<float>(paddingTop) + below) - height * (1.0f - pivot.y)});
+        x += width + spacing;
+    });
+}
+
+}  // namespace torvane::platform::ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/TextLayout.h"
+
+namespace torvane::platform::ui {
+
+// A label: a UTF-8 text with inline tags (TextLayout.h) in the font, laid out in the
+// rectangle. The graphic's colour is the text's base colour.
+class Text final : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    Text(const Text& other);
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);
+    float fontSize() const { return style_.fontSize; }
+    void SetFontSize(float size);
+    HorizontalAlignment horizontalAlignment() const { return style_.horizontal; }
+    VerticalAlignment verticalAlignment() const { return style_.vertical; }
+    void SetAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical);
+    bool wordWrap() const { return style_.wordWrap; }
+    void SetWordWrap(bool wrap);
+    const std::shared_ptr<const Font>& font() const { return font_; }
+    void SetFont(std::shared_ptr<const Font> font);
+
+    // The size the text takes without wrapping.
+    float preferredWidth();
+    float preferredHeight();
+    // The layout of the last rebuild.
+    const TextLayout& layout() const { return layout_; }
+
+    std::shared_ptr<const render::Texture> mainTexture() const override { return font_ ? font_->texture() : nullptr; }
+    // Glyphs come from the font's atlas, inline icons from their sprites.
+    std::shared_ptr<const render::Texture> TextureOfQuad(std::size_t quad) const override;
+
+protected:
+    void PopulateMesh(const Rect& rect, std::vector<UIVertex>& vertices) override;
+
+private:
+    std::string text_;
+    TextStyle style_;
+    std::shared_ptr<const Font> font_ = Font::Default();
+    TextLayout layout_;
+    TextLayout measure_;
+    bool measured_ = false;
+    std::vector<std::shared_ptr<const render::Texture>> quadTextures_;
+};
+
+}  // namespace torvane::platform::ui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/ObjectTemplate.h"
+#include "platform/engine/core/Ref.h"
+
+namespace torvane::platform::ui {
+
+class RectTransform;
+
+// One instance of a UI template: its root object and its named references, which view
+// classes bind their fields to ("_title", "_content").
+class UiInstance {
+public:
+    UiInstance() = default;
+    UiInstance(std::string templateName, engine::Entity* root, std::map<std::string, engine::Ref<engine::Entity>, std::less<>> references)
+        : templateName_(std::move(templateName)), root_(root), references_(std::move(references)) {}
+
+    engine::Entity* root() const { return root_.Get(); }
+    const std::string& templateName() const { return templateName_; }
+    bool Has(std::string_view reference) const { return references_.find(reference) != references_.end(); }
+
+    // The object a reference names. A name the template does not declare, or an object that
+    // is gone, is a fault of the view class: it throws, naming the template and the name.
+    engine::Entity& Object(std::string_view reference) const;
+    // The component of type T on that object; throws the same way when it has none.
+    template <class T>
+    T& Get(std::string_view reference) const {
+        engine::Entity& object = Object(reference);
+        T* component = object.GetComponent<T>();
+        if (!component) {
+            throw std::logic_error("UI template \"" + templateName_ + "\": reference \"" + std::string(reference) + "\" has no component " +
+                                   typeid(T).name());
+        }
+        return *component;
+    }
+
+private:
+    std::string templateName_;
+    engine::Ref<engine::Entity> root_;
+    std::map<std::string, engine::Ref<engine::Entity>, std::less<>> references_;
+};
+
+// A view layout from data/ui/<name>.json: an object tree in the engine's template form with
+// the UI's components (UiComponents.h), plus named references to objects of the tree by path:
+//
+//     {"name": "AlertView", "refs": {"_title": "Panel/Title"},
+//      "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+//      "children": [{"name": "Panel", "children": [{"name": "Title", "components": [{"type": "Text"}]}]}]}
+//
+// Load checks the whole template once, by building it aside: a missing file, bad JSON, an
+// unknown component, a field its component refuses or a reference to no object is an error
+// that names the template. Every object of an instance has a rectangle.
+class UiTemplate {
+public:
+    static std::shared_ptr<const UiTemplate> Load(std::string_view name, std::string& error);
+    // The same, throwing std::runtime_error with that message.
+    static std::shared_ptr<const UiTemplate> LoadOrThrow(std::string_view name);
+
+    const std::string& name() const { return name_; }
+    const engine::ObjectTemplate& objects() const { return objects_; }
+
+    // A new copy under `parent` (at the top of the scene when null), placed in its rectangle.
+    UiInstance Instantiate(RectTransform* parent) const;
+
+private:
+    UiTemplate(std::string name, engine::ObjectTemplate objects, std::map<std::string, std::string, std::less<>> references)
+        : name_(std::move(name)), objects_(std::move(objects)), references_(std::move(references)) {}
+
+    std::string name_;
+    engine::ObjectTemplate objects_;
+    std::map<std::string, std::string, std::less<>> references_;
+};
+
+}  // namespace torvane::platform::ui

@@ -1,0 +1,126 @@
+#include "platform/ui/UiTemplate.h"
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
+#include "platform/engine/services/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "support/FreshWorld.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+namespace torvane::platform::ui {
+namespace {
+
+class UiTemplates : public testing::FreshWorld {
+protected:
+    void SetUp() override {
+        FreshWorld::SetUp();
+        std::filesystem::create_directories(folder.Path() / "ui");
+        engine::Resources::SetDataFolder(folder.Path());
+    }
+    void TearDown() override {
+        engine::Resources::SetDataFolder({});
+        FreshWorld::TearDown();
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(folder.Path() / "ui" / (name + ".json")) << text; }
+
+    testing::TempFolder folder;
+};
+
+TEST_F(UiTemplates, InstancesBindTheirReferencesToTheirOwnObjects) {
+    Write("NestedPopUp", R"({
+      "name": "NestedPopUp",
+      "refs": {"_title": "Panel/Header/Title", "_ok": "Panel/Ok", "_list": "Panel/List", "_root": ""},
+      "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+      "children": [{"name": "Panel",
+        "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.25, 0.1], "anchorMax": [0.75, 0.9], "pivot": [0, 1], "sizeDelta": [0, 0]}},
+                       {"type": "Image", "fields": {"color": "#203040"}}],
+        "children": [
+          {"name": "Header", "children": [{"name": "Title", "components": [{"type": "Text", "fields": {"text": "Hello", "fontSize": 30, "horizontal": "Center"}}]}]},
+          {"name": "Ok", "components": [{"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [80, 30], "anchoredPosition": [-10, 10]}},
+                                        {"type": "Image"}, {"type": "Button"}]},
+          {"name": "List", "components": [{"type": "ScrollRect", "fields": {"content": "Panel/List/Content", "vertical": false}}],
+           "children": [{"name": "Content"}]}
+        ]}]
+    })");
+    std::string error;
+    const auto loaded = UiTemplate::Load("NestedPopUp", error);
+    ASSERT_TRUE(loaded) << error;
+    Canvas* canvas = Canvas::Create(400, 200);
+    const UiInstance first = loaded->Instantiate(&canvas->root());
+    const UiInstance second = loaded->Instantiate(&canvas->root());
+
+    EXPECT_EQ(first.Get<Text>("_title").text(), "Hello");
+    EXPECT_EQ(&first.Object("_root"), first.root());
+    EXPECT_NE(&first.Object("_ok"), &second.Object("_ok"));
+    EXPECT_EQ(first.Get<ScrollRect>("_list").content.Get(), first.Object("_list").transform()->GetChild(0)->GetComponent<RectTransform>())
+        << "a field naming an object of the template points into the same copy";
+    // The panel spans x 100..300 and y 20..180 of the 400 x 200 screen; Ok sits 10 in from its bottom right.
+    const Rect ok = first.Get<RectTransform>("_ok").WorldRect();
+    EXPECT_NEAR(ok.x, 300 - 10 - 80, 1e-3f);
+    EXPECT_NEAR(ok.y, 20 + 10, 1e-3f);
+    EXPECT_TRUE(first.Object("_title").GetComponent<RectTransform>()) << "every object has a rectangle";
+    EXPECT_THROW((void)first.Object("_missing"), std::logic_error);
+    try {
+        (void)first.Get<Button>("_title");
+        FAIL() << "a reference without the component";
+    } catch (const std::logic_error& fault) {
+        EXPECT_NE(std::string(fault.what()).find("NestedPopUp"), std::string::npos) << fault.what();
+    }
+}
+
+TEST_F(UiTemplates, AMissingOrMalformedTemplateIsAnErrorNamingIt) {
+    const struct {
+        const char* name;
+        const char* text;  // null: no file
+        const char* fault;
+    } cases[] = {
+        {"NoSuchView", nullptr, "is missing"},
+        {"BrokenJson", "{\"name\": ", "malformed JSON"},
+        {"UnknownPart", R"({"children": [{"name": "A", "components": [{"type": "Sparkle"}]}]})", "unknown component \"Sparkle\""},
+        {"BadField", R"({"components": [{"type": "RectTransform", "fields": {"anchorMin": "left"}}]})",
+         "\"anchorMin\" must be two numbers"},
+        {"BadChoice", R"({"components": [{"type": "Text", "fields": {"horizontal": "Sideways"}}]})", "\"horizontal\" must be one of"},
+        {"LostReference", R"({"refs": {"_title": "Panel/Title"}, "children": [{"name": "Panel"}]})",
+         "reference \"_title\" names no object"},
+        {"LostFieldTarget", R"({"components": [{"type": "ScrollRect", "fields": {"content": "Nope"}}]})", "\"content\" names no object"},
+        {"BadRefs", R"({"refs": ["_title"]})", "\"refs\" must map names"},
+    };
+    testing::LogCapture log;
+    for (const auto& c : cases) {
+        if (c.text) Write(c.name, c.text);
+        std::string error;
+        EXPECT_FALSE(UiTemplate::Load(c.name, error)) << c.name;
+        EXPECT_NE(error.find(std::string("\"") + c.name + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
+    }
+    EXPECT_THROW(UiTemplate::LoadOrThrow("NoSuchView"), std::runtime_error);
+    EXPECT_TRUE(engine::Object::FindAllOfType<RectTransform>(true).empty()) << "checking a template leaves nothing behind";
+}
+
+TEST(ShippedUiTemplates, EveryTemplateUnderDataLoads) {
+    engine::World::Reset();
+    const auto folder = engine::Resources::DataFolder() / "ui";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    int checked = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".json") continue;
+        std::string error;
+        EXPECT_TRUE(UiTemplate::Load(file.path().stem().string(), error)) << error;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    engine::World::Reset();
+}
+
+}  // namespace
+}  // namespace torvane::platform::ui
