@@ -27,13 +27,19 @@ using NLumora::LumoraCluster;
 // the fee charges and results it receives. A fee answer can be held back to keep a call in flight.
 class MetagamePeer {
 public:
-    MetagamePeer(const std::string& etcd, const std::string& nats, bool servesHashes = true) {
+    // Over gRPC when given a port, else over NATS.
+    MetagamePeer(const std::string& etcd, const std::string& nats, bool servesHashes = true, int grpcPort = 0) {
         NLumora::SDConfig discovery{etcd, "torvane/", R"(["game"])", 3, 0, 0, 0, 1, 2};
-        NLumora::NatsConfig natsConfig;
-        natsConfig.endpoint = nats;
-        natsConfig.requestTimeoutMs = 3000;
-        node.Initialize(natsConfig, discovery, NLumora::Server{"meta-1", "metagame", R"({"stack":"default"})", "localhost", 0},
-                        NLumora::NativeLogLevel::Debug, nullptr, "");
+        const NLumora::Server record{"meta-1", "metagame", R"({"stack":"default"})", "localhost", 0};
+        if (grpcPort != 0) {
+            node.Initialize(NLumora::GrpcConfig{"127.0.0.1", grpcPort, 500, 64, 3000}, discovery, record, NLumora::NativeLogLevel::Debug,
+                            nullptr, "");
+        } else {
+            NLumora::NatsConfig natsConfig;
+            natsConfig.endpoint = nats;
+            natsConfig.requestTimeoutMs = 3000;
+            node.Initialize(natsConfig, discovery, record, NLumora::NativeLogLevel::Debug, nullptr, "");
+        }
         if (servesHashes) {
             node.RegisterRoute("metagameRemote.metagameHashes", [](std::string, LumoraCluster::Reply reply) {
                 protos::MetagameHashResponse response;
@@ -270,7 +276,8 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
     EXPECT_EQ(startup->ExitCode(), 0);
     EXPECT_EQ(agent.Statuses().back(), "terminated");
-    EXPECT_EQ(peer.Ends().size(), 2u);
+    startup.reset();
+    EXPECT_EQ(peer.Ends().size(), 2u) << "the last result report goes out before the node stops";
 }
 
 TEST_F(ServerStartupTest, FramesKeepRunningWhileAFeeChargeIsInFlight) {
@@ -318,6 +325,20 @@ TEST_F(ServerStartupTest, FailingStepsEndTheProcessWithoutTellingReady) {
     EXPECT_FALSE(startup->Start());
     EXPECT_EQ(startup->ExitCode(), 1);
     EXPECT_TRUE(startup->QuitRequested());
+}
+
+TEST_F(ServerStartupTest, OverGrpcWhenTheSettingAsksForIt) {
+    defines.useGRPC = true;
+    defines.grpcHost = "127.0.0.1";
+    defines.grpcPort = std::to_string(testing::FreeLoopbackPort());
+    defines.grpcServerShutdownDeadlineMs = 500;
+    MakeStartup();
+    ASSERT_TRUE(startup->Start());
+    MetagamePeer peer(etcd.Endpoint(), "", true, testing::FreeLoopbackPort());
+    ASSERT_TRUE(RunUntil([&] { return startup->AcceptingMatches(); }));
+    EXPECT_TRUE(CreateMatch(peer, Request("8e8b646d-27e6-413d-9015-de6d64c70f67")));
+    Host().RaiseStart(host.created.at(0).MatchId);
+    EXPECT_TRUE(RunUntil([&] { return peer.Charges().size() == 1; }));
 }
 
 TEST_F(ServerStartupTest, SchedulerTerminateBeforeAnyMatchQuits) {

@@ -119,7 +119,7 @@ bool EtcdDiscovery::Start(std::string& error) {
         return false;
     }
     if (!Register(error)) return false;
-    if (!Sync()) {
+    if (Sync() < 0) {
         error = "the server list could not be read from etcd";
         return false;
     }
@@ -228,13 +228,22 @@ std::optional<Server> EtcdDiscovery::ServerFromKey(const std::string& key) const
 
 bool EtcdDiscovery::Wanted(const std::string& type) const { return _typeFilters.empty() || _typeFilters.count(type) > 0; }
 
-std::optional<std::int64_t> EtcdDiscovery::Sync() {
+std::int64_t EtcdDiscovery::Sync() {
+    try {
+        return SyncServers();
+    } catch (const std::exception& error) {
+        Debug::LogWarning(std::string("lumora: server sync failed: ") + error.what());
+        return -1;
+    }
+}
+
+std::int64_t EtcdDiscovery::SyncServers() {
     std::string error;
     const auto answer =
         CallWithRetries("/v3/kv/range", {{"key", Base64(_serversPrefix)}, {"range_end", Base64(PrefixEnd(_serversPrefix))}}, error);
     if (!answer) {
         Debug::LogWarning("lumora: server sync failed: " + error);
-        return std::nullopt;
+        return -1;
     }
     std::map<std::string, Server> current;
     if (answer->contains("kvs") && (*answer)["kvs"].is_array()) {
@@ -316,12 +325,57 @@ void EtcdDiscovery::HeartbeatLoop() {
 }
 
 void EtcdDiscovery::WatchLoop() {
-    std::optional<std::int64_t> revision;
     while (!_stopping) {
-        if (!revision) revision = Sync();
-        if (revision) Watch(*revision + 1);
-        revision.reset();
+        const std::int64_t revision = Sync();
+        if (revision >= 0) Watch(revision + 1);
         if (!SleepFor(WatchRetryDelay)) return;
+    }
+}
+
+bool EtcdDiscovery::ReadWatchMessages(std::string& buffer) {
+    // The gateway sends one JSON object per message; take every complete one.
+    while (true) {
+        int depth = 0;
+        bool inString = false;
+        bool escaped = false;
+        std::size_t end = std::string::npos;
+        for (std::size_t i = 0; i < buffer.size() && end == std::string::npos; ++i) {
+            const char c = buffer[i];
+            if (inString) {
+                if (escaped) {
+                    escaped = false;
+                } else if (c == '\\') {
+                    escaped = true;
+                } else if (c == '"') {
+                    inString = false;
+                }
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}' && --depth == 0) {
+                end = i + 1;
+            }
+        }
+        if (end == std::string::npos) return true;
+        const auto message = nlohmann::json::parse(buffer.substr(0, end), nullptr, false);
+        buffer.erase(0, end);
+        if (!message.is_object() || message.contains("error")) return false;
+        const auto& result = message.contains("result") ? message["result"] : message;
+        if (result.value("canceled", false) || result.value("compact_revision", std::string("0")) != "0") return false;
+        if (!result.contains("events") || !result["events"].is_array()) continue;
+        std::lock_guard events(_eventMutex);
+        for (const auto& event : result["events"]) {
+            if (!event.contains("kv") || !event["kv"].contains("key")) continue;
+            const std::string key = FromBase64(event["kv"]["key"].get<std::string>());
+            const auto fromKey = ServerFromKey(key);
+            if (!fromKey || !Wanted(fromKey->type)) continue;
+            if (event.value("type", std::string("PUT")) == "DELETE") {
+                ApplyDelete(key);
+            } else if (event["kv"].contains("value")) {
+                if (const auto server = ParseServer(FromBase64(event["kv"]["value"].get<std::string>()))) ApplyPut(*server);
+            }
+        }
     }
 }
 
@@ -337,63 +391,19 @@ void EtcdDiscovery::Watch(std::int64_t fromRevision) {
             {"create_request",
              {{"key", Base64(_serversPrefix)}, {"range_end", Base64(PrefixEnd(_serversPrefix))}, {"start_revision", fromRevision}}}}
             .dump();
-    const auto onData = +[](char* data, std::size_t size, std::size_t count, void* target) -> std::size_t {
+    const auto onData = +[](char* data, std::size_t size, std::size_t count, void* target) noexcept -> std::size_t {
         auto& s = *static_cast<Stream*>(target);
         s.buffer.append(data, size * count);
-        // The gateway sends one JSON object per message; take every complete one.
-        while (true) {
-            int depth = 0;
-            bool inString = false;
-            bool escaped = false;
-            std::size_t end = std::string::npos;
-            for (std::size_t i = 0; i < s.buffer.size(); ++i) {
-                const char c = s.buffer[i];
-                if (inString) {
-                    if (escaped) {
-                        escaped = false;
-                    } else if (c == '\\') {
-                        escaped = true;
-                    } else if (c == '"') {
-                        inString = false;
-                    }
-                } else if (c == '"') {
-                    inString = true;
-                } else if (c == '{') {
-                    ++depth;
-                } else if (c == '}' && --depth == 0) {
-                    end = i + 1;
-                    break;
-                }
-            }
-            if (end == std::string::npos) break;
-            const auto message = nlohmann::json::parse(s.buffer.substr(0, end), nullptr, false);
-            s.buffer.erase(0, end);
-            if (!message.is_object() || message.contains("error")) {
-                s.broken = true;
-                return 0;
-            }
-            const auto& result = message.contains("result") ? message["result"] : message;
-            if (result.value("canceled", false) || result.value("compact_revision", std::string("0")) != "0") {
-                s.broken = true;
-                return 0;
-            }
-            if (!result.contains("events") || !result["events"].is_array()) continue;
-            std::lock_guard events(s.self->_eventMutex);
-            for (const auto& event : result["events"]) {
-                if (!event.contains("kv") || !event["kv"].contains("key")) continue;
-                const std::string key = FromBase64(event["kv"]["key"].get<std::string>());
-                const auto fromKey = s.self->ServerFromKey(key);
-                if (!fromKey || !s.self->Wanted(fromKey->type)) continue;
-                if (event.value("type", std::string("PUT")) == "DELETE") {
-                    s.self->ApplyDelete(key);
-                } else if (event["kv"].contains("value")) {
-                    if (const auto server = ParseServer(FromBase64(event["kv"]["value"].get<std::string>()))) s.self->ApplyPut(*server);
-                }
-            }
+        // Nothing may be thrown through curl: a message of an unexpected shape ends this watch,
+        // and the sync before the next one repairs what it missed.
+        try {
+            if (s.self->ReadWatchMessages(s.buffer)) return size * count;
+        } catch (const std::exception&) {
         }
-        return size * count;
+        s.broken = true;
+        return 0;
     };
-    const auto onProgress = +[](void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+    const auto onProgress = +[](void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept -> int {
         return static_cast<Stream*>(target)->self->_stopping ? 1 : 0;
     };
 

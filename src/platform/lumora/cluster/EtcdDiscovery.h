@@ -49,8 +49,12 @@ private:
     std::optional<nlohmann::json> CallWithRetries(const std::string& path, const nlohmann::json& body, std::string& error) const;
     bool Register(std::string& error);
     bool KeepAlive();
-    // Full range of the servers and a diff against what was announced; gives the revision.
-    std::optional<std::int64_t> Sync();
+    // Full range of the servers and a diff against what was announced; gives the revision,
+    // or -1 when etcd could not be read.
+    std::int64_t Sync();
+    std::int64_t SyncServers();
+    // Applies every complete watch message in the buffer; false when the watch must restart.
+    bool ReadWatchMessages(std::string& buffer);
     void ApplyPut(const Server& server);
     void ApplyDelete(const std::string& key);
     std::optional<Server> ServerFromKey(const std::string& key) const;

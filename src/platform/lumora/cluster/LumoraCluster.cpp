@@ -56,7 +56,12 @@ void HandleEnvelope(const std::shared_ptr<LumoraCluster::Routes>& routes, const 
     };
     if (!parsed) return reply(std::nullopt, "the request is not a cluster envelope");
     if (!handler) return reply(std::nullopt, "no route " + request.route() + " on " + routes->selfId);
-    handler(request.payload(), std::move(reply));
+    // A failing handler answers with its error rather than ending the process on a library thread.
+    try {
+        handler(request.payload(), reply);
+    } catch (const std::exception& error) {
+        reply(std::nullopt, std::string("the handler of ") + request.route() + " failed: " + error.what());
+    }
 }
 
 // The answer envelope's payload, or its error.
@@ -151,6 +156,9 @@ void LumoraCluster::Initialize(const NatsConfig& nats, const SDConfig& discovery
     natsOptions_SetMaxReconnect(options, -1);
     natsOptions_SetReconnectWait(options, 250);
     natsOptions_SetMaxPendingMsgs(options, nats.maxPendingMessages);
+    // Requests and answers go out at once instead of waiting for the library's flusher, which
+    // otherwise adds about a millisecond to every call.
+    natsOptions_SetSendAsap(options, true);
     natsStatus status = NATS_ERR;
     for (int attempt = 0; attempt <= std::max(0, nats.maxConnectionRetries); ++attempt) {
         status = natsConnection_Connect(&_connection, options);

@@ -111,6 +111,7 @@ TEST_F(LumoraClusterTest, DiscoversFilteredTypesAndCallsRoutes) {
             std::thread([payload, reply] { reply("ended:" + payload, ""); }).detach();
         });
         EXPECT_THROW(metagame.RegisterRoute("matchRemote.processMatchEnded", nullptr), LumoraException);
+        metagame.RegisterRoute("matchRemote.broken", [](std::string, LumoraCluster::Reply) { throw std::runtime_error("bad record"); });
 
         ASSERT_TRUE(WaitFor([&] { return gameEvents.Count(ServiceDiscoveryAction::ServerAdded, "meta-1") == 1; }));
         EXPECT_EQ(gameEvents.Count(ServiceDiscoveryAction::ServerAdded, "other-1"), 0);
@@ -122,6 +123,9 @@ TEST_F(LumoraClusterTest, DiscoversFilteredTypesAndCallsRoutes) {
         const auto unknown = game.Rpc("meta-1", Route::FromString("metagame.matchRemote.nothing"), "");
         EXPECT_FALSE(unknown.ok);
         EXPECT_NE(unknown.error.find("no route"), std::string::npos) << unknown.error;
+
+        const auto broken = game.Rpc("meta-1", Route::FromString("metagame.matchRemote.broken"), "");
+        EXPECT_NE(broken.error.find("bad record"), std::string::npos) << broken.error;
     }
     ASSERT_TRUE(WaitFor([&] { return gameEvents.Count(ServiceDiscoveryAction::ServerRemoved, "meta-1") == 1; }));
     const auto gone = game.Rpc("meta-1", Route::FromString("metagame.matchRemote.processMatchEnded"), "");

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/database/ConfigDatabase.h"
+#include "platform/lumora/cluster/LumoraCluster.h"
+#include "protos/metagame_hash.pb.h"
+#include "server/ServerDefines.h"
+#include "support/EtcdProcess.h"
+#include "support/FakeSchedulerAgent.h"
+#include "support/NatsProcess.h"
+#include "support/ServiceProcess.h"
+#include "support/TempFolder.h"
+
+namespace torvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The torvane-server program beside this test program's build folder.
+std::filesystem::path ServerProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "apps" / "torvane-server";
+}
+
+// torvane-server as an operator runs it: a child process with its own environment, its output
+// in a file.
+class ServerProcess {
+public:
+    ServerProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
+        : _log(_folder.Path() / "server.log") {
+        std::vector<std::string> words{ServerProgram().string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+        for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+        std::vector<char*> argv, envp;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        for (auto& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        const int out = ::open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(out);
+    }
+    ~ServerProcess() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+    }
+
+    std::string Log() const {
+        std::ifstream in(_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool WaitForLog(const std::string& text, std::chrono::milliseconds limit = 20s) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Log().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    void Signal(int signal) const { ::kill(_pid, signal); }
+    // The exit code, or -1 when it does not exit in time.
+    int Wait(std::chrono::milliseconds limit = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    testing::TempFolder _folder;
+    std::filesystem::path _log;
+    pid_t _pid = -1;
+};
+
+class ServerProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(ServerProgram())) GTEST_SKIP() << "torvane-server is not built at " << ServerProgram();
+    }
+};
+
+TEST_F(ServerProgramTest, SettingsThatDoNotParseEndItWithAMessage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"-port", "abc"}, {}, "the option -port has the value \"abc\""},
+        {{}, {{"RPC_REQ_TIMEOUT", "abc"}}, "RPC_REQ_TIMEOUT"},
+        {{}, {{"NUMBER_OF_MATCHES", "x"}}, "NUMBER_OF_MATCHES"},
+    };
+    for (const auto& c : cases) {
+        ServerProcess server(c.arguments, c.environment);
+        EXPECT_EQ(server.Wait(), 2);
+        EXPECT_NE(server.Log().find(c.message), std::string::npos) << server.Log();
+    }
+    ServerProcess help({"--help"}, {});
+    EXPECT_EQ(help.Wait(), 0);
+    EXPECT_NE(help.Log().find("QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS"), std::string::npos);
+}
+
+TEST_F(ServerProgramTest, JoinsTheClusterAndDrainsOnSigterm) {
+    testing::EtcdProcess etcd;
+    testing::NatsProcess nats;
+    testing::FakeSchedulerAgent agent;
+    ASSERT_TRUE(etcd.Started() && nats.Started());
+    const auto config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    ASSERT_TRUE(config && config->LoadLocal().IsCompletedSuccessfully());
+    NLumora::LumoraCluster metagame;
+    NLumora::NatsConfig natsConfig;
+    natsConfig.endpoint = nats.Endpoint();
+    metagame.Initialize(natsConfig, NLumora::SDConfig{etcd.Endpoint(), "torvane/", R"(["game"])", 3, 0, 0, 0, 1, 2},
+                        NLumora::Server{"meta-1", "metagame", "{}", "localhost", 0}, NLumora::NativeLogLevel::Debug, nullptr, "");
+    metagame.RegisterRoute("metagameRemote.metagameHashes", [](std::string, NLumora::LumoraCluster::Reply reply) {
+        protos::MetagameHashResponse response;
+        const auto hashes = nlohmann::json::parse(ConfigDatabase::ConfigHashesJson());
+        for (const auto& [file, hash] : hashes.items()) {
+            (*response.mutable_hashes())[file] = hash.get<std::string>();
+        }
+        reply(response.SerializeAsString(), "");
+    });
+
+    const int port = testing::FreeLoopbackPort();
+    ServerProcess server({"-port", std::to_string(port)}, {{"QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS", etcd.Endpoint()},
+                                                           {"QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT", nats.Endpoint()},
+                                                           {"DORVIK_URL", agent.Url()},
+                                                           {"ETCD_HEARTBEAT_TTL", "3"}});
+    ASSERT_TRUE(server.WaitForLog("Accepting matches")) << server.Log();
+    EXPECT_TRUE(agent.WaitForStatus("ready"));
+    EXPECT_NE(server.Log().find("Cluster node " + MachineName() + ":" + std::to_string(port) + " joined"), std::string::npos)
+        << server.Log();
+
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+    EXPECT_EQ(agent.Statuses(), (std::vector<std::string>{"ready", "terminating", "terminated"})) << server.Log();
+}
+
+}  // namespace
+}  // namespace torvane
