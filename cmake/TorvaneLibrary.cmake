@@ -32,8 +32,10 @@ function(torvane_add_tests name folder)
   target_compile_definitions(${name} PRIVATE TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # Test names are the suites' own: a parameter printed into a name (a byte dump of a struct, an
   # address) would change with every build.
+  # The user's folder is the build tree's, so no test writes into the real one.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "TORVANE_DATA=${PROJECT_SOURCE_DIR}/data")
+    PROPERTIES ENVIRONMENT "TORVANE_DATA=${PROJECT_SOURCE_DIR}/data"
+    ENVIRONMENT_MODIFICATION "TORVANE_HOME=set:${PROJECT_BINARY_DIR}/test-home")
 endfunction()
 
 # One Google Benchmark program per area.
