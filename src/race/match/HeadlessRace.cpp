@@ -203,7 +203,8 @@ const char* HeadlessRace::Usage() {
     return "usage: torvane --version\n"
            "       torvane --help\n"
            "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]\n"
-           "       torvane --headless --sandbox [--track ID|NAME] [--cars N] [--seconds T]\n";
+           "       torvane --headless --sandbox [--track ID|NAME] [--cars N] [--seconds T]\n"
+           "       torvane --ui-sample [--screenshot FILE.png [--frames N] [--size WxH]]\n";
 }
 
 double HeadlessRace::RaceTimeLimit(int laps) { return std::max(laps, 1) * kRaceTimePerLap; }
