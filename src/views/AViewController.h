@@ -1,0 +1,103 @@
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/core/Event.h"
+#include "platform/engine/core/Ref.h"
+#include "views/IViewController.h"
+#include "views/IViewLoader.h"
+#include "views/UIContext.h"
+
+namespace torvane::views {
+
+// Names the template a controller loads in place of its view class's name; a controller
+// class declares it as `static constexpr ViewName kViewName{"HomeView"};` and hands it to
+// the base's constructor.
+struct ViewName {
+    std::string_view Name;
+};
+
+// The base of every controller over its view class TView (an AView<TModel>) and its plain
+// model class TModel. The view is loaded at construction and handed back at Dismiss.
+//
+// Present registers the view's events, then presents the view; Dismiss unregisters them,
+// dismisses the view and unloads it. Handlers added with Listen are also dropped by the base
+// at Dismiss (and before every Present), so a pooled view that a later controller gets holds
+// none of them. A second Dismiss does nothing: the view may already serve another controller.
+template <class TView, class TModel>
+class AViewController : public virtual IViewController {
+public:
+    using View = TView;
+    using Model = TModel;
+
+    explicit AViewController(UIContext& uiContext) : AViewController(uiContext, ViewName{TView::kClassName}) {}
+    ~AViewController() override { DropListeners(); }
+
+    AViewController(const AViewController&) = delete;
+    AViewController& operator=(const AViewController&) = delete;
+
+    void Present(bool wasOnScreen) override {
+        DropListeners();
+        ResgisterViewEvents();
+        if (auto* view = view_.Get()) view->Present(wasOnScreen);
+    }
+
+    void Dismiss() override {
+        if (dismissed_) return;
+        dismissed_ = true;
+        UnresgisterViewEvents();
+        DropListeners();
+        if (auto* view = view_.Get()) {
+            view->Dismiss();
+            uiContext_.loader().Unload(*view);
+        }
+    }
+
+    // The template name a controller class TC loads.
+    template <class TC>
+    static std::string_view GetViewName() {
+        if constexpr (requires { TC::kViewName.Name; }) {
+            return TC::kViewName.Name;
+        } else {
+            return TC::View::kClassName;
+        }
+    }
+
+    // Null once the view's object is gone.
+    TView* view() const { return view_.Get(); }
+
+protected:
+    AViewController(UIContext& uiContext, ViewName viewName)
+        : uiContext_(uiContext), view_(&uiContext.loader().template LoadView<TView>(viewName.Name)) {}
+
+    virtual void ResgisterViewEvents() = 0;
+    virtual void UnresgisterViewEvents() = 0;
+
+    // Subscribes `handler` to an event of the view until Dismiss.
+    template <class... Args, class Handler>
+    void Listen(platform::engine::Event<Args...>& event, Handler&& handler) {
+        const auto id = event.Subscribe(typename platform::engine::Event<Args...>::Handler(std::forward<Handler>(handler)));
+        listeners_.push_back([view = view_, &event, id] {
+            if (view) event.Unsubscribe(id);
+        });
+    }
+
+    UIContext& uiContext() const { return uiContext_; }
+
+private:
+    void DropListeners() {
+        for (auto& drop : listeners_) drop();
+        listeners_.clear();
+    }
+
+    UIContext& uiContext_;
+    platform::engine::Ref<TView> view_;
+    std::vector<std::function<void()>> listeners_;
+    bool dismissed_ = false;
+};
+
+}  // namespace torvane::views

@@ -1,0 +1,61 @@
+#include "views/ResourcePoolViewLoader.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Object.h"
+
+namespace torvane::views {
+
+using platform::engine::Object;
+
+ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : root_(root), hasRoot_(root != nullptr) {}
+
+AViewBase& ResourcePoolViewLoader::Load(std::string_view viewName, const ViewType& type) {
+    for (auto& entry : viewPool_) {
+        if (entry.InUse || entry.ViewName != viewName || !entry.View) continue;
+        if (!type.accepts(*entry.View)) {
+            throw std::logic_error("View \"" + std::string(viewName) + "\" in the pool is not a " + std::string(type.className));
+        }
+        entry.InUse = true;
+        return *entry.View;
+    }
+    return InstantiateView(viewName, type);
+}
+
+void ResourcePoolViewLoader::Unload(AViewBase& view) {
+    const auto entry = std::find_if(viewPool_.begin(), viewPool_.end(), [&](const ViewInstance& e) { return e.View.Get() == &view; });
+    if (entry != viewPool_.end()) {
+        entry->InUse = false;
+        return;
+    }
+    Object::Destroy(view.entity());
+}
+
+void ResourcePoolViewLoader::Cache(std::string_view viewName, int instances, const ViewType& type) {
+    for (int i = 0; i < instances; ++i) viewPool_.emplace_back(&InstantiateView(viewName, type), std::string(viewName));
+}
+
+void ResourcePoolViewLoader::ClearCache() {
+    for (const auto& entry : viewPool_) {
+        if (!entry.InUse && entry.View) Object::Destroy(entry.View->entity());
+    }
+    viewPool_.clear();
+}
+
+AViewBase& ResourcePoolViewLoader::InstantiateView(std::string_view viewName, const ViewType& type) {
+    if (hasRoot_ && !root_) throw std::logic_error("View \"" + std::string(viewName) + "\": the canvas root is gone");
+    auto found = templates_.find(viewName);
+    if (found == templates_.end()) {
+        found = templates_.emplace(std::string(viewName), platform::ui::UiTemplate::LoadOrThrow(viewName)).first;
+    }
+    platform::ui::UiInstance instance = found->second->Instantiate(root_.Get());
+    platform::engine::Entity& root = *instance.root();
+    root.SetActive(false);
+    AViewBase* view = type.make(root);
+    view->Attach(std::move(instance));
+    return *view;
+}
+
+}  // namespace torvane::views

@@ -1,0 +1,24 @@
+#include "views/ShortLivedMessageViewController.h"
+
+namespace torvane::views {
+
+void ShortLivedMessageViewController::Setup(std::string message, std::function<void()> callback) {
+    callback_ = std::move(callback);
+    if (auto* shown = view()) shown->Setup(ShortLivedMessageViewModel{std::move(message)});
+}
+
+void ShortLivedMessageViewController::ResgisterViewEvents() {
+    auto* shown = view();
+    if (!shown) return;
+    if (dismissed_ != 0) shown->Dismissed.Unsubscribe(dismissed_);
+    dismissed_ = shown->Dismissed.Subscribe([callback = callback_] {
+        if (callback) callback();
+    });
+}
+
+void ShortLivedMessageViewController::UnresgisterViewEvents() {
+    if (auto* shown = view(); shown && dismissed_ != 0) shown->Dismissed.Unsubscribe(dismissed_);
+    dismissed_ = 0;
+}
+
+}  // namespace torvane::views

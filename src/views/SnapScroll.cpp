@@ -1,0 +1,158 @@
+#include "views/SnapScroll.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Time.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace torvane::views {
+
+using platform::engine::Ref;
+using platform::engine::Time;
+using platform::engine::Transform;
+using platform::engine::Vector2;
+using platform::ui::PointerEventType;
+
+float SnapScroll::GfxScaler::ExponentialyInterpolate(float distance) const {
+    if (distance > threshHold || threshHold <= 0.0f) return smallScale;
+    const float ratio = distance / threshHold;
+    return bigScale + (smallScale - bigScale) * ratio * ratio;
+}
+
+void SnapScroll::GfxScaler::UpdateGfxScale(const platform::ui::RectTransform& content, const Transform& center) const {
+    const Transform& row = *content.transform();
+    for (int i = 0; i < row.childCount(); ++i) {
+        Transform* card = row.GetChild(i);
+        Transform* picture = card->childCount() > 0 ? card->GetChild(0) : nullptr;
+        if (!picture) continue;
+        const float scale = ExponentialyInterpolate(std::abs(card->position().x - center.position().x));
+        picture->SetLocalScale({scale, scale, scale});
+    }
+}
+
+void SnapScroll::Initialize() {
+    if (initialized_ || !content) return;
+    Transform& row = *content->transform();
+    for (int i = 0; i < row.childCount(); ++i) {
+        auto* card = row.GetChild(i)->entity();
+        auto* button = card->GetComponent<platform::ui::Button>();
+        if (!button) button = card->AddComponent<platform::ui::Button>();
+        Ref<SnapScroll> self(this);
+        button->onClick.Subscribe([self, i] {
+            if (auto* scroll = self.Get()) scroll->SnapToTarget(i, false);
+        });
+    }
+    horizontalLayoutGroup_ = content->entity()->GetComponent<platform::ui::HorizontalLayoutGroup>();
+    auto* view = viewport ? viewport.Get() : &platform::ui::RectTransform::Of(*entity());
+    if (auto* layout = horizontalLayoutGroup_.Get(); layout && row.childCount() > 0) {
+        const float firstWidth = platform::ui::RectTransform::Of(*row.GetChild(0)->entity()).rect().width;
+        const int margin = static_cast<int>((view->rect().width - firstWidth) * 0.5f);
+        if (margin > 0) layout->SetPadding(margin, margin);
+    }
+    snapTarget_ = {0.0f, normalizedPosition().y};
+    initialized_ = true;
+}
+
+int SnapScroll::CardCount() const { return content ? content->transform()->childCount() : 0; }
+
+float SnapScroll::CardPosition(int index) const {
+    const int count = CardCount();
+    return count >= 2 ? static_cast<float>(index) * (1.0f / static_cast<float>(count - 1)) : 0.0f;
+}
+
+void SnapScroll::Select(int index) {
+    if (index == selectedElement_) return;
+    const int old = selectedElement_;
+    selectedElement_ = index;
+    SelectedElementChanged.Invoke(old, index);
+}
+
+float SnapScroll::GetElementPositionAtIndex(int index) {
+    if (index < 0 || index >= CardCount()) return 0.0f;
+    Select(index);
+    return CardPosition(index);
+}
+
+float SnapScroll::GetClosesElementPosition(float velocityX) {
+    const int count = CardCount();
+    if (count == 0) {
+        Select(0);
+        return 0.0f;
+    }
+    if (count == 1) {
+        Select(0);
+        return 0.0f;
+    }
+    const float k = 1.0f / static_cast<float>(count - 1);
+    const float p = horizontalNormalizedPosition();
+    int best = 0;
+    for (int i = 1; i < count; ++i) {
+        if (std::abs(k * static_cast<float>(i) - p) < std::abs(k * static_cast<float>(best) - p)) best = i;
+    }
+    int step = 0;
+    // A fling already past the nearest card goes on to the next one in its direction; a
+    // positive velocity moves the content toward lower positions.
+    if (std::abs(velocityX) > 0.25f * minVelocityToSnap) {
+        if (velocityX > 0.0f && k * static_cast<float>(best) > p) step = -1;
+        if (velocityX < 0.0f && k * static_cast<float>(best) < p) step = 1;
+    }
+    const int target = std::clamp(best + step, 0, count - 1);
+    Select(target);
+    return k * static_cast<float>(target);
+}
+
+void SnapScroll::SnapToTarget(int cardIndex, bool instant) {
+    shouldSnapToClosest_ = false;
+    canSnap_ = true;
+    snapTarget_ = {GetElementPositionAtIndex(cardIndex), normalizedPosition().y};
+    if (instant) {
+        SetNormalizedPosition(snapTarget_);
+        if (scaler.enabled && content) scaler.UpdateGfxScale(*content, *entity()->transform());
+    }
+}
+
+bool SnapScroll::Handles(PointerEventType type) const { return type == PointerEventType::Up || ScrollRect::Handles(type); }
+
+void SnapScroll::OnInitializePotentialDrag(platform::ui::PointerEventData& data) {
+    ScrollRect::OnInitializePotentialDrag(data);
+    canSnap_ = false;
+}
+
+void SnapScroll::OnBeginDrag(platform::ui::PointerEventData& data) {
+    ScrollRect::OnBeginDrag(data);
+    isDragging_ = true;
+}
+
+void SnapScroll::OnEndDrag(platform::ui::PointerEventData& data) {
+    ScrollRect::OnEndDrag(data);
+    canSnap_ = true;
+    isDragging_ = false;
+    shouldSnapToClosest_ = true;
+}
+
+void SnapScroll::OnPointerUp(platform::ui::PointerEventData&) {
+    if (!isDragging_) shouldSnapToClosest_ = false;
+    canSnap_ = true;
+    isDragging_ = false;
+}
+
+void SnapScroll::LateUpdate() {
+    ScrollRect::LateUpdate();
+    const float velocityX = velocity().x;
+    if (scaler.enabled && content) scaler.UpdateGfxScale(*content, *entity()->transform());
+    if (std::abs(velocityX) > minVelocityToSnap || !canSnap_) return;
+    const Vector2 current = normalizedPosition();
+    if (shouldSnapToClosest_) {
+        snapTarget_ = {GetClosesElementPosition(velocityX), current.y};
+        StopMovement();
+        shouldSnapToClosest_ = false;
+    }
+    const float t = std::clamp(Time::deltaTime() * snapSpeed, 0.0f, 1.0f);
+    SetNormalizedPosition({current.x + (snapTarget_.x - current.x) * t, current.y + (snapTarget_.y - current.y) * t});
+}
+
+}  // namespace torvane::views

@@ -1,0 +1,61 @@
+#include "views/ToggleItem.h"
+
+#include "foundation/text/LocalizationManager.h"
+#include "platform/engine/core/Entity.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace torvane::views {
+
+std::string LocalizedText(const std::string& key) {
+    auto* localization = Oxbel::Modules::LocalizationManager::Instance();
+    return localization && localization->Initialized() ? localization->GetLocalizedString(key) : key;
+}
+
+ToggleItem& ToggleItem::On(const platform::ui::UiInstance& instance) {
+    platform::engine::Entity& root = *instance.root();
+    auto* item = root.AddComponent<ToggleItem>();
+    item->SetLooks(&instance.Object("_on"), &instance.Object("_off"));
+    if (instance.Has("_titles")) item->SetTitles({&instance.Get<platform::ui::Text>("_titles")});
+    if (auto* button = root.GetComponent<platform::ui::Button>()) {
+        platform::engine::Ref<ToggleItem> self(item);
+        button->onClick.Subscribe([self] {
+            if (auto* pressed = self.Get()) pressed->PressedToggle();
+        });
+    }
+    item->Init();
+    return *item;
+}
+
+void ToggleItem::SetLooks(platform::engine::Entity* on, platform::engine::Entity* off) {
+    on_ = on;
+    off_ = off;
+}
+
+void ToggleItem::SetTitles(std::vector<platform::ui::Text*> titles) {
+    titles_.assign(titles.begin(), titles.end());
+    hasTitles_ = true;
+}
+
+void ToggleItem::Init() {
+    if (hasTitles_) return;
+    const auto found = entity()->GetComponentsInChildren<platform::ui::Text>(true);
+    titles_.assign(found.begin(), found.end());
+    hasTitles_ = true;
+}
+
+void ToggleItem::Set(bool enabled) {
+    if (auto* on = on_.Get()) on->SetActive(enabled);
+    if (auto* off = off_.Get()) off->SetActive(!enabled);
+}
+
+void ToggleItem::Setup(const ToggleItemModel& model) {
+    Init();
+    Set(model.Enabled);
+    const std::string caption = LocalizedText(model.NameKey);
+    for (const auto& title : titles_) {
+        if (auto* label = title.Get()) label->SetText(caption);
+    }
+}
+
+}  // namespace torvane::views
