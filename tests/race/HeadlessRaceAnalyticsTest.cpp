@@ -17,7 +17,7 @@
 namespace torvane {
 namespace {
 
-TEST(HeadlessRaceAnalytics, AVersusRaceLeavesItsStartAndFinishInTheAnalyticsFile) {
+TEST(HeadlessRaceAnalytics, AVersusRaceLeavesItsStartFinishAndRewardsInTheAnalyticsFile) {
     testing::TempFolder folder;
     platform::engine::PreferenceStore::UseFile(folder.Path() / "prefs.json");
     auto bridge = std::make_shared<platform::android::DesktopAndroidBridge>(folder.Path());
@@ -34,7 +34,8 @@ TEST(HeadlessRaceAnalytics, AVersusRaceLeavesItsStartAndFinishInTheAnalyticsFile
     for (std::string line; std::getline(file, line);) events.push_back(nlohmann::json::parse(line));
     std::vector<std::string> ids;
     for (const auto& event : events) ids.push_back(event["event"]);
-    ASSERT_EQ(ids, (std::vector<std::string>{"AppUpdate", "Match_Start", "Match_Finish"}));
+    // The chest is won as the race ends; the coins are paid as the home screen applies the rewards.
+    ASSERT_EQ(ids, (std::vector<std::string>{"AppUpdate", "Match_Start", "ChestReceived", "Match_Finish", "SoftCurrencyVar"}));
 
     const auto& start = events[1]["parameters"];
     EXPECT_EQ(start["gameMode"], "Versus");
@@ -43,7 +44,7 @@ TEST(HeadlessRaceAnalytics, AVersusRaceLeavesItsStartAndFinishInTheAnalyticsFile
     EXPECT_EQ(start["SteeringSystemLevel"], "1");
 
     const auto report = nlohmann::json::parse(out.str());
-    const auto& finish = events[2]["parameters"];
+    const auto& finish = events[3]["parameters"];
     EXPECT_EQ(finish["raceCount"], start["raceCount"]);
     // Eight cars, each with its name, counts, placement, drift time and its one lap.
     for (int car = 0; car < 8; ++car) {
@@ -59,6 +60,10 @@ TEST(HeadlessRaceAnalytics, AVersusRaceLeavesItsStartAndFinishInTheAnalyticsFile
         if (row["player"].get<bool>()) place = row["place"].get<int>();
     }
     EXPECT_EQ(finish["localPlayer_FinalPlacement"], std::to_string(place));
+
+    const auto& coins = events[4]["parameters"];
+    EXPECT_EQ(coins["Delta"], std::to_string(report["rewards"]["softCurrency"].get<int>()));
+    EXPECT_EQ(coins["BalanceAfter"], std::to_string(report["profile"]["after"]["softCurrency"].get<int>()));
 }
 
 }  // namespace

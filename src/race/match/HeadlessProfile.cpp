@@ -74,10 +74,12 @@ ProfileResponse FreshPlayer(const ConfigDatabase& config) {
 
 }  // namespace
 
-HeadlessProfile::HeadlessProfile(std::shared_ptr<const ConfigDatabase> config, int tutorialRacesDone, bool introDone)
+HeadlessProfile::HeadlessProfile(std::shared_ptr<const ConfigDatabase> config, int tutorialRacesDone, bool introDone,
+                                 std::shared_ptr<IProfileAnalytics> analytics)
     : _devicePreferences(PreferenceStore::File()), _preferences(OwnPreferenceFile()), _config(std::move(config)) {
     PreferenceStore::UseFile(_preferences);
-    _profile = std::make_unique<PrivateProfile>(FreshPlayer(*_config), std::make_shared<NullProfileAnalytics>(), _config);
+    _profile = std::make_unique<PrivateProfile>(FreshPlayer(*_config),
+                                                analytics ? std::move(analytics) : std::make_shared<NullProfileAnalytics>(), _config);
     if (introDone) _profile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
     for (int race = 1; race <= tutorialRacesDone; ++race) _profile->SetRaceCount(race);
 }

@@ -12,6 +12,8 @@
 
 namespace torvane {
 
+class IProfileAnalytics;
+
 // What a headless race shows of the player before and after it.
 struct HeadlessProfileState {
     std::int32_t raceCount = 0;
@@ -30,7 +32,9 @@ struct HeadlessProfileState {
 // touches the device's saved tutorial, race count or deck.
 class HeadlessProfile final : public IRaceProfile, public IChestInventory, public IPlayerMatchRewards {
 public:
-    HeadlessProfile(std::shared_ptr<const ConfigDatabase> config, int tutorialRacesDone, bool introDone);
+    // analytics: where the profile's changes are reported; none reports nothing.
+    HeadlessProfile(std::shared_ptr<const ConfigDatabase> config, int tutorialRacesDone, bool introDone,
+                    std::shared_ptr<IProfileAnalytics> analytics = nullptr);
     ~HeadlessProfile() override;
     HeadlessProfile(const HeadlessProfile&) = delete;
     HeadlessProfile& operator=(const HeadlessProfile&) = delete;

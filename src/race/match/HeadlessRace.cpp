@@ -28,6 +28,7 @@
 #include "race/match/MatchAnalytics.h"
 #include "race/sandbox/SandboxController.h"
 #include "race/tutorial/TutorialComponents.h"
+#include "services/ProfileAnalytics.h"
 #include "simulation/car/ICar.h"
 #include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackComponents.h"
@@ -151,7 +152,9 @@ std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile
 // 0 when the race came to an end, 1 when it did not.
 int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config, const HeadlessRaceSettings& settings,
             HeadlessRaceReport& report, std::ostream& err) {
-    auto profile = std::make_shared<HeadlessProfile>(config, settings.tutorialRacesDone, settings.introDone);
+    const auto analytics = MatchAnalytics::Start();
+    auto profile = std::make_shared<HeadlessProfile>(config, settings.tutorialRacesDone, settings.introDone,
+                                                     std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
     const HeadlessProfileState before = profile->State();
     const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
     auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
@@ -180,7 +183,7 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
     context.Profile = profile;
     context.Screens = std::make_shared<HeadlessScreens>(tutorialHud);
     context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
-    context.Analytics = MatchAnalytics::Start();
+    context.Analytics = analytics;
     match->StartGame(context);
 
     auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);

@@ -18,6 +18,8 @@ public:
     // Returns once the device library has written every event handed to it.
     static void Flush();
 
+    const std::shared_ptr<ITorvaneAnalytics>& Vocabulary() const { return _analytics; }
+
     void TutorialStart() override { _analytics->TutorialStart(); }
     void TutorialCrashed(int curveCount) override { _analytics->TutorialCrashed(curveCount); }
     void MatchStart(const PlayerDeck& deck, const std::string& selectedControl, const UniqueId& matchId, GameMode mode,
