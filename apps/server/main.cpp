@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -11,10 +12,12 @@
 #include "server/ServerDefines.h"
 #include "server/ServerStartup.h"
 #include "server/StartupSettings.h"
+#include "server/local/ServerStartupLocal.h"
 
 namespace {
 
 constexpr const char* Usage = R"(usage: torvane-server [-port P] [-track ID] [-players N]
+       torvane-server --local [-port P] [-track ID] [-players N]
        torvane-server --version
        torvane-server --help
 
@@ -76,6 +79,11 @@ int main(int argc, char** argv) {
             std::fputs(Usage, stdout);
             return 0;
         }
+    }
+    if (std::find(arguments.begin(), arguments.end(), "--local") != arguments.end()) {
+        std::signal(SIGTERM, OnStopSignal);
+        std::signal(SIGINT, OnStopSignal);
+        return torvane::ServerStartupLocal::Run(arguments, [] { return StopSignal != 0; });
     }
     const auto environment = torvane::ProcessEnvironment();
     auto settings = torvane::StartupSettings::Read(arguments, environment);
