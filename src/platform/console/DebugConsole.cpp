@@ -86,9 +86,25 @@ int WatchWindowEvents(void* user, SDL_Event* event) {
 
 }  // namespace
 
-DebugConsole::DebugConsole(Options options) : options_(std::move(options)) {
+struct DebugConsole::Backend {
+    static constexpr int kMouseButtons = 3;
+    struct Area {
+        float x0, y0, x1, y1;
+    };
+
+    ImGuiContext* context = nullptr;
+    bool rendererReady = false;
+    bool windowBackend = false;
+    bool pressedSinceFrame[kMouseButtons] = {};
+    bool releaseAfterFrame[kMouseButtons] = {};
+    // The panels' rectangles as last drawn, top-left origin.
+    std::vector<Area> drawnAreas;
+    bool pressOnPanel = false;
+};
+
+DebugConsole::DebugConsole(Options options) : options_(std::move(options)), backend_(std::make_unique<Backend>()) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
+    ImGuiContext* context = backend_->context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     // Nothing of the console is kept between runs.
     io.IniFilename = nullptr;
@@ -96,11 +112,11 @@ DebugConsole::DebugConsole(Options options) : options_(std::move(options)) {
     ImGui::StyleColorsDark();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
-            windowBackend_ = ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
-            if (windowBackend_) SDL_AddEventWatch(WatchWindowEvents, context_);
+            backend_->windowBackend = ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
+            if (backend_->windowBackend) SDL_AddEventWatch(WatchWindowEvents, context);
         }
     }
-    if (!windowBackend_) {
+    if (!backend_->windowBackend) {
         for (const auto& [name, key] : kKeys) io.KeyMap[key] = key;
     }
     ImGui::SetCurrentContext(previous);
@@ -108,14 +124,14 @@ DebugConsole::DebugConsole(Options options) : options_(std::move(options)) {
 
 DebugConsole::~DebugConsole() {
     {
-        ContextScope scope(context_);
-        if (rendererReady_) ImGui_ImplOpenGL3_Shutdown();
-        if (windowBackend_) {
-            SDL_DelEventWatch(WatchWindowEvents, context_);
+        ContextScope scope(backend_->context);
+        if (backend_->rendererReady) ImGui_ImplOpenGL3_Shutdown();
+        if (backend_->windowBackend) {
+            SDL_DelEventWatch(WatchWindowEvents, backend_->context);
             ImGui_ImplSDL2_Shutdown();
         }
     }
-    ImGui::DestroyContext(context_);
+    ImGui::DestroyContext(backend_->context);
 }
 
 DebugConsole::PanelId DebugConsole::AddPanel(std::string title, DrawPanel draw) {
@@ -134,8 +150,8 @@ bool DebugConsole::HandleInput(const InputEvent& event) {
     }
     if (event.kind == InputEvent::Kind::KeyUp && event.key == options_.toggleKey) return true;
     if (!visible_) return false;
-    ContextScope scope(context_);
-    if (!windowBackend_) FeedOffscreenInput(event);
+    ContextScope scope(backend_->context);
+    if (!backend_->windowBackend) FeedOffscreenInput(event);
     if (IsPointer(event.kind)) return TakesPointer(event);
     return IsKeyboard(event.kind) && ImGui::GetIO().WantCaptureKeyboard;
 }
@@ -143,16 +159,17 @@ bool DebugConsole::HandleInput(const InputEvent& event) {
 bool DebugConsole::TakesPointer(const InputEvent& event) {
     const float x = event.position.x;
     const float y = frameHeight_ - event.position.y;
-    const bool over = std::any_of(drawnAreas_.begin(), drawnAreas_.end(),
-                                  [&](const Area& area) { return x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1; });
+    const auto& areas = backend_->drawnAreas;
+    const bool over = std::any_of(areas.begin(), areas.end(),
+                                  [&](const Backend::Area& area) { return x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1; });
     switch (event.kind) {
-        case InputEvent::Kind::PointerDown: pressOnPanel_ = over; return over;
+        case InputEvent::Kind::PointerDown: backend_->pressOnPanel = over; return over;
         case InputEvent::Kind::PointerUp: {
-            const bool taken = over || pressOnPanel_;
-            pressOnPanel_ = false;
+            const bool taken = over || backend_->pressOnPanel;
+            backend_->pressOnPanel = false;
             return taken;
         }
-        case InputEvent::Kind::PointerMove: return over || pressOnPanel_;
+        case InputEvent::Kind::PointerMove: return over || backend_->pressOnPanel;
         default: return over;
     }
 }
@@ -167,7 +184,7 @@ void DebugConsole::FeedOffscreenInput(const InputEvent& event) {
             const int button = ImGuiButton(event.pointerButton);
             io.MousePos = position();
             io.MouseDown[button] = true;
-            pressedSinceFrame_[button] = true;
+            backend_->pressedSinceFrame[button] = true;
             break;
         }
         case InputEvent::Kind::PointerUp: {
@@ -175,8 +192,8 @@ void DebugConsole::FeedOffscreenInput(const InputEvent& event) {
             io.MousePos = position();
             // A press and release between two frames would never be seen as a click: the
             // release waits for the frame that saw the press.
-            if (pressedSinceFrame_[button]) {
-                releaseAfterFrame_[button] = true;
+            if (backend_->pressedSinceFrame[button]) {
+                backend_->releaseAfterFrame[button] = true;
             } else {
                 io.MouseDown[button] = false;
             }
@@ -207,10 +224,10 @@ void DebugConsole::Frame(render::Renderer& renderer, float deltaTime) {
     frameHeight_ = static_cast<float>(renderer.frameHeight());
     if (!visible_ || !dynamic_cast<render::GlRenderer*>(&renderer)) return;
     if (renderer.frameWidth() <= 0 || renderer.frameHeight() <= 0) return;
-    ContextScope scope(context_);
-    if (!rendererReady_) {
-        rendererReady_ = ImGui_ImplOpenGL3_Init("#version 330 core");
-        if (!rendererReady_) {
+    ContextScope scope(backend_->context);
+    if (!backend_->rendererReady) {
+        backend_->rendererReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+        if (!backend_->rendererReady) {
             engine::Debug::LogError("The debug console cannot draw on this OpenGL context");
             visible_ = false;
             return;
@@ -218,7 +235,7 @@ void DebugConsole::Frame(render::Renderer& renderer, float deltaTime) {
     }
     ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplOpenGL3_NewFrame();
-    if (windowBackend_) {
+    if (backend_->windowBackend) {
         ImGui_ImplSDL2_NewFrame();
     } else {
         io.DisplaySize = ImVec2(static_cast<float>(renderer.frameWidth()), frameHeight_);
@@ -227,11 +244,11 @@ void DebugConsole::Frame(render::Renderer& renderer, float deltaTime) {
     ImGui::NewFrame();
     // A panel may add or remove panels while it draws; the frame draws the ones it began with.
     const std::vector<Panel> panels = panels_;
-    drawnAreas_.clear();
+    backend_->drawnAreas.clear();
     const auto keepArea = [this] {
         const ImVec2 position = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
-        drawnAreas_.push_back({position.x, position.y, position.x + size.x, position.y + size.y});
+        backend_->drawnAreas.push_back({position.x, position.y, position.x + size.x, position.y + size.y});
     };
     float offset = 10.0f;
     for (const Panel& panel : panels) {
@@ -255,11 +272,11 @@ void DebugConsole::Frame(render::Renderer& renderer, float deltaTime) {
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    for (int button = 0; button < kMouseButtons; ++button) {
-        pressedSinceFrame_[button] = false;
-        if (releaseAfterFrame_[button]) {
+    for (int button = 0; button < Backend::kMouseButtons; ++button) {
+        backend_->pressedSinceFrame[button] = false;
+        if (backend_->releaseAfterFrame[button]) {
             io.MouseDown[button] = false;
-            releaseAfterFrame_[button] = false;
+            backend_->releaseAfterFrame[button] = false;
         }
     }
 }

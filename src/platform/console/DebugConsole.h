@@ -10,8 +10,6 @@
 #include "platform/render/InputEvent.h"
 #include "platform/render/Renderer.h"
 
-struct ImGuiContext;
-
 namespace torvane::platform::console {
 
 // The in-game debug console: a set of panels drawn over the frame, hidden until its key
@@ -61,26 +59,19 @@ private:
         DrawPanel draw;
     };
 
+    // The immediate-mode library's state, kept out of this header.
+    struct Backend;
+
     void FeedOffscreenInput(const render::InputEvent& event);
     // Whether a pointer event lands on a panel as last drawn, or continues a press that began
     // on one.
     bool TakesPointer(const render::InputEvent& event);
 
     Options options_;
-    ImGuiContext* context_ = nullptr;
-    bool rendererReady_ = false;
-    bool windowBackend_ = false;
+    std::unique_ptr<Backend> backend_;
     bool visible_ = false;
     float frameHeight_ = 0.0f;
-    static constexpr int kMouseButtons = 3;
-    bool pressedSinceFrame_[kMouseButtons] = {};
-    bool releaseAfterFrame_[kMouseButtons] = {};
     std::vector<Panel> panels_;
-    struct Area {
-        float x0, y0, x1, y1;
-    };
-    std::vector<Area> drawnAreas_;
-    bool pressOnPanel_ = false;
     PanelId lastId_ = 0;
 };
 
