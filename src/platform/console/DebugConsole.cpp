@@ -47,6 +47,8 @@ constexpr std::array<std::pair<std::string_view, ImGuiKey_>, 22> kKeys{{
 }};
 
 // Ours: 0 left, 1 middle, 2 right; ImGui's: 0 left, 1 right, 2 middle.
+constexpr float kPanelWidth = 300.0f;
+
 int ImGuiButton(int pointerButton) {
     switch (pointerButton) {
         case 1: return 2;
@@ -253,6 +255,8 @@ void DebugConsole::Frame(render::Renderer& renderer, float deltaTime) {
     float offset = 10.0f;
     for (const Panel& panel : panels) {
         ImGui::SetNextWindowPos(ImVec2(offset, offset), ImGuiCond_FirstUseEver);
+        // Wide enough for a field and its label; the height fits the panel's rows.
+        ImGui::SetNextWindowSize(ImVec2(kPanelWidth, 0.0f), ImGuiCond_FirstUseEver);
         offset += 24.0f;
         ImGui::PushID(static_cast<int>(panel.id));
         if (ImGui::Begin(panel.title.c_str())) {
