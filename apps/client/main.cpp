@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UiSample.h"
+#include "debug/injection/ConfigInjectionSample.h"
 #include "foundation/identity/BuildInfo.h"
 #include "race/match/HeadlessRace.h"
 
@@ -38,6 +39,10 @@ int Run(int argc, char** argv) {
     if (const auto sample = std::find(arguments.begin(), arguments.end(), "--ui-sample"); sample != arguments.end()) {
         arguments.erase(sample);
         return torvane::client::RunUiSample(std::move(arguments), std::cerr);
+    }
+    if (const auto sample = std::find(arguments.begin(), arguments.end(), "--config-sample"); sample != arguments.end()) {
+        arguments.erase(sample);
+        return torvane::ConfigInjection::Test::RunConfigInjectionSample(arguments, std::cout, std::cerr);
     }
     if (arguments.empty()) {
         std::cerr << torvane::HeadlessRace::Usage();

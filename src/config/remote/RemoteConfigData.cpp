@@ -10,6 +10,21 @@ void from_json(const nlohmann::json& json, RemoteConfigData& data) {
         data.access.productionUrl = access->value("productionUrl", data.access.productionUrl);
         data.access.stagingUrl = access->value("stagingUrl", data.access.stagingUrl);
     }
+    if (const auto mocker = json.find("Mocker"); mocker != json.end() && mocker->is_object()) {
+        auto& mock = data.Mocker;
+        const auto text = [&](const char* key, std::string& field) {
+            if (const auto value = mocker->find(key); value != mocker->end() && value->is_string()) field = value->get<std::string>();
+        };
+        text("OSVersion", mock.OSVersion);
+        text("Region", mock.Region);
+        text("Language", mock.Language);
+        text("DeviceType", mock.DeviceType);
+        text("Adid", mock.Adid);
+        text("ActivationDate", mock.ActivationDate);
+        text("FIU", mock.FIU);
+        if (const auto fresh = mocker->find("FreshInstall"); fresh != mocker->end() && fresh->is_boolean())
+            mock.FreshInstall = fresh->get<bool>();
+    }
 }
 
 RemoteConfigData::ConfigAccess RemoteConfigData::Access() {

@@ -33,7 +33,21 @@ public:
     // "RemoteConfig.ProductionPassword" and the Staging ones.
     static ConfigAccess Access();
 
+    // Device facts for trying remote-configuration requests by hand; the client's own request
+    // takes its facts from the device and never reads these.
+    struct RemoteConfigGetMocker {
+        std::string OSVersion = "9.2";
+        std::string Region = "BR";
+        std::string Language = "pt";
+        std::string DeviceType = "Iphone 6,2";
+        std::string Adid = "709BCA4E-EE91-4E16-98C1-F996A350A9A2";
+        std::string ActivationDate = "2016-04-02";
+        std::string FIU = "123e4567-e89b-12d3-a456-426655440001";
+        bool FreshInstall = false;
+    };
+
     ConfigAccess access;
+    RemoteConfigGetMocker Mocker;
 };
 
 void from_json(const nlohmann::json& json, RemoteConfigData& data);

@@ -7,6 +7,7 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
@@ -63,6 +64,32 @@ void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
     }
 }
 
+// An outside mesh: its triangles by index, placed by the object, tinted by the material.
+void EmitMesh(const CanvasRenderer& slot, float alpha, render::Batch2D& batch) {
+    const render::Mesh& mesh = *slot.mesh();
+    const auto& positions = mesh.positions();
+    const auto& indices = mesh.indices();
+    if (indices.size() < 3) return;
+    const engine::Matrix4x4 toWorld = slot.transform()->localToWorldMatrix();
+    const engine::Color tint = slot.material() ? slot.material()->color() : engine::Color::White();
+    const auto texture = slot.material() ? slot.material()->mainTexture() : nullptr;
+    const bool hasUvs = mesh.uvs().size() == positions.size();
+    const bool hasColors = mesh.colors().size() == positions.size();
+    render::Vertex2D triangle[3];
+    for (std::size_t first = 0; first + 3 <= indices.size(); first += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t index = indices[first + k];
+            const Vector3 world = toWorld.MultiplyPoint3x4(positions[index]);
+            const engine::Color32 own = hasColors ? mesh.colors()[index] : engine::Color32{255, 255, 255, 255};
+            engine::Color32 color(engine::Color(static_cast<float>(own.r) / 255.0f * tint.r, static_cast<float>(own.g) / 255.0f * tint.g,
+                                                static_cast<float>(own.b) / 255.0f * tint.b,
+                                                static_cast<float>(own.a) / 255.0f * tint.a * alpha));
+            triangle[k] = {{world.x, world.y}, hasUvs ? mesh.uvs()[index] : Vector2{0.0f, 0.0f}, color};
+        }
+        batch.AddTriangles(triangle, 3, texture);
+    }
+}
+
 void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, render::Batch2D& batch) {
     if (!entity.activeSelf()) return;
     if (const auto* group = entity.GetComponent<CanvasGroup>()) alpha *= group->alpha();
@@ -74,6 +101,7 @@ void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, render:
         batch.SetClip(std::nullopt);
     }
     if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, batch);
+    if (const auto* slot = entity.GetComponent<CanvasRenderer>(); slot && slot->mesh()) EmitMesh(*slot, alpha, batch);
     engine::Transform* node = entity.transform();
     for (int i = 0; i < node->childCount(); ++i) {
         Draw(*node->GetChild(i)->entity(), alpha, clip, batch);

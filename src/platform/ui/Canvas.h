@@ -20,7 +20,8 @@ class RectTransform;
 //
 // One frame of UI: UpdateLayout (layout groups and fitters, deepest first, then every
 // rectangle placed from the root down), then BuildDrawList: every graphic of every active
-// object, depth first in child order, so later siblings draw over earlier ones. Canvas groups
+// object (and after it the mesh of its CanvasRenderer, if it holds one), depth first in
+// child order, so later siblings draw over earlier ones. Canvas groups
 // multiply their alpha into what is below them; rect masks cut it to their rectangle.
 class Canvas final : public engine::Behaviour {
 public:

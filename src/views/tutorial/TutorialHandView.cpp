@@ -1,0 +1,68 @@
+#include "views/tutorial/TutorialHandView.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Time.h"
+#include "platform/ui/RectTransform.h"
+#include "views/tutorial/TutorialHandAnimator.h"
+
+namespace torvane::views {
+
+using platform::engine::Vector3;
+
+namespace {
+
+float InverseLerp(float a, float b, float value) { return std::clamp((value - a) / (b - a), 0.0f, 1.0f); }
+
+float Smoothstep(float t) { return t * t * (3.0f - 2.0f * t); }
+
+}  // namespace
+
+float TutorialHandView::GlideSeconds(float distance) { return 1.2f - InverseLerp(5.0f, 0.1f, distance); }
+
+void TutorialHandView::OnAttached() {
+    _handRect = &instance().Get<platform::ui::RectTransform>("_handRect");
+    // Templates hold the UI's own components; the animator is added here.
+    auto& animated = instance().Object("_tutorialHandRace");
+    auto* animator = animated.GetComponent<TutorialHandAnimator>();
+    _tutorialHandRace = animator ? animator : animated.AddComponent<TutorialHandAnimator>();
+}
+
+bool TutorialHandView::pressing() const {
+    const auto* animator = _tutorialHandRace.Get();
+    return animator && animator->GetBool(TutorialHandAnimator::PressDown);
+}
+
+void TutorialHandView::GoToPosition(platform::ui::RectTransform* target) {
+    // Shown over everything: the hand was made at start-up, before the screens it points into.
+    Show();
+    _gliding = false;
+    if (!target) return;
+    _target = target;
+    _targetPosition = target->worldPosition();
+    if (auto* animator = _tutorialHandRace.Get()) animator->SetBool(TutorialHandAnimator::PressDown, false);
+    _start = _handRect ? _handRect->worldPosition() : platform::ui::RectTransform::Of(*entity()).worldPosition();
+    _glideSeconds = GlideSeconds((_targetPosition - _start).Magnitude());
+    _timer = 0.0f;
+    _gliding = true;
+    Step();
+}
+
+void TutorialHandView::Update() {
+    if (_gliding) Step();
+}
+
+void TutorialHandView::Step() {
+    if (_timer >= _glideSeconds) {
+        _gliding = false;
+        if (auto* animator = _tutorialHandRace.Get()) animator->SetBool(TutorialHandAnimator::PressDown, true);
+        return;
+    }
+    _timer += platform::engine::Time::deltaTime();
+    if (const auto* target = _target.Get()) _targetPosition = target->worldPosition();
+    const float fraction = Smoothstep(std::min(_timer / _glideSeconds, 1.0f));
+    platform::ui::RectTransform::Of(*entity()).SetWorldPosition(_start + (_targetPosition - _start) * fraction);
+}
+
+}  // namespace torvane::views
