@@ -35,6 +35,11 @@ void Minimap::SetMiniMapSize(float size) {
 
 void Minimap::CreateMinimap(std::span<const Vector3> track) {
     _miniMapSize = _authoredSize;
+    if (_parts.canvas == nullptr) {
+        for (auto* up = entity()->transform(); up != nullptr && _parts.canvas == nullptr; up = up->parent()) {
+            _parts.canvas = up->entity()->GetComponent<platform::ui::Canvas>();
+        }
+    }
     if (_parts.canvas != nullptr && _parts.canvas->screenHeight() > 0) {
         const float screenAspect = static_cast<float>(_parts.canvas->screenWidth()) / static_cast<float>(_parts.canvas->screenHeight());
         _miniMapSize *= screenAspect / (kReferenceWidth / kReferenceHeight);

@@ -32,7 +32,7 @@ public:
         platform::ui::RectTransform* playerCar = nullptr;
         std::vector<platform::ui::RectTransform*> enemyCars;
         platform::ui::RectTransform* finishLine = nullptr;
-        // For the screen's shape; none keeps the authored size.
+        // For the screen's shape; the canvas above the minimap when none is given.
         platform::ui::Canvas* canvas = nullptr;
     };
 
