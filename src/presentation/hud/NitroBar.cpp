@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/hud/NitroFloatingTextPool.h"
+#include "simulation/car/RaceCarState.h"
 
 namespace torvane {
 
@@ -54,7 +55,7 @@ void NitroBar::Setup(PlayerAbilities* playerAbilities) {
 void NitroBar::AbilityTriggered(int index) {
     if (_playerAbilities == nullptr) return;
     const AbilityState* slot = _playerAbilities->Slot(index);
-    if (slot == nullptr || slot->CanUse(_playerAbilities->EnergyUnits())) return;
+    if (slot == nullptr || slot->CanUse(_playerAbilities->ToUnits(_playerAbilities->State().Energy))) return;
     if (_shakeEndTime >= Time::time()) return;
     _shakeEndTime = Time::time() + kShakeSeconds;
 }
@@ -63,7 +64,7 @@ bool NitroBar::Shaking() const { return _shakeEndTime >= Time::time(); }
 
 void NitroBar::Update() {
     if (_playerAbilities == nullptr) return;
-    const float energy = _playerAbilities->Energy();
+    const float energy = _playerAbilities->State().Energy;
     const float deltaTime = Time::deltaTime();
     const int maxUnits = _playerAbilities->MaxEnergyUnits();
 

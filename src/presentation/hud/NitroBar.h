@@ -16,7 +16,8 @@ class Text;
 class NitroFloatingTextPool;
 class PlayerAbilities;
 
-// The local player's energy bar: a smooth fill toward the energy, a second fill of whole
+// The local player's energy bar, read from the replicated energy of the player's race record
+// (what an online client knows): a smooth fill toward the energy, a second fill of whole
 // units with its count, one mark between units, a pulsing glow while full, a shake when the
 // player presses an ability the energy does not pay for, and the charging or spending effect.
 class NitroBar final : public platform::engine::Behaviour {

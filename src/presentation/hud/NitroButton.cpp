@@ -8,6 +8,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "presentation/hud/HudText.h"
+#include "simulation/car/RaceCarState.h"
 
 namespace torvane {
 
@@ -68,7 +69,7 @@ void NitroButton::Press() {
 void NitroButton::Update() {
     const AbilityState* slot = Slot();
     if (slot == nullptr) return;
-    const float energy = _playerAbilities->Energy();
+    const float energy = _playerAbilities->State().Energy;
     const bool usable = slot->CanUse(_playerAbilities->ToUnits(energy));
     const float cooldown = slot->CooldownTimer();
     const float since = Time::time() - _lastTimePressed;
