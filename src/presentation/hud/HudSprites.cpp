@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -65,7 +66,9 @@ void Add(const std::string& name, PixelImage image, platform::render::Texture::F
 }
 
 void AddUnlessAuthored(const std::string& name, PixelImage image) {
-    if (platform::engine::Resources::Resolve("ui/sprites/" + name + ".png")) return;
+    std::error_code error;
+    const auto file = platform::engine::Resources::Resolve("ui/sprites/" + name + ".png");
+    if (file && std::filesystem::is_regular_file(*file, error)) return;
     Add(name, std::move(image));
 }
 
@@ -131,6 +134,12 @@ void Draw() {
         AddUnlessAuthored(base + "ActivatingIcon", draw(Color32{255, 214, 90, 255}));
         AddUnlessAuthored(base + "TagIcon", draw(Color32{255, 255, 255, 255}));
     }
+    // A triangle pointing up, for the arrow toward a racer out of view.
+    Add("hud/Arrow", Paint(
+                         [](float x, float y) {
+                             return Plain(Color32{255, 255, 255, 255}, x, y);
+                         },
+                         [](float x, float y) { return y >= -0.8f && y <= 0.9f - 2.125f * std::fabs(x); }));
     PixelImage chequer(16, 8);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 16; ++x) {

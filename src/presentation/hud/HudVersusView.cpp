@@ -237,7 +237,10 @@ void HudVersusView::ShowAbility(std::int16_t senderClientId, const AbilityData& 
 void HudVersusView::SetupAbilities(PlayerAbilities* playerAbilities) {
     _energyBar->Setup(playerAbilities);
     _activeAbilitiesCount = 0;
-    if (playerAbilities == nullptr) return;
+    if (playerAbilities == nullptr) {
+        for (auto* button : _abilityButons) button->Setup(0, nullptr, false);
+        return;
+    }
     _activeAbilitiesCount = std::min(playerAbilities->SlotCount(), static_cast<int>(_abilityButons.size()));
     for (int i = 0; i < _activeAbilitiesCount; ++i) {
         NitroButton* button = _abilityButons[static_cast<std::size_t>(i)];

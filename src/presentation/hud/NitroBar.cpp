@@ -35,9 +35,9 @@ void NitroBar::Bind(Parts parts) {
 
 void NitroBar::Setup(PlayerAbilities* playerAbilities) {
     _playerAbilities = playerAbilities;
-    entity()->SetActive(true);
+    if (_playerAbilities != nullptr) entity()->SetActive(true);
+    if (_parts.floatingTexts != nullptr) _parts.floatingTexts->Setup(_playerAbilities ? &_playerAbilities->Calculator() : nullptr);
     if (_playerAbilities == nullptr) return;
-    if (_parts.floatingTexts != nullptr) _parts.floatingTexts->Setup(&_playerAbilities->Calculator());
     for (auto* mark : _marks) platform::engine::Object::Destroy(mark);
     _marks.clear();
     if (_parts.divider == nullptr || _parts.dividerParent == nullptr) return;

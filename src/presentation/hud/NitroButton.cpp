@@ -28,6 +28,7 @@ void NitroButton::Bind(Parts parts) {
 }
 
 void NitroButton::Setup(int index, PlayerAbilities* playerAbilities, bool enabled) {
+    if (playerAbilities == nullptr) _playerAbilities = nullptr;
     if (playerAbilities == nullptr || playerAbilities->Slot(index) == nullptr) return;
     if (_parts.button != nullptr) {
         _parts.button->onClick.Unsubscribe(_click);
@@ -38,8 +39,16 @@ void NitroButton::Setup(int index, PlayerAbilities* playerAbilities, bool enable
     const AbilityState& slot = *playerAbilities->Slot(index);
     const auto& data = slot.Item().Data();
     const auto icon = platform::ui::Sprites::Find(data->Icon());
-    for (auto* thumb : _parts.abilityThumb) thumb->SetSprite(icon);
-    if (_parts.activatingImage != nullptr) _parts.activatingImage->SetSprite(platform::ui::Sprites::Find(data->ActivatingIcon()));
+    // Without its picture an icon would be a plain square.
+    for (auto* thumb : _parts.abilityThumb) {
+        thumb->SetSprite(icon);
+        thumb->SetEnabled(icon != nullptr);
+    }
+    if (_parts.activatingImage != nullptr) {
+        const auto activating = platform::ui::Sprites::Find(data->ActivatingIcon());
+        _parts.activatingImage->SetSprite(activating);
+        _parts.activatingImage->SetEnabled(activating != nullptr);
+    }
     _energyCost = data->Config() ? slot.Item().EnergyCost() : 0;
     if (_parts.abilityCost != nullptr) _parts.abilityCost->SetText(std::to_string(_energyCost));
     if (enabled) entity()->SetActive(true);

@@ -38,7 +38,7 @@ public:
     };
 
     void Bind(Parts parts);
-    // A slot the player lacks leaves the button hidden and unset.
+    // A slot the player lacks leaves the button hidden and unset; no abilities forget them.
     void Setup(int index, PlayerAbilities* playerAbilities, bool enabled);
     void SetDisable(bool disable);
     void PlayHighlightEffect();

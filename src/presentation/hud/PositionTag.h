@@ -46,7 +46,7 @@ public:
 
     platform::engine::Color GetColor(bool localPlayer) const { return localPlayer ? _localBgColor : _regularBgColor; }
 
-    platform::engine::Color _localBgColor{0.95f, 0.75f, 0.15f, 0.9f};
+    platform::engine::Color _localBgColor{0.1f, 0.62f, 0.84f, 0.92f};
     platform::engine::Color _regularBgColor{0.05f, 0.08f, 0.13f, 0.75f};
 
 private:

@@ -34,6 +34,9 @@ class TrackController;
 // The race then calls the controllers as it runs; the HUD's own timers (countdown, lap tip,
 // icons, race-ends-in) advance once a frame in this component's Update, and its widgets (energy
 // bar, buttons, floating texts) update themselves. The canvas is drawn by its owner.
+//
+// The energy widgets read the local player's abilities every frame: a race that goes before
+// its HUD first hands the versus controller SetupAbilities(nullptr).
 class RaceHudView final : public platform::engine::ScriptBehaviour {
 public:
     struct Dependencies {
