@@ -10,6 +10,7 @@
 #include "platform/engine/services/Resources.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 
 namespace torvane {
@@ -156,6 +157,12 @@ void Draw() {
 void HudSprites::Register() {
     if (Drawn().empty()) Draw();
     for (const auto& [name, sprite] : Drawn()) platform::ui::Sprites::Add(sprite);
+}
+
+SpriteRef HudSprites::Find(const std::string& name) { return name.empty() ? nullptr : platform::ui::Sprites::Find(name); }
+
+void HudSprites::Show(platform::ui::Image& image, const SpriteRef& sprite) {
+    if (image.sprite() != sprite) image.SetSprite(sprite);
 }
 
 SpriteRef HudSprites::Dot() { return Get("hud/Dot"); }

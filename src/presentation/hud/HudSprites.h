@@ -1,13 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
+#include <string>
 
 namespace torvane {
 
 namespace platform::ui {
+class Image;
 struct Sprite;
-}
+}  // namespace platform::ui
 
 // The HUD's pictures, drawn in code as simple shapes: the round dot of the minimap and the
 // tags, the emojis, and an icon per ability kind under the names the ability records give,
@@ -23,6 +24,11 @@ public:
     static std::shared_ptr<const platform::ui::Sprite> Chequer();
     // None for an id outside 0 .. kEmojiCount - 1.
     static std::shared_ptr<const platform::ui::Sprite> Emoji(int emojiId);
+    // A sprite of the UI's by name; none for the empty name.
+    static std::shared_ptr<const platform::ui::Sprite> Find(const std::string& name);
+    // Gives the image the sprite unless it already shows it, so an unchanged picture costs no
+    // rebuild of the image's mesh.
+    static void Show(platform::ui::Image& image, const std::shared_ptr<const platform::ui::Sprite>& sprite);
 };
 
 }  // namespace torvane

@@ -193,7 +193,7 @@ ARaceTag::SpriteRef HudVersusView::EmojiIcon(std::int16_t id) const {
 ARaceTag::SpriteRef HudVersusView::AbilityIcon(std::int16_t id) const {
     const auto found = _abilityUsed.find(id);
     if (found == _abilityUsed.end() || !(found->second.timer > 0.0f)) return nullptr;
-    return platform::ui::Sprites::Find(found->second.activatingIcon);
+    return HudSprites::Find(found->second.activatingIcon);
 }
 
 void HudVersusView::UpdateTagPos(std::int16_t id, int pos, float distanceThroughTrackCenter) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "presentation/hud/HudSprites.h"
 #include "presentation/hud/HudText.h"
 #include "simulation/car/RaceCarState.h"
 
@@ -38,14 +39,14 @@ void NitroButton::Setup(int index, PlayerAbilities* playerAbilities, bool enable
     _playerAbilities = playerAbilities;
     const AbilityState& slot = *playerAbilities->Slot(index);
     const auto& data = slot.Item().Data();
-    const auto icon = platform::ui::Sprites::Find(data->Icon());
+    const auto icon = HudSprites::Find(data->Icon());
     // Without its picture an icon would be a plain square.
     for (auto* thumb : _parts.abilityThumb) {
         thumb->SetSprite(icon);
         thumb->SetEnabled(icon != nullptr);
     }
     if (_parts.activatingImage != nullptr) {
-        const auto activating = platform::ui::Sprites::Find(data->ActivatingIcon());
+        const auto activating = HudSprites::Find(data->ActivatingIcon());
         _parts.activatingImage->SetSprite(activating);
         _parts.activatingImage->SetEnabled(activating != nullptr);
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
+#include "presentation/hud/HudSprites.h"
 #include "presentation/hud/HudText.h"
 
 namespace torvane {
@@ -80,9 +81,9 @@ void PlayerTagHud::CameraChanged(ICamera* currentCamera, GameplayCameraType type
 
 void PlayerTagHud::UpdateIcons(SpriteRef emoji, SpriteRef ability) {
     SetActive(_parts.emojiGroup, emoji != nullptr);
-    if (emoji && _parts.emoji != nullptr) _parts.emoji->SetSprite(emoji);
+    if (emoji && _parts.emoji != nullptr) HudSprites::Show(*_parts.emoji, emoji);
     SetActive(_parts.abilityGroup, ability != nullptr);
-    if (ability && _parts.ability != nullptr) _parts.ability->SetSprite(ability);
+    if (ability && _parts.ability != nullptr) HudSprites::Show(*_parts.ability, ability);
 }
 
 void PlayerTagHud::UpdateRank(int rank) {
@@ -185,7 +186,7 @@ void PlayerTagHud::Clear() {
 }
 
 void PlayerTagHud::SetFlag(SpriteRef flag) {
-    if (_parts.flag != nullptr) _parts.flag->SetSprite(std::move(flag));
+    if (_parts.flag != nullptr) HudSprites::Show(*_parts.flag, flag);
 }
 
 }  // namespace torvane

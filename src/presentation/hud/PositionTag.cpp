@@ -3,6 +3,7 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/hud/HudSprites.h"
 #include "presentation/hud/HudText.h"
 #include "presentation/hud/RawImageTileOffsetAnimation.h"
 
@@ -33,9 +34,9 @@ void PositionTag::Setup(platform::engine::Transform*, std::string_view playerNam
 
 void PositionTag::UpdateInfo(int rank, SpriteRef emoji, SpriteRef ability, float) {
     SetActive(_parts.emojiGroup, emoji != nullptr);
-    if (emoji && _parts.emoji != nullptr) _parts.emoji->SetSprite(emoji);
+    if (emoji && _parts.emoji != nullptr) HudSprites::Show(*_parts.emoji, emoji);
     SetActive(_parts.abilityGroup, ability != nullptr);
-    if (ability && _parts.ability != nullptr) _parts.ability->SetSprite(ability);
+    if (ability && _parts.ability != nullptr) HudSprites::Show(*_parts.ability, ability);
     if (_parts.position != nullptr && (rank != _rank || _parts.position->text().empty())) {
         _rank = rank;
         _parts.position->SetText(std::to_string(rank));
@@ -57,7 +58,7 @@ void PositionTag::Clear() {
 }
 
 void PositionTag::SetFlag(SpriteRef flag) {
-    if (_parts.flag != nullptr) _parts.flag->SetSprite(std::move(flag));
+    if (_parts.flag != nullptr) HudSprites::Show(*_parts.flag, flag);
 }
 
 void PositionTag::TakeFlag(bool enable) {

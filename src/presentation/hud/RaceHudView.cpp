@@ -9,6 +9,7 @@
 #include "presentation/hud/ARaceTag.h"
 #include "presentation/hud/HudCommonView.h"
 #include "presentation/hud/HudSprites.h"
+#include "presentation/hud/HudTutorialView.h"
 #include "presentation/hud/HudVersusView.h"
 #include "presentation/hud/PlayerTagHud.h"
 #include "race/ACircuitGameController.h"
@@ -75,6 +76,7 @@ RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const ACircuitGam
     }
     info.numberOfLaps = race.GetMatchConfig().NumberOfLaps;
     info.online = race.Online();
+    info.mode = race.GetMatchConfig().GameMode;
     return Create(canvas, info, std::move(dependencies));
 }
 
@@ -92,10 +94,12 @@ RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const RaceInfo& r
 
     hud->_commonView = &MakeView<HudCommonView>("HudCommonView", rect);
     hud->_versusView = &MakeView<HudVersusView>("HudVersusView", rect);
+    hud->_tutorialView = &MakeView<HudTutorialView>("HudTutorialView", rect);
     hud->_versusView->SetCanvas(&canvas);
     hud->_versusView->SetTagFactory([&tags] { return MakeTag(tags); });
     hud->_common = std::make_shared<HudCommonController>(*hud->_commonView, std::move(dependencies.common));
     hud->_versus = std::make_shared<HudVersusController>(*hud->_versusView, std::move(dependencies.versus));
+    hud->_tutorial = std::make_shared<HudTutorialController>(*hud->_tutorialView, std::move(dependencies.tutorial));
     return hud;
 }
 
@@ -104,13 +108,16 @@ IRaceScreens::HudControllers RaceHudView::Controllers() {
         _setUp = true;
         _common->Setup(_race.centreLine, _race.isCircuit, _race.numberOfLaps);
         _versus->Setup(_race.online, _cameraController);
+        _tutorial->Setup(_input.get(), _versus.get(), _race.mode);
         _common->Present(false);
         _versus->Present(false);
+        _tutorial->Present(false);
     }
     IRaceScreens::HudControllers controllers;
     controllers.Common = _common;
     controllers.Versus = _versus;
     controllers.Input = _input;
+    controllers.Tutorial = _tutorial;
     return controllers;
 }
 
@@ -118,11 +125,13 @@ void RaceHudView::Update() {
     const float deltaTime = platform::engine::Time::deltaTime();
     _commonView->Tick(deltaTime);
     _versusView->Tick(deltaTime);
+    _tutorialView->Tick(deltaTime);
 }
 
 void RaceHudView::OnDestroy() {
     if (_common) _common->Dismiss();
     if (_versus) _versus->Dismiss();
+    if (_tutorial) _tutorial->Dismiss();
 }
 
 }  // namespace torvane

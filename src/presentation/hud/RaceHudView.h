@@ -7,6 +7,7 @@
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/ui/UiTemplate.h"
 #include "presentation/hud/HudCommonController.h"
+#include "presentation/hud/HudTutorialController.h"
 #include "presentation/hud/HudVersusController.h"
 #include "race/IRaceScreens.h"
 
@@ -20,12 +21,13 @@ class RectTransform;
 class ACircuitGameController;
 class GameCameraController;
 class HudCommonView;
+class HudTutorialView;
 class HudVersusView;
 class TrackController;
 
 // The whole in-race HUD on one canvas: the common HUD (speed, times, laps, countdown,
-// minimap, assist tips) and the versus HUD (place, tags, position list, energy bar, ability
-// buttons, emojis), with their controllers for the race to drive. A windowed race puts it on
+// minimap, assist tips), the versus HUD (place, tags, position list, energy bar, ability
+// buttons, emojis) and the tutorial's tips, with their controllers for the race to drive. A windowed race puts it on
 // screen in two lines:
 //
 //     auto* hud = RaceHudView::Create(*canvas, race, {});      // after the track is loaded
@@ -42,6 +44,7 @@ public:
     struct Dependencies {
         HudCommonController::Dependencies common;
         HudVersusController::Dependencies versus;
+        HudTutorialController::Dependencies tutorial;
         // The controls the race hands the player's car; none: the race keeps its own.
         std::shared_ptr<IHudInputController> input;
         GameCameraController* cameraController = nullptr;
@@ -53,6 +56,7 @@ public:
         bool isCircuit = false;
         int numberOfLaps = 0;
         bool online = false;
+        GameMode mode = GameMode::Versus;
     };
 
     // A new HUD over the whole canvas for that race (its track, laps and online flag), drawn
@@ -65,8 +69,10 @@ public:
 
     const std::shared_ptr<HudCommonController>& Common() const { return _common; }
     const std::shared_ptr<HudVersusController>& Versus() const { return _versus; }
+    const std::shared_ptr<HudTutorialController>& Tutorial() const { return _tutorial; }
     HudCommonView& commonView() const { return *_commonView; }
     HudVersusView& versusView() const { return *_versusView; }
+    HudTutorialView& tutorialView() const { return *_tutorialView; }
 
     // A view of class T on a new instance of the HUD template `name` (under data/ui/hud) under
     // `parent`; a missing or malformed template throws std::runtime_error naming it.
@@ -88,8 +94,10 @@ private:
     RaceInfo _race;
     HudCommonView* _commonView = nullptr;
     HudVersusView* _versusView = nullptr;
+    HudTutorialView* _tutorialView = nullptr;
     std::shared_ptr<HudCommonController> _common;
     std::shared_ptr<HudVersusController> _versus;
+    std::shared_ptr<HudTutorialController> _tutorial;
     std::shared_ptr<IHudInputController> _input;
     GameCameraController* _cameraController = nullptr;
     bool _setUp = false;
