@@ -13,6 +13,7 @@
 #include "presentation/hud/HudVersusView.h"
 #include "presentation/hud/PlayerTagHud.h"
 #include "presentation/hud/PositionTag.h"
+#include "presentation/hud/RawImageTileOffsetAnimation.h"
 
 namespace torvane {
 namespace {
@@ -170,6 +171,26 @@ TEST_F(HudVersus, EmojisShowForThreeSecondsAndIdsOutsideTheTableShowNothing) {
     EXPECT_NE(view().EmojiIcon(1), nullptr) << "a second emoji restarts the three seconds";
     Frames(3, 0.25f);
     EXPECT_EQ(view().EmojiIcon(1), nullptr);
+}
+
+TEST_F(HudVersus, AFinishedRacersRowShowsTheChequeredStripeScrolling) {
+    Join(1, "A", {0.0f, 0.0f, 10.0f}, false);
+    view().UpdatePosList(1, 1, nullptr, "A", false);
+    controllers.Versus->UpdateTakeFlag(1, true);
+    auto* stripe = view().positionRow(1)->entity()->transform()->Find("TakeFlag")->entity();
+    auto& scroll = *stripe->GetComponent<RawImageTileOffsetAnimation>();
+    EXPECT_TRUE(stripe->activeSelf());
+    Frames(10);
+    const float moved = scroll.offset();
+    EXPECT_GT(moved, 0.0f);
+    scroll.Animate();
+    Frames(10);
+    EXPECT_NEAR(scroll.offset(), 2.0f * moved, 1e-4f) << "a second Animate starts no second scroll";
+    controllers.Versus->StopAllTakeFlag();
+    Frames(10);
+    EXPECT_NEAR(scroll.offset(), 2.0f * moved, 1e-4f);
+    controllers.Versus->UpdateTakeFlag(1, false);
+    EXPECT_FALSE(stripe->activeSelf());
 }
 
 TEST_F(HudVersus, RaceEndsInCountsDownFromSevenThenTimeIsUp) {
