@@ -164,7 +164,8 @@ bool HudCommonView::StepLapTip(LapTip& tip, float deltaTime) {
 void HudCommonView::StartCountDown(float time, bool showAssistTip) {
     if (showAssistTip) _assistTipController->PlayUnfoldAnimation();
     Countdown countdown;
-    countdown.remaining = std::isfinite(time) ? time : 0.0f;
+    // A time that is no number shows no countdown, as a negative one does.
+    countdown.remaining = std::isfinite(time) ? time : -1.0f;
     countdown.startedFrame = Time::frameCount();
     if (StepCountdown(countdown, Time::deltaTime())) _countdowns.push_back(countdown);
 }
