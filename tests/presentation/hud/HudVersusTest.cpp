@@ -6,6 +6,7 @@
 #include "HudFixture.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
@@ -171,6 +172,17 @@ TEST_F(HudVersus, EmojisShowForThreeSecondsAndIdsOutsideTheTableShowNothing) {
     EXPECT_NE(view().EmojiIcon(1), nullptr) << "a second emoji restarts the three seconds";
     Frames(3, 0.25f);
     EXPECT_EQ(view().EmojiIcon(1), nullptr);
+}
+
+TEST_F(HudVersus, AnEmojiPressGoesOutAndClosesThePanel) {
+    std::vector<int> sent;
+    controllers.Versus->OnEmojiSent().Subscribe([&](int id) { sent.push_back(id); });
+    EXPECT_FALSE(view().EmojiPanelOpen());
+    view().ShowEmojisClicked();
+    EXPECT_TRUE(view().EmojiPanelOpen());
+    view().entity()->transform()->Find("Emojis/Emoji5")->entity()->GetComponent<platform::ui::Button>()->onClick.Invoke();
+    EXPECT_EQ(sent, std::vector<int>{5});
+    EXPECT_FALSE(view().EmojiPanelOpen());
 }
 
 TEST_F(HudVersus, AFinishedRacersRowShowsTheChequeredStripeScrolling) {
