@@ -1,0 +1,137 @@
+#include "presentation/hud/RaceHudView.h"
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "presentation/hud/ARaceTag.h"
+#include "presentation/hud/HudCommonView.h"
+#include "presentation/hud/HudSprites.h"
+#include "presentation/hud/HudTutorialView.h"
+#include "presentation/hud/HudVersusView.h"
+#include "presentation/hud/PlayerTagHud.h"
+#include "race/ACircuitGameController.h"
+#include "simulation/track/TrackController.h"
+
+namespace torvane {
+
+using platform::engine::Entity;
+using platform::ui::RectTransform;
+
+namespace {
+
+Entity* Find(Entity& root, std::string_view path) {
+    auto* found = root.transform()->Find(path);
+    return found ? found->entity() : nullptr;
+}
+
+template <class T>
+T* Part(Entity& root, std::string_view path) {
+    Entity* object = Find(root, path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+RectTransform& Stretched(Entity& object, Entity& parent) {
+    auto& rect = RectTransform::Of(object);
+    object.transform()->SetParent(parent.transform(), false);
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+    return rect;
+}
+
+// A racer's badge from its template, in the layer under the HUD's views.
+ARaceTag* MakeTag(RectTransform& layer) {
+    const auto layout = platform::ui::UiTemplate::LoadOrThrow("hud/PlayerTagHud");
+    platform::ui::UiInstance instance = layout->Instantiate(&layer);
+    Entity& root = *instance.root();
+    auto* tag = root.AddComponent<PlayerTagHud>();
+    PlayerTagHud::Parts parts;
+    parts.inScreenGroup = &instance.Object("_inScreenGroup");
+    parts.outScreenGroup = &instance.Object("_outScreenGroup");
+    parts.arrowGroup = &RectTransform::Of(instance.Object("_arrowGroup"));
+    parts.arrowImage = &instance.Get<platform::ui::Image>("_arrowImage");
+    parts.name = &instance.Get<platform::ui::Text>("_name");
+    parts.position = &instance.Get<platform::ui::Text>("_position");
+    parts.bgImage = &instance.Get<platform::ui::Image>("_bgImage");
+    parts.bgImageOpponent = &instance.Get<platform::ui::Image>("_bgImageOpponent");
+    parts.flag = &instance.Get<platform::ui::Image>("_flag");
+    parts.emojiGroup = &instance.Object("_emojiGroup");
+    parts.emoji = &instance.Get<platform::ui::Image>("_emoji");
+    parts.abilityGroup = &instance.Object("_abilityGroup");
+    parts.ability = &instance.Get<platform::ui::Image>("_ability");
+    tag->Bind(parts);
+    return tag;
+}
+
+}  // namespace
+
+RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const ACircuitGameController& race, Dependencies dependencies) {
+    RaceInfo info;
+    if (const TrackController* track = race.GetTrackController()) {
+        info.centreLine = track->CentarPath();
+        info.isCircuit = track->IsCircuit();
+    }
+    info.numberOfLaps = race.GetMatchConfig().NumberOfLaps;
+    info.online = race.Online();
+    info.mode = race.GetMatchConfig().GameMode;
+    return Create(canvas, info, std::move(dependencies));
+}
+
+RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const RaceInfo& race, Dependencies dependencies) {
+    HudSprites::Register();
+    Entity* root = Entity::Create("RaceHud");
+    auto& rect = Stretched(*root, *canvas.root().entity());
+    // Racers' tags sit first, so every part of the HUD draws over them.
+    auto& tags = Stretched(*Entity::Create("Tags"), *root);
+    auto* hud = root->AddComponent<RaceHudView>();
+    hud->_canvas = &canvas;
+    hud->_race = race;
+    hud->_cameraController = dependencies.cameraController;
+    hud->_input = std::move(dependencies.input);
+
+    hud->_commonView = &MakeView<HudCommonView>("HudCommonView", rect);
+    hud->_versusView = &MakeView<HudVersusView>("HudVersusView", rect);
+    hud->_tutorialView = &MakeView<HudTutorialView>("HudTutorialView", rect);
+    hud->_versusView->SetCanvas(&canvas);
+    hud->_versusView->SetTagFactory([&tags] { return MakeTag(tags); });
+    hud->_common = std::make_shared<HudCommonController>(*hud->_commonView, std::move(dependencies.common));
+    hud->_versus = std::make_shared<HudVersusController>(*hud->_versusView, std::move(dependencies.versus));
+    hud->_tutorial = std::make_shared<HudTutorialController>(*hud->_tutorialView, std::move(dependencies.tutorial));
+    return hud;
+}
+
+IRaceScreens::HudControllers RaceHudView::Controllers() {
+    if (!_setUp) {
+        _setUp = true;
+        _common->Setup(_race.centreLine, _race.isCircuit, _race.numberOfLaps);
+        _versus->Setup(_race.online, _cameraController);
+        _tutorial->Setup(_input.get(), _versus.get(), _race.mode);
+        _common->Present(false);
+        _versus->Present(false);
+        _tutorial->Present(false);
+    }
+    IRaceScreens::HudControllers controllers;
+    controllers.Common = _common;
+    controllers.Versus = _versus;
+    controllers.Input = _input;
+    controllers.Tutorial = _tutorial;
+    return controllers;
+}
+
+void RaceHudView::Update() {
+    const float deltaTime = platform::engine::Time::deltaTime();
+    _commonView->Tick(deltaTime);
+    _versusView->Tick(deltaTime);
+    _tutorialView->Tick(deltaTime);
+}
+
+void RaceHudView::OnDestroy() {
+    if (_common) _common->Dismiss();
+    if (_versus) _versus->Dismiss();
+    if (_tutorial) _tutorial->Dismiss();
+}
+
+}  // namespace torvane

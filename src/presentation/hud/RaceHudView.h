@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/ScriptBehaviour.h"
+#include "platform/ui/UiTemplate.h"
+#include "presentation/hud/HudCommonController.h"
+#include "presentation/hud/HudTutorialController.h"
+#include "presentation/hud/HudVersusController.h"
+#include "race/IRaceScreens.h"
+
+namespace torvane {
+
+namespace platform::ui {
+class Canvas;
+class RectTransform;
+}  // namespace platform::ui
+
+class ACircuitGameController;
+class GameCameraController;
+class HudCommonView;
+class HudTutorialView;
+class HudVersusView;
+class TrackController;
+
+// The whole in-race HUD on one canvas: the common HUD (speed, times, laps, countdown,
+// minimap, assist tips), the versus HUD (place, tags, position list, energy bar, ability
+// buttons, emojis) and the tutorial's tips, with their controllers for the race to drive. A windowed race puts it on
+// screen in two lines:
+//
+//     auto* hud = RaceHudView::Create(*canvas, race, {});      // after the track is loaded
+//     // and in the race's IRaceScreens::GetHud(state):  return hud->Controllers();
+//
+// The race then calls the controllers as it runs; the HUD's own timers (countdown, lap tip,
+// icons, race-ends-in) advance once a frame in this component's Update, and its widgets (energy
+// bar, buttons, floating texts) update themselves. The canvas is drawn by its owner.
+//
+// The energy widgets read the local player's abilities every frame: a race that goes before
+// its HUD first hands the versus controller SetupAbilities(nullptr).
+class RaceHudView final : public platform::engine::ScriptBehaviour {
+public:
+    struct Dependencies {
+        HudCommonController::Dependencies common;
+        HudVersusController::Dependencies versus;
+        HudTutorialController::Dependencies tutorial;
+        // The controls the race hands the player's car; none: the race keeps its own.
+        std::shared_ptr<IHudInputController> input;
+        GameCameraController* cameraController = nullptr;
+    };
+    // What the controllers are set up with.
+    struct RaceInfo {
+        // The track's centre line, and whether it is a circuit (laps are counted).
+        std::vector<platform::engine::Vector3> centreLine;
+        bool isCircuit = false;
+        int numberOfLaps = 0;
+        bool online = false;
+        GameMode mode = GameMode::Versus;
+    };
+
+    // A new HUD over the whole canvas for that race (its track, laps and online flag), drawn
+    // behind nothing else of the canvas that comes later.
+    static RaceHudView* Create(platform::ui::Canvas& canvas, const ACircuitGameController& race, Dependencies dependencies);
+    static RaceHudView* Create(platform::ui::Canvas& canvas, const RaceInfo& race, Dependencies dependencies);
+
+    // The controllers for the race to take, set up and presented on the first call.
+    IRaceScreens::HudControllers Controllers();
+
+    const std::shared_ptr<HudCommonController>& Common() const { return _common; }
+    const std::shared_ptr<HudVersusController>& Versus() const { return _versus; }
+    const std::shared_ptr<HudTutorialController>& Tutorial() const { return _tutorial; }
+    HudCommonView& commonView() const { return *_commonView; }
+    HudVersusView& versusView() const { return *_versusView; }
+    HudTutorialView& tutorialView() const { return *_tutorialView; }
+
+    // A view of class T on a new instance of the HUD template `name` (under data/ui/hud) under
+    // `parent`; a missing or malformed template throws std::runtime_error naming it.
+    template <class T>
+    static T& MakeView(std::string_view name, platform::ui::RectTransform& parent) {
+        const auto layout = platform::ui::UiTemplate::LoadOrThrow("hud/" + std::string(name));
+        platform::ui::UiInstance instance = layout->Instantiate(&parent);
+        T* view = instance.root()->AddComponent<T>();
+        view->Attach(std::move(instance));
+        return *view;
+    }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    platform::ui::Canvas* _canvas = nullptr;
+    RaceInfo _race;
+    HudCommonView* _commonView = nullptr;
+    HudVersusView* _versusView = nullptr;
+    HudTutorialView* _tutorialView = nullptr;
+    std::shared_ptr<HudCommonController> _common;
+    std::shared_ptr<HudVersusController> _versus;
+    std::shared_ptr<HudTutorialController> _tutorial;
+    std::shared_ptr<IHudInputController> _input;
+    GameCameraController* _cameraController = nullptr;
+    bool _setUp = false;
+};
+
+}  // namespace torvane
