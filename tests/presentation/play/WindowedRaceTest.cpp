@@ -169,7 +169,8 @@ TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
     EXPECT_LT(where->y, 0.5f * Height) << "the chase camera looks over the car from above";
 
     const auto* transform = car.transform();
-    const auto ahead = project(transform->position() + transform->forward() * 12.0f);
+    // Ahead and toward the centre line, clear of the car itself.
+    const auto ahead = project(transform->position() + transform->forward() * 4.0f + transform->right() * 4.0f);
     const Color32 road = pixel(ahead);
     const Color32 expected(RaceScene::Shade(platform::engine::Color(TrackMeshes::Tarmac), transform->up(), ahead.z));
     EXPECT_TRUE(testing::Near(road, expected, 6)) << testing::Describe(road) << " against " << testing::Describe(expected);
@@ -179,6 +180,22 @@ TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
     EXPECT_GT(body.g, body.b) << testing::Describe(body) << " against the paint " << testing::Describe(paint);
     const Color32 sky = testing::ScreenPixel(image, Width / 2, Height - 2);
     EXPECT_TRUE(testing::Near(sky, Color32(RaceScene::Sky))) << testing::Describe(sky);
+}
+
+// The player starts on a slot beside the centre line that the chase camera aims ahead along;
+// the camera still stays behind the car rather than swinging round it.
+TEST_F(WindowedRaceTest, TheChaseCameraStaysBehindACarDrivingBesideTheCentreLine) {
+    Start({"--race", "versus", "--autopilot"});
+    render::NullRenderer renderer;
+    RunUntilRacing(6.0f, renderer);
+    const ICar& car = PlayerCar();
+    const auto* camera = race->ViewCamera();
+    ASSERT_NE(camera, nullptr);
+    platform::engine::Vector3 back = camera->transform()->position() - car.transform()->position();
+    back.y = 0.0f;
+    platform::engine::Vector3 heading = car.transform()->forward();
+    heading.y = 0.0f;
+    EXPECT_LT(platform::engine::Vector3::Angle(back, -heading), 15.0f);
 }
 
 TEST_F(WindowedRaceTest, AnOffscreenRaceRunsToTheEndAndWritesItsLastFrame) {
