@@ -93,16 +93,14 @@ private:
 // screens are not there.
 class WindowedRaceScreens final : public IRaceScreens {
 public:
-    WindowedRaceScreens(std::shared_ptr<IHudInputController> input, std::shared_ptr<IHudTutorialController> tutorial,
-                        std::shared_ptr<IGameCameraController> cameras)
-        : _input(std::move(input)), _tutorial(std::move(tutorial)), _cameras(std::move(cameras)) {}
+    WindowedRaceScreens(HudControllers hud, std::shared_ptr<IGameCameraController> cameras)
+        : _hud(std::move(hud)), _cameras(std::move(cameras)) {}
 
-    HudControllers GetHud(GameState) override { return {nullptr, nullptr, _input, _tutorial}; }
+    HudControllers GetHud(GameState) override { return _hud; }
     std::shared_ptr<IGameCameraController> CameraController() override { return _cameras; }
 
 private:
-    std::shared_ptr<IHudInputController> _input;
-    std::shared_ptr<IHudTutorialController> _tutorial;
+    HudControllers _hud;
     std::shared_ptr<IGameCameraController> _cameras;
 };
 
@@ -228,6 +226,11 @@ std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<
     return options;
 }
 
+WindowedRaceHud WindowedRaceHud::Create(const WindowedRaceOptions&) {
+    // No HUD view is built yet: the race talks to the do-nothing HUD controllers.
+    return {};
+}
+
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
@@ -311,7 +314,10 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     MatchContext context;
     context.Config = config;
     context.Profile = parts->profile;
-    context.Screens = std::make_shared<WindowedRaceScreens>(input, tutorial, borrowedCameras);
+    WindowedRaceHud hud = WindowedRaceHud::Create(options);
+    parts->hud = std::move(hud.layer);
+    context.Screens =
+        std::make_shared<WindowedRaceScreens>(IRaceScreens::HudControllers{hud.common, hud.versus, input, tutorial}, borrowedCameras);
     context.AssistPreferences = defaultLevels;
     context.Analytics = analytics;
     std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));
