@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 
 #include "config/database/ConfigDatabase.h"
@@ -490,10 +491,15 @@ int RunWindowedRace(std::vector<std::string> arguments, std::ostream& out, std::
     });
     int result = 1;
     platform::engine::World::Reset();
-    if (auto race = WindowedRace::Start(*options, err)) {
-        result = options->screenshot ? RunOffscreen(*race, *options, err) : RunInWindow(*race, *options, err);
-        if (result == 0 && options->screenshot) out << "torvane: wrote " << options->screenshot->string() << "\n";
-        race.reset();
+    try {
+        if (auto race = WindowedRace::Start(*options, err)) {
+            result = options->screenshot ? RunOffscreen(*race, *options, err) : RunInWindow(*race, *options, err);
+            if (result == 0 && options->screenshot) out << "torvane: wrote " << options->screenshot->string() << "\n";
+        }
+    } catch (const std::exception& failure) {
+        // Content that fails to load says which file, record and field; the race cannot run.
+        err << "torvane: " << failure.what() << "\n";
+        result = 2;
     }
     MatchAnalytics::Flush();
     platform::engine::World::Reset();

@@ -16,6 +16,7 @@
 
 namespace torvane {
 
+class GameCameraController;
 class ICar;
 class TrackRenderer;
 
@@ -82,8 +83,8 @@ private:
     std::array<platform::render::Material, BotColours.size()> _botMaterials;
 };
 
-// Puts the render camera where the race's active gameplay camera is, with its lens.
-class GameCameraController;
+// Puts the render camera where the race's active gameplay camera is, with its lens's field of
+// view; the aspect follows the viewport it draws into.
 void FollowGameCamera(const GameCameraController& cameras, platform::render::Camera& camera);
 
 }  // namespace torvane
