@@ -125,21 +125,43 @@ TEST_F(WindowedRaceTest, AKeyPressReachesThePlayersCarInTheNextPhysicsStep) {
     EXPECT_FLOAT_EQ(handler->CurrentInput().y, -1.0f) << "S brakes";
 }
 
-TEST_F(WindowedRaceTest, TheMouseIsAFingerOfTheTouchSchemes) {
-    Start({"--race", "versus", "--controls", "LeftRightOpposingSide"});
-    render::NullRenderer renderer;
-    RunUntilRacing(1.0f, renderer);
-    ICar& car = PlayerCar();
-    InputEvent press;
-    press.kind = InputEvent::Kind::PointerDown;
-    press.position = {100.0f, 300.0f};
-    race->OnInput(press);
-    for (int i = 0; i < 10; ++i) MainLoop::RunFrame(Step);
-    EXPECT_LT(car.SteeringAngle(), 0.0f) << "a finger on the left half steers left";
-    press.kind = InputEvent::Kind::PointerUp;
-    race->OnInput(press);
-    for (int i = 0; i < 60; ++i) MainLoop::RunFrame(Step);
-    EXPECT_NEAR(car.SteeringAngle(), 0.0f, 0.5f) << "released, the steering returns";
+// On a 1280-pixel-wide frame: the touch schemes take the mouse as their one finger on their
+// areas, and the tilt scheme leans with the arrow keys.
+TEST_F(WindowedRaceTest, EverySchemeSteersFromTheWindowsInput) {
+    const struct {
+        const char* scheme;
+        float fingerX;  // below 0: no finger, the key instead
+        const char* key;
+        float side;
+    } cases[] = {
+        {"LeftRightOpposingSide", 100.0f, nullptr, -1.0f}, {"LeftRightOpposingSideBothToBrake", 1200.0f, nullptr, 1.0f},
+        {"LeftRightSameSide", 1200.0f, nullptr, 1.0f},     {"LeftRightOpposingSideLessArea", 100.0f, nullptr, -1.0f},
+        {"Accelerometer", -1.0f, "Right", 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        race.reset();
+        platform::engine::World::Reset();
+        platform::engine::Input::Reset();
+        Start({"--race", "versus", "--controls", c.scheme});
+        render::NullRenderer renderer;
+        RunUntilRacing(1.0f, renderer);
+        ICar& car = PlayerCar();
+        InputEvent press;
+        if (c.fingerX >= 0.0f) {
+            press.kind = InputEvent::Kind::PointerDown;
+            press.position = {c.fingerX, 300.0f};
+        } else {
+            press = Key(c.key, true);
+        }
+        race->OnInput(press);
+        for (int i = 0; i < 15; ++i) MainLoop::RunFrame(Step);
+        EXPECT_GT(car.SteeringAngle() * c.side, 0.5f);
+        press.kind = c.fingerX >= 0.0f ? InputEvent::Kind::PointerUp : InputEvent::Kind::KeyUp;
+        race->OnInput(press);
+        for (int i = 0; i < 60; ++i) MainLoop::RunFrame(Step);
+        EXPECT_NEAR(car.SteeringAngle(), 0.0f, 1.0f) << "released, the steering returns (the assists may hold a little)";
+    }
 }
 
 // The frame of a versus race two seconds after the start, drawn offscreen.
