@@ -9,6 +9,7 @@
 #include "UiSample.h"
 #include "debug/injection/ConfigInjectionSample.h"
 #include "foundation/identity/BuildInfo.h"
+#include "presentation/play/WindowedRace.h"
 #include "race/match/HeadlessRace.h"
 
 namespace {
@@ -43,6 +44,10 @@ int Run(int argc, char** argv) {
     if (const auto sample = std::find(arguments.begin(), arguments.end(), "--config-sample"); sample != arguments.end()) {
         arguments.erase(sample);
         return torvane::ConfigInjection::Test::RunConfigInjectionSample(arguments, std::cout, std::cerr);
+    }
+    const bool headless = std::find(arguments.begin(), arguments.end(), "--headless") != arguments.end();
+    if (!headless && std::find(arguments.begin(), arguments.end(), "--race") != arguments.end()) {
+        return torvane::RunWindowedRace(std::move(arguments), std::cout, std::cerr);
     }
     if (arguments.empty()) {
         std::cerr << torvane::HeadlessRace::Usage();

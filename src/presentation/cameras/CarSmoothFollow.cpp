@@ -122,7 +122,9 @@ void CarSmoothFollow::LateUpdate() {
     wantedHeight = target->position().y + height;
     currentHeight = self.position().y;
     wantedRotationAngle = target->eulerAngles().y;
-    currentRotationAngle = self.eulerAngles().y;
+    // From the yaw the camera was placed at last frame, not the one it looks along: the
+    // look-ahead turns the view off the rig, and reading that turn back would swing the camera
+    // further round the car every frame while the car drives beside the centre line.
     currentRotationAngle = MathHelpers::SmoothDampAngle(currentRotationAngle, wantedRotationAngle, yVelocity, rotationSnapTime,
                                                         MathHelpers::Infinity, deltaTime);
     currentHeight = MathHelpers::Lerp(currentHeight, wantedHeight, heightDamping * deltaTime);

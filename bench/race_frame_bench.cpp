@@ -1,0 +1,140 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/World.h"
+#include "platform/engine/input/Input.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderTarget.h"
+#include "presentation/play/WindowedRace.h"
+#include "race/ACircuitGameController.h"
+#include "race/match/ClientLocalMatch.h"
+#include "simulation/car/ICar.h"
+
+namespace {
+
+using namespace torvane;
+namespace render = platform::render;
+using platform::engine::MainLoop;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A versus race of eight cars, run until three seconds after the start.
+std::unique_ptr<WindowedRace> StartedRace(std::vector<std::string> arguments) {
+    platform::engine::World::Reset();
+    platform::engine::Input::Reset();
+    std::string error;
+    const auto options = WindowedRaceOptions::Parse(arguments, error);
+    std::ostringstream err;
+    auto race = options ? WindowedRace::Start(*options, err) : nullptr;
+    if (!race) return nullptr;
+    render::NullRenderer warmUp;
+    for (int frame = 0; frame < 20000 && !(race->Racing() && race->RaceTime() >= 3.0f); ++frame) {
+        MainLoop::RunFrame(kFrame);
+        warmUp.BeginFrame(1280, 720);
+        race->Draw(warmUp);
+        warmUp.EndFrame();
+    }
+    return race;
+}
+
+// One whole frame: the main loop (cars, race, cameras) and the scene drawn at 1280x720 on
+// Mesa, waited for by reading one pixel back.
+void BM_RaceFrameOffscreen(benchmark::State& state) {
+    std::string error;
+    auto context = render::OffscreenContext::Create(error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto race = StartedRace({"--race", "versus", "--autopilot"});
+    if (!race) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    {
+        render::GlRenderer renderer;
+        const auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
+        for (auto _ : state) {
+            MainLoop::RunFrame(kFrame);
+            renderer.BeginFrame(1280, 720, target);
+            race->Draw(renderer);
+            benchmark::DoNotOptimize(renderer.ReadPixels());
+            renderer.EndFrame();
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    race.reset();
+    platform::engine::World::Reset();
+}
+BENCHMARK(BM_RaceFrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The CPU cost of a frame outside any driver: the main loop (eight cars, the race, the
+// cameras) and what the scene hands a renderer, counted by the null renderer.
+void BM_RaceFrameCpu(benchmark::State& state) {
+    auto race = StartedRace({"--race", "versus", "--autopilot"});
+    if (!race) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    render::NullRenderer renderer;
+    for (auto _ : state) {
+        MainLoop::RunFrame(kFrame);
+        renderer.BeginFrame(1280, 720);
+        race->Draw(renderer);
+        renderer.EndFrame();
+    }
+    state.counters["meshes"] =
+        static_cast<double>(renderer.counts().meshes) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    race.reset();
+    platform::engine::World::Reset();
+}
+BENCHMARK(BM_RaceFrameCpu)->Unit(benchmark::kMillisecond);
+
+// Frames from a key press to the player's car turning, at 60 frames per second.
+void BM_InputToCarLatency(benchmark::State& state) {
+    auto race = StartedRace({"--race", "versus", "--controls", "Keyboard"});
+    if (!race) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    auto* circuit = dynamic_cast<ACircuitGameController*>(race->Match().GameController());
+    ICar* car = circuit ? circuit->LocalPlayerCar() : nullptr;
+    if (car == nullptr) {
+        state.SkipWithError("no player's car");
+        return;
+    }
+    double frames = 0.0;
+    int presses = 0;
+    for (auto _ : state) {
+        render::InputEvent key;
+        key.kind = render::InputEvent::Kind::KeyDown;
+        key.key = presses % 2 == 0 ? "D" : "A";
+        const float before = car->SteeringAngle();
+        race->OnInput(key);
+        int waited = 0;
+        for (; waited < 30; ++waited) {
+            MainLoop::RunFrame(kFrame);
+            const float now = car->SteeringAngle();
+            if (presses % 2 == 0 ? now > before : now < before) break;
+        }
+        frames += waited + 1;
+        key.kind = render::InputEvent::Kind::KeyUp;
+        race->OnInput(key);
+        for (int i = 0; i < 30; ++i) MainLoop::RunFrame(kFrame);
+        ++presses;
+    }
+    state.counters["frames"] = presses > 0 ? frames / presses : 0.0;
+    race.reset();
+    platform::engine::World::Reset();
+}
+BENCHMARK(BM_InputToCarLatency)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

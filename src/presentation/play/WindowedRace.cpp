@@ -1,0 +1,510 @@
+#include "presentation/play/WindowedRace.h"
+
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+
+#include "config/database/ConfigDatabase.h"
+#include "config/json/EnumText.h"
+#include "foundation/tasks/MainThreadDispatcher.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/World.h"
+#include "platform/engine/services/Random.h"
+#include "platform/engine/services/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Window.h"
+#include "presentation/cameras/GameCameraController.h"
+#include "presentation/controls/AccelerometerBreakTouchInput.h"
+#include "presentation/controls/HudInputController.h"
+#include "presentation/controls/HudInputView.h"
+#include "presentation/controls/IControlsContext.h"
+#include "presentation/controls/LeftRightBreakTouchInputController.h"
+#include "presentation/scene/RaceScene.h"
+#include "presentation/scene/WindowInput.h"
+#include "race/ACircuitGameController.h"
+#include "race/IRaceScreens.h"
+#include "race/match/ClientLocalMatch.h"
+#include "race/match/HeadlessControls.h"
+#include "race/match/HeadlessHudTutorialController.h"
+#include "race/match/HeadlessProfile.h"
+#include "race/match/HeadlessRace.h"
+#include "race/match/HeadlessRaceSettings.h"
+#include "race/match/MatchAnalytics.h"
+#include "race/tutorial/TutorialComponents.h"
+#include "services/ProfileAnalytics.h"
+#include "simulation/car/ICar.h"
+#include "simulation/track/TrackComponents.h"
+#include "simulation/track/TrackController.h"
+
+namespace torvane {
+
+namespace render = platform::render;
+using platform::engine::Entity;
+using platform::engine::MainLoop;
+
+namespace {
+
+constexpr double kFrameStep = 1.0 / 60.0;
+// Frames run after the race's end before a window closes by itself.
+constexpr int kFramesAfterEnd = 180;
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+bool ParseSeconds(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end && value >= 0.0 && value <= 3600.0;
+}
+
+// The player's side of the controls: the scheme asked for on the command line, the profile's
+// progress, no head bob and no time away.
+class WindowControlsContext final : public IControlsContext {
+public:
+    WindowControlsContext(ControlType scheme, std::shared_ptr<const IRaceProfile> profile)
+        : _scheme(scheme), _profile(std::move(profile)) {}
+
+    ControlType SelectedControl() const override { return _scheme; }
+    int RaceCount() const override { return _profile->RaceCount(); }
+    bool IsTutorialStepFinished(TutorialStep step) const override { return _profile->IsTutorialStepFinished(step); }
+    bool HeadBob() const override { return false; }
+    double DaysSinceLastSession() const override { return 0.0; }
+    platform::engine::Event<GameplayCameraType>& CameraTypeChanged() override { return _cameraTypeChanged; }
+    platform::engine::Event<bool>& HeadBobChanged() override { return _headBobChanged; }
+
+private:
+    ControlType _scheme;
+    std::shared_ptr<const IRaceProfile> _profile;
+    platform::engine::Event<GameplayCameraType> _cameraTypeChanged;
+    platform::engine::Event<bool> _headBobChanged;
+};
+
+// The application around a windowed race: the controls and the race cameras; the rest of the
+// screens are not there.
+class WindowedRaceScreens final : public IRaceScreens {
+public:
+    WindowedRaceScreens(HudControllers hud, std::shared_ptr<IGameCameraController> cameras)
+        : _hud(std::move(hud)), _cameras(std::move(cameras)) {}
+
+    HudControllers GetHud(GameState) override { return _hud; }
+    std::shared_ptr<IGameCameraController> CameraController() override { return _cameras; }
+
+private:
+    HudControllers _hud;
+    std::shared_ptr<IGameCameraController> _cameras;
+};
+
+}  // namespace
+
+struct WindowedRace::Parts {
+    WindowedRaceOptions options;
+    std::shared_ptr<ConfigDatabase> config;
+    std::shared_ptr<HeadlessProfile> profile;
+    std::unique_ptr<ClientLocalMatch> match;
+    WindowInput input;
+    platform::engine::Ref<GameCameraController> cameras;
+    platform::engine::Ref<HudInputView> controlsView;
+    std::shared_ptr<HudInputController> controls;
+    platform::engine::Ref<render::Camera> camera;
+    std::unique_ptr<RaceScene> scene;
+    std::unique_ptr<IRaceHudLayer> hud;
+    std::vector<ICar*> cars;
+    bool raceCoachEnded = false;
+    int controlsWidth = 0;
+    int controlsHeight = 0;
+};
+
+const char* WindowedRaceOptions::Usage() {
+    return "       torvane --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S]\n"
+           "               [--controls Keyboard|LeftRightOpposingSide|LeftRightSameSide|LeftRightOpposingSideLessArea|\n"
+           "                           LeftRightOpposingSideBothToBrake|Accelerometer] [--autopilot]\n"
+           "               [--screenshot FILE.png [--at SECONDS] [--size WxH]]\n";
+}
+
+std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
+    WindowedRaceOptions options;
+    bool atGiven = false;
+    auto value = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= arguments.size()) {
+            error = flag + " needs a value";
+            return std::nullopt;
+        }
+        return arguments[++i];
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        long long number = 0;
+        if (argument == "--autopilot") {
+            options.autopilot = true;
+            continue;
+        }
+        const bool takesValue = argument == "--race" || argument == "--track" || argument == "--laps" || argument == "--seed" ||
+                                argument == "--controls" || argument == "--screenshot" || argument == "--at" || argument == "--size";
+        if (!takesValue) {
+            error = "unknown argument \"" + argument + "\"";
+            return std::nullopt;
+        }
+        const auto text = value(i, argument);
+        if (!text) return std::nullopt;
+        if (argument == "--race") {
+            static const char* kRaces[] = {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3"};
+            if (std::find(std::begin(kRaces), std::end(kRaces), *text) == std::end(kRaces)) {
+                error = "unknown race \"" + *text + "\" (versus, timetrial, tutorial1, tutorial2 or tutorial3)";
+                return std::nullopt;
+            }
+            options.race = *text;
+        } else if (argument == "--track") {
+            if (text->empty()) {
+                error = "--track needs a track's id or name";
+                return std::nullopt;
+            }
+            options.track = *text;
+        } else if (argument == "--laps") {
+            if (!ParseInt(*text, 1, 50, number)) {
+                error = "--laps needs a whole number from 1 to 50, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.laps = static_cast<int>(number);
+        } else if (argument == "--seed") {
+            if (!ParseInt(*text, 0, 4294967295LL, number)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint32_t>(number);
+        } else if (argument == "--controls") {
+            const auto scheme = TryParseEnum<ControlType>(*text, true);
+            if (!scheme || *scheme == ControlType::None) {
+                error = "unknown control scheme \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.controls = *scheme;
+        } else if (argument == "--screenshot") {
+            if (text->empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            options.screenshot = *text;
+        } else if (argument == "--at") {
+            if (!ParseSeconds(*text, options.at)) {
+                error = "--at needs seconds from 0 to 3600, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            atGiven = true;
+        } else {
+            const auto cross = text->find('x');
+            long long width = 0;
+            long long height = 0;
+            if (cross == std::string::npos || !ParseInt(text->substr(0, cross), 16, 8192, width) ||
+                !ParseInt(text->substr(cross + 1), 16, 8192, height)) {
+                error = "--size takes WIDTHxHEIGHT in pixels (16 to 8192 each), not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.width = static_cast<int>(width);
+            options.height = static_cast<int>(height);
+        }
+    }
+    if (options.race.empty()) {
+        error = "--race needs a race";
+        return std::nullopt;
+    }
+    if (atGiven && !options.screenshot) {
+        error = "--at belongs to --screenshot";
+        return std::nullopt;
+    }
+    // Nobody holds the keys of an offscreen race.
+    if (options.screenshot) options.autopilot = true;
+    return options;
+}
+
+WindowedRaceHud WindowedRaceHud::Create(const WindowedRaceOptions&) {
+    // No HUD view is built yet: the race talks to the do-nothing HUD controllers.
+    return {};
+}
+
+WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
+
+WindowedRace::~WindowedRace() {
+    if (_parts->match) _parts->match->StopGame();
+    _parts->scene.reset();
+}
+
+std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& options, std::ostream& err) {
+    std::error_code folderError;
+    if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
+        err << "torvane: no game data at " << folder.string() << " (TORVANE_DATA names the data folder)\n";
+        return nullptr;
+    }
+    MainThreadDispatcher::Attach();
+    TrackComponents::Register();
+    TutorialComponents::Register();
+    platform::engine::Random::InitState(options.seed);
+    auto parts = std::make_unique<Parts>();
+    parts->options = options;
+    parts->config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    const auto& config = parts->config;
+    if (!config || !config->LoadLocal().IsCompletedSuccessfully() || !config->GetGameData()->Config() || config->Cars().Count() == 0) {
+        err << "torvane: the built-in configuration could not be loaded\n";
+        return nullptr;
+    }
+    std::shared_ptr<const TrackData> track;
+    if (options.track) {
+        track = FindHeadlessTrack(*config, *options.track);
+        if (!track) {
+            err << "torvane: no track \"" << *options.track << "\"; `torvane --headless --race versus --track x` lists them\n";
+            return nullptr;
+        }
+    }
+    std::string error;
+    const auto settings = HeadlessRaceSettings::For(options.race, *config, track, options.laps, options.seed, error);
+    if (!settings) {
+        err << "torvane: " << error << "\n";
+        return nullptr;
+    }
+
+    const auto analytics = MatchAnalytics::Start();
+    parts->profile = std::make_shared<HeadlessProfile>(config, settings->tutorialRacesDone, settings->introDone,
+                                                       std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
+    const MatchConfig matchConfig(settings->mode, settings->laps, settings->abilities, settings->matchId, settings->tourId);
+    parts->match = std::make_unique<ClientLocalMatch>(settings->track, matchConfig, settings->bots, settings->playerSlot);
+
+    GameCameraController* cameras = GameCameraController::CreateRig();
+    parts->cameras = cameras;
+    // The controls pick the player's camera; without them the chase camera stays.
+    if (options.autopilot) cameras->SetActiveCamera(GameplayCameraType::BehindLow);
+    // The rig belongs to the world; the race only borrows it.
+    std::shared_ptr<IGameCameraController> borrowedCameras(std::shared_ptr<IGameCameraController>{}, cameras);
+    auto* camera = Entity::Create("RaceView")->AddComponent<render::Camera>();
+    camera->clearFlags = render::Camera::ClearFlags::Color;
+    camera->backgroundColor = RaceScene::Sky;
+    parts->camera = camera;
+
+    const auto defaultLevels = std::make_shared<DefaultAssistLevels>();
+    std::shared_ptr<IHudInputController> input;
+    if (options.autopilot) {
+        input = std::make_shared<HeadlessHudInputController>();
+    } else {
+        HudInputView* view = HudInputView::Create();
+        parts->controlsView = view;
+        HudInputController::Dependencies dependencies{std::make_shared<WindowControlsContext>(options.controls, parts->profile),
+                                                      config->GetInputConfig(), config->GetAssistConfig(), defaultLevels};
+        parts->controls = std::make_shared<HudInputController>(*view, std::move(dependencies));
+        parts->controls->Setup(cameras, InputCalibrationData());
+        parts->controls->Present(false);
+        input = parts->controls;
+    }
+
+    std::shared_ptr<HeadlessHudTutorialController> tutorial;
+    if (settings->mode == GameMode::Tutorial) {
+        const auto& inputConfig = config->GetInputConfig();
+        tutorial =
+            std::make_shared<HeadlessHudTutorialController>(inputConfig ? inputConfig->DefaultControl() : ControlType::None,
+                                                            inputConfig ? inputConfig->AlternativeTutorialControl() : ControlType::None);
+    }
+
+    MatchContext context;
+    context.Config = config;
+    context.Profile = parts->profile;
+    WindowedRaceHud hud = WindowedRaceHud::Create(options);
+    parts->hud = std::move(hud.layer);
+    context.Screens =
+        std::make_shared<WindowedRaceScreens>(IRaceScreens::HudControllers{hud.common, hud.versus, input, tutorial}, borrowedCameras);
+    context.AssistPreferences = defaultLevels;
+    context.Analytics = analytics;
+    std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));
+    if (tutorial) {
+        WindowedRace* self = race.get();
+        tutorial->OnRaceCoachEnded = [self] { self->_parts->raceCoachEnded = true; };
+    }
+    race->_parts->match->StartGame(context);
+    return race;
+}
+
+void WindowedRace::OnInput(const render::InputEvent& event) { _parts->input.Push(event); }
+
+bool WindowedRace::Ended() const { return _parts->match->Ended() || _parts->raceCoachEnded; }
+
+ClientLocalMatch& WindowedRace::Match() const { return *_parts->match; }
+
+const RaceScene* WindowedRace::Scene() const { return _parts->scene.get(); }
+
+const render::Camera* WindowedRace::ViewCamera() const { return _parts->camera.Get(); }
+
+float WindowedRace::RaceTime() const {
+    const AGameController* controller = _parts->match->GameController();
+    return controller ? controller->CurrentState()->RaceTime : 0.0f;
+}
+
+bool WindowedRace::Racing() const {
+    const AGameController* controller = _parts->match->GameController();
+    return controller && controller->CurrentState()->CurrentState() == RaceState::State::Racing;
+}
+
+void WindowedRace::CreateSceneOnceLoaded() {
+    if (_parts->scene) return;
+    const auto* circuit = dynamic_cast<const ACircuitGameController*>(_parts->match->GameController());
+    const TrackController* track = circuit ? circuit->GetTrackController() : nullptr;
+    if (track == nullptr || !track->Built()) return;
+    _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
+}
+
+void WindowedRace::FitControlAreas(int width, int height) {
+    HudInputView* view = _parts->controlsView.Get();
+    if (view == nullptr || (width == _parts->controlsWidth && height == _parts->controlsHeight)) return;
+    _parts->controlsWidth = width;
+    _parts->controlsHeight = height;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const auto area = [h](float from, float to) { return ScreenRect{Vector2(from, 0.0f), Vector2(to, h)}; };
+    // The layouts a phone's HUD would have: halves of the screen, both on the right, and
+    // narrower edges; the tilt scheme brakes on the left third.
+    const HudInputView::Panels& panels = view->GetPanels();
+    panels.leftRightOpposingSide->leftArea = area(0.0f, 0.5f * w);
+    panels.leftRightOpposingSide->rightArea = area(0.5f * w, w);
+    panels.leftRightOpposingSideBothToBreak->leftArea = area(0.0f, 0.5f * w);
+    panels.leftRightOpposingSideBothToBreak->rightArea = area(0.5f * w, w);
+    panels.leftRightSameSide->leftArea = area(0.5f * w, 0.75f * w);
+    panels.leftRightSameSide->rightArea = area(0.75f * w, w);
+    panels.leftRightOpposingSideLessArea->leftArea = area(0.0f, 0.3f * w);
+    panels.leftRightOpposingSideLessArea->rightArea = area(0.7f * w, w);
+    panels.accelerometer->brakeArea = area(0.0f, w / 3.0f);
+}
+
+void WindowedRace::Draw(render::Renderer& renderer) {
+    FitControlAreas(renderer.frameWidth(), renderer.frameHeight());
+    CreateSceneOnceLoaded();
+    render::Camera* camera = _parts->camera.Get();
+    if (!_parts->scene || camera == nullptr) {
+        renderer.Clear(RaceScene::Sky, true);
+        return;
+    }
+    if (const GameCameraController* cameras = _parts->cameras.Get()) FollowGameCamera(*cameras, *camera);
+    _parts->cars.clear();
+    const AGameController* controller = _parts->match->GameController();
+    const ICar* player = nullptr;
+    if (controller && controller->AllCars()) {
+        for (const auto& [id, car] : *controller->AllCars()) _parts->cars.push_back(car);
+        if (const auto* circuit = dynamic_cast<const ACircuitGameController*>(controller)) player = circuit->LocalPlayerCar();
+    }
+    _parts->scene->Draw(renderer, *camera, _parts->cars, player);
+    _playerScreenPoint.reset();
+    if (player != nullptr) {
+        const auto point = camera->WorldToScreenPoint(player->transform()->position(), renderer.frameWidth(), renderer.frameHeight());
+        if (point.z > 0.0f) _playerScreenPoint = point;
+    }
+    if (_parts->hud) _parts->hud->Draw(renderer);
+}
+
+namespace {
+
+int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
+    std::string error;
+    auto context = render::OffscreenContext::Create(error);
+    if (!context) {
+        err << "torvane: " << error << "\n";
+        return 1;
+    }
+    int result = 0;
+    {
+        render::GlRenderer renderer;
+        const auto target = std::make_shared<render::RenderTarget>(options.width, options.height, "screenshot");
+        const double limit = HeadlessRace::RaceTimeLimit(options.laps.value_or(3)) / kFrameStep;
+        for (long frame = 0;; ++frame) {
+            MainLoop::RunFrame(kFrameStep);
+            const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
+            renderer.BeginFrame(options.width, options.height, target);
+            race.Draw(renderer);
+            if (!reached) {
+                renderer.EndFrame();
+                continue;
+            }
+            const render::PixelImage image = renderer.ReadPixels();
+            renderer.EndFrame();
+            if (!render::WritePng(*options.screenshot, image, error)) {
+                err << "torvane: " << error << "\n";
+                result = 1;
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
+    std::string error;
+    auto window = render::Window::Open("Torvane", options.width, options.height, error);
+    if (!window) {
+        err << "torvane: " << error << " (--screenshot FILE.png draws the race without a display)\n";
+        return 1;
+    }
+    int result = 0;
+    {
+        render::GlRenderer renderer;
+        std::vector<render::InputEvent> events;
+        auto last = std::chrono::steady_clock::now();
+        int framesAfterEnd = 0;
+        while (platform::engine::Application::isPlaying() && framesAfterEnd < kFramesAfterEnd) {
+            events.clear();
+            window->PollEvents(events);
+            bool quit = false;
+            for (const render::InputEvent& event : events) {
+                quit = quit || event.kind == render::InputEvent::Kind::Quit ||
+                       (event.kind == render::InputEvent::Kind::KeyDown && event.key == "Escape");
+                race.OnInput(event);
+            }
+            if (quit) break;
+            const auto now = std::chrono::steady_clock::now();
+            MainLoop::RunFrame(std::chrono::duration<double>(now - last).count());
+            last = now;
+            if (race.Ended()) ++framesAfterEnd;
+            renderer.BeginFrame(window->width(), window->height());
+            race.Draw(renderer);
+            renderer.EndFrame();
+            window->SwapBuffers();
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int RunWindowedRace(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto options = WindowedRaceOptions::Parse(arguments, error);
+    if (!options) {
+        err << "torvane: " << error << "\n" << HeadlessRace::Usage() << WindowedRaceOptions::Usage();
+        return 2;
+    }
+    auto previous = platform::engine::Debug::SetSink([&err](platform::engine::LogType type, std::string_view message) {
+        if (type == platform::engine::LogType::Log) return;
+        err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
+    });
+    int result = 1;
+    platform::engine::World::Reset();
+    try {
+        if (auto race = WindowedRace::Start(*options, err)) {
+            result = options->screenshot ? RunOffscreen(*race, *options, err) : RunInWindow(*race, *options, err);
+            if (result == 0 && options->screenshot) out << "torvane: wrote " << options->screenshot->string() << "\n";
+        }
+    } catch (const std::exception& failure) {
+        // Content that fails to load says which file, record and field; the race cannot run.
+        err << "torvane: " << failure.what() << "\n";
+        result = 2;
+    }
+    MatchAnalytics::Flush();
+    platform::engine::World::Reset();
+    platform::engine::Debug::SetSink(std::move(previous));
+    return result;
+}
+
+}  // namespace torvane

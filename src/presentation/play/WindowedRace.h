@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config/driving/ControlType.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/render/Camera.h"
+#include "platform/render/InputEvent.h"
+#include "platform/render/Renderer.h"
+
+namespace torvane {
+
+class ClientLocalMatch;
+class ConfigDatabase;
+class IHudCommonController;
+class IHudVersusController;
+class RaceScene;
+
+// What `torvane --race NAME` without --headless is asked to play.
+struct WindowedRaceOptions {
+    std::string race;
+    // A track's id or its title.
+    std::optional<std::string> track;
+    std::optional<int> laps;
+    ControlType controls = ControlType::Keyboard;
+    bool autopilot = false;
+    std::uint32_t seed = 1;
+    // Offscreen: the frame at this race time goes into the file, and the autopilot drives.
+    std::optional<std::filesystem::path> screenshot;
+    double at = 0.0;
+    int width = 1280;
+    int height = 720;
+
+    // None, with why in error, for a command line that is not a windowed race's.
+    static std::optional<WindowedRaceOptions> Parse(const std::vector<std::string>& arguments, std::string& error);
+    static const char* Usage();
+};
+
+// Drawn on top of the race each frame: the race's HUD.
+class IRaceHudLayer {
+public:
+    virtual ~IRaceHudLayer() = default;
+    virtual void Draw(platform::render::Renderer& renderer) = 0;
+};
+
+// The race's HUD: the controllers the race drives and the layer that draws them. Empty parts
+// leave the race on the do-nothing controllers and draw nothing over the scene.
+struct WindowedRaceHud {
+    std::shared_ptr<IHudCommonController> common;
+    std::shared_ptr<IHudVersusController> versus;
+    std::unique_ptr<IRaceHudLayer> layer;
+
+    // The one place the race's HUD is made, before the match starts.
+    static WindowedRaceHud Create(const WindowedRaceOptions& options);
+};
+
+// One race played in a window: the offline match with the player's car on the chosen control
+// scheme (or the autopilot) and the bots, the race cameras, the window's input and the race
+// drawn each frame. Whoever owns the window runs the main loop and hands over its input and
+// renderer; the race never opens or closes a window itself.
+class WindowedRace {
+public:
+    // Loads the configuration and starts the match; none, with why on err, when it cannot.
+    static std::unique_ptr<WindowedRace> Start(const WindowedRaceOptions& options, std::ostream& err);
+    ~WindowedRace();
+    WindowedRace(const WindowedRace&) = delete;
+    WindowedRace& operator=(const WindowedRace&) = delete;
+
+    void OnInput(const platform::render::InputEvent& event);
+    // The scene as the active race camera sees it, then the HUD.
+    void Draw(platform::render::Renderer& renderer);
+
+    // The race is over (or the first tutorial race's coach has finished).
+    bool Ended() const;
+    // Seconds raced since the start lights went out; 0 before.
+    float RaceTime() const;
+    bool Racing() const;
+    ClientLocalMatch& Match() const;
+    // None until the track has loaded.
+    const RaceScene* Scene() const;
+    // The player's car's screen point in the last frame drawn (pixels, origin lower left; z the
+    // depth); none before a car is in view.
+    std::optional<platform::engine::Vector3> PlayerScreenPoint() const { return _playerScreenPoint; }
+    // The camera the scene is drawn through, placed where the race camera was at the last draw.
+    const platform::render::Camera* ViewCamera() const;
+
+private:
+    struct Parts;
+    explicit WindowedRace(std::unique_ptr<Parts> parts);
+    void CreateSceneOnceLoaded();
+    void FitControlAreas(int width, int height);
+
+    std::unique_ptr<Parts> _parts;
+    std::optional<platform::engine::Vector3> _playerScreenPoint;
+};
+
+// `torvane --race ...` with a window, or offscreen with --screenshot; the exit code.
+int RunWindowedRace(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace torvane

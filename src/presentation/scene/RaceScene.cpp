@@ -1,0 +1,204 @@
+#include "presentation/scene/RaceScene.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/math/Quaternion.h"
+#include "presentation/cameras/GameCameraController.h"
+#include "presentation/cameras/ICamera.h"
+#include "presentation/cameras/ICameraLens.h"
+#include "simulation/car/ICar.h"
+#include "simulation/physics/ICarPhysicalBody.h"
+#include "simulation/physics/Suspension.h"
+#include "simulation/track/Track.h"
+#include "simulation/track/TrackRenderer.h"
+
+namespace torvane {
+
+using platform::engine::Color;
+using platform::engine::Entity;
+using platform::engine::Matrix4x4;
+using platform::engine::Quaternion;
+using platform::engine::Vector3;
+using platform::engine::Vector4;
+using platform::render::Material;
+using platform::render::Mesh;
+using platform::render::Shader;
+
+namespace {
+
+constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 3) in vec4 inColour;
+uniform mat4 _ModelViewProjection;
+uniform mat4 _Model;
+out vec4 colour;
+out vec3 normal;
+out float depth;
+void main() {
+    gl_Position = _ModelViewProjection * vec4(inPosition, 1.0);
+    colour = inColour;
+    normal = mat3(_Model) * inNormal;
+    depth = gl_Position.w;
+}
+)";
+
+// The same sums as RaceScene::Shade.
+constexpr const char* kSceneFragment = R"(#version 330 core
+in vec4 colour;
+in vec3 normal;
+in float depth;
+uniform vec4 _Color;
+uniform vec4 _SunDirection;
+uniform vec4 _SkyColour;
+uniform vec4 _Lighting;
+out vec4 fragment;
+void main() {
+    vec3 n = normalize(normal);
+    float sun = max(dot(n, -_SunDirection.xyz), 0.0);
+    float hemisphere = mix(_Lighting.y, _Lighting.x, n.y * 0.5 + 0.5);
+    vec3 lit = (colour * _Color).rgb * min(hemisphere + _Lighting.z * sun, 1.0);
+    float fog = 1.0 - exp(-max(depth, 0.0) * _Lighting.w);
+    fragment = vec4(mix(lit, _SkyColour.rgb, fog), 1.0);
+}
+)";
+
+const std::shared_ptr<const Shader>& SceneShader() {
+    static const auto shader = std::make_shared<const Shader>("RaceScene", kSceneVertex, kSceneFragment);
+    return shader;
+}
+
+Material Lit(Color color) {
+    Material material(SceneShader());
+    material.SetColor(color);
+    const Vector3 sun = RaceScene::SunDirection.Normalized();
+    material.SetVector("_SunDirection", Vector4(sun.x, sun.y, sun.z, 0.0f));
+    material.SetVector("_SkyColour", Vector4(RaceScene::Sky.r, RaceScene::Sky.g, RaceScene::Sky.b, 1.0f));
+    material.SetVector("_Lighting", Vector4(RaceScene::SkyLight, RaceScene::GroundLight, RaceScene::SunLight, RaceScene::FogDensity));
+    return material;
+}
+
+// Bots take the palette in the order of their collision bits, the order they were created in.
+std::size_t PaletteIndex(const ICar& car) {
+    const auto bit = static_cast<unsigned>(car.BitId());
+    return static_cast<std::size_t>(bit == 0 ? 0 : std::countr_zero(bit)) % RaceScene::BotColours.size();
+}
+
+}  // namespace
+
+RaceScene::RaceScene(std::shared_ptr<const BuiltTrack> track, const platform::engine::Transform* trackRoot)
+    : _track(std::move(track)),
+      _trackRoot(trackRoot),
+      _meshes(TrackMeshes::Build(*_track)),
+      _artDrawer(std::make_unique<SceneArtDrawer>(_track)),
+      _cube(Mesh::Cube()),
+      _trackMaterial(Lit(Color::White())),
+      _wheelMaterial(Lit(Color(0.08f, 0.08f, 0.09f, 1.0f))),
+      _glassMaterial(Lit(Color(0.12f, 0.16f, 0.22f, 1.0f))),
+      _playerMaterial(Lit(PlayerColour)),
+      _botMaterials{Lit(BotColours[0]), Lit(BotColours[1]), Lit(BotColours[2]), Lit(BotColours[3]),
+                    Lit(BotColours[4]), Lit(BotColours[5]), Lit(BotColours[6])} {
+    // The race's own track object has no art renderer: the scene adds one of its own.
+    Entity* art = Entity::Create("TrackArt");
+    auto* renderer = art->AddComponent<TrackRenderer>();
+    renderer->kit = std::make_shared<ArtKit>(_track->definition.artKit);
+    auto* segments = art->AddComponent<Track>();
+    segments->segments = _track->definition.segments;
+    segments->trackRenderer = renderer;
+    renderer->track = segments;
+    renderer->SetDrawer(_artDrawer.get());
+    _artRenderer = renderer;
+}
+
+RaceScene::~RaceScene() {
+    if (TrackRenderer* renderer = _artRenderer.Get()) {
+        renderer->SetDrawer(nullptr);
+        platform::engine::Object::Destroy(renderer->entity());
+    }
+}
+
+Color RaceScene::Shade(Color base, Vector3 normal, float depth) {
+    const Vector3 n = normal.Normalized();
+    const float sun = std::max(Vector3::Dot(n, -SunDirection.Normalized()), 0.0f);
+    const float hemisphere = GroundLight + (SkyLight - GroundLight) * (n.y * 0.5f + 0.5f);
+    const float light = std::min(hemisphere + SunLight * sun, 1.0f);
+    const float fog = 1.0f - std::exp(-std::max(depth, 0.0f) * FogDensity);
+    const auto channel = [&](float value, float sky) { return value * light + (sky - value * light) * fog; };
+    return {channel(base.r, Sky.r), channel(base.g, Sky.g), channel(base.b, Sky.b), 1.0f};
+}
+
+Color RaceScene::ColourOf(const ICar& car, bool player) { return player ? PlayerColour : BotColours[PaletteIndex(car)]; }
+
+void RaceScene::Draw(platform::render::Renderer& renderer, const platform::render::Camera& camera, std::span<ICar* const> cars,
+                     const ICar* player) const {
+    const int width = renderer.frameWidth();
+    const int height = renderer.frameHeight();
+    const platform::render::PixelRect viewport = camera.PixelViewport(width, height);
+    if (viewport.width <= 0 || viewport.height <= 0) return;
+    renderer.SetViewport(viewport);
+    renderer.Clear(Sky, true);
+    const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
+    const Matrix4x4 viewProjection = camera.ProjectionMatrix(aspect) * camera.worldToCameraMatrix();
+
+    const platform::engine::Transform* root = _trackRoot.Get();
+    const Matrix4x4 trackModel = root ? root->localToWorldMatrix() : Matrix4x4::Identity();
+    renderer.DrawMesh(_meshes.ground, _trackMaterial, trackModel, viewProjection);
+    renderer.DrawMesh(_meshes.road, _trackMaterial, trackModel, viewProjection);
+    renderer.DrawMesh(_meshes.walls, _trackMaterial, trackModel, viewProjection);
+    for (const SceneArtDrawer::Piece& piece : _artDrawer->Pieces()) {
+        renderer.DrawMesh(piece.mesh, *piece.material, trackModel * piece.model, viewProjection);
+    }
+    for (const ICar* car : cars) {
+        if (car != nullptr && car->IsAlive()) DrawCar(renderer, *car, car == player, viewProjection);
+    }
+    renderer.SetViewport({0, 0, width, height});
+}
+
+void RaceScene::DrawCar(platform::render::Renderer& renderer, const ICar& car, bool player, const Matrix4x4& viewProjection) const {
+    const ICarPhysicalBody& body = car.Body();
+    const platform::engine::BoxCollider& box = body.Collider();
+    const Matrix4x4 pose = body.localToWorldMatrix();
+    const Vector3 size = box.Size();
+    const Vector3 centre = box.Center();
+    const Material& paint = player ? _playerMaterial : _botMaterials[PaletteIndex(car)];
+
+    // The body sits on the wheels' axle line rather than filling the collider down to the road.
+    const float bodyHeight = size.y * 0.55f;
+    const Vector3 bodyCentre(centre.x, centre.y - size.y * 0.5f + WheelRadius * 0.6f + bodyHeight * 0.5f, centre.z);
+    renderer.DrawMesh(_cube, paint, pose * Matrix4x4::TRS(bodyCentre, Quaternion::Identity(), Vector3(size.x, bodyHeight, size.z)),
+                      viewProjection);
+    const Vector3 cabinSize(size.x * 0.8f, size.y * 0.4f, size.z * 0.45f);
+    const Vector3 cabinCentre(centre.x, bodyCentre.y + bodyHeight * 0.5f + cabinSize.y * 0.5f, centre.z - size.z * 0.08f);
+    renderer.DrawMesh(_cube, _glassMaterial, pose * Matrix4x4::TRS(cabinCentre, Quaternion::Identity(), cabinSize), viewProjection);
+
+    // Wheels hang from their mounts by the spring's length now; the front pair turns with the steering.
+    const Vector3 up = body.up();
+    const Quaternion rotation = body.Rotation();
+    const Quaternion steered = rotation * Quaternion::AngleAxis(car.SteeringAngle(), Vector3::Up());
+    const Vector3 wheelSize(WheelWidth, WheelRadius * 2.0f, WheelRadius * 2.0f);
+    const std::pair<const Suspension*, bool> wheels[] = {{&body.RearRightSuspension(), false},
+                                                         {&body.RearLeftSuspension(), false},
+                                                         {&body.FrontRightSuspension(), true},
+                                                         {&body.FrontLeftSuspension(), true}};
+    for (const auto& [wheel, front] : wheels) {
+        const float drop = wheel->SpringLength() - WheelRadius;
+        const Vector3 hub = pose.MultiplyPoint3x4(wheel->LocalPosition()) - up * drop;
+        renderer.DrawMesh(_cube, _wheelMaterial, Matrix4x4::TRS(hub, front ? steered : rotation, wheelSize), viewProjection);
+    }
+}
+
+void FollowGameCamera(const GameCameraController& cameras, platform::render::Camera& camera) {
+    const ICamera* active = cameras.GetActiveCamera();
+    if (active == nullptr) return;
+    const platform::engine::Transform* from = active->transform();
+    platform::engine::Transform* to = camera.transform();
+    to->SetPosition(from->position());
+    to->SetRotation(from->rotation());
+    if (const ICameraLens* lens = active->Camera()) camera.fieldOfView = lens->fieldOfView();
+}
+
+}  // namespace torvane

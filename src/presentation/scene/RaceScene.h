@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <span>
+
+#include "platform/engine/core/Ref.h"
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "presentation/scene/SceneArtDrawer.h"
+#include "presentation/scene/TrackMeshes.h"
+#include "simulation/track/BuiltTrack.h"
+
+namespace torvane {
+
+class GameCameraController;
+class ICar;
+class TrackRenderer;
+
+// A race as it is drawn: the sky, the ground, the track's road, kerbs, walls and art, and the
+// cars as lit boxes in their colours on four wheels that steer with the car and ride its
+// suspension, all in one light. The art comes through the track renderer's batches, made on an
+// object of the scene's own.
+class RaceScene {
+public:
+    static constexpr platform::engine::Color Sky{0.53f, 0.74f, 0.92f, 1.0f};
+    // The way the sunlight travels.
+    static constexpr platform::engine::Vector3 SunDirection{-0.35f, -1.0f, 0.45f};
+    // Light from the sky on a face turned up and on one turned down, and the sun's share on a
+    // face turned to it; fog toward the sky's colour per metre from the camera.
+    static constexpr float SkyLight = 0.62f;
+    static constexpr float GroundLight = 0.38f;
+    static constexpr float SunLight = 0.45f;
+    static constexpr float FogDensity = 0.0022f;
+    static constexpr float WheelRadius = 0.34f;
+    static constexpr float WheelWidth = 0.28f;
+    // The player's car is always this one; the others take the palette by their collision bit.
+    static constexpr platform::engine::Color PlayerColour{0.95f, 0.42f, 0.05f, 1.0f};
+    static constexpr std::array<platform::engine::Color, 7> BotColours{{
+        {0.12f, 0.35f, 0.85f, 1.0f},
+        {0.1f, 0.65f, 0.25f, 1.0f},
+        {0.8f, 0.1f, 0.5f, 1.0f},
+        {0.95f, 0.85f, 0.1f, 1.0f},
+        {0.5f, 0.2f, 0.8f, 1.0f},
+        {0.1f, 0.75f, 0.8f, 1.0f},
+        {0.92f, 0.92f, 0.92f, 1.0f},
+    }};
+
+    // trackRoot: where the race put the track (its pose moves the road), none for the origin.
+    RaceScene(std::shared_ptr<const BuiltTrack> track, const platform::engine::Transform* trackRoot = nullptr);
+    ~RaceScene();
+    RaceScene(const RaceScene&) = delete;
+    RaceScene& operator=(const RaceScene&) = delete;
+
+    // Draws the frame as the camera sees it; player: the car drawn in the player's colour.
+    void Draw(platform::render::Renderer& renderer, const platform::render::Camera& camera, std::span<ICar* const> cars,
+              const ICar* player) const;
+
+    // A surface's colour on screen: its base colour under the sky and the sun, then fogged by
+    // its depth in metres.
+    static platform::engine::Color Shade(platform::engine::Color base, platform::engine::Vector3 normal, float depth);
+    static platform::engine::Color ColourOf(const ICar& car, bool player);
+    const TrackMeshes& Meshes() const { return _meshes; }
+    const SceneArtDrawer& ArtDrawer() const { return *_artDrawer; }
+
+private:
+    void DrawCar(platform::render::Renderer& renderer, const ICar& car, bool player,
+                 const platform::engine::Matrix4x4& viewProjection) const;
+
+    std::shared_ptr<const BuiltTrack> _track;
+    platform::engine::Ref<const platform::engine::Transform> _trackRoot;
+    TrackMeshes _meshes;
+    std::unique_ptr<SceneArtDrawer> _artDrawer;
+    platform::engine::Ref<TrackRenderer> _artRenderer;
+    std::shared_ptr<const platform::render::Mesh> _cube;
+    platform::render::Material _trackMaterial;
+    platform::render::Material _wheelMaterial;
+    platform::render::Material _glassMaterial;
+    platform::render::Material _playerMaterial;
+    std::array<platform::render::Material, BotColours.size()> _botMaterials;
+};
+
+// Puts the render camera where the race's active gameplay camera is, with its lens's field of
+// view; the aspect follows the viewport it draws into.
+void FollowGameCamera(const GameCameraController& cameras, platform::render::Camera& camera);
+
+}  // namespace torvane

@@ -1,0 +1,87 @@
+#include "presentation/scene/RaceScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/World.h"
+#include "presentation/scene/TrackMeshes.h"
+#include "simulation/track/TrackLibrary.h"
+
+namespace torvane {
+namespace {
+
+using platform::engine::Color32;
+using platform::engine::Vector3;
+
+// Academy Loop: kerbs on both sides, walls, and cones beside its first straight.
+constexpr const char* AcademyLoop = "tracks/fd6089ce-4d2d-2cb4-28f3-44821cba1ecb.json";
+
+std::shared_ptr<const BuiltTrack> Track() {
+    auto track = TrackLibrary::Get(AcademyLoop);
+    EXPECT_NE(track, nullptr);
+    return track;
+}
+
+TEST(TrackMeshesTest, TheRoadIsTarmacBetweenStripedKerbsAndTheGroundLiesBelowIt) {
+    const auto track = Track();
+    ASSERT_TRUE(track);
+    const TrackMeshes meshes = TrackMeshes::Build(*track);
+    int tarmac = 0;
+    int red = 0;
+    int white = 0;
+    const auto& colours = meshes.road->colors();
+    ASSERT_EQ(colours.size(), meshes.road->positions().size());
+    for (const Color32 colour : colours) {
+        if (colour == TrackMeshes::Tarmac) ++tarmac;
+        else if (colour == TrackMeshes::KerbRed) ++red;
+        else if (colour == TrackMeshes::KerbWhite) ++white;
+        else ADD_FAILURE() << "a road vertex of another colour";
+    }
+    EXPECT_GT(tarmac, red + white) << "the tarmac is wider than the kerbs";
+    EXPECT_GT(red, 0);
+    EXPECT_NEAR(static_cast<double>(red) / white, 1.0, 0.1) << "the stripes alternate";
+    EXPECT_FALSE(meshes.walls->positions().empty());
+    EXPECT_TRUE(
+        std::all_of(meshes.walls->colors().begin(), meshes.walls->colors().end(), [](Color32 c) { return c == TrackMeshes::Wall; }));
+
+    float lowestRoad = std::numeric_limits<float>::max();
+    for (const Vector3& p : meshes.road->positions()) lowestRoad = std::min(lowestRoad, p.y);
+    for (const Vector3& p : meshes.ground->positions()) EXPECT_LT(p.y, lowestRoad);
+}
+
+TEST(RaceSceneTest, TheTrackArtStandsBesideTheRoad) {
+    platform::engine::World::Reset();
+    const auto track = Track();
+    ASSERT_TRUE(track);
+    {
+        RaceScene scene(track);
+        platform::engine::MainLoop::RunFrame(0.02);
+        const auto& pieces = scene.ArtDrawer().Pieces();
+        ASSERT_FALSE(pieces.empty());
+        for (const SceneArtDrawer::Piece& piece : pieces) {
+            const Vector3 at = piece.model.MultiplyPoint3x4(Vector3::Zero());
+            float nearest = std::numeric_limits<float>::max();
+            const TrackSection* closest = nullptr;
+            for (const TrackSection& section : track->sections) {
+                const float d = (section.centre - at).Magnitude();
+                if (d < nearest) {
+                    nearest = d;
+                    closest = &section;
+                }
+            }
+            ASSERT_NE(closest, nullptr);
+            EXPECT_LT(nearest, 4.0f * closest->halfWidth) << "art far from the track";
+            EXPECT_NEAR(at.y, closest->centre.y, 5.0f) << "art on the ground, not in the sky";
+        }
+        const std::size_t count = pieces.size();
+        platform::engine::MainLoop::RunFrame(0.02);
+        EXPECT_EQ(scene.ArtDrawer().Pieces().size(), count) << "each frame's batches replace the last frame's";
+    }
+    platform::engine::World::Reset();
+}
+
+}  // namespace
+}  // namespace torvane
