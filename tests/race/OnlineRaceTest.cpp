@@ -189,6 +189,20 @@ TEST_F(OnlineRaceTest, AnUnreachableServerFailsWithinTheConnectTimeNamingTheAddr
     EXPECT_TRUE(out.str().empty()) << out.str();
 }
 
+TEST_F(OnlineRaceTest, AJoinTheServerRefusesEndsWithItsReason) {
+    testing::LogCapture quiet;
+    CreateMatch(2);
+    OnlineRaceSettings settings = Settings();
+    // No seat of the match is this person's.
+    settings.accessToken = UniqueId::Parse("00000000-0000-4000-8000-000000000999");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunOnlineRace(settings, out, err), 1);
+    EXPECT_NE(err.str().find("the server at 127.0.0.1:" + std::to_string(settings.port) + " refused the join"), std::string::npos)
+        << err.str();
+    EXPECT_TRUE(out.str().empty()) << out.str();
+}
+
 TEST(OnlineRaceOptions, TakesHostAndPortAndRefusesAnythingElse) {
     struct Case {
         std::string text;

@@ -212,7 +212,7 @@ void ClientOnlineMatch::OnGameState(const GameStateMessage& message) {
 
 void ClientOnlineMatch::ShowTimeoutPopUp() {
     _timedOut = true;
-    Logger::LogWarning("[Race] {0} ({1}): {2}", _localizationKeys.TimeoutTitle, TimeoutCode, _localizationKeys.TimeoutMessage);
+    Logger::LogInfo("[Race] {0} ({1}): {2}", _localizationKeys.TimeoutTitle, TimeoutCode, _localizationKeys.TimeoutMessage);
     if (_showTimeoutPopUp) _showTimeoutPopUp({_localizationKeys.TimeoutTitle, TimeoutCode, _localizationKeys.TimeoutMessage});
 }
 

@@ -122,8 +122,10 @@ int RunOnlineRace(const OnlineRaceSettings& settings, std::ostream& out, std::os
     while (!accepted && !refused && frames.simulated < settings.joinTimeout) frames.Run();
     if (!accepted) {
         gameplayClient->Disconnect();
-        if (refused) {
-            err << "torvane: could not join the match on " << address << ": " << refused->Message << " (" << refused->Code << ")\n";
+        if (refused && refused->Code >= 400 && refused->Code < 500) {
+            err << "torvane: the server at " << address << " refused the join: " << refused->Message << " (" << refused->Code << ")\n";
+        } else if (refused) {
+            err << "torvane: could not reach the server at " << address << ": " << refused->Message << " (" << refused->Code << ")\n";
         } else {
             err << "torvane: the server at " << address << " did not answer within " << settings.joinTimeout << " s\n";
         }
