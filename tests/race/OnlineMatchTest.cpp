@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/store/IWallet.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "net/GameplayClient.h"
 #include "net/clock/NetTime.h"
@@ -271,6 +272,41 @@ TEST_F(OnlineMatchTest, AFinalStateEndsTheRaceWithTheServersResultAndLaterStates
         }
         EXPECT_FALSE(transport->connected);
     }
+}
+
+// A wallet that takes every debit it can pay.
+class RecordingWallet final : public Store::IWallet {
+public:
+    bool HasEnoughHardCurrency(int) const override { return false; }
+    bool DebitHardCurrency(int) override { return false; }
+    bool HasEnoughSoftCurrency(int amount) const override { return amount <= soft; }
+    bool DebitSoftCurrency(int amount) override {
+        if (!HasEnoughSoftCurrency(amount)) return false;
+        soft -= amount;
+        ++debits;
+        return true;
+    }
+    bool HasEnoughItemCurrency(const Store::IBuyable&) const override { return false; }
+    bool DebitItemCurrency(const Store::IBuyable&) override { return false; }
+
+    int soft = 1000;
+    int debits = 0;
+};
+
+TEST_F(OnlineMatchTest, AJoinTheServerSendsAgainAddsNoSecondCarAndChargesTheFeeOnce) {
+    auto wallet = std::make_shared<RecordingWallet>();
+    online->SetWallet(wallet);
+    StartRacing();
+    const int fee = config->Tours().begin()->second->Config()->EntryFee();
+    EXPECT_EQ(wallet->debits, 1);
+    EXPECT_EQ(wallet->soft, 1000 - fee);
+    // As after a reconnection: the server hands over every car again.
+    Join(kPlayer, person, 0);
+    Join(kOther, UniqueId::Parse("00000000-0000-4000-8000-000000000777"), 1);
+    Frames(5);
+    EXPECT_EQ(online->GameController()->CurrentState()->carStates->Count(), 2u);
+    EXPECT_EQ(online->GameController()->AllCars()->Count(), 2u);
+    EXPECT_EQ(wallet->debits, 1);
 }
 
 TEST_F(OnlineMatchTest, ADisconnectShowsTheTimeOutPopUpAndLeavesTheMatchToTheMenu) {

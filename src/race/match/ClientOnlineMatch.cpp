@@ -157,6 +157,12 @@ std::shared_ptr<const PlayerDeck> ClientOnlineMatch::BuildDeck(const MatchProfil
 void ClientOnlineMatch::OnJoinedMatch(const JoinedMatchMessage& message) {
     AGameController* controller = _gameController.Get();
     if (controller == nullptr || _finished || !message.Profile) return;
+    // The server sends every car again to a client that joins anew: a car already in the race
+    // stays as it is, and its fee is not charged twice.
+    if (const auto& cars = controller->CurrentState()->carStates; cars && cars->Find(message.ClientId)) {
+        Logger::LogInfo("[Race] Car {0} has already joined", message.ClientId);
+        return;
+    }
     const MatchProfile& profile = *message.Profile;
     const auto deck = BuildDeck(profile);
     if (profile.PublicId != _localPlayerId) {
