@@ -102,5 +102,14 @@ TEST_F(NetTimeClock, PingsOncePerPeriodOnlyWhileConnectedAndWithoutABurstAfterAG
     EXPECT_EQ(client->sent.size(), 3u);
 }
 
+TEST_F(NetTimeClock, ANewConnectionPingsAtOnceAlsoWhenTheFrameClockStartedAgain) {
+    NetTime::UpdateClient(frame);
+    ASSERT_EQ(client->sent.size(), 1u);
+    // The next race of the process runs in a fresh world, whose frame clock starts from zero.
+    NetTime::InitTimeSyncClient(client);
+    NetTime::UpdateClient(0.02f);
+    EXPECT_EQ(client->sent.size(), 2u);
+}
+
 }  // namespace
 }  // namespace torvane

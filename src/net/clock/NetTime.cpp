@@ -84,6 +84,8 @@ void NetTime::Reset() {
     clock.offsetMin = std::numeric_limits<float>::lowest();
     clock.offsetMax = std::numeric_limits<float>::max();
     clock.syncCount = 0;
+    // The first ping goes out on the next frame, also when the frame clock started again since.
+    clock.lastPingTime = std::numeric_limits<float>::lowest();
     clock.outstandingCount = 0;
     clock.nextOutstanding = 0;
     clock.start = Now();

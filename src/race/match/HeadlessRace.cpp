@@ -26,6 +26,7 @@
 #include "race/match/HeadlessScreens.h"
 #include "race/match/HeadlessTextReport.h"
 #include "race/match/MatchAnalytics.h"
+#include "race/match/OnlineRace.h"
 #include "race/sandbox/SandboxController.h"
 #include "race/tutorial/TutorialComponents.h"
 #include "services/ProfileAnalytics.h"
@@ -206,6 +207,7 @@ const char* HeadlessRace::Usage() {
     return "usage: torvane --version\n"
            "       torvane --help\n"
            "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]\n"
+           "       torvane --headless --race online --server HOST:PORT [--seed S] [--json]\n"
            "       torvane --headless --sandbox [--track ID|NAME] [--cars N] [--seconds T]\n"
            "       torvane --ui-sample [--screenshot FILE.png [--frames N] [--size WxH]]\n";
 }
@@ -242,9 +244,9 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
         } else if (argument == "--race") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
-            static const char* kRaces[] = {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3"};
+            static const char* kRaces[] = {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3", "online"};
             if (std::find(std::begin(kRaces), std::end(kRaces), *text) == std::end(kRaces)) {
-                error = "unknown race \"" + *text + "\" (versus, timetrial, tutorial1, tutorial2 or tutorial3)";
+                error = "unknown race \"" + *text + "\" (versus, timetrial, tutorial1, tutorial2, tutorial3 or online)";
                 return std::nullopt;
             }
             options.race = *text;
@@ -274,6 +276,13 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
             }
             options.seed = static_cast<std::uint32_t>(number);
             seedGiven = true;
+        } else if (argument == "--server") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            std::string host;
+            int port = 0;
+            if (!ParseServerAddress(*text, host, port, error)) return std::nullopt;
+            options.server = *text;
         } else if (argument == "--cars") {
             auto text = value(i, argument);
             if (!text) return std::nullopt;
@@ -307,6 +316,14 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
     }
     if (options.sandbox && (options.laps || seedGiven || options.json)) {
         error = "--laps, --seed and --json belong to --race";
+        return std::nullopt;
+    }
+    if ((options.race == "online") != options.server.has_value()) {
+        error = options.server ? "--server belongs to --race online" : "--race online needs --server HOST:PORT";
+        return std::nullopt;
+    }
+    if (options.server && (options.track || options.laps)) {
+        error = "an online race takes its track and laps from the server";
         return std::nullopt;
     }
     if (race && sandboxOptionGiven) {
@@ -378,6 +395,18 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
             }
             return 2;
         }
+    }
+
+    if (options.server) {
+        OnlineRaceSettings online;
+        std::string error;
+        ParseServerAddress(*options.server, online.host, online.port, error);
+        online.json = options.json;
+        online.seed = options.seed;
+        online.config = config;
+        const int result = RunOnlineRace(online, out, err);
+        platform::engine::World::Reset();
+        return result;
     }
 
     if (options.sandbox) {

@@ -12,7 +12,8 @@ namespace torvane {
 // tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]` runs the race through the
 // offline match client, the arcade autopilot on the player's controls, and prints a line per
 // lap of the player, a line per tutorial step, the final table (the first tutorial race's as
-// it stood when the coach's tip ended) and the player's rewards; `--headless --sandbox
+// it stood when the coach's tip ended) and the player's rewards; `--race online --server
+// HOST:PORT` joins the local test server's match there and prints the same; `--headless --sandbox
 // [--track ID|NAME] [--cars N] [--seconds T]` runs the sandbox and prints how far each car got.
 class HeadlessRace {
 public:
@@ -25,6 +26,8 @@ public:
         std::optional<int> laps;
         std::uint32_t seed = 1;
         bool json = false;
+        // HOST:PORT of the server an online race joins.
+        std::optional<std::string> server;
         int cars = 8;
         float seconds = 60.0f;
     };
