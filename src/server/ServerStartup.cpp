@@ -318,6 +318,9 @@ void ServerStartup::ChargeFee(const MatchStartRecord& record) {
 }
 
 void ServerStartup::ReportEnd(const MatchEndRecord& record) {
+    // The cluster's end report has no field for it, so an abort is told in the log.
+    Logger::LogInfo("Match {0} {1} with {2} players; reporting the result", record.MatchId.ToString(),
+                    std::string(record.Aborted ? "aborted" : "finished"), record.Players.size());
     protos::EndMatchRequest request;
     request.set_tourid(record.TourId.ToString());
     request.set_matchid(record.MatchId.ToString());

@@ -133,12 +133,13 @@ protected:
                                                       return made;
                                                   });
     }
-    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s) {
+    // Frames of 0.02 s, each followed by the pause (a pause of 20 ms runs them in real time).
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s, std::chrono::milliseconds pause = 1ms) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             startup->RunFrame(0.02);
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(pause);
         }
         return true;
     }
@@ -341,9 +342,10 @@ TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdR
     EXPECT_EQ(peer.Charges()[0].players_size(), 2);
     ASSERT_TRUE(RunUntil([&] { return lastState == RaceState::State::Racing; }));
 
-    // The discovery record is gone with etcd's data; the node registers again while the race runs.
+    // The discovery record is gone with etcd's data; the node registers again while the race
+    // runs (in real time, so that it cannot end on its own meanwhile).
     ASSERT_TRUE(etcd.Restart(true)) << etcd.Log();
-    ASSERT_TRUE(RunUntil([&] { return peer.TimesDiscovered(startup->ServerId()) >= 2; }, 25s));
+    ASSERT_TRUE(RunUntil([&] { return peer.TimesDiscovered(startup->ServerId()) >= 2; }, 25s, 20ms));
     EXPECT_EQ(lastState, RaceState::State::Racing);
 
     // The person leaves: the race is aborted and its result, the leaver included, reaches the metagame.
@@ -355,6 +357,7 @@ TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdR
     std::vector<std::string> players;
     for (const auto& player : end.players()) players.push_back(player.playerid());
     EXPECT_NE(std::find(players.begin(), players.end(), person.ToString()), players.end());
+    EXPECT_TRUE(quiet.Contains("Match " + matchId + " aborted")) << quiet.Everything();
     EXPECT_TRUE(realHost->ActiveMatches().empty());
     EXPECT_EQ(agent.Statuses().back(), "ready");
 }
