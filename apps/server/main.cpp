@@ -13,6 +13,7 @@
 #include "server/ServerStartup.h"
 #include "server/StartupSettings.h"
 #include "server/local/ServerStartupLocal.h"
+#include "server/match/MatchHost.h"
 
 namespace {
 
@@ -99,11 +100,11 @@ int main(int argc, char** argv) {
 
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
-    // The races of this process come with the gameplay server; until then creation calls are
-    // answered as failed.
     torvane::ServerStartup startup(std::get<torvane::StartupSettings>(std::move(settings)),
                                    std::get<torvane::ServerDefines>(std::move(defines)), Version(),
-                                   [] { return std::make_unique<torvane::NullMatchHost>(); });
+                                   [](std::shared_ptr<const torvane::ConfigDatabase> config) -> std::unique_ptr<torvane::IMatchHost> {
+                                       return std::make_unique<torvane::MatchHost>(std::move(config));
+                                   });
     if (!startup.Start()) return startup.ExitCode();
 
     using Clock = std::chrono::steady_clock;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "config/cars/CarData.h"
+#include "config/cars/CarPartBaseData.h"
 #include "config/cars/CarParts.h"
 #include "config/driving/AbilityData.h"
 #include "simulation/car/CarDeck.h"
@@ -30,7 +32,11 @@ struct PlayerDeck {
     // The master level every item of the deck was built at.
     std::int32_t Level = 1;
 
-    // Every item at the given master level; abilities as given. A missing record is an
+    // The part levels of the seven items, in the order car, engine, intake, braking system,
+    // gearbox, steering system, suspension.
+    using SlotLevels = std::array<PartLevels, 7>;
+
+    // Each item at its own part levels; abilities as given. A missing record is an
     // invalid-argument error.
     static std::shared_ptr<const PlayerDeck> Build(std::shared_ptr<const CarData> car, std::shared_ptr<const CarEngineData> engine,
                                                    std::shared_ptr<const CarIntakeData> intake,
@@ -38,7 +44,19 @@ struct PlayerDeck {
                                                    std::shared_ptr<const CarGearboxData> gearbox,
                                                    std::shared_ptr<const CarSteeringSystemData> steeringSystem,
                                                    std::shared_ptr<const CarSuspensionData> suspension,
+                                                   std::vector<AbilityData::Item> abilities, const SlotLevels& levels);
+    // Every item at the given master level.
+    static std::shared_ptr<const PlayerDeck> Build(std::shared_ptr<const CarData> car, std::shared_ptr<const CarEngineData> engine,
+                                                   std::shared_ptr<const CarIntakeData> intake,
+                                                   std::shared_ptr<const CarBrakingSystemData> brakingSystem,
+                                                   std::shared_ptr<const CarGearboxData> gearbox,
+                                                   std::shared_ptr<const CarSteeringSystemData> steeringSystem,
+                                                   std::shared_ptr<const CarSuspensionData> suspension,
                                                    std::vector<AbilityData::Item> abilities, std::int32_t level);
+    // Five deck parameters condensed into one rating: (parameter / its physics maximum) raised
+    // to its weight, per rated parameter in single precision, summed, times 1000, truncated.
+    // The same figure the metagame shows for a profile deck.
+    static std::int32_t CalculatePower(const CarParams& params);
     // The car with the first entry of each part table and the first three abilities, at level 1.
     static std::shared_ptr<const PlayerDeck> FirstParts(const ConfigDatabase& config, std::shared_ptr<const CarData> car);
 };

@@ -7,13 +7,14 @@
 #include "config/json/EnumText.h"
 #include "foundation/core/Logger.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/netlib/NetLibRuntime.h"
 #include "race/PlayerDeck.h"
+#include "simulation/track/TrackComponents.h"
 
 namespace torvane {
 
 namespace {
-
-constexpr double MaximumCatchUpSeconds = 0.25;
 
 UniqueId ParseId(const std::string& text, const char* what) {
     UniqueId id;
@@ -28,9 +29,14 @@ ServerStartup::ServerStartup(StartupSettings settings, ServerDefines defines, st
       _defines(std::move(defines)),
       _version(std::move(version)),
       _hostFactory(std::move(hostFactory)),
-      _serverId(MachineName() + ":" + std::to_string(_settings.port)) {}
+      _serverId(MachineName() + ":" + std::to_string(_settings.port)) {
+    _physicsStep = platform::engine::MainLoop::physicsStep().Subscribe([this] { _gameplayServer->FixedStep(); });
+}
 
-ServerStartup::~ServerStartup() { Shutdown(); }
+ServerStartup::~ServerStartup() {
+    Shutdown();
+    platform::engine::MainLoop::physicsStep().Unsubscribe(_physicsStep);
+}
 
 void ServerStartup::Fail(const std::string& message) {
     Logger::LogError("{0}", message);
@@ -43,6 +49,7 @@ bool ServerStartup::Start() {
     Logger::LogInfo("Server {0}: port {1}, region {2}, capacity {3}", _serverId, _settings.port, _settings.region,
                     _settings.maxNumberOfMatches);
 
+    TrackComponents::Register();
     RegisterIntoDorvik();
 
     NLumora::SDConfig sdConfig{_defines.etcdAddr,
@@ -90,7 +97,12 @@ void ServerStartup::RegisterIntoDorvik() {
 }
 
 Task<void> ServerStartup::InitializeGameServer() {
-    _gameplayServer = _hostFactory();
+    _configDatabase = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    if (!_configDatabase) {
+        Fail("Server start-up failed: the built-in configuration database is missing");
+        co_return;
+    }
+    _gameplayServer = _hostFactory(_configDatabase);
     std::string error;
     if (!_gameplayServer->Initialize(_settings.port, error)) {
         Fail("Server start-up failed: the gameplay server cannot listen on port " + std::to_string(_settings.port) + ": " + error);
@@ -105,11 +117,6 @@ Task<void> ServerStartup::InitializeGameServer() {
     }
     Logger::LogInfo("Match creation served as gameRemote.createMatch");
 
-    _configDatabase = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
-    if (!_configDatabase) {
-        Fail("Server start-up failed: the built-in configuration database is missing");
-        co_return;
-    }
     protos::MetagameHashArg request;
     for (const auto& name : ConfigDatabase::ConfigFilesNames()) request.add_files(name);
     const auto hashes = co_await _remoteClient->RequestMetagameHashes(request);
@@ -152,11 +159,8 @@ void ServerStartup::RunFrame(double deltaSeconds) {
         }
     }
 
-    _fixedAccumulator = std::min(_fixedAccumulator + deltaSeconds, MaximumCatchUpSeconds);
-    while (_fixedAccumulator >= FixedDeltaTime) {
-        _fixedAccumulator -= FixedDeltaTime;
-        _gameplayServer->FixedStep();
-    }
+    platform::engine::MainLoop::RunFrame(deltaSeconds);
+    platform::netlib::NetLibRuntime::Pump();
     _gameplayServer->Update();
     if (_accepting) {
         UpdateDorvik();
@@ -275,11 +279,15 @@ MatchSeat ServerStartup::CreateMatchProfile(const protos::PlayerProfile& player)
         if (master == converted.PartLevels[0].end())
             throw std::invalid_argument("the car " + converted.ItemIds[0].ToString() + " has no master level");
         converted.Abilities = abilityIds;
+        PlayerDeck::SlotLevels levels;
+        for (std::size_t slot = 0; slot < levels.size(); ++slot) {
+            for (const auto& [part, level] : converted.PartLevels[slot]) levels[slot].TryAdd(part, level);
+        }
         const auto built =
             PlayerDeck::Build(config.Cars().At(converted.ItemIds[0]), config.CarEngines().At(converted.ItemIds[1]),
                               config.CarIntakes().At(converted.ItemIds[2]), config.CarBrakingSystems().At(converted.ItemIds[3]),
                               config.CarGearboxes().At(converted.ItemIds[4]), config.CarSteeringSystems().At(converted.ItemIds[5]),
-                              config.CarSuspensions().At(converted.ItemIds[6]), abilities, master->second);
+                              config.CarSuspensions().At(converted.ItemIds[6]), abilities, levels);
         converted.Power = built->Power;
         seat.Decks.push_back(std::move(converted));
     }
@@ -310,6 +318,9 @@ void ServerStartup::ChargeFee(const MatchStartRecord& record) {
 }
 
 void ServerStartup::ReportEnd(const MatchEndRecord& record) {
+    // The cluster's end report has no field for it, so an abort is told in the log.
+    Logger::LogInfo("Match {0} {1} with {2} players; reporting the result", record.MatchId.ToString(),
+                    std::string(record.Aborted ? "aborted" : "finished"), record.Players.size());
     protos::EndMatchRequest request;
     request.set_tourid(record.TourId.ToString());
     request.set_matchid(record.MatchId.ToString());

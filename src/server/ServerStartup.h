@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/tasks/Task.h"
+#include "platform/engine/core/Event.h"
 #include "protos/create_match.pb.h"
 #include "server/GameplayDorvikClient.h"
 #include "server/GameplayMatchRemote.h"
@@ -30,9 +31,8 @@ class ConfigDatabase;
 // Main thread only, except Drain, which may be called from a signal-watching thread.
 class ServerStartup {
 public:
-    using HostFactory = std::function<std::unique_ptr<IMatchHost>()>;
-
-    static constexpr double FixedDeltaTime = 0.02;
+    // Makes the match host over the configuration, which is loaded before the first match.
+    using HostFactory = std::function<std::unique_ptr<IMatchHost>(std::shared_ptr<const ConfigDatabase>)>;
 
     ServerStartup(StartupSettings settings, ServerDefines defines, std::string version, HostFactory hostFactory);
     ~ServerStartup();
@@ -41,7 +41,8 @@ public:
 
     // The steps up to joining the cluster; false when one fails (the exit code is then 1).
     bool Start();
-    // One frame of the given length: the dispatcher, the fixed steps, the host's frame and the
+    // One frame of the given length: the dispatcher, the engine's frame (whose fixed steps step
+    // the matches and whose routines run their timers), the transport, the host's frame and the
     // scheduler's status.
     void RunFrame(double deltaSeconds);
     // Stops taking matches; the running ones finish, then the server reports terminated and quits.
@@ -89,7 +90,7 @@ private:
     // Work handed to the dispatcher checks it, so none runs after the start-up is gone.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
     double _time = 0.0;
-    double _fixedAccumulator = 0.0;
+    platform::engine::Event<>::Subscription _physicsStep{};
     bool _accepting = false;
     std::atomic<bool> _drainRequested{false};
     bool _draining = false;

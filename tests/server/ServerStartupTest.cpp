@@ -8,10 +8,14 @@
 #include <thread>
 
 #include "config/database/ConfigDatabase.h"
+#include "net/GameplayClient.h"
+#include "net/netlib/NetLibGameClient.h"
+#include "platform/engine/core/World.h"
 #include "protos/charge_match_fee.pb.h"
 #include "protos/end_match.pb.h"
 #include "protos/metagame_hash.pb.h"
 #include "server/RecordingMatchHost.h"
+#include "server/match/MatchHost.h"
 #include "support/EtcdProcess.h"
 #include "support/FakeSchedulerAgent.h"
 #include "support/LogCapture.h"
@@ -31,14 +35,19 @@ public:
     MetagamePeer(const std::string& etcd, const std::string& nats, bool servesHashes = true, int grpcPort = 0) {
         NLumora::SDConfig discovery{etcd, "torvane/", R"(["game"])", 3, 0, 0, 0, 1, 2};
         const NLumora::Server record{"meta-1", "metagame", R"({"stack":"default"})", "localhost", 0};
+        const auto listener = [this](NLumora::ServiceDiscoveryAction action, const NLumora::Server& server) {
+            if (action != NLumora::ServiceDiscoveryAction::ServerAdded) return;
+            std::lock_guard lock(mutex);
+            ++gameServersAdded[server.id];
+        };
         if (grpcPort != 0) {
             node.Initialize(NLumora::GrpcConfig{"127.0.0.1", grpcPort, 500, 64, 3000}, discovery, record, NLumora::NativeLogLevel::Debug,
-                            nullptr, "");
+                            listener, "");
         } else {
             NLumora::NatsConfig natsConfig;
             natsConfig.endpoint = nats;
             natsConfig.requestTimeoutMs = 3000;
-            node.Initialize(natsConfig, discovery, record, NLumora::NativeLogLevel::Debug, nullptr, "");
+            node.Initialize(natsConfig, discovery, record, NLumora::NativeLogLevel::Debug, listener, "");
         }
         if (servesHashes) {
             node.RegisterRoute("metagameRemote.metagameHashes", [](std::string, LumoraCluster::Reply reply) {
@@ -81,12 +90,18 @@ public:
         std::lock_guard lock(mutex);
         return ends;
     }
+    // How often discovery announced the game server with that id.
+    int TimesDiscovered(const std::string& serverId) {
+        std::lock_guard lock(mutex);
+        return gameServersAdded[serverId];
+    }
 
     LumoraCluster node;
     std::chrono::milliseconds feeDelay{0};
     std::mutex mutex;
     std::vector<protos::ChargeMatchFeeRequest> charges;
     std::vector<protos::EndMatchRequest> ends;
+    std::map<std::string, int> gameServersAdded;
 };
 
 class ServerStartupTest : public ::testing::Test {
@@ -94,6 +109,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(etcd.Started()) << etcd.Log();
         ASSERT_TRUE(nats.Started());
+        platform::engine::World::Reset();
         config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
         ASSERT_TRUE(config && config->LoadLocal().IsCompletedSuccessfully());
         settings.port = testing::FreeLoopbackPort();
@@ -104,21 +120,26 @@ protected:
         defines.etcdSyncServersIntervalSec = 1;
         defines.rpcReqTimeout = 3000;
     }
-    void TearDown() override { startup.reset(); }
+    void TearDown() override {
+        startup.reset();
+        platform::engine::World::Reset();
+    }
 
     void MakeStartup() {
-        startup = std::make_unique<ServerStartup>(settings, defines, "test", [this]() -> std::unique_ptr<IMatchHost> {
-            auto made = std::make_unique<testing::RecordingMatchHost>(host);
-            hostHandle = made.get();
-            return made;
-        });
+        startup = std::make_unique<ServerStartup>(settings, defines, "test",
+                                                  [this](std::shared_ptr<const ConfigDatabase>) -> std::unique_ptr<IMatchHost> {
+                                                      auto made = std::make_unique<testing::RecordingMatchHost>(host);
+                                                      hostHandle = made.get();
+                                                      return made;
+                                                  });
     }
-    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s) {
+    // Frames of 0.02 s, each followed by the pause (a pause of 20 ms runs them in real time).
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s, std::chrono::milliseconds pause = 1ms) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             startup->RunFrame(0.02);
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(pause);
         }
         return true;
     }
@@ -217,11 +238,14 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     EXPECT_EQ(match.Config.GameMode, GameMode::Versus);
     EXPECT_EQ(match.Config.NumberOfLaps, config->Tours().begin()->second->Config()->Tracks().front().Laps());
     ASSERT_EQ(match.Seats.size(), 2u);
-    EXPECT_EQ(match.Seats[0].PublicId.ToString(), "11111111-1111-4111-8111-111111111111");
-    EXPECT_EQ(match.Seats[0].Decks[0].PartLevels[0].at(CarPartIdentifier::master), 5);
-    EXPECT_TRUE(match.Seats[1].IsBot);
-    EXPECT_EQ(match.Seats[1].BotDifficulty, 0.5f);
-    EXPECT_EQ(match.Seats[1].Decks[0].Abilities.size(), 3u);
+    // The level-1 deck of the second player is the weaker one: it takes spawn slot 0.
+    EXPECT_EQ(match.Seats[0].PublicId.ToString(), "22222222-2222-4222-8222-222222222222");
+    EXPECT_GT(match.Seats[0].Decks[0].Power, 0);
+    EXPECT_LT(match.Seats[0].Decks[0].Power, match.Seats[1].Decks[0].Power);
+    EXPECT_EQ(match.Seats[1].Decks[0].PartLevels[0].at(CarPartIdentifier::master), 5);
+    EXPECT_TRUE(match.Seats[0].IsBot);
+    EXPECT_EQ(match.Seats[0].BotDifficulty, 0.5f);
+    EXPECT_EQ(match.Seats[0].Decks[0].Abilities.size(), 3u);
 
     // Failures are answered as failures, at once.
     auto unknownPart = Request("7e8b646d-27e6-413d-9015-de6d64c70f67");
@@ -244,9 +268,9 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     const auto charge = peer.Charges()[0];
     EXPECT_EQ(charge.tourid(), request.tourid());
     ASSERT_EQ(charge.players_size(), 2);
-    EXPECT_FALSE(charge.players(0).isbot());
-    EXPECT_TRUE(charge.players(1).isbot());
-    EXPECT_EQ(charge.players(1).publicid(), "22222222-2222-4222-8222-222222222222");
+    EXPECT_TRUE(charge.players(0).isbot());
+    EXPECT_FALSE(charge.players(1).isbot());
+    EXPECT_EQ(charge.players(0).publicid(), "22222222-2222-4222-8222-222222222222");
 
     Host().RaiseEnd(match.MatchId, {{31.5f, 30.25f}, {}});
     ASSERT_TRUE(RunUntil([&] { return peer.Ends().size() == 1; }));
@@ -278,6 +302,64 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     EXPECT_EQ(agent.Statuses().back(), "terminated");
     startup.reset();
     EXPECT_EQ(peer.Ends().size(), 2u) << "the last result report goes out before the node stops";
+}
+
+TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdRestart) {
+    testing::LogCapture quiet;
+    MatchHost* realHost = nullptr;
+    startup = std::make_unique<ServerStartup>(settings, defines, "test", [&realHost](std::shared_ptr<const ConfigDatabase> database) {
+        auto made = std::make_unique<MatchHost>(std::move(database));
+        realHost = made.get();
+        return made;
+    });
+    ASSERT_TRUE(startup->Start());
+    MetagamePeer peer(etcd.Endpoint(), nats.Endpoint());
+    ASSERT_TRUE(RunUntil([&] { return startup->AcceptingMatches(); }));
+    ASSERT_TRUE(RunUntil([&] { return peer.TimesDiscovered(startup->ServerId()) == 1; }));
+
+    const std::string matchId = "8e8b646d-27e6-413d-9015-de6d64c70f67";
+    ASSERT_TRUE(CreateMatch(peer, Request(matchId)));
+    EXPECT_FALSE(CreateMatch(peer, Request(matchId))) << "a duplicate match id is a failure";
+    ASSERT_EQ(realHost->ActiveMatches().size(), 1u);
+
+    const UniqueId person = UniqueId::Parse("11111111-1111-4111-8111-111111111111");
+    GameplayClient client(UniqueId::Parse(matchId), "127.0.0.1", settings.port,
+                          std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>()));
+    bool accepted = false;
+    int joined = 0;
+    bool countdown = false;
+    RaceState::State lastState = RaceState::State::Ready;
+    client.Connect(
+        person, nullptr, [&accepted](const PrepareMatchMessage&) { accepted = true; }, nullptr);
+    client.OnJoinedMatch([&joined](const JoinedMatchMessage&) { ++joined; });
+    client.OnReceiveStartCountDown([&countdown](const CountdownMessage&) { countdown = true; });
+    client.OnReceiveGameState([&lastState](const GameStateMessage& state) { lastState = state.RaceState->CurrentState(); });
+    ASSERT_TRUE(RunUntil([&] { return accepted; }));
+    client.SendReadyForMatch();
+    ASSERT_TRUE(RunUntil([&] { return countdown; }));
+    EXPECT_EQ(joined, 2) << "the person and the bot that joined with it";
+    ASSERT_TRUE(RunUntil([&] { return peer.Charges().size() == 1; }));
+    EXPECT_EQ(peer.Charges()[0].players_size(), 2);
+    ASSERT_TRUE(RunUntil([&] { return lastState == RaceState::State::Racing; }));
+
+    // The discovery record is gone with etcd's data; the node registers again while the race
+    // runs (in real time, so that it cannot end on its own meanwhile).
+    ASSERT_TRUE(etcd.Restart(true)) << etcd.Log();
+    ASSERT_TRUE(RunUntil([&] { return peer.TimesDiscovered(startup->ServerId()) >= 2; }, 25s, 20ms));
+    EXPECT_EQ(lastState, RaceState::State::Racing);
+
+    // The person leaves: the race is aborted and its result, the leaver included, reaches the metagame.
+    client.Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return peer.Ends().size() == 1; }, 20s));
+    const auto end = peer.Ends()[0];
+    EXPECT_EQ(end.matchid(), matchId);
+    ASSERT_EQ(end.players_size(), 2);
+    std::vector<std::string> players;
+    for (const auto& player : end.players()) players.push_back(player.playerid());
+    EXPECT_NE(std::find(players.begin(), players.end(), person.ToString()), players.end());
+    EXPECT_TRUE(quiet.Contains("Match " + matchId + " aborted")) << quiet.Everything();
+    EXPECT_TRUE(realHost->ActiveMatches().empty());
+    EXPECT_EQ(agent.Statuses().back(), "ready");
 }
 
 TEST_F(ServerStartupTest, FramesKeepRunningWhileAFeeChargeIsInFlight) {

@@ -126,10 +126,26 @@ bool ServerStartupLocal::CreateMatch(const UniqueId& matchId, const UniqueId& tr
         deck.ItemIds[slot] = UniqueId::Parse(PartIds[slot]);
         deck.PartLevels[slot][CarPartIdentifier::master] = 0;
     }
+    std::vector<AbilityData::Item> abilities;
     for (const auto& [id, ability] : config.Abilities()) {
         if (deck.Abilities.size() == static_cast<std::size_t>(MatchProfile::MaxAbilities)) break;
         deck.Abilities.push_back(id);
+        abilities.emplace_back(ability, 0);
     }
+    const auto car = config.Cars().Find(deck.ItemIds[0]);
+    const auto engine = config.CarEngines().Find(deck.ItemIds[1]);
+    const auto intake = config.CarIntakes().Find(deck.ItemIds[2]);
+    const auto braking = config.CarBrakingSystems().Find(deck.ItemIds[3]);
+    const auto gearbox = config.CarGearboxes().Find(deck.ItemIds[4]);
+    const auto steering = config.CarSteeringSystems().Find(deck.ItemIds[5]);
+    const auto suspension = config.CarSuspensions().Find(deck.ItemIds[6]);
+    if (!car || !engine || !intake || !braking || !gearbox || !steering || !suspension) {
+        Logger::LogError("[ServerStartupLocal] The configuration lacks a part of the test deck");
+        return false;
+    }
+    PlayerDeck::SlotLevels levels;
+    for (std::size_t slot = 0; slot < levels.size(); ++slot) levels[slot].TryAdd(CarPartIdentifier::master, 0);
+    deck.Power = PlayerDeck::Build(car, engine, intake, braking, gearbox, steering, suspension, std::move(abilities), levels)->Power;
     MatchRequest request;
     request.MatchId = matchId;
     request.Track = track;

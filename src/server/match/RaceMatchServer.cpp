@@ -127,9 +127,10 @@ std::shared_ptr<const PlayerDeck> RaceMatchServer::BuildDeck(const MatchProfile&
     const ConfigDatabase& config = *_configDatabase;
     if (profile.SelectedDeck >= 0 && static_cast<std::size_t>(profile.SelectedDeck) < profile.Decks.size()) {
         const MatchProfile::Deck& deck = profile.Decks[static_cast<std::size_t>(profile.SelectedDeck)];
-        std::int32_t level = 1;
-        for (const auto& [part, value] : deck.Car.Metadata.PartLevels) {
-            if (part == CarPartIdentifier::master) level = value;
+        PlayerDeck::SlotLevels levels;
+        const auto parts = deck.Parts();
+        for (std::size_t slot = 0; slot < levels.size(); ++slot) {
+            for (const auto& [part, value] : parts[slot]->Metadata.PartLevels) levels[slot].TryAdd(part, value);
         }
         std::vector<AbilityData::Item> abilities;
         for (const UniqueId& id : deck.Abilities) {
@@ -143,7 +144,7 @@ std::shared_ptr<const PlayerDeck> RaceMatchServer::BuildDeck(const MatchProfile&
         auto steering = config.CarSteeringSystems().Find(deck.SteeringSystem.Id);
         auto suspension = config.CarSuspensions().Find(deck.Suspension.Id);
         if (car && engine && intake && braking && gearbox && steering && suspension) {
-            return PlayerDeck::Build(car, engine, intake, braking, gearbox, steering, suspension, std::move(abilities), level);
+            return PlayerDeck::Build(car, engine, intake, braking, gearbox, steering, suspension, std::move(abilities), levels);
         }
     }
     // A seat whose deck names records this content lacks still races, on the first car's parts.

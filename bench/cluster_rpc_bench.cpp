@@ -75,7 +75,8 @@ void BM_ClusterRpcRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_ClusterRpcRoundTrip)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 // The server's outbound call as the main thread makes it while the answer takes 20 ms: the
-// iteration time is the main thread's stall per call; "answered_ms" is when the callback ran.
+// iteration time is the main thread's stall per call (the call alone, timed by hand);
+// "answered_ms" is when the callback ran on the main thread.
 void BM_MainThreadStallPerOutboundCall(benchmark::State& state) {
     auto& cluster = SharedCluster();
     cluster.answerDelay = 20ms;
@@ -92,16 +93,15 @@ void BM_MainThreadStallPerOutboundCall(benchmark::State& state) {
         const auto sent = std::chrono::steady_clock::now();
         server.RPC(
             EndRoute, "result", [&](const std::string&) { answered = true; }, [&](const std::string&) { answered = true; });
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
         while (!answered) {
             MainThreadDispatcher::Instance().Update(0.0);
             std::this_thread::sleep_for(100us);
         }
         answeredMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
-        state.ResumeTiming();
     }
     state.counters["answered_ms"] = answeredMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MainThreadStallPerOutboundCall)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_MainThreadStallPerOutboundCall)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(50);
 
 }  // namespace
