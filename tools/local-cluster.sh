@@ -6,6 +6,9 @@
 #   tools/local-cluster.sh            (PRESET=dev by default; the two programs are built first)
 #   METAGAME_PORT=3250 GAME_PORT=7777 PLAYERS_FILE=~/torvane-players.json tools/local-cluster.sh
 set -euo pipefail
+# Each program in its own process group: Ctrl-C reaches only this script, which then stops them
+# in order, the game server and the stand-in while etcd and NATS still run.
+set -m
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${PRESET:-dev}
@@ -25,12 +28,15 @@ pids=()
 
 stop() {
     trap - INT TERM EXIT
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
     rm -rf "$folder"
     echo "local-cluster: stopped"
 }
-trap stop INT TERM EXIT
+trap 'stop; exit 0' INT TERM
+trap stop EXIT
 
 # A free TCP port on 127.0.0.1 at the time of asking.
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }

@@ -306,7 +306,7 @@ TEST_F(StandInClusterTest, AFoundMatchIsCreatedOnAGameServerThenPaidAndRewardedO
     EXPECT_EQ(static_cast<std::size_t>(hashes->hashes_size()), ConfigDatabase::ConfigFilesNames().size());
 }
 
-TEST_F(StandInClusterTest, AMatchNoGameServerCreatesEndsTheSearchWithAnError) {
+TEST_F(StandInClusterTest, AMatchNoGameServerCreatesEndsTheSearchWithAnErrorNeverAHang) {
     struct Case {
         const char* name;
         Creating creating;
@@ -331,11 +331,30 @@ TEST_F(StandInClusterTest, AMatchNoGameServerCreatesEndsTheSearchWithAnError) {
     // Once the game server has left the cluster, searches fail at once.
     game.reset();
     ASSERT_TRUE(WaitFor([&] { return cluster->GameServers().empty(); }));
+    {
+        Searcher searcher(runner->Port());
+        ASSERT_EQ(searcher.FindMatch(PaidTour), nullptr);
+        const auto push = searcher.Outcome(3s);
+        ASSERT_TRUE(push);
+        EXPECT_EQ((*push)["Code"], "400");
+    }
+
+    // A game server killed outside its own control leaves its record in etcd until the lease
+    // runs out, with nobody behind its NATS subject.
+    NLumora::EtcdDiscovery dead(NLumora::SDConfig{etcd.Endpoint(), "torvane/", R"(["metagame"])", 3, 0, 0, 0, 1, 2},
+                                NLumora::Server{"gone:7002", "game", R"({"stack":"default"})", "gamehost", 0},
+                                [](NLumora::ServiceDiscoveryAction, const NLumora::Server&) {});
+    std::string error;
+    ASSERT_TRUE(dead.Start(error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return cluster->GameServers().size() == 1; }));
     Searcher searcher(runner->Port());
+    const auto started = Clock::now();
     ASSERT_EQ(searcher.FindMatch(PaidTour), nullptr);
-    const auto push = searcher.Outcome(3s);
-    ASSERT_TRUE(push);
+    const auto push = searcher.Outcome(std::chrono::milliseconds(RpcTimeoutMs) + 3s);
+    ASSERT_TRUE(push) << "the search hangs on a dead game server";
     EXPECT_EQ((*push)["Code"], "400");
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(RpcTimeoutMs) + 2s);
+    dead.Stop();
 }
 
 TEST_F(StandInClusterTest, AFoundMatchIsRacedOnARealGameServerThatChargesAndReportsToTheStandIn) {
