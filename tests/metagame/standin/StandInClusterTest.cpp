@@ -105,7 +105,8 @@ private:
 // A player's client of the stand-in, pumped on its own thread, with the pushes of match finding.
 class Searcher {
 public:
-    explicit Searcher(int port) : _client(Plain()) {
+    // A funded player has the cheat route's currency, enough for any tour's fee.
+    explicit Searcher(int port, bool funded = true) : _client(Plain()) {
         _client.SubscribeText("metagame.matchFoundPush", [this](const std::string& text) {
             std::lock_guard lock(_mutex);
             _pushes.push_back(Json::parse(text));
@@ -118,7 +119,9 @@ public:
             token = profile->Profile->AccessToken.ToString();
             publicId = profile->Profile->PublicId.ToString();
         }
-        EXPECT_EQ(Await(_client.Request("metagame.cheatsHandler.getCurrency", Json::object())), nullptr);
+        if (funded) {
+            EXPECT_EQ(Await(_client.Request("metagame.cheatsHandler.getCurrency", Json::object())), nullptr);
+        }
     }
 
     MetagameClient::ErrorResponsePtr FindMatch(const std::string& tourId) {
@@ -306,6 +309,16 @@ TEST_F(StandInClusterTest, AFoundMatchIsCreatedOnAGameServerThenPaidAndRewardedO
     EXPECT_EQ(static_cast<std::size_t>(hashes->hashes_size()), ConfigDatabase::ConfigFilesNames().size());
 }
 
+TEST_F(StandInClusterTest, ASearchForATourThePlayerCannotPayIsRefusedBeforeAnyMatchIsMade) {
+    auto game = DiscoveredGameNode("gamehost:" + std::to_string(GamePort));
+    Searcher searcher(runner->Port(), false);
+    ASSERT_LT(PlayerOf(searcher).soft, PaidTourFee);
+    const auto error = searcher.FindMatch(PaidTour);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->Code, "403");
+    EXPECT_TRUE(game->Requests().empty());
+}
+
 TEST_F(StandInClusterTest, AMatchNoGameServerCreatesEndsTheSearchWithAnErrorNeverAHang) {
     struct Case {
         const char* name;
@@ -319,6 +332,12 @@ TEST_F(StandInClusterTest, AMatchNoGameServerCreatesEndsTheSearchWithAnErrorNeve
         const auto before = PlayerOf(searcher);
         const auto started = Clock::now();
         ASSERT_EQ(searcher.FindMatch(PaidTour), nullptr) << c.name;
+        // The stand-in serves others while the creation call is out.
+        Searcher other(runner->Port());
+        EXPECT_FALSE(other.token.empty());
+        if (c.creating == Creating::NeverAnswer) {
+            EXPECT_FALSE(searcher.Outcome(0ms)) << "the search ended before the call timed out";
+        }
         const auto push = searcher.Outcome(std::chrono::milliseconds(RpcTimeoutMs) + 3s);
         ASSERT_TRUE(push) << c.name << ": the search hangs";
         EXPECT_EQ((*push)["Code"], "400") << c.name;
