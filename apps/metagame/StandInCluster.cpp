@@ -276,7 +276,7 @@ void StandInCluster::Create(Creation& creation) {
     }
     if (!failure.empty()) {
         Debug::LogError("[StandInCluster] Game server " + target->id + " did not create match " + matchId + ": " + failure);
-        _standIn.EndMatch(matchId, creation.request.tourid(), {});
+        _standIn.CloseMatch(matchId);
         creation.found(std::nullopt, "The game server did not create the match");
         return;
     }
@@ -312,7 +312,7 @@ void StandInCluster::ServeFee(const std::string& payload, const NLumora::LumoraC
     for (const auto& player : request.players()) {
         if (!player.isbot()) people.push_back(player.publicid());
     }
-    const auto answer = _standIn.ChargeMatchFee(request.tourid(), people);
+    const auto answer = _standIn.ChargeTourMatchmakingFee(request.tourid(), people);
     protos::ChargeMatchFeeResponse response;
     response.set_success(!answer.error);
     ReplyWith(reply, response);
@@ -326,7 +326,7 @@ void StandInCluster::ServeEnd(const std::string& payload, const NLumora::LumoraC
     }
     std::vector<std::pair<std::string, std::int32_t>> positions;
     for (const auto& player : request.players()) positions.emplace_back(player.playerid(), player.position());
-    const auto answer = _standIn.EndMatch(request.matchid(), request.tourid(), positions);
+    const auto answer = _standIn.ProcessMatchEnded(request.matchid(), request.tourid(), positions);
     protos::EndMatchResponse response;
     response.set_success(!answer.error);
     ReplyWith(reply, response);

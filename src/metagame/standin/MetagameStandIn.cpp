@@ -181,24 +181,6 @@ StandInPlayer* MetagameStandIn::ByPublicId(const std::string& publicId) {
     return nullptr;
 }
 
-RuleAnswer MetagameStandIn::ChargeTourMatchmakingFee(const std::string& publicId, const std::string& tourId) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    auto* player = ByPublicId(publicId);
-    if (!player) return RuleAnswer::Refuse("404", "Unknown player");
-    auto answer = _rules.ChargeEntryFee(*player, tourId);
-    if (!answer.error) MarkDirty();
-    return answer;
-}
-
-RuleAnswer MetagameStandIn::ProcessMatchEnded(const std::string& publicId, const std::string& tourId, std::int32_t position) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    auto* player = ByPublicId(publicId);
-    if (!player) return RuleAnswer::Refuse("404", "Unknown player");
-    auto answer = _rules.ApplyRace(*player, tourId, position);
-    if (!answer.error) MarkDirty();
-    return answer;
-}
-
 void MetagameStandIn::OpenMatch(const std::string& matchId, const std::string& tourId, const std::vector<std::string>& people) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     for (auto& [id, match] : _matches) {
@@ -210,7 +192,7 @@ void MetagameStandIn::OpenMatch(const std::string& matchId, const std::string& t
     _matches[matchId] = Match{tourId, {people.begin(), people.end()}, {}};
 }
 
-RuleAnswer MetagameStandIn::ChargeMatchFee(const std::string& tourId, const std::vector<std::string>& people) {
+RuleAnswer MetagameStandIn::ChargeTourMatchmakingFee(const std::string& tourId, const std::vector<std::string>& people) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     RuleAnswer outcome = RuleAnswer::Done();
     for (const auto& person : people) {
@@ -235,8 +217,8 @@ RuleAnswer MetagameStandIn::ChargeMatchFee(const std::string& tourId, const std:
     return outcome;
 }
 
-RuleAnswer MetagameStandIn::EndMatch(const std::string& matchId, const std::string& tourId,
-                                     const std::vector<std::pair<std::string, std::int32_t>>& positions) {
+RuleAnswer MetagameStandIn::ProcessMatchEnded(const std::string& matchId, const std::string& tourId,
+                                              const std::vector<std::pair<std::string, std::int32_t>>& positions) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     const auto match = _matches.find(matchId);
     if (match == _matches.end() || match->second.tourId != tourId) {
@@ -257,6 +239,11 @@ RuleAnswer MetagameStandIn::EndMatch(const std::string& matchId, const std::stri
     }
     _matches.erase(match);
     return outcome;
+}
+
+void MetagameStandIn::CloseMatch(const std::string& matchId) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _matches.erase(matchId);
 }
 
 bool MetagameStandIn::IsMatchOpen(const std::string& matchId) const {

@@ -83,18 +83,15 @@ public:
     void DropAll();
     void SetMuted(bool muted);
 
-    // What the server cluster asks of the metagame server about a match, by the racer's public
-    // id: the entry fee when a game server admits the racer, the rewards of its place at the end.
-    RuleAnswer ChargeTourMatchmakingFee(const std::string& publicId, const std::string& tourId);
-    RuleAnswer ProcessMatchEnded(const std::string& publicId, const std::string& tourId, std::int32_t position);
-
-    // The same for a whole match a game server took: the fee is charged once per person of an
-    // open match of the tour, and only the people who paid are rewarded, once, when it ends. A
+    // What the server cluster asks of the metagame server about a match a game server took.
+    // OpenMatch names its people; the fee is charged once per person of an open match of the
+    // tour, and at the end only the people who paid are rewarded for their place, once. A
     // person who searches again leaves the unpaid match they were in.
     void OpenMatch(const std::string& matchId, const std::string& tourId, const std::vector<std::string>& people);
-    RuleAnswer ChargeMatchFee(const std::string& tourId, const std::vector<std::string>& people);
-    RuleAnswer EndMatch(const std::string& matchId, const std::string& tourId,
-                        const std::vector<std::pair<std::string, std::int32_t>>& positions);
+    void CloseMatch(const std::string& matchId);
+    RuleAnswer ChargeTourMatchmakingFee(const std::string& tourId, const std::vector<std::string>& people);
+    RuleAnswer ProcessMatchEnded(const std::string& matchId, const std::string& tourId,
+                                 const std::vector<std::pair<std::string, std::int32_t>>& positions);
     bool IsMatchOpen(const std::string& matchId) const;
 
     // {"Hashes":{file: hash}} as the login route answers it.
