@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,14 +20,41 @@ struct StandInOptions {
     std::optional<std::pair<std::string, int>> gameServer;
     std::string tlsCertificate;
     std::string tlsKey;
+
+    // The server cluster; the stand-in joins it when both addresses are given.
+    std::string etcd;
+    std::string nats;
+    std::string clusterPrefix = "torvane/";
+    std::string stack = "default";
+    std::string serverId;
+    std::string gameHost;
+    int etcdTtlSeconds = 30;
+    int rpcTimeoutMs = 5000;
+
+    bool JoinsCluster() const { return !etcd.empty(); }
 };
+
+// Reads one environment variable: none when it is unset.
+using Environment = std::function<std::optional<std::string>(const char* name)>;
+Environment ProcessEnvironment();
 
 enum class ParseOutcome { Run, Help, Error };
 
 inline constexpr const char* StandInUsage =
     "usage: torvane-metagame [--port P] [--players FILE] [--host ADDRESS] [--heartbeat SECONDS]\n"
-    "                        [--seed N] [--game-server HOST:PORT] [--tls-cert FILE --tls-key FILE]\n";
+    "                        [--seed N] [--game-server HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
+    "                        [--etcd URL --nats URL [--cluster-prefix PREFIX] [--stack NAME] [--server-id ID]\n"
+    "                         [--game-host ADDRESS] [--etcd-ttl SECONDS] [--rpc-timeout MS]]\n"
+    "\n"
+    "With --etcd and --nats the stand-in joins the server cluster as a metagame server and creates\n"
+    "every found match on a discovered game server of its stack (clients are sent to ADDRESS, or\n"
+    "to the server's own host name). The same settings as the game server's are read from the\n"
+    "environment when the options are absent:\n"
+    "  QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS, QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT,\n"
+    "  QUILLET_LUMORA_CLUSTER_SD_ETCD_PREFIX, QUILLET_SERVER_STACK, ETCD_HEARTBEAT_TTL, RPC_REQ_TIMEOUT\n";
 
-ParseOutcome ParseStandInOptions(int argc, const char* const* argv, StandInOptions& options, std::string& error);
+// Options first, then the environment for the cluster settings the options left out.
+ParseOutcome ParseStandInOptions(int argc, const char* const* argv, StandInOptions& options, std::string& error,
+                                 const Environment& environment = ProcessEnvironment());
 
 }  // namespace torvane::standin

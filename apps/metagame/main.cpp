@@ -1,8 +1,10 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "StandInCluster.h"
 #include "StandInOptions.h"
 #include "config/database/ConfigDatabase.h"
 #include "metagame/standin/MetagameStandIn.h"
@@ -16,17 +18,31 @@ extern "C" void StopOnSignal(int) {
     if (running) running->Stop();
 }
 
-// Every found match goes to the one game server named on the command line. The server cluster's
-// match creation replaces this once the stand-in joins the cluster.
+// Outside a cluster, every found match goes to the one game server named on the command line.
 torvane::standin::MatchMaker FixedGameServer(std::string host, int port) {
-    return [host, port](const torvane::standin::StandInPlayer&, const std::string& tourId, std::int32_t, const nlohmann::json& profile) {
-        return std::optional<nlohmann::json>(nlohmann::json{{"Msg", ""},
-                                                            {"Host", host},
-                                                            {"Port", port},
-                                                            {"MatchID", torvane::UniqueId::Generate().ToString()},
-                                                            {"TourID", tourId},
-                                                            {"MatchProfiles", nlohmann::json::array({profile})}});
+    return [host, port](const torvane::standin::StandInPlayer&, const std::string& tourId, std::int32_t, const nlohmann::json& profile,
+                        torvane::standin::MatchFound found) {
+        found(nlohmann::json{{"Msg", ""},
+                             {"Host", host},
+                             {"Port", port},
+                             {"MatchID", torvane::UniqueId::Generate().ToString()},
+                             {"TourID", tourId},
+                             {"MatchProfiles", nlohmann::json::array({profile})}},
+              "");
     };
+}
+
+torvane::standin::StandInClusterSettings ClusterSettings(const torvane::standin::StandInOptions& options, int port) {
+    torvane::standin::StandInClusterSettings settings;
+    settings.etcd = options.etcd;
+    settings.nats = options.nats;
+    settings.prefix = options.clusterPrefix;
+    settings.stack = options.stack;
+    settings.serverId = options.serverId.empty() ? "metagame-" + options.host + ":" + std::to_string(port) : options.serverId;
+    settings.gameHost = options.gameHost;
+    settings.heartbeatTtlSec = options.etcdTtlSeconds;
+    settings.rpcTimeoutMs = options.rpcTimeoutMs;
+    return settings;
 }
 
 int Serve(const torvane::standin::StandInOptions& options) {
@@ -56,6 +72,16 @@ int Serve(const torvane::standin::StandInOptions& options) {
         std::fprintf(stderr, "torvane-metagame: %s\n", error.c_str());
         return 1;
     }
+    std::unique_ptr<torvane::standin::StandInCluster> cluster;
+    if (options.JoinsCluster()) {
+        cluster = std::make_unique<torvane::standin::StandInCluster>(standIn, config, ClusterSettings(options, standIn.Port()));
+        if (!cluster->Start(error)) {
+            std::fprintf(stderr, "torvane-metagame: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("torvane-metagame joined the cluster at %s (NATS %s, stack %s)\n", options.etcd.c_str(), options.nats.c_str(),
+                    options.stack.c_str());
+    }
     running = &standIn;
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);
@@ -63,6 +89,7 @@ int Serve(const torvane::standin::StandInOptions& options) {
     std::fflush(stdout);
     standIn.Run();
     running = nullptr;
+    if (cluster) cluster->Stop();
     return 0;
 }
 

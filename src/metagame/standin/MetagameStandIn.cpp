@@ -57,7 +57,8 @@ MetagameStandIn::MetagameStandIn(std::shared_ptr<const ConfigDatabase> config, S
                                                           [this](SessionId session) {
                                                               std::lock_guard<std::recursive_mutex> lock(_mutex);
                                                               _sessions.erase(session);
-                                                          }}) {}
+                                                          }}),
+      _matchMaker(_settings.matchMaker) {}
 
 MetagameStandIn::~MetagameStandIn() {
     std::string error;
@@ -180,22 +181,84 @@ StandInPlayer* MetagameStandIn::ByPublicId(const std::string& publicId) {
     return nullptr;
 }
 
-RuleAnswer MetagameStandIn::ChargeTourMatchmakingFee(const std::string& publicId, const std::string& tourId) {
+void MetagameStandIn::OpenMatch(const std::string& matchId, const std::string& tourId, const std::vector<std::string>& people) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
-    auto* player = ByPublicId(publicId);
-    if (!player) return RuleAnswer::Refuse("404", "Unknown player");
-    auto answer = _rules.ChargeEntryFee(*player, tourId);
-    if (!answer.error) MarkDirty();
-    return answer;
+    for (auto& [id, match] : _matches) {
+        for (const auto& person : people) {
+            if (!match.charged.contains(person)) match.people.erase(person);
+        }
+    }
+    std::erase_if(_matches, [](const auto& entry) { return entry.second.people.empty(); });
+    _matches[matchId] = Match{tourId, {people.begin(), people.end()}, {}};
 }
 
-RuleAnswer MetagameStandIn::ProcessMatchEnded(const std::string& publicId, const std::string& tourId, std::int32_t position) {
+RuleAnswer MetagameStandIn::ChargeTourMatchmakingFee(const std::string& tourId, const std::vector<std::string>& people) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
-    auto* player = ByPublicId(publicId);
-    if (!player) return RuleAnswer::Refuse("404", "Unknown player");
-    auto answer = _rules.ApplyRace(*player, tourId, position);
-    if (!answer.error) MarkDirty();
-    return answer;
+    RuleAnswer outcome = RuleAnswer::Done();
+    for (const auto& person : people) {
+        const auto match = std::find_if(_matches.begin(), _matches.end(), [&](const auto& entry) {
+            return entry.second.tourId == tourId && entry.second.people.contains(person) && !entry.second.charged.contains(person);
+        });
+        auto* player = ByPublicId(person);
+        if (match == _matches.end() || !player) {
+            platform::engine::Debug::LogError("[MetagameStandIn] No open match of tour " + tourId + " waits for the fee of " + person);
+            outcome = RuleAnswer::Refuse("404", "No open match for " + person);
+            continue;
+        }
+        auto answer = _rules.ChargeEntryFee(*player, tourId);
+        if (answer.error) {
+            platform::engine::Debug::LogError("[MetagameStandIn] The fee of " + person + " was refused: " + answer.error->message);
+            outcome = std::move(answer);
+            continue;
+        }
+        match->second.charged.insert(person);
+        MarkDirty();
+    }
+    return outcome;
+}
+
+RuleAnswer MetagameStandIn::ProcessMatchEnded(const std::string& matchId, const std::string& tourId,
+                                              const std::vector<std::pair<std::string, std::int32_t>>& positions) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    const auto match = _matches.find(matchId);
+    if (match == _matches.end() || match->second.tourId != tourId) {
+        platform::engine::Debug::LogError("[MetagameStandIn] The end of match " + matchId + " names no open match of tour " + tourId);
+        return RuleAnswer::Refuse("404", "Unknown match");
+    }
+    const auto seats = static_cast<std::int32_t>(positions.size());
+    RuleAnswer outcome = RuleAnswer::Done();
+    for (const auto& [person, position] : positions) {
+        if (!match->second.charged.contains(person)) continue;
+        auto* player = ByPublicId(person);
+        if (!player || position < 1 || position > seats) {
+            outcome = RuleAnswer::Refuse("400", "Invalid position of " + person);
+            continue;
+        }
+        if (auto answer = _rules.ApplyRace(*player, tourId, position); answer.error) outcome = std::move(answer);
+        MarkDirty();
+    }
+    _matches.erase(match);
+    return outcome;
+}
+
+void MetagameStandIn::CloseMatch(const std::string& matchId) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _matches.erase(matchId);
+}
+
+bool MetagameStandIn::IsMatchOpen(const std::string& matchId) const {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    return _matches.contains(matchId);
+}
+
+Json MetagameStandIn::Hashes(const std::vector<std::string>& files) const {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    return _rules.Hashes(files);
+}
+
+void MetagameStandIn::SetMatchMaker(MatchMaker matchMaker) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _matchMaker = std::move(matchMaker);
 }
 
 std::size_t MetagameStandIn::SessionCount() const {
@@ -271,6 +334,10 @@ RuleAnswer MetagameStandIn::FindMatch(SessionId session, StandInPlayer& player, 
     if (*mode != "Versus") return RuleAnswer::Refuse("400", "Invalid mode");
     if (!_config->Tours().ContainsKey(tour)) return RuleAnswer::Refuse("400", "Invalid tour");
     if (*deckSlot < 0 || *deckSlot >= static_cast<std::int32_t>(player.decks.size())) return RuleAnswer::Refuse("400", "Invalid deck");
+    // The fee is taken only once the match starts; a player who cannot pay it never gets one.
+    const auto tourData = _config->Tours().Find(tour);
+    if (tourData && tourData->Config() && player.soft < tourData->Config()->EntryFee())
+        return RuleAnswer::Refuse("403", "Not enough currency");
     _sessions[session].searching = true;
     const std::string token = player.accessToken;
     const std::int32_t deck = *deckSlot;
@@ -283,18 +350,31 @@ RuleAnswer MetagameStandIn::FindMatch(SessionId session, StandInPlayer& player, 
     _deferred.push_back({Clock::now() + std::chrono::milliseconds(_settings.matchDelayMs), [this, session, token, deck, tourText] {
                              const auto found = _sessions.find(session);
                              if (found == _sessions.end() || !found->second.searching) return;
-                             found->second.searching = false;
                              const auto* searcher = _players.Find(token);
-                             std::optional<Json> match;
-                             if (searcher && _settings.matchMaker) {
-                                 match = _settings.matchMaker(*searcher, tourText, deck, _rules.MatchProfile(*searcher, deck));
+                             if (!searcher || !_matchMaker) {
+                                 PushFound(session, std::nullopt, "No game server");
+                                 return;
                              }
-                             Json push = match ? *match : Json{{"Msg", "No game server"}};
-                             push["Code"] = match ? "200" : "400";
-                             if (!push.contains("Msg")) push["Msg"] = "";
-                             _server.Push(session, "metagame.matchFoundPush", push.dump());
+                             _matchMaker(*searcher, tourText, deck, _rules.MatchProfile(*searcher, deck),
+                                         [this, session](std::optional<Json> match, const std::string& error) {
+                                             std::lock_guard<std::recursive_mutex> lock(_mutex);
+                                             _commands.push_back(
+                                                 [this, session, match = std::move(match), error] { PushFound(session, match, error); });
+                                             _server.Wake();
+                                         });
                          }});
     return RuleAnswer::Done();
+}
+
+void MetagameStandIn::PushFound(SessionId session, const std::optional<Json>& match, const std::string& error) {
+    const auto found = _sessions.find(session);
+    // A search cancelled, or a player gone, while a game server was being found.
+    if (found == _sessions.end() || !found->second.searching) return;
+    found->second.searching = false;
+    Json push = match ? *match : Json{{"Msg", error.empty() ? "No game server" : error}};
+    push["Code"] = match ? "200" : "400";
+    if (!push.contains("Msg")) push["Msg"] = "";
+    _server.Push(session, "metagame.matchFoundPush", push.dump());
 }
 
 RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, const Json& params) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,14 @@ struct RouteSwitch {
     int times = -1;
 };
 
-// The match of a found search: the "200" push of "metagame.matchFoundPush" without its code,
-// or none when no game server can take the match. This is where the cluster's match creation
-// plugs in; without it the stand-in answers every search with "400".
-using MatchMaker = std::function<std::optional<nlohmann::json>(const StandInPlayer& player, const std::string& tourId,
-                                                               std::int32_t deckSlot, const nlohmann::json& matchProfile)>;
+// Hands over the match of a search: the "200" push of "metagame.matchFoundPush" without its
+// code, or none with the reason no game server took it. Called once, from any thread.
+using MatchFound = std::function<void(std::optional<nlohmann::json> match, const std::string& error)>;
+// Finds a game server for a search, on the serving thread, and answers through `found` when it
+// has one (the server cluster's match creation plugs in here). Without one the stand-in answers
+// every search with "400".
+using MatchMaker = std::function<void(const StandInPlayer& player, const std::string& tourId, std::int32_t deckSlot,
+                                      const nlohmann::json& matchProfile, MatchFound found)>;
 
 struct StandInSettings {
     std::string host = "127.0.0.1";
@@ -79,10 +83,20 @@ public:
     void DropAll();
     void SetMuted(bool muted);
 
-    // What the server cluster asks of the metagame server about a match, by the racer's public
-    // id: the entry fee when a game server admits the racer, the rewards of its place at the end.
-    RuleAnswer ChargeTourMatchmakingFee(const std::string& publicId, const std::string& tourId);
-    RuleAnswer ProcessMatchEnded(const std::string& publicId, const std::string& tourId, std::int32_t position);
+    // What the server cluster asks of the metagame server about a match a game server took.
+    // OpenMatch names its people; the fee is charged once per person of an open match of the
+    // tour, and at the end only the people who paid are rewarded for their place, once. A
+    // person who searches again leaves the unpaid match they were in.
+    void OpenMatch(const std::string& matchId, const std::string& tourId, const std::vector<std::string>& people);
+    void CloseMatch(const std::string& matchId);
+    RuleAnswer ChargeTourMatchmakingFee(const std::string& tourId, const std::vector<std::string>& people);
+    RuleAnswer ProcessMatchEnded(const std::string& matchId, const std::string& tourId,
+                                 const std::vector<std::pair<std::string, std::int32_t>>& positions);
+    bool IsMatchOpen(const std::string& matchId) const;
+
+    // {"Hashes":{file: hash}} as the login route answers it.
+    nlohmann::json Hashes(const std::vector<std::string>& files) const;
+    void SetMatchMaker(MatchMaker matchMaker);
 
     std::optional<StandInPlayer> Player(const std::string& accessToken) const;
     std::size_t SessionCount() const;
@@ -96,6 +110,11 @@ private:
         std::string accessToken;
         bool searching = false;
     };
+    struct Match {
+        std::string tourId;
+        std::set<std::string> people;
+        std::set<std::string> charged;
+    };
     struct Deferred {
         Clock::time_point due;
         std::function<void()> run;
@@ -106,6 +125,7 @@ private:
     RuleAnswer Route(SessionId session, const std::string& route, const nlohmann::json& params);
     RuleAnswer Authenticate(SessionId session, const nlohmann::json& params);
     RuleAnswer FindMatch(SessionId session, StandInPlayer& player, const nlohmann::json& params);
+    void PushFound(SessionId session, const std::optional<nlohmann::json>& match, const std::string& error);
     void RunDeferred();
     void RunCommands();
     void MarkDirty();
@@ -118,6 +138,7 @@ private:
     platform::lumora::FrameServer _server;
     std::map<SessionId, Session> _sessions;
     std::vector<Deferred> _deferred;
+    std::map<std::string, Match> _matches;
     bool _dirty = false;
     Clock::time_point _lastSave;
     std::atomic<bool> _stopping{false};
@@ -126,6 +147,7 @@ private:
     // Recursive: a command or a deferred answer may close a session, whose handler takes it again.
     mutable std::recursive_mutex _mutex;  // guards the players and sessions, the switches and the commands
     std::map<std::string, RouteSwitch> _switches;
+    MatchMaker _matchMaker;
     std::vector<std::function<void()>> _commands;
 };
 
