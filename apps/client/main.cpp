@@ -8,6 +8,7 @@
 
 #include "UiSample.h"
 #include "foundation/identity/BuildInfo.h"
+#include "race/match/HeadlessLogin.h"
 #include "race/match/HeadlessRace.h"
 
 namespace {
@@ -40,9 +41,10 @@ int Run(int argc, char** argv) {
         return torvane::client::RunUiSample(std::move(arguments), std::cerr);
     }
     if (arguments.empty()) {
-        std::cerr << torvane::HeadlessRace::Usage();
+        std::cerr << torvane::HeadlessRace::Usage() << torvane::HeadlessLogin::Usage();
         return 2;
     }
+    if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);
     return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
 }
 
