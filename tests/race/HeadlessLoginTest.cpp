@@ -30,6 +30,8 @@ using standin::RouteSwitch;
 using Clock = std::chrono::steady_clock;
 
 const std::string Authenticate = "metagame.playerHandler.authenticate";
+// 50 gems for 1000 coins.
+const std::string GemPack = "a3324f0c-349a-525e-bc66-d3bf0030b1d9";
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -180,6 +182,115 @@ TEST_F(HeadlessLoginTest, EndsEveryFailedLoginWithOneClearError) {
     EXPECT_EQ(nobody.code, 1);
     EXPECT_LT(nobody.seconds, 5.0);
     EXPECT_NE(nobody.err.find("no metagame server at 127.0.0.1:" + std::to_string(port)), std::string::npos) << nobody.err;
+}
+
+// The profile from the first "Player" line on.
+std::string ProfileBlock(const std::string& out, std::size_t from = 0) {
+    const auto at = out.find("Player \"", from);
+    return at == std::string::npos ? std::string() : out.substr(at);
+}
+
+TEST_F(HeadlessLoginTest, PostsTheVersusResultAndAgreesWithTheServerAfterwards) {
+    const Outcome raced = Run({"--login", "--race", "versus", "--laps", "1", "--seed", "3"});
+    ASSERT_EQ(raced.code, 0) << raced.err;
+    const auto told = raced.out.find("The metagame server took the race's result.");
+    ASSERT_NE(told, std::string::npos) << raced.out;
+    const auto player = server->StandIn().Player(KeptToken());
+    ASSERT_TRUE(player.has_value());
+    EXPECT_EQ(player->rewardedTutorialRaces, 1);
+    // What the client shows after the server's answer is what the server's own record gives.
+    const std::string afterRace = ProfileBlock(raced.out, told);
+    EXPECT_NE(afterRace.find("coins " + std::to_string(player->soft) + ", gems " + std::to_string(player->hard)), std::string::npos)
+        << afterRace;
+    EXPECT_NE(afterRace.find("trophies " + std::to_string(player->TotalTrophies())), std::string::npos) << afterRace;
+    const Outcome again = Run({"--login"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(ProfileBlock(again.out), afterRace);
+
+    // Past that point of the tutorial the offline race pays nothing, on either side.
+    const Outcome later = Run({"--login", "--race", "versus", "--laps", "1", "--seed", "4"});
+    ASSERT_EQ(later.code, 0) << later.err;
+    const auto notTold = later.out.find("the server was not told");
+    ASSERT_NE(notTold, std::string::npos) << later.out;
+    EXPECT_EQ(ProfileBlock(later.out, notTold), afterRace);
+}
+
+// Sends the stand-in's currency cheat for the player, over a client of its own.
+void GiveCurrency(int port, const std::string& token) {
+    platform::lumora::LumoraClientSettings settings;
+    settings.tls = platform::lumora::LumoraClientSettings::Tls::Off;
+    MetagameClient::LumoraMetagameClient client(settings);
+    auto pump = [&](const auto& task) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!task.IsCompleted() && Clock::now() < deadline) client.Update();
+        ASSERT_TRUE(task.IsCompleted());
+    };
+    const auto connected = client.Connect("127.0.0.1", port);
+    pump(connected);
+    const auto login = client.Request(Authenticate, Json{{"PlayerID", token}});
+    pump(login);
+    ASSERT_EQ(login.Result(), nullptr);
+    const auto cheat = client.Request("metagame.cheatsHandler.getCurrency", Json::object());
+    pump(cheat);
+    ASSERT_EQ(cheat.Result(), nullptr);
+}
+
+TEST_F(HeadlessLoginTest, APurchaseLeavesItsCurrencyEventsAndTheServersBalances) {
+    const Outcome poor = Run({"--login", "--buy", GemPack});
+    EXPECT_EQ(poor.code, 1);
+    EXPECT_NE(poor.err.find("the store refuses pack " + GemPack + ": NotEnoughCurrency"), std::string::npos) << poor.err;
+    const std::string token = KeptToken();
+    const auto before = server->StandIn().Player(token);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(Ids(Events()), (std::vector<std::string>{"Start_Connection", "Client_FirstConnect", "Client_Connect", "Authenticate"}))
+        << "a refused purchase sends nothing";
+
+    GiveCurrency(server->Port(), token);
+    const std::size_t from = Events().size();
+    const Outcome bought = Run({"--login", "--buy", GemPack});
+    ASSERT_EQ(bought.code, 0) << bought.err;
+    const auto after = server->StandIn().Player(token);
+    EXPECT_EQ(after->hard, before->hard + 1000 - 50);
+    EXPECT_EQ(after->soft, before->soft + 10000 + 1000);
+    EXPECT_NE(bought.out.find("coins " + std::to_string(after->soft) + ", gems " + std::to_string(after->hard)), std::string::npos)
+        << bought.out;
+
+    const auto events = Events(from);
+    ASSERT_EQ(Ids(events),
+              (std::vector<std::string>{"Start_Connection", "Client_Connect", "Authenticate", "HardCurrencyVar", "SoftCurrencyVar"}));
+    const auto& paid = events[events.size() - 2]["parameters"];
+    EXPECT_EQ(paid["Delta"], "-50");
+    EXPECT_EQ(paid["BalanceAfter"], std::to_string(after->hard));
+    const auto& granted = events.back()["parameters"];
+    EXPECT_EQ(granted["Delta"], "1000");
+    EXPECT_EQ(granted["BalanceAfter"], std::to_string(after->soft));
+}
+
+TEST_F(HeadlessLoginTest, TheTestScreenCallsAnswerOnAndOffTheQueue) {
+    struct Case {
+        std::vector<std::string> calls;
+        int code;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {{},
+         0,
+         {"connect: connected to 127.0.0.1:", "connect: authenticate: error ", "request-queue: {\"hash\":\"\"}",
+          "request-queue-no-response: done", "request-off-queue: {\"hash\":\"\"}", "disconnect: done"}},
+        {{"connect-offline", "request-queue"},
+         1,
+         {"connect-offline: authenticate: {\"response\":{\"player\":{\"name\":\"Offline Player\""}},
+    };
+    for (const auto& testCase : cases) {
+        std::vector<std::string> arguments{"--metagame-test"};
+        arguments.insert(arguments.end(), testCase.calls.begin(), testCase.calls.end());
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.code, testCase.code) << outcome.err;
+        for (const auto& line : testCase.says) EXPECT_NE(outcome.out.find(line), std::string::npos) << line << " in\n" << outcome.out;
+        if (testCase.code != 0) {
+            EXPECT_NE(outcome.err.find("needs a connection made by connect first"), std::string::npos) << outcome.err;
+        }
+    }
 }
 
 }  // namespace
