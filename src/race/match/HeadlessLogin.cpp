@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include "config/database/ConfigDatabase.h"
@@ -79,9 +80,10 @@ bool Pump(const Task<T>& task) {
 class InFlight {
 public:
     explicit InFlight(MetagameClient::IMetagameRequestHandler& handler) : _handler(handler) {
-        _executed = handler.OnRequestExecuted.Subscribe([this](const auto&) { ++_count; });
-        _succeeded = handler.OnRequestSuccess.Subscribe([this](const auto&) { --_count; });
-        _failed = handler.OnRequestError.Subscribe([this](const auto&, const auto&, const auto&) { --_count; });
+        _executed = handler.OnRequestExecuted.Subscribe([this](const auto& request) { _underWay.insert(request.get()); });
+        _succeeded = handler.OnRequestSuccess.Subscribe([this](const auto& request) { _underWay.erase(request.get()); });
+        _failed =
+            handler.OnRequestError.Subscribe([this](const auto& request, const auto&, const auto&) { _underWay.erase(request.get()); });
     }
     ~InFlight() {
         _handler.OnRequestExecuted.Unsubscribe(_executed);
@@ -91,9 +93,10 @@ public:
     InFlight(const InFlight&) = delete;
     InFlight& operator=(const InFlight&) = delete;
 
-    bool Settle() const {
+    // False when they were not all answered within the limit; a lost connection answers them all.
+    bool Settle(const MetagameClient::IMetagameClient& client) const {
         const auto deadline = Clock::now() + kStepLimit;
-        while (_count > 0) {
+        while (!_underWay.empty() && client.IsConnected()) {
             if (Clock::now() > deadline) return false;
             platform::engine::MainLoop::RunFrame(kFrame);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -106,7 +109,7 @@ private:
     std::uint64_t _executed = 0;
     std::uint64_t _succeeded = 0;
     std::uint64_t _failed = 0;
-    int _count = 0;
+    std::set<const MetagameClient::IHandlerRequest*> _underWay;
 };
 
 bool ParseAddress(const std::string& text, std::string& host, int& port, std::string& error) {
@@ -261,7 +264,7 @@ int RunLogin(const HeadlessLogin::Options& options, const std::string& host, int
     if (options.name) {
         session.profile->SetName(*options.name);
         session.profileProvider->ChangeNameAndFlag(*options.name, session.profile->FlagId(), session.profile->ProfileImageId());
-        if (!inFlight.Settle()) {
+        if (!inFlight.Settle(*session.client)) {
             err << "torvane: the metagame server did not answer the name change\n";
             return finish(1);
         }
@@ -275,7 +278,7 @@ int RunLogin(const HeadlessLogin::Options& options, const std::string& host, int
     } else if (!options.buy.empty()) {
         PrintProfile(*session.profile, out);
     }
-    inFlight.Settle();
+    inFlight.Settle(*session.client);
     return finish(0);
 }
 
