@@ -45,6 +45,10 @@ int Run(int argc, char** argv) {
         return 2;
     }
     if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::cout << torvane::HeadlessRace::Usage() << torvane::HeadlessLogin::Usage();
+        return 0;
+    }
     return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
 }
 
