@@ -10,6 +10,7 @@
 #include "debug/injection/ConfigInjectionSample.h"
 #include "foundation/identity/BuildInfo.h"
 #include "presentation/play/WindowedRace.h"
+#include "race/match/HeadlessLogin.h"
 #include "race/match/HeadlessRace.h"
 
 namespace {
@@ -50,8 +51,13 @@ int Run(int argc, char** argv) {
         return torvane::RunWindowedRace(std::move(arguments), std::cout, std::cerr);
     }
     if (arguments.empty()) {
-        std::cerr << torvane::HeadlessRace::Usage();
+        std::cerr << torvane::HeadlessRace::Usage() << torvane::HeadlessLogin::Usage();
         return 2;
+    }
+    if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::cout << torvane::HeadlessRace::Usage() << torvane::HeadlessLogin::Usage();
+        return 0;
     }
     return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
 }

@@ -14,7 +14,13 @@ void SkerrinAndroidLogger::Initialize(const std::string& apiKey, bool isDebugBui
 }
 
 void SkerrinAndroidLogger::LogEvent(const std::string& eventId, const StringMap& parameters, bool oneTime) {
-    AndroidBridge::Call(Classes::Analytics, "LogEvent", {eventId, AndroidUtils::HashMapFromDictionary(&parameters), oneTime});
+    // Built in place: an initializer list would copy the parameters once more on the caller's thread.
+    torvane::platform::android::AndroidArguments arguments;
+    arguments.reserve(3);
+    arguments.emplace_back(eventId);
+    arguments.emplace_back(AndroidUtils::HashMapFromDictionary(&parameters));
+    arguments.emplace_back(oneTime);
+    AndroidBridge::Call(Classes::Analytics, "LogEvent", arguments);
 }
 
 void SkerrinAndroidLogger::SetHeaderModifier(const std::string& key, const std::string& value) {

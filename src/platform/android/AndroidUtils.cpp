@@ -7,7 +7,8 @@ HashMap AndroidUtils::HashMapFromDictionary(const std::map<std::string, std::str
     if (!dictionary) return map;
     for (const auto& [key, value] : *dictionary) {
         if (key.empty() || value.empty()) continue;
-        map.emplace(key, value);
+        // The source is in key order already, so each entry goes at the end without a search.
+        map.emplace_hint(map.end(), key, value);
     }
     return map;
 }

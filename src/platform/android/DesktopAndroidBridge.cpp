@@ -110,9 +110,14 @@ AndroidValue DesktopAndroidBridge::Analytics(std::string_view method, const Andr
         return {};
     }
     if (method == "LogEvent") {
+        const bool oneTime = arguments.size() > 2 && AndroidBridge::AsBool(arguments[2]);
+        if (oneTime && _install) {
+            // The library keeps a one-time event the first time it is sent on this install only.
+            if (!_install->oneTimeEvents.insert(Text(arguments, 0)).second) return {};
+            WriteInstallFacts();
+        }
         // Only the copy is made here; the line is formed and written on the worker.
-        auto line = [time = Clock::now(), event = Text(arguments, 0), parameters = Map(arguments, 1),
-                     oneTime = arguments.size() > 2 && AndroidBridge::AsBool(arguments[2]), headers = _headers] {
+        auto line = [time = Clock::now(), event = Text(arguments, 0), parameters = Map(arguments, 1), oneTime, headers = _headers] {
             Json json;
             json["time"] = IsoText(time);
             json["event"] = event;
@@ -155,6 +160,11 @@ void DesktopAndroidBridge::LoadInstallFacts() {
             facts.firstInstallId = json.value("firstInstallId", std::string());
             facts.activationDate = json.value("activationDate", std::string());
             facts.sessionCount = json.value("sessionCount", 0);
+            if (const auto sent = json.find("oneTimeEvents"); sent != json.end() && sent->is_array()) {
+                for (const auto& event : *sent) {
+                    if (event.is_string()) facts.oneTimeEvents.insert(event.get<std::string>());
+                }
+            }
         } else {
             engine::Debug::LogWarning("[Analytics] " + InstallFile().string() + " is unreadable; the install starts anew");
         }
@@ -163,11 +173,16 @@ void DesktopAndroidBridge::LoadInstallFacts() {
     if (facts.firstInstallId.empty()) facts.firstInstallId = NewUuid();
     if (facts.activationDate.empty()) facts.activationDate = IsoText(Clock::now());
     ++facts.sessionCount;
-    _install = facts;
+    _install = std::move(facts);
+    WriteInstallFacts();
+}
+
+void DesktopAndroidBridge::WriteInstallFacts() {
     Json json;
-    json["firstInstallId"] = facts.firstInstallId;
-    json["activationDate"] = facts.activationDate;
-    json["sessionCount"] = facts.sessionCount;
+    json["firstInstallId"] = _install->firstInstallId;
+    json["activationDate"] = _install->activationDate;
+    json["sessionCount"] = _install->sessionCount;
+    json["oneTimeEvents"] = _install->oneTimeEvents;
     Replace(InstallFile(), Dump(json));
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ namespace torvane::platform::android {
 // The desktop form of the maker's Android libraries and of the crash-report and attribution
 // SDKs, keeping what they are asked in files under one folder (the persistent folder by
 // default), written on a worker thread:
-//   Analytics/events.jsonl       one line per analytics event: time, event, oneTime, headers, parameters
-//   Analytics/install.json       the install facts (first-install id, activation date, sessions)
+//   Analytics/events.jsonl       one line per analytics event: time, event, oneTime, headers, parameters;
+//                                an event sent as one-time is written the first time only
+//   Analytics/install.json       the install facts (first-install id, activation date, sessions,
+//                                the one-time events written)
 //   Monitoring/events.jsonl      one line per monitoring event: name, parameters
 //   Notifications/notifications.json   {"scheduled": [...], "delivered": [...], "push": {...}, "sentPushes": [...]};
 //                                a scheduled notification moves to "delivered" at its fire time
@@ -58,6 +61,7 @@ private:
         std::string activationDate;
         std::int32_t sessionCount = 0;
         bool firstRun = false;
+        std::set<std::string> oneTimeEvents;
     };
     struct Notification {
         std::uint64_t id = 0;
@@ -85,6 +89,7 @@ private:
     AndroidValue Attribution(std::string_view method, const AndroidArguments& arguments);
 
     void LoadInstallFacts();
+    void WriteInstallFacts();
     void Schedule(Notification notification, std::int32_t delaySeconds);
     void Deliver(std::uint64_t id);
     void WriteNotifications();

@@ -78,14 +78,17 @@ HeadlessProfile::HeadlessProfile(std::shared_ptr<const ConfigDatabase> config, i
                                  std::shared_ptr<IProfileAnalytics> analytics)
     : _devicePreferences(PreferenceStore::File()), _preferences(OwnPreferenceFile()), _config(std::move(config)) {
     PreferenceStore::UseFile(_preferences);
-    _profile = std::make_unique<PrivateProfile>(FreshPlayer(*_config),
+    _profile = std::make_shared<PrivateProfile>(FreshPlayer(*_config),
                                                 analytics ? std::move(analytics) : std::make_shared<NullProfileAnalytics>(), _config);
-    if (introDone) _profile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
-    for (int race = 1; race <= tutorialRacesDone; ++race) _profile->SetRaceCount(race);
+    PlaceInTutorial(tutorialRacesDone, introDone);
 }
+
+HeadlessProfile::HeadlessProfile(std::shared_ptr<PrivateProfile> profile, std::shared_ptr<const ConfigDatabase> config)
+    : _config(std::move(config)), _profile(std::move(profile)) {}
 
 HeadlessProfile::~HeadlessProfile() {
     _profile.reset();
+    if (_preferences.empty()) return;
     PreferenceStore::UseFile(_devicePreferences);
     std::error_code ignored;
     std::filesystem::remove(_preferences, ignored);
@@ -106,6 +109,13 @@ std::shared_ptr<const PlayerDeck> HeadlessProfile::SelectedDeck() const {
     for (const auto& ability : deck.GetAbilities()) raced->Deck.Abilities.push_back(*ability);
     raced->Power = deck.Power();
     return raced;
+}
+
+void HeadlessProfile::PlaceInTutorial(int tutorialRacesDone, bool introDone) {
+    if (introDone && !_profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::Intro)) {
+        _profile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    }
+    for (int race = _profile->RaceCount() + 1; race <= tutorialRacesDone; ++race) _profile->SetRaceCount(race);
 }
 
 bool HeadlessProfile::IsTutorialStepFinished(TutorialStep step) const { return _profile->IsTutorialStepFinished(Step(step)); }

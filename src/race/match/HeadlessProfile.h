@@ -29,12 +29,15 @@ struct HeadlessProfileState {
 // placed in the tutorial where the race asked for would be played. Its chests come from the
 // configured cycle, and the race's rewards apply to it as the home screen would apply them.
 // Its progress goes to a preference file of its own, removed with it: a headless race never
-// touches the device's saved tutorial, race count or deck.
+// touches the device's saved tutorial, race count or deck. A logged-in player's profile is
+// raced as it is, its progress kept where the login keeps it.
 class HeadlessProfile final : public IRaceProfile, public IChestInventory, public IPlayerMatchRewards {
 public:
     // analytics: where the profile's changes are reported; none reports nothing.
     HeadlessProfile(std::shared_ptr<const ConfigDatabase> config, int tutorialRacesDone, bool introDone,
                     std::shared_ptr<IProfileAnalytics> analytics = nullptr);
+    // The profile of a logged-in player.
+    HeadlessProfile(std::shared_ptr<PrivateProfile> profile, std::shared_ptr<const ConfigDatabase> config);
     ~HeadlessProfile() override;
     HeadlessProfile(const HeadlessProfile&) = delete;
     HeadlessProfile& operator=(const HeadlessProfile&) = delete;
@@ -61,6 +64,9 @@ public:
         _profile->MatchRewards().SetRewards(std::move(rewards), position);
     }
 
+    // Moves the player on in the tutorial to where a race that expects that much of it is
+    // played, as the races before it would have; never back.
+    void PlaceInTutorial(int tutorialRacesDone, bool introDone);
     // The coach's tip has ended.
     void FinishIntro() { _profile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1); }
     // What the home screen does when the player is back from the race.
@@ -72,7 +78,7 @@ private:
     std::filesystem::path _devicePreferences;
     std::filesystem::path _preferences;
     std::shared_ptr<const ConfigDatabase> _config;
-    std::unique_ptr<PrivateProfile> _profile;
+    std::shared_ptr<PrivateProfile> _profile;
 };
 
 }  // namespace torvane

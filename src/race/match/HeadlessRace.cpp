@@ -151,11 +151,18 @@ std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile
 }
 
 // 0 when the race came to an end, 1 when it did not.
+// player: none for a fresh player of the race's own.
 int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config, const HeadlessRaceSettings& settings,
-            HeadlessRaceReport& report, std::ostream& err) {
-    const auto analytics = MatchAnalytics::Start();
-    auto profile = std::make_shared<HeadlessProfile>(config, settings.tutorialRacesDone, settings.introDone,
-                                                     std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
+            HeadlessRaceReport& report, std::ostream& err, const HeadlessRace::Player* player) {
+    const auto analytics = player && player->analytics ? player->analytics : MatchAnalytics::Start();
+    std::shared_ptr<HeadlessProfile> profile;
+    if (player) {
+        profile = player->profile;
+        profile->PlaceInTutorial(settings.tutorialRacesDone, settings.introDone);
+    } else {
+        profile = std::make_shared<HeadlessProfile>(config, settings.tutorialRacesDone, settings.introDone,
+                                                    std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
+    }
     const HeadlessProfileState before = profile->State();
     const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
     auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
@@ -185,6 +192,10 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
     context.Screens = std::make_shared<HeadlessScreens>(tutorialHud);
     context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
     context.Analytics = analytics;
+    if (player) {
+        context.MatchProvider = player->matchProvider;
+        context.RankingProvider = player->rankingProvider;
+    }
     match->StartGame(context);
 
     auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
@@ -199,6 +210,19 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
     end->profileAfter = profile->State();
     report.RaceEnded(*end);
     return 0;
+}
+
+int RunRaceAsked(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config,
+                 std::shared_ptr<const TrackData> track, const HeadlessRace::Player* player, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto settings = HeadlessRaceSettings::For(options.race, *config, std::move(track), options.laps, options.seed, error);
+    if (!settings) {
+        err << "torvane: " << error << "\n";
+        return 1;
+    }
+    HeadlessTextReport text(out);
+    HeadlessJsonReport json(out);
+    return RunRace(options, config, *settings, options.json ? static_cast<HeadlessRaceReport&>(json) : text, err, player);
 }
 
 }  // namespace
@@ -416,17 +440,22 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
         return result;
     }
 
-    std::string error;
-    const auto settings = HeadlessRaceSettings::For(options.race, *config, track, options.laps, options.seed, error);
-    if (!settings) {
-        err << "torvane: " << error << "\n";
-        return 1;
-    }
-    HeadlessTextReport text(out);
-    HeadlessJsonReport json(out);
-    const int result = RunRace(options, config, *settings, options.json ? static_cast<HeadlessRaceReport&>(json) : text, err);
+    const int result = RunRaceAsked(options, config, track, nullptr, out, err);
     platform::engine::World::Reset();
     return result;
+}
+
+int HeadlessRace::RunFor(const Options& options, std::shared_ptr<const ConfigDatabase> config, const Player& player, std::ostream& out,
+                         std::ostream& err) {
+    std::shared_ptr<const TrackData> track;
+    if (options.track) {
+        track = FindHeadlessTrack(*config, *options.track);
+        if (!track) {
+            err << "torvane: no track \"" << *options.track << "\"\n";
+            return 2;
+        }
+    }
+    return RunRaceAsked(options, config, std::move(track), &player, out, err);
 }
 
 }  // namespace torvane

@@ -2,11 +2,18 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace torvane {
+
+class ConfigDatabase;
+class HeadlessProfile;
+class IMatchProvider;
+class IRankingProvider;
+class MatchAnalytics;
 
 // The client's races without a window: `--headless --race versus|timetrial|tutorial1|
 // tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]` runs the race through the
@@ -37,6 +44,17 @@ public:
     // 0 when the race ran, 1 when it could not (no data folder, configuration or track
     // unusable, or the race did not end), 2 for a track that is not there.
     static int Run(const Options& options, std::ostream& out, std::ostream& err);
+    // The player a race is run for and the metagame it reports to: a race after a login.
+    struct Player {
+        std::shared_ptr<HeadlessProfile> profile;
+        std::shared_ptr<MatchAnalytics> analytics;
+        std::shared_ptr<IMatchProvider> matchProvider;
+        std::shared_ptr<IRankingProvider> rankingProvider;
+    };
+    // Runs options.race for that player over a configuration already loaded, in a world whose
+    // track and tutorial components are registered; the same results as Run.
+    static int RunFor(const Options& options, std::shared_ptr<const ConfigDatabase> config, const Player& player, std::ostream& out,
+                      std::ostream& err);
     // Parses and runs; the usage on out with 0 for --help; 2 for a bad command line or content
     // that failed to load.
     static int Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

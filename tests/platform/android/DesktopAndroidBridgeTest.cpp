@@ -61,6 +61,31 @@ TEST_F(DesktopAndroidBridgeTest, WritesEachAnalyticsEventAsOneLineWithItsHeaders
     EXPECT_EQ(lines[1]["time"].get<std::string>().size(), 20u);
 }
 
+// The library, not the game, keeps only the first of an event sent as one-time, on this
+// install: also in a later run.
+TEST_F(DesktopAndroidBridgeTest, KeepsAOneTimeEventTheFirstTimeOnlyAcrossRuns) {
+    const auto send = [](DesktopAndroidBridge& bridge, const char* event, bool oneTime) {
+        bridge.CallStatic(AndroidClasses::Analytics, "LogEvent", {std::string(event), HashMap{}, oneTime});
+    };
+    {
+        DesktopAndroidBridge bridge(folder.Path());
+        bridge.CallStatic(AndroidClasses::Analytics, "Init", {});
+        send(bridge, "Client_FirstConnect", true);
+        send(bridge, "Client_Connect", false);
+        send(bridge, "Client_FirstConnect", true);
+        send(bridge, "Client_Connect", false);
+        bridge.Flush();
+    }
+    DesktopAndroidBridge again(folder.Path());
+    again.CallStatic(AndroidClasses::Analytics, "Init", {});
+    send(again, "Client_FirstConnect", true);
+    send(again, "Tutorial_Start", true);
+    again.Flush();
+    std::vector<std::string> events;
+    for (const auto& line : ReadLines(again.AnalyticsFile())) events.push_back(line["event"]);
+    EXPECT_EQ(events, (std::vector<std::string>{"Client_FirstConnect", "Client_Connect", "Client_Connect", "Tutorial_Start"}));
+}
+
 TEST_F(DesktopAndroidBridgeTest, KeepsTheInstallFactsAcrossRunsInInvariantText) {
     std::string firstId;
     {

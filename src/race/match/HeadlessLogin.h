@@ -1,0 +1,45 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "race/match/HeadlessRace.h"
+
+namespace torvane {
+
+// The client's metagame commands without a window:
+//   `--headless --login [--metagame HOST:PORT] [--name NAME] [--buy PACK]... [--race versus ...]`
+// logs in (the first login makes the account and keeps its access token in the encrypted save
+// file), prints the profile, renames the player, buys store packs as the store screen does,
+// and plays the offline race, posting its result as the game does and printing the profile
+// once the server has answered;
+//   `--headless --metagame-test [--metagame HOST:PORT] [--token UUID] [CALL]...`
+// makes the calls of the metagame client's test screen and prints their answers.
+// The address is the settings' metagame address unless --metagame names one.
+class HeadlessLogin {
+public:
+    struct Options {
+        bool help = false;
+        bool metagameTest = false;
+        std::optional<std::string> address;
+        std::optional<std::string> name;
+        std::vector<std::string> buy;
+        // The race after the login; its race is empty when none was asked for.
+        HeadlessRace::Options race;
+        std::optional<std::string> token;
+        std::vector<std::string> calls;
+    };
+
+    // Whether the command line asks for one of these commands.
+    static bool Wants(const std::vector<std::string>& arguments);
+    static std::optional<Options> Parse(const std::vector<std::string>& arguments, std::string& error);
+    // 0 when every step succeeded, 1 when the server could not be reached, refused or dropped
+    // the player, or a step failed, 2 for a bad command line.
+    static int Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+    static int Run(const Options& options, std::ostream& out, std::ostream& err);
+    static const char* Usage();
+};
+
+}  // namespace torvane
