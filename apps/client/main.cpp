@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UiSample.h"
+#include "app/ClientProgram.h"
 #include "foundation/identity/BuildInfo.h"
 #include "race/match/HeadlessRace.h"
 
@@ -39,9 +40,8 @@ int Run(int argc, char** argv) {
         arguments.erase(sample);
         return torvane::client::RunUiSample(std::move(arguments), std::cerr);
     }
-    if (arguments.empty()) {
-        std::cerr << torvane::HeadlessRace::Usage();
-        return 2;
+    if (std::find(arguments.begin(), arguments.end(), "--headless") == arguments.end()) {
+        return torvane::app::RunClient(std::move(arguments), std::cout, std::cerr);
     }
     return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
 }

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "app/CameraStackData.h"
@@ -119,8 +120,14 @@ Task<void> Completed(const std::shared_ptr<platform::engine::AsyncOperation>& op
     return task;
 }
 
-// The answers a new player gets from the metagame's own rules, for the offline client.
-std::map<std::string, std::string> NewPlayerRoutes(const std::shared_ptr<ConfigDatabase>& config) {
+// The answers a new player gets from the metagame's own rules, for the offline client; none
+// (every route then fails) when the built-in configuration does not load.
+std::map<std::string, std::string> NewPlayerRoutes() {
+    auto config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    if (!config || !config->LoadLocal().IsCompletedSuccessfully()) {
+        Logger::LogError("App: the offline client has no answers, the built-in configuration does not load");
+        return {};
+    }
     standin::MetagameRules rules(
         config, [] { return std::int64_t{0}; }, 1);
     const auto player = rules.NewPlayer();
@@ -268,7 +275,12 @@ Task<ConnectionProcessResult> App::InitialConnectToMetagame() {
     auto splash = _factory->CreateSplash();
     splash->Present(false);
     CrashReportWrapper::InitializeCrashReports();
+    const auto logoShown = std::chrono::steady_clock::now();
     co_await LoadStartupLanguage();
+    if (!*alive) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None);
+    // The logo stays long enough to be seen, however fast the language loaded.
+    const std::chrono::duration<double> shown = std::chrono::steady_clock::now() - logoShown;
+    if (shown.count() < _options.logoSeconds) co_await std::chrono::duration<double>(_options.logoSeconds - shown.count());
     if (!*alive) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None);
     splash->Dismiss();
     auto result = co_await ConnectToMetagame();
@@ -455,8 +467,8 @@ Task<ConnectionProcessResult> App::ConnectAndLoadProfile(views::IConnectingContr
 
 std::shared_ptr<IMetagameClient> App::CreateMetagameClient(bool offline) {
     if (offline) {
-        auto routes = _options.offlineRoutes.empty() ? NewPlayerRoutes(Configuration()) : _options.offlineRoutes;
-        _client = std::make_shared<MetagameClient::OfflineMetagameClient>(std::move(routes));
+        if (_options.offlineRoutes.empty()) _options.offlineRoutes = NewPlayerRoutes();
+        _client = std::make_shared<MetagameClient::OfflineMetagameClient>(_options.offlineRoutes);
     } else {
         _client = std::make_shared<MetagameClient::LumoraMetagameClient>(false, kCertificateName);
     }

@@ -52,6 +52,8 @@ struct AppOptions {
     // The offline client's canned answers by route; empty: a new player's answers made by the
     // metagame's own rules.
     std::map<std::string, std::string> offlineRoutes;
+    // How long the logo shows at least before the login starts.
+    double logoSeconds = 0.4;
     // The wait between two login attempts.
     double retryDelaySeconds = 2.0;
     // Login answers in a row from which no profile can be built before the login gives up.

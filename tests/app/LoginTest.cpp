@@ -50,6 +50,7 @@ protected:
         AppOptions options;
         options.metagameAddress = "127.0.0.1:" + std::to_string(port());
         options.retryDelaySeconds = 0.05;
+        options.logoSeconds = 0.0;
         return options;
     }
     int port() const { return server ? server->Port() : closedPort; }
