@@ -1,5 +1,6 @@
 #include "app/ClientProgram.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "race/match/HeadlessRace.h"
 
 namespace torvane::app {
 
@@ -57,12 +59,16 @@ bool TakeClientOptions(std::vector<std::string>& arguments, AppOptions& options,
 
 }  // namespace
 
-std::string ClientUsage() {
-    return "usage: torvane [--metagame HOST:PORT] [--offline] [--screenshot FILE.png [--frames N] [--size WxH]]\n" +
-           render::FrameHost::Usage();
-}
+constexpr const char* kClientCommand = "torvane [--metagame HOST:PORT] [--offline] [--screenshot FILE.png [--frames N] [--size WxH]]\n";
+
+std::string ClientUsage() { return std::string("usage: ") + kClientCommand + render::FrameHost::Usage(); }
 
 int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        arguments.end()) {
+        out << HeadlessRace::Usage() << "       " << kClientCommand << render::FrameHost::Usage();
+        return 0;
+    }
     AppOptions options;
     render::FrameHost::Options hostOptions;
     std::string error;
