@@ -16,6 +16,7 @@
 #include "foundation/net/AddressProvider.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "foundation/tasks/TaskCompletionSource.h"
+#include "foundation/tasks/TaskScheduler.h"
 #include "foundation/text/LocalizationManager.h"
 #include "metagame/client/MetagameRequestHandler.h"
 #include "metagame/client/OfflineMetagameClient.h"
@@ -113,13 +114,6 @@ void RegisterCameraScene(const std::string& scene, const std::string& cameraTag,
 
 std::string Localized(const std::string& key) { return views::LocalizedText(key); }
 
-Task<void> Completed(const std::shared_ptr<platform::engine::AsyncOperation>& operation) {
-    TaskCompletionSource<void> done;
-    auto task = done.GetTask();
-    operation->OnCompleted([done]() mutable { done.TrySetResult(); });
-    return task;
-}
-
 // The answers a new player gets from the metagame's own rules, for the offline client; none
 // (every route then fails) when the built-in configuration does not load.
 std::map<std::string, std::string> NewPlayerRoutes() {
@@ -147,6 +141,13 @@ App::App(AppOptions options) : _options(std::move(options)) {}
 App::~App() {
     *_alive = false;
     CrashReportWrapper::Log("App OnDestroy");
+    // The routines waiting on these end now, while everything they hold is still here.
+    auto waits = std::move(_pendingWaits);
+    for (auto& wait : waits) wait.TrySetCanceled();
+    if (auto* root = _root.Get()) {
+        if (auto* frame = root->GetComponent<AppFrame>()) frame->app = nullptr;
+        Object::DestroyImmediate(root);
+    }
     if (_client) {
         if (_disconnectedHandler) _client->OnDisconnected.Unsubscribe(*_disconnectedHandler);
         if (_failedToConnectHandler) _client->OnFailedToConnect.Unsubscribe(*_failedToConnectHandler);
@@ -155,10 +156,6 @@ App::~App() {
     if (_requestHandler && _abortHandler) _requestHandler->AbortCallback.Unsubscribe(*_abortHandler);
     _gameContext.Store.reset();
     _gameContext.PrivateProfile.reset();
-    if (auto* root = _root.Get()) {
-        if (auto* frame = root->GetComponent<AppFrame>()) frame->app = nullptr;
-        Object::Destroy(root);
-    }
     if (gInstance == this) gInstance = nullptr;
 }
 
@@ -173,6 +170,21 @@ void App::Start() {
     platform::engine::Application::SetTargetFrameRate(TorvaneAppPreferences::HighFrameRate);
     BuildScene();
     _clientLoad = ClientLoad();
+}
+
+Task<void> App::Pending(TaskCompletionSource<void> wait) {
+    std::erase_if(_pendingWaits, [](const TaskCompletionSource<void>& pending) { return pending.GetTask().IsCompleted(); });
+    _pendingWaits.push_back(wait);
+    return wait.GetTask();
+}
+
+Task<void> App::Wait(double seconds) {
+    TaskCompletionSource<void> wait;
+    auto task = Pending(wait);
+    TaskScheduler::Main().Delay(std::chrono::duration<double>(seconds)).ContinueWith([wait](const Task<void>&) mutable {
+        wait.TrySetResult();
+    });
+    return task;
 }
 
 void App::BuildScene() {
@@ -246,7 +258,7 @@ Task<void> App::ClientLoad() {
     while (result.Err == ConnectionProcessResult::Error::ProfileUnusable) {
         TaskCompletionSource<void> retry;
         ShowProfileUnusablePopup(result.Reason, [retry]() mutable { retry.TrySetResult(); });
-        co_await retry.GetTask();
+        co_await Pending(retry);
         if (!*alive) co_return;
         result = co_await ConnectToMetagame();
         if (!*alive) co_return;
@@ -280,7 +292,7 @@ Task<ConnectionProcessResult> App::InitialConnectToMetagame() {
     if (!*alive) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None);
     // The logo stays long enough to be seen, however fast the language loaded.
     const std::chrono::duration<double> shown = std::chrono::steady_clock::now() - logoShown;
-    if (shown.count() < _options.logoSeconds) co_await std::chrono::duration<double>(_options.logoSeconds - shown.count());
+    if (shown.count() < _options.logoSeconds) co_await Wait(_options.logoSeconds - shown.count());
     if (!*alive) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None);
     splash->Dismiss();
     auto result = co_await ConnectToMetagame();
@@ -368,7 +380,6 @@ Task<ConnectionProcessResult> App::ConnectAndLoadProfile(views::IConnectingContr
     const auto abandoned = [] { return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None); };
     // A token that cannot be read is no token: the player signs in afresh rather than never.
     const UniqueId token = AccessTokenKeychain().GetKeychain().value_or(UniqueId::Empty);
-    const auto retryDelay = std::chrono::duration<double>(_options.retryDelaySeconds);
     int unusableAnswers = 0;
     std::string unusableReason;
     std::shared_ptr<PrivateProfile> profile;
@@ -389,7 +400,7 @@ Task<ConnectionProcessResult> App::ConnectAndLoadProfile(views::IConnectingContr
         if (!connected) {
             Logger::LogWarning("App: no connection to the metagame server at {0}:{1}", host, port);
             connecting.UpdateState(Progress::Fail);
-            co_await retryDelay;
+            co_await Wait(_options.retryDelaySeconds);
             if (!*alive) co_return abandoned();
             continue;
         }
@@ -409,7 +420,7 @@ Task<ConnectionProcessResult> App::ConnectAndLoadProfile(views::IConnectingContr
                 unusableReason = authError->ToString();
                 if (++unusableAnswers >= _options.unusableAnswersBeforeGivingUp) break;
             }
-            co_await retryDelay;
+            co_await Wait(_options.retryDelaySeconds);
             if (!*alive) co_return abandoned();
             continue;
         }
@@ -420,7 +431,7 @@ Task<ConnectionProcessResult> App::ConnectAndLoadProfile(views::IConnectingContr
         if (hashError) {
             Logger::LogWarning("App: the configuration hashes were refused: {0}", hashError->ToString());
             connecting.UpdateState(Progress::Fail);
-            co_await retryDelay;
+            co_await Wait(_options.retryDelaySeconds);
             if (!*alive) co_return abandoned();
             continue;
         }
@@ -434,6 +445,8 @@ Task<ConnectionProcessResult> App::ConnectAndLoadProfile(views::IConnectingContr
             if (!*alive) co_return abandoned();
             profile = std::make_shared<PrivateProfile>(*answer, _profileAnalytics, Configuration());
             built = true;
+        } catch (const TaskCanceledException&) {
+            throw;
         } catch (const std::exception& error) {
             unusableReason = error.what();
         }
@@ -441,13 +454,13 @@ Task<ConnectionProcessResult> App::ConnectAndLoadProfile(views::IConnectingContr
             Logger::LogError("App: no profile can be built from the login answer: {0}", unusableReason);
             connecting.UpdateState(Progress::Fail);
             if (++unusableAnswers >= _options.unusableAnswersBeforeGivingUp) break;
-            co_await retryDelay;
+            co_await Wait(_options.retryDelaySeconds);
             if (!*alive) co_return abandoned();
             continue;
         }
         connecting.UpdateProgress(1.0f);
         connecting.UpdateState(Progress::Done);
-        co_await std::chrono::duration<double>(kDoneWaitSeconds);
+        co_await Wait(kDoneWaitSeconds);
         if (!*alive) co_return abandoned();
     }
     if (!profile) {
@@ -488,7 +501,7 @@ void App::Reconnect() {
 
 Task<void> App::RunReconnection() {
     const auto alive = _alive;
-    co_await std::chrono::duration<double>(kReconnectWaitSeconds);
+    co_await Wait(kReconnectWaitSeconds);
     if (!*alive) co_return;
     auto result = co_await ConnectToMetagame();
     if (!*alive) co_return;
@@ -517,7 +530,11 @@ Task<void> App::LoadMenu(bool useTransition) {
     if (_gameContext.ClientMatch) _gameContext.ClientMatch->StopGame();
     co_await _navigator->DismissAll(useTransition ? kDismissAllFade : 0.0f);
     if (!*alive) co_return;
-    co_await Completed(SceneManager::LoadSceneAsync("Empty", platform::engine::LoadSceneMode::Single));
+    TaskCompletionSource<void> loaded;
+    SceneManager::LoadSceneAsync("Empty", platform::engine::LoadSceneMode::Single)->OnCompleted([loaded]() mutable {
+        loaded.TrySetResult();
+    });
+    co_await Pending(loaded);
     if (!*alive) co_return;
     if (_gameContext.ViewCacher) _gameContext.ViewCacher->CacheMenuViews();
     static_cast<void>(_navigator->GotoState(static_cast<int>(State::Home), nullptr, kHomeFade, nullptr));

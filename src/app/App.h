@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CameraStackManager.h"
 #include "app/GameContext.h"
 #include "foundation/tasks/Task.h"
+#include "foundation/tasks/TaskCompletionSource.h"
 #include "metagame/client/IMetagameClient.h"
 #include "platform/engine/core/Ref.h"
 #include "views/Navigator.h"
@@ -142,6 +144,10 @@ public:
     bool StartupFinished() const { return _startupFinished; }
 
 private:
+    // Waits of the application's own: the ones still pending are cancelled when it goes, so that
+    // no routine of it outlives it.
+    Task<void> Wait(double seconds);
+    Task<void> Pending(TaskCompletionSource<void> wait);
     Task<void> ClientLoad();
     Task<void> RunReconnection();
     void BuildScene();
@@ -186,6 +192,7 @@ private:
     int _reconnectionsStarted = 0;
     int _loginAttempts = 0;
     std::shared_ptr<views::IConnectingController> _connecting;
+    std::vector<TaskCompletionSource<void>> _pendingWaits;
     std::optional<Task<void>> _clientLoad;
     std::optional<Task<void>> _reconnection;
 };

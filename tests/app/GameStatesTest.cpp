@@ -10,6 +10,7 @@
 #include "app/GameContext.h"
 #include "app/ScreenStandInController.h"
 #include "app/ShellFixture.h"
+#include "app/ViewCacher.h"
 #include "app/ViewControllerFactory.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
@@ -196,6 +197,23 @@ TEST_F(States, TwoTaggedBaseCamerasAreReportedAndTheFirstOneStillShows) {
     EXPECT_TRUE(cameras->CurrentBase()->enabled()) << "never a screen without a base camera";
     EXPECT_FALSE(second->enabled());
     EXPECT_EQ(cameras->CurrentStack().size(), 1u);
+}
+
+TEST_F(States, EnteringTheMenuAgainReplacesTheFreeViewsAndKeepsTheOnesInUse) {
+    ViewCacher cacher(*loader);
+    cacher.CacheMenuViews();
+    ASSERT_EQ(loader->pool().size(), 10u);
+    const auto firstFree = loader->pool().back().View;
+    Go(State::Tours);
+    const auto inUse = StandIn(Of(State::Tours), 1).view();
+    ASSERT_NE(inUse, nullptr);
+    cacher.CacheMenuViews();
+    platform::engine::MainLoop::RunFrame(0.016);
+    EXPECT_EQ(loader->pool().size(), 10u) << "one each again";
+    EXPECT_FALSE(firstFree) << "the free views of the first entry are gone";
+    EXPECT_NE(StandIn(Of(State::Tours), 1).view(), nullptr) << "a view on screen stays with its screen";
+    cacher.CacheHudViews();
+    EXPECT_TRUE(loader->pool().empty());
 }
 
 }  // namespace

@@ -118,6 +118,19 @@ TEST_F(Login, ANewPlayerReachesHomeAndSignsInAsTheSamePlayerNextTime) {
     EXPECT_EQ(app->gameContext().PrivateProfile->PublicId(), publicId) << "the saved token signs the same player in";
 }
 
+TEST_F(Login, APlayerWhoseIntroIsNotDoneGoesStraightToTheFirstTutorialRace) {
+    StartServer();
+    AppOptions options = Options();
+    int tutorialRaces = 0;
+    options.startTutorialRace = [&] { ++tutorialRaces; };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return app->StartupFinished(); }));
+    RunFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(tutorialRaces, 1);
+    EXPECT_FALSE(app->navigator().State().Active()) << "the home screen is not shown first";
+    EXPECT_NE(app->gameContext().ViewCacher, nullptr);
+}
+
 TEST_F(Login, RefusedAnswersAreRetriedWithTheFailureShownWhereItHappened) {
     StartServer();
     struct Case {
