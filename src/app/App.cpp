@@ -492,8 +492,8 @@ bool App::MeetsForceUpdateCondition(const ErrorResponse& error) { return error.M
 
 void App::Reconnect() {
     // One login at a time: a disconnection and an abort of the same failure ask twice, and a
-    // login under way already makes a fresh client.
-    if (_reconnecting || _loginRunning || !_startupFinished) return;
+    // login under way already makes a fresh client. Under the update pop-up nothing starts.
+    if (_reconnecting || _loginRunning || !_startupFinished || _updateRequired) return;
     _reconnecting = true;
     ++_reconnectionsStarted;
     _reconnection = RunReconnection();
@@ -551,6 +551,7 @@ void App::LoadTutorial() {
 }
 
 void App::ShowForceUpdatePopup() {
+    _updateRequired = true;
     _popUpManager.ShowPopUp(_factory->CreateForceUpdateController([] { StorePresenterFactory().CreateStorePresenter()->Present(); }));
 }
 

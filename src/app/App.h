@@ -188,6 +188,7 @@ private:
     bool _loginRunning = false;
     bool _reconnecting = false;
     bool _startupFinished = false;
+    bool _updateRequired = false;
     int _loginsStarted = 0;
     int _reconnectionsStarted = 0;
     int _loginAttempts = 0;

@@ -174,6 +174,9 @@ TEST_F(Login, NoAvailableServersEndsOnTheForcedUpdateAndTriesNoMore) {
     EXPECT_EQ(TopPopUp<views::ForceUpdatePopUpController>(), update) << "the pop-up never closes";
     EXPECT_NE(app->navigator().CurrentState(), -1);
     EXPECT_FALSE(app->navigator().State().Active()) << "no screen starts under it";
+    server->StandIn().DropAll();
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(app->LoginAttempts(), 1) << "a lost connection starts no login under it";
 }
 
 TEST_F(Login, AServerThatIsNotThereYetIsRetriedUntilItAnswers) {
