@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/ShellFixture.h"
+#include "app/TorvaneAppPreferences.h"
 #include "config/database/ConfigDatabase.h"
 #include "metagame/profile/AccessTokenKeychain.h"
 #include "metagame/profile/PrivateProfile.h"
@@ -129,6 +130,16 @@ TEST_F(Login, APlayerWhoseIntroIsNotDoneGoesStraightToTheFirstTutorialRace) {
     EXPECT_EQ(tutorialRaces, 1);
     EXPECT_FALSE(app->navigator().State().Active()) << "the home screen is not shown first";
     EXPECT_NE(app->gameContext().ViewCacher, nullptr);
+}
+
+TEST_F(Login, StartUpRunsAtSixtyFramesEvenWithASavedLowQuality) {
+    platform::engine::PreferenceStore::SetInt(TorvaneAppPreferences::QualityKey, static_cast<int>(TorvaneAppPreferences::Quality::Low));
+    AppOptions options = Options();
+    options.offline = true;
+    StartApp(options);
+    EXPECT_EQ(platform::engine::Application::targetFrameRate(), 60);
+    app->preferences().SetQuality(TorvaneAppPreferences::Quality::Low);
+    EXPECT_EQ(platform::engine::Application::targetFrameRate(), 30) << "it takes effect when set again";
 }
 
 TEST_F(Login, RefusedAnswersAreRetriedWithTheFailureShownWhereItHappened) {
