@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UiSample.h"
+#include "app/ClientProgram.h"
 #include "debug/injection/ConfigInjectionSample.h"
 #include "foundation/identity/BuildInfo.h"
 #include "presentation/play/WindowedRace.h"
@@ -32,11 +33,27 @@ int PrintVersion() {
     }
 }
 
+// Every mode's usage, for --help and for a command line no mode takes.
+std::string Usage() {
+    std::string client = torvane::app::ClientUsage();
+    if (client.rfind("usage: ", 0) == 0) client.replace(0, 7, "       ");
+    return std::string(torvane::HeadlessRace::Usage()) + torvane::HeadlessLogin::Usage() + torvane::WindowedRaceOptions::Usage() +
+           "       torvane --config-sample\n" + client;
+}
+
+bool Has(const std::vector<std::string>& arguments, std::string_view flag) {
+    return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
+}
+
 int Run(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--version") return PrintVersion();
         arguments.emplace_back(argv[i]);
+    }
+    if (Has(arguments, "--help") || Has(arguments, "-h")) {
+        std::cout << Usage();
+        return 0;
     }
     if (const auto sample = std::find(arguments.begin(), arguments.end(), "--ui-sample"); sample != arguments.end()) {
         arguments.erase(sample);
@@ -46,19 +63,11 @@ int Run(int argc, char** argv) {
         arguments.erase(sample);
         return torvane::ConfigInjection::Test::RunConfigInjectionSample(arguments, std::cout, std::cerr);
     }
-    const bool headless = std::find(arguments.begin(), arguments.end(), "--headless") != arguments.end();
-    if (!headless && std::find(arguments.begin(), arguments.end(), "--race") != arguments.end()) {
-        return torvane::RunWindowedRace(std::move(arguments), std::cout, std::cerr);
-    }
-    if (arguments.empty()) {
-        std::cerr << torvane::HeadlessRace::Usage() << torvane::HeadlessLogin::Usage();
-        return 2;
+    if (!Has(arguments, "--headless")) {
+        if (Has(arguments, "--race")) return torvane::RunWindowedRace(std::move(arguments), std::cout, std::cerr);
+        return torvane::app::RunClient(std::move(arguments), std::cout, std::cerr);
     }
     if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << torvane::HeadlessRace::Usage() << torvane::HeadlessLogin::Usage();
-        return 0;
-    }
     return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
 }
 

@@ -1,0 +1,140 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/App.h"
+#include "foundation/text/LocalizationManager.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/World.h"
+#include "platform/engine/services/ApplicationPaths.h"
+#include "platform/engine/services/PreferenceStore.h"
+#include "platform/engine/services/Resources.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "support/MetagameStandInRunner.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using torvane::app::App;
+using torvane::app::AppOptions;
+using State = torvane::app::GameContext::State;
+namespace engine = torvane::platform::engine;
+namespace render = torvane::platform::render;
+using Clock = std::chrono::steady_clock;
+
+// A new user's machine: its own user folder and preferences, the built-in data.
+class FreshDevice {
+public:
+    FreshDevice() {
+        engine::World::Reset();
+        engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
+        engine::ApplicationPaths::SetPersistentDataPath(_home.Path());
+        engine::PreferenceStore::UseFile(_home.Path() / "PlayerPrefs.json");
+    }
+    ~FreshDevice() {
+        engine::World::Reset();
+        engine::PreferenceStore::Reset();
+    }
+
+private:
+    torvane::testing::TempFolder _home;
+};
+
+// Frames drawn offscreen as the program draws them, at most 60 a second.
+class OffscreenFrames {
+public:
+    OffscreenFrames() {
+        std::string error;
+        _context = render::OffscreenContext::Create(error);
+        if (_context) {
+            _context->MakeCurrent();
+            _renderer = std::make_unique<render::GlRenderer>();
+            _target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
+        }
+    }
+    bool ready() const { return _renderer != nullptr; }
+    void Frame(App& app) {
+        engine::MainLoop::RunFrame(1.0 / 60.0);
+        _renderer->BeginFrame(_target->width(), _target->height(), _target);
+        render::RenderScene(*_renderer);
+        if (auto* canvas = app.canvas()) canvas->Render(*_renderer);
+        _renderer->EndFrame();
+        _next += std::chrono::microseconds(16667);
+        if (_next > Clock::now()) {
+            std::this_thread::sleep_until(_next);
+        } else {
+            _next = Clock::now();
+        }
+    }
+
+private:
+    std::unique_ptr<render::OffscreenContext> _context;
+    std::unique_ptr<render::GlRenderer> _renderer;
+    std::shared_ptr<render::RenderTarget> _target;
+    Clock::time_point _next = Clock::now();
+};
+
+bool AtHome(App& app) {
+    return app.navigator().CurrentState() == static_cast<int>(State::Home) && app.navigator().State().Active() &&
+           !app.popUpManager().IsShowing() && !app.LoginRunning();
+}
+
+// From the start of the application object to the first frame of the home screen, for a new
+// player against a stand-in on loopback, the logo's 0.4 s included.
+void BM_LaunchToFirstInteractiveFrame(benchmark::State& state) {
+    OffscreenFrames frames;
+    if (!frames.ready()) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    torvane::testing::MetagameStandInRunner server;
+    for (auto _ : state) {
+        FreshDevice device;
+        Oxbel::Modules::LocalizationManager localization;
+        AppOptions options;
+        options.metagameAddress = "127.0.0.1:" + std::to_string(server.Port());
+        const auto start = Clock::now();
+        auto app = std::make_unique<App>(options);
+        app->Start();
+        while (!AtHome(*app) && Clock::now() - start < std::chrono::seconds(10)) frames.Frame(*app);
+        frames.Frame(*app);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!AtHome(*app)) state.SkipWithError("the home screen was not reached");
+        app.reset();
+    }
+}
+BENCHMARK(BM_LaunchToFirstInteractiveFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One change between two menu states: the old screens dismissed, the new ones made from the
+// view pool and presented, the cameras stacked again.
+void BM_StateChange(benchmark::State& state) {
+    FreshDevice device;
+    Oxbel::Modules::LocalizationManager localization;
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 0.0;
+    App app(options);
+    app.Start();
+    const auto start = Clock::now();
+    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
+    if (!AtHome(app)) {
+        state.SkipWithError("the home screen was not reached");
+        return;
+    }
+    bool tours = true;
+    for (auto _ : state) {
+        const auto target = tours ? State::Tours : State::Training;
+        benchmark::DoNotOptimize(app.navigator().GotoState(static_cast<int>(target), nullptr, 0.0f, nullptr));
+        tours = !tours;
+    }
+}
+BENCHMARK(BM_StateChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "app/ClientProgram.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/App.h"
+#include "foundation/text/LocalizationManager.h"
+#include "platform/engine/core/World.h"
+#include "platform/render/FrameHost.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "race/match/HeadlessRace.h"
+
+namespace torvane::app {
+
+namespace {
+
+namespace render = platform::render;
+
+// Offscreen frames are paced as a window's would be, so that the login's waits and the
+// server's answers fall in the frames they would on a screen.
+class FramePacer {
+public:
+    void Wait() {
+        next_ += std::chrono::microseconds(16667);
+        const auto now = std::chrono::steady_clock::now();
+        if (next_ > now) {
+            std::this_thread::sleep_until(next_);
+        } else {
+            next_ = now;
+        }
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+bool TakeClientOptions(std::vector<std::string>& arguments, AppOptions& options, std::string& error) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--offline") {
+            options.offline = true;
+        } else if (arguments[i] == "--metagame") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].find(':') == std::string::npos) {
+                error = "--metagame needs HOST:PORT";
+                return false;
+            }
+            options.metagameAddress = arguments[++i];
+        } else {
+            rest.push_back(arguments[i]);
+        }
+    }
+    arguments = std::move(rest);
+    return true;
+}
+
+}  // namespace
+
+constexpr const char* kClientCommand = "torvane [--metagame HOST:PORT] [--offline] [--screenshot FILE.png [--frames N] [--size WxH]]\n";
+
+std::string ClientUsage() { return std::string("usage: ") + kClientCommand + render::FrameHost::Usage(); }
+
+int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        arguments.end()) {
+        out << HeadlessRace::Usage() << "       " << kClientCommand << render::FrameHost::Usage();
+        return 0;
+    }
+    AppOptions options;
+    render::FrameHost::Options hostOptions;
+    std::string error;
+    if (!TakeClientOptions(arguments, options, error) || !render::FrameHost::TakeOptions(arguments, hostOptions, error)) {
+        err << "torvane: " << error << "\n" << ClientUsage();
+        return 2;
+    }
+    if (!arguments.empty()) {
+        err << "torvane: unknown argument " << arguments.front() << "\n" << ClientUsage();
+        return 2;
+    }
+    auto host = render::FrameHost::Open(hostOptions, error);
+    if (!host) {
+        err << "torvane: " << error << "\n";
+        return 1;
+    }
+    options.screenWidth = host->width();
+    options.screenHeight = host->height();
+    int result = 0;
+    {
+        Oxbel::Modules::LocalizationManager localization;
+        App app(options);
+        app.Start();
+        platform::ui::EventSystem events(*app.canvas());
+        FramePacer pacer;
+        result = host->Run([&](const render::InputEvent& event) { events.Handle(event); },
+                           [&](render::Renderer& renderer) {
+                               auto* canvas = app.canvas();
+                               if (!canvas) return;
+                               canvas->SetScreenSize(host->width(), host->height());
+                               render::RenderScene(renderer);
+                               canvas->Render(renderer);
+                               if (host->offscreen()) pacer.Wait();
+                           });
+        if (hostOptions.screenshot) out << "torvane: wrote " << hostOptions.screenshot->string() << "\n";
+    }
+    // Everything the client made goes before the GL context does.
+    platform::engine::World::Reset();
+    return result;
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/core/Event.h"
+
+namespace torvane {
+
+class AuthenticationProvider;
+class ChestProvider;
+class ConfigDatabase;
+class IMatchClient;
+class ITorvaneAnalytics;
+class MatchProvider;
+class PrivateProfile;
+class ProfileProvider;
+class RankingProvider;
+class StoreProvider;
+
+namespace Store {
+class Store;
+}
+
+namespace views {
+class IMenuAudioPlayer;
+}
+
+namespace app {
+
+class TorvaneAppPreferences;
+class ViewCacher;
+class ViewControllerFactory;
+
+// The client's shared services, handed to every screen and pop-up. The application object
+// owns it for the whole run and fills it during start-up and every login; it holds references
+// and nothing else. A screen that keeps the profile or the store takes them anew after OnResync.
+class GameContext {
+public:
+    // The navigator's state ids.
+    enum class State {
+        Home = 0,
+        Tours = 1,
+        Cars = 2,
+        Store = 3,
+        FindingMatch = 4,
+        Hud = 5,
+        Training = 6,
+        Workshop = 7,
+        Cards = 8,
+        TrackPreview = 9,
+        HudVersusState = 10,
+        Podium = 11,
+        RaceFinished = 12,
+    };
+
+    std::shared_ptr<torvane::PrivateProfile> PrivateProfile;
+    ViewControllerFactory* Factory = nullptr;
+    std::shared_ptr<app::ViewCacher> ViewCacher;
+    std::shared_ptr<IMatchClient> ClientMatch;
+    std::shared_ptr<ITorvaneAnalytics> Analytics;
+    // Keeps the profile it sells to alive.
+    std::shared_ptr<torvane::Store::Store> Store;
+    std::shared_ptr<torvane::ConfigDatabase> ConfigDatabase;
+    std::shared_ptr<torvane::MatchProvider> MatchProvider;
+    std::shared_ptr<torvane::ProfileProvider> ProfileProvider;
+    std::shared_ptr<torvane::RankingProvider> RankingProvider;
+    std::shared_ptr<torvane::ChestProvider> ChestProvider;
+    std::shared_ptr<torvane::StoreProvider> StoreProvider;
+    TorvaneAppPreferences* Preferences = nullptr;
+    // Raised after every reconnection that built a new profile.
+    platform::engine::Event<> OnResync;
+    views::IMenuAudioPlayer* MenuAudioPlayer = nullptr;
+};
+
+}  // namespace app
+}  // namespace torvane

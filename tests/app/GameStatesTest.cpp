@@ -1,0 +1,220 @@
+#include "app/GameStates.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CameraStackManager.h"
+#include "app/GameContext.h"
+#include "app/ScreenStandInController.h"
+#include "app/ShellFixture.h"
+#include "app/ViewCacher.h"
+#include "app/ViewControllerFactory.h"
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/ui/Canvas.h"
+#include "support/LogCapture.h"
+#include "views/Navigator.h"
+#include "views/NoTransition.h"
+#include "views/PopUpManager.h"
+#include "views/ResourcePoolViewLoader.h"
+#include "views/UIContext.h"
+
+namespace torvane::app {
+namespace {
+
+using platform::engine::Entity;
+using platform::render::Camera;
+using State = GameContext::State;
+
+Camera* TaggedCamera(const std::string& tag, CameraStackData::RenderType type) {
+    auto* object = Entity::Create(tag);
+    object->SetTag(tag);
+    auto* camera = object->AddComponent<Camera>();
+    object->AddComponent<CameraStackData>()->renderType = type;
+    return camera;
+}
+
+std::vector<std::string> Names(const std::vector<std::shared_ptr<views::IViewController>>& controllers) {
+    std::vector<std::string> names;
+    for (const auto& controller : controllers) names.push_back(AGameState::KindOf(*controller));
+    return names;
+}
+
+const ScreenStandInController& StandIn(const AGameState& state, std::size_t index) {
+    return dynamic_cast<const ScreenStandInController&>(*state.Controllers().at(index));
+}
+
+// The navigator with the thirteen states over stand-in screens, a default base camera and the
+// UI camera, and a "Garage" scene with its own base camera.
+class States : public testing::ShellWorld {
+protected:
+    void SetUp() override {
+        ShellWorld::SetUp();
+        canvas = platform::ui::Canvas::Create(640, 360);
+        platform::engine::Object::KeepAcrossSceneLoads(canvas->entity());
+        loader = std::make_unique<views::ResourcePoolViewLoader>(&canvas->root());
+        navigator = std::make_unique<views::Navigator>(transition);
+        uiContext = std::make_unique<views::UIContext>(*loader, *navigator, popUps);
+        factory = std::make_unique<ViewControllerFactory>(gameContext, *uiContext);
+        baseCamera = TaggedCamera("Default", CameraStackData::RenderType::Base);
+        uiCamera = TaggedCamera("UICamera", CameraStackData::RenderType::Overlay);
+        platform::engine::Object::KeepAcrossSceneLoads(baseCamera->entity());
+        platform::engine::Object::KeepAcrossSceneLoads(uiCamera->entity());
+        cameras = std::make_unique<CameraStackManager>(*baseCamera);
+        cameras->AddOverlay("UICamera");
+        platform::engine::SceneManager::Register(
+            "Garage", [](platform::engine::Scene) { TaggedCamera("GarageCamera", CameraStackData::RenderType::Base); });
+        menuAudio = Entity::Create("MenuAudio");
+        platform::engine::Object::KeepAcrossSceneLoads(menuAudio);
+        const MenuAudioSwitch audio(menuAudio);
+        Register<HomeState>(State::Home, audio);
+        Register<ToursState>(State::Tours);
+        Register<CarsState>(State::Cars);
+        Register<HudState>(State::Hud, audio);
+        Register<HudVersusState>(State::HudVersusState);
+        Register<CardsState>(State::Cards);
+    }
+    template <class T, class... Extra>
+    void Register(State id, Extra... extra) {
+        auto state = std::make_shared<T>(*factory, *cameras, extra...);
+        states[static_cast<int>(id)] = state.get();
+        navigator->RegisterState(static_cast<int>(id), state);
+    }
+    void Go(State id, views::GameStateParam param = nullptr) {
+        static_cast<void>(navigator->GotoState(static_cast<int>(id), param, 0.0f, nullptr));
+    }
+    AGameState& Of(State id) { return *states[static_cast<int>(id)]; }
+    static void Frame() { platform::engine::MainLoop::RunFrame(0.016); }
+
+    platform::ui::Canvas* canvas = nullptr;
+    views::NoTransition transition;
+    views::PopUpManager popUps;
+    std::unique_ptr<views::ResourcePoolViewLoader> loader;
+    std::unique_ptr<views::Navigator> navigator;
+    std::unique_ptr<views::UIContext> uiContext;
+    GameContext gameContext;
+    std::unique_ptr<ViewControllerFactory> factory;
+    Camera* baseCamera = nullptr;
+    Camera* uiCamera = nullptr;
+    std::unique_ptr<CameraStackManager> cameras;
+    Entity* menuAudio = nullptr;
+    std::map<int, AGameState*> states;
+};
+
+TEST_F(States, HomeWaitsForTheGarageThenAMenuStateKeepsTheBarOnScreenAndHomeReturnsAtOnce) {
+    Go(State::Home);
+    EXPECT_FALSE(Of(State::Home).Active()) << "the garage loads at the end of the frame";
+    EXPECT_TRUE(Of(State::Home).Controllers().empty());
+    Frame();
+    ASSERT_TRUE(Of(State::Home).Active());
+    EXPECT_EQ(Names(Of(State::Home).Controllers()),
+              (std::vector<std::string>{"TopBarViewController", "BottomBarController", "HomeController"}));
+    auto* garage = cameras->CurrentBase();
+    ASSERT_NE(garage, nullptr);
+    EXPECT_EQ(garage->entity()->tag(), "GarageCamera");
+    EXPECT_TRUE(garage->enabled());
+    EXPECT_FALSE(baseCamera->enabled());
+    ASSERT_EQ(cameras->CurrentStack().size(), 1u);
+    EXPECT_EQ(cameras->CurrentStack()[0].Get(), uiCamera);
+    EXPECT_TRUE(menuAudio->activeSelf());
+
+    Go(State::Tours);
+    ASSERT_TRUE(Of(State::Tours).Active()) << "a state without scenes presents within the call";
+    EXPECT_EQ(Names(Of(State::Tours).Controllers()),
+              (std::vector<std::string>{typeid(views::MenusBgController).name(), "TopBarViewController", "TourSelectionController"}));
+    EXPECT_EQ(StandIn(Of(State::Tours), 2).Arguments(), "unlocked tour -1") << "no parameter: no unlocked tour";
+    EXPECT_TRUE(StandIn(Of(State::Tours), 1).LastWasOnScreen()) << "the top bar was on screen in Home";
+    EXPECT_FALSE(StandIn(Of(State::Tours), 2).LastWasOnScreen());
+    EXPECT_EQ(cameras->CurrentBase(), baseCamera) << "only the UI camera: the default base camera";
+    EXPECT_FALSE(garage->enabled());
+    EXPECT_TRUE(Of(State::Home).Controllers().empty()) << "a dismissed state forgets its controllers";
+
+    Go(State::Home);
+    ASSERT_TRUE(Of(State::Home).Active()) << "the garage is still loaded";
+    EXPECT_TRUE(StandIn(Of(State::Home), 0).LastWasOnScreen());
+    EXPECT_FALSE(StandIn(Of(State::Home), 2).LastWasOnScreen());
+}
+
+TEST_F(States, AParameterOfTheWrongRecordLeavesOnlyWhatNeedsNone) {
+    Go(State::Cars, std::make_shared<ToursState::TourStateParam>());
+    EXPECT_EQ(Of(State::Cars).Controllers().size(), 2u) << "background and top bar";
+    Go(State::Cars, std::make_shared<CardsState::CardsStateParam>(UniqueId::Empty, 2));
+    ASSERT_EQ(Of(State::Cars).Controllers().size(), 3u);
+    EXPECT_EQ(StandIn(Of(State::Cars), 2).Name(), "CarSelectionController");
+    EXPECT_NE(StandIn(Of(State::Cars), 2).Arguments().find("deck 2"), std::string::npos);
+    Go(State::Cards, std::make_shared<DecksState::DecksStateParam>(1));
+    EXPECT_EQ(Of(State::Cards).Controllers().size(), 2u);
+}
+
+TEST_F(States, TheHudMakesItsTutorialPartsOnlyInTutorialModeAndKeepsControllersMadeAhead) {
+    struct Case {
+        GameMode mode;
+        std::vector<std::string> controllers;
+    };
+    const std::vector<Case> cases = {
+        {GameMode::Versus, {"HudInputController", "HudCommonController"}},
+        {GameMode::TimeTrial, {"HudInputController", "HudCommonController"}},
+        {GameMode::Tutorial, {"HudInputController", "HudCommonController", "HudVersusController", "HudTutorialController"}},
+    };
+    for (const Case& c : cases) {
+        Go(State::Hud, std::make_shared<HudState::HudStateParam>(nullptr, nullptr, c.mode, false, 3));
+        EXPECT_EQ(Names(Of(State::Hud).Controllers()), c.controllers) << static_cast<int>(c.mode);
+        EXPECT_FALSE(menuAudio->activeSelf()) << "the race silences the menu";
+        Go(State::Tours);
+    }
+
+    auto& versus = navigator->GetState(static_cast<int>(State::HudVersusState),
+                                       std::make_shared<HudVersusState::HudVersusStateParam>(nullptr, nullptr, GameMode::Versus, true, 2));
+    const auto madeAhead = Of(State::HudVersusState).Controllers();
+    ASSERT_EQ(madeAhead.size(), 4u);
+    EXPECT_FALSE(versus.Active());
+    Go(State::HudVersusState);
+    EXPECT_EQ(Of(State::HudVersusState).Controllers(), madeAhead) << "entered without a parameter, it keeps what was made";
+    EXPECT_EQ(StandIn(Of(State::HudVersusState), 0).Presentations(), 1);
+
+    navigator->GetState(static_cast<int>(State::Hud),
+                        std::make_shared<HudState::HudStateParam>(nullptr, nullptr, GameMode::Versus, false, 1));
+    const auto never = Of(State::Hud).Controllers();
+    ASSERT_EQ(never.size(), 2u);
+    Of(State::Hud).Dismiss();
+    for (const auto& controller : never) {
+        EXPECT_TRUE(dynamic_cast<const ScreenStandInController&>(*controller).Dismissed()) << "made but never presented, still dismissed";
+    }
+}
+
+TEST_F(States, TwoTaggedBaseCamerasAreReportedAndTheFirstOneStillShows) {
+    TaggedCamera("MainCamera", CameraStackData::RenderType::Base);
+    auto* second = TaggedCamera("MainCamera", CameraStackData::RenderType::Base);
+    torvane::testing::LogCapture log;
+    cameras->SetCamerasAuto({"MainCamera", "UICamera"});
+    EXPECT_TRUE(log.Contains("more than one base camera detected"));
+    ASSERT_NE(cameras->CurrentBase(), nullptr);
+    EXPECT_TRUE(cameras->CurrentBase()->enabled()) << "never a screen without a base camera";
+    EXPECT_FALSE(second->enabled());
+    EXPECT_EQ(cameras->CurrentStack().size(), 1u);
+}
+
+TEST_F(States, EnteringTheMenuAgainReplacesTheFreeViewsAndKeepsTheOnesInUse) {
+    ViewCacher cacher(*loader);
+    cacher.CacheMenuViews();
+    ASSERT_EQ(loader->pool().size(), 10u);
+    const auto firstFree = loader->pool().back().View;
+    Go(State::Tours);
+    const auto inUse = StandIn(Of(State::Tours), 1).view();
+    ASSERT_NE(inUse, nullptr);
+    cacher.CacheMenuViews();
+    platform::engine::MainLoop::RunFrame(0.016);
+    EXPECT_EQ(loader->pool().size(), 10u) << "one each again";
+    EXPECT_FALSE(firstFree) << "the free views of the first entry are gone";
+    EXPECT_NE(StandIn(Of(State::Tours), 1).view(), nullptr) << "a view on screen stays with its screen";
+    cacher.CacheHudViews();
+    EXPECT_TRUE(loader->pool().empty());
+}
+
+}  // namespace
+}  // namespace torvane::app

@@ -1,0 +1,269 @@
+#include "app/App.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "app/ShellFixture.h"
+#include "app/TorvaneAppPreferences.h"
+#include "config/database/ConfigDatabase.h"
+#include "metagame/profile/AccessTokenKeychain.h"
+#include "metagame/profile/PrivateProfile.h"
+#include "metagame/providers/MetagameRoutes.h"
+#include "platform/engine/core/MainLoop.h"
+#include "support/MetagameStandInRunner.h"
+#include "views/CommonPopUps.h"
+#include "views/popups/ConnectingController.h"
+#include "views/popups/ForceUpdatePopUpController.h"
+
+namespace torvane::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Progress = views::ConnectingModel::State;
+using State = GameContext::State;
+
+// The client as a new user starts it, against a real stand-in on loopback, with retries a
+// little faster than the player's 2 s so that the tests stay short.
+class Login : public testing::ShellWorld {
+protected:
+    void SetUp() override {
+        ShellWorld::SetUp();
+        settings.playersFile = home.Path() / "players.json";
+    }
+    void TearDown() override {
+        app.reset();
+        server.reset();
+        ShellWorld::TearDown();
+    }
+
+    void StartServer(int port = 0) {
+        settings.port = port;
+        server = std::make_unique<torvane::testing::MetagameStandInRunner>(settings);
+    }
+    AppOptions Options() const {
+        AppOptions options;
+        options.metagameAddress = "127.0.0.1:" + std::to_string(port());
+        options.retryDelaySeconds = 0.05;
+        options.logoSeconds = 0.0;
+        return options;
+    }
+    int port() const { return server ? server->Port() : closedPort; }
+    void StartApp(AppOptions options) {
+        app = std::make_unique<App>(std::move(options));
+        app->Start();
+    }
+
+    // Runs frames until the condition holds; answers whether it did within the time.
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+        const auto deadline = Clock::now() + limit;
+        while (!condition()) {
+            if (Clock::now() > deadline) return false;
+            Frame();
+        }
+        return true;
+    }
+    void RunFor(std::chrono::milliseconds span) {
+        const auto end = Clock::now() + span;
+        while (Clock::now() < end) Frame();
+    }
+    void Frame() {
+        platform::engine::MainLoop::RunFrame(0.016);
+        if (const auto* connecting = app ? app->Connecting() : nullptr) {
+            seen.insert({connecting->Model().ConnectionState(), connecting->Model().Progress()});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool AtHome() const { return app->navigator().CurrentState() == static_cast<int>(State::Home) && app->navigator().State().Active(); }
+    bool Saw(Progress state, float progress) const { return seen.count({state, progress}) > 0; }
+    template <class T>
+    T* TopPopUp() const {
+        return dynamic_cast<T*>(app->popUpManager().Top());
+    }
+
+    standin::StandInSettings settings;
+    std::unique_ptr<torvane::testing::MetagameStandInRunner> server;
+    std::unique_ptr<App> app;
+    int closedPort = 0;
+    std::set<std::pair<Progress, float>> seen;
+};
+
+TEST_F(Login, ANewPlayerReachesHomeAndSignsInAsTheSamePlayerNextTime) {
+    StartServer();
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    EXPECT_FALSE(app->popUpManager().IsShowing());
+    EXPECT_EQ(app->LoginAttempts(), 1);
+    EXPECT_TRUE(Saw(Progress::Done, 1.0f));
+    const auto profile = app->gameContext().PrivateProfile;
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(app->gameContext().Store, nullptr);
+    const auto saved = AccessTokenKeychain().GetKeychain();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(*saved, profile->AccessToken());
+    const auto kept = server->StandIn().Player(profile->AccessToken().ToString());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->publicId, profile->PublicId().ToString()) << "server and client agree on the player";
+    EXPECT_EQ(kept->name, profile->Name());
+
+    const auto publicId = profile->PublicId();
+    app.reset();
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    EXPECT_EQ(app->gameContext().PrivateProfile->PublicId(), publicId) << "the saved token signs the same player in";
+}
+
+TEST_F(Login, APlayerWhoseIntroIsNotDoneGoesStraightToTheFirstTutorialRace) {
+    StartServer();
+    AppOptions options = Options();
+    int tutorialRaces = 0;
+    options.startTutorialRace = [&] { ++tutorialRaces; };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return app->StartupFinished(); }));
+    RunFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(tutorialRaces, 1);
+    EXPECT_FALSE(app->navigator().State().Active()) << "the home screen is not shown first";
+    EXPECT_NE(app->gameContext().ViewCacher, nullptr);
+}
+
+TEST_F(Login, StartUpRunsAtSixtyFramesEvenWithASavedLowQuality) {
+    platform::engine::PreferenceStore::SetInt(TorvaneAppPreferences::QualityKey, static_cast<int>(TorvaneAppPreferences::Quality::Low));
+    AppOptions options = Options();
+    options.offline = true;
+    StartApp(options);
+    EXPECT_EQ(platform::engine::Application::targetFrameRate(), 60);
+    app->preferences().SetQuality(TorvaneAppPreferences::Quality::Low);
+    EXPECT_EQ(platform::engine::Application::targetFrameRate(), 30) << "it takes effect when set again";
+}
+
+TEST_F(Login, RefusedAnswersAreRetriedWithTheFailureShownWhereItHappened) {
+    StartServer();
+    struct Case {
+        std::string_view route;
+        float failedAt;
+    };
+    for (const Case& c : {Case{MetagameRoutes::Authenticate, 0.6f}, Case{MetagameRoutes::MetagameHashes, 0.6f}}) {
+        seen.clear();
+        standin::RouteSwitch refuse;
+        refuse.action = standin::RouteSwitch::Action::Fail;
+        refuse.times = 2;
+        server->StandIn().SetRouteSwitch(std::string(c.route), refuse);
+        StartApp(Options());
+        ASSERT_TRUE(RunUntil([&] { return AtHome(); })) << c.route;
+        EXPECT_EQ(app->LoginAttempts(), 3) << c.route;
+        EXPECT_TRUE(Saw(Progress::Fail, c.failedAt)) << c.route;
+        EXPECT_FALSE(Saw(Progress::Fail, 0.8f)) << c.route;
+        EXPECT_FALSE(app->popUpManager().IsShowing());
+        app.reset();
+        server->StandIn().ClearSwitches();
+    }
+}
+
+TEST_F(Login, NoAvailableServersEndsOnTheForcedUpdateAndTriesNoMore) {
+    StartServer();
+    standin::RouteSwitch full;
+    full.action = standin::RouteSwitch::Action::Fail;
+    full.code = "500";
+    full.message = "No available servers";
+    server->StandIn().SetRouteSwitch(std::string(MetagameRoutes::Authenticate), full);
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return app->StartupFinished(); }));
+    auto* update = TopPopUp<views::ForceUpdatePopUpController>();
+    ASSERT_NE(update, nullptr);
+    const auto requests = server->StandIn().RequestCount();
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(app->LoginAttempts(), 1);
+    EXPECT_EQ(server->StandIn().RequestCount(), requests);
+    update->view()->UpdatePressed();
+    update->view()->UpdatePressed();
+    EXPECT_EQ(TopPopUp<views::ForceUpdatePopUpController>(), update) << "the pop-up never closes";
+    EXPECT_NE(app->navigator().CurrentState(), -1);
+    EXPECT_FALSE(app->navigator().State().Active()) << "no screen starts under it";
+    server->StandIn().DropAll();
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(app->LoginAttempts(), 1) << "a lost connection starts no login under it";
+}
+
+TEST_F(Login, AServerThatIsNotThereYetIsRetriedUntilItAnswers) {
+    StartServer();
+    closedPort = server->Port();
+    server.reset();
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return app->LoginAttempts() >= 3; }));
+    EXPECT_TRUE(Saw(Progress::Fail, 0.2f)) << "a refused connection fails at 0.2";
+    EXPECT_TRUE(Saw(Progress::Connecting, 0.1f));
+    EXPECT_FALSE(app->popUpManager().IsShowing());
+    StartServer(closedPort);
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+}
+
+TEST_F(Login, ALostConnectionStartsOneReconnectionThatResyncsANewProfile) {
+    StartServer();
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    int resyncs = 0;
+    app->gameContext().OnResync.Subscribe([&] { ++resyncs; });
+    const auto before = app->gameContext().PrivateProfile;
+    const auto storeBefore = app->gameContext().Store;
+
+    server->StandIn().DropAll();
+    ASSERT_TRUE(RunUntil([&] { return app->ReconnectionsStarted() > 0; }));
+    // The same failure reported again, and an abort of the queue, while it runs.
+    app->Reconnect();
+    app->OnDisconnected("Disconnected", "again");
+    ASSERT_TRUE(RunUntil([&] { return resyncs > 0 && !app->LoginRunning(); }));
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(app->ReconnectionsStarted(), 1);
+    EXPECT_EQ(app->LoginsStarted(), 2);
+    EXPECT_EQ(resyncs, 1);
+    ASSERT_NE(app->gameContext().PrivateProfile, nullptr);
+    EXPECT_NE(app->gameContext().PrivateProfile, before) << "a new profile";
+    EXPECT_NE(app->gameContext().Store, storeBefore) << "and a new store";
+    EXPECT_EQ(app->gameContext().PrivateProfile->PublicId(), before->PublicId());
+    EXPECT_EQ(server->StandIn().SessionCount(), 1u);
+}
+
+TEST_F(Login, AKickedClientStaysOfflineUntilTheMenuIsLoadedAgain) {
+    StartServer();
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    server->StandIn().KickAll("Kicked", "signed in elsewhere");
+    ASSERT_TRUE(RunUntil([&] { return !app->client()->IsConnected(); }));
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(app->ReconnectionsStarted(), 0) << "another device has the player now";
+
+    static_cast<void>(app->LoadMenu(false));
+    ASSERT_TRUE(RunUntil([&] { return app->client()->IsConnected() && AtHome() && !app->LoginRunning(); }));
+    EXPECT_EQ(app->ReconnectionsStarted(), 1);
+}
+
+TEST_F(Login, AnswersThatBuildNoProfileStopTheLoginWithAMessageAndATryAgain) {
+    const std::string hashes = R"({"Code":"200","Hashes":)" + ConfigDatabase::ConfigHashesJson() + "}";
+    for (const std::string& answer :
+         {std::string(R"({"Code":"200","Msg":"","Profile":null})"), std::string(R"({"Code":"200","Msg":"","Profile":{"PublicId":5}})")}) {
+        AppOptions options = Options();
+        options.offline = true;
+        options.offlineRoutes = {{std::string(MetagameRoutes::Authenticate), answer},
+                                 {std::string(MetagameRoutes::MetagameHashes), hashes}};
+        StartApp(options);
+        ASSERT_TRUE(RunUntil([&] { return TopPopUp<views::ErrorPopUpController>() != nullptr; })) << answer;
+        RunFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(app->LoginAttempts(), 3) << answer;
+        EXPECT_FALSE(app->LoginRunning());
+        auto* message = TopPopUp<views::ErrorPopUpController>();
+        ASSERT_NE(message, nullptr);
+        message->view()->Confirm();
+        ASSERT_TRUE(RunUntil([&] { return app->LoginAttempts() == 6 && TopPopUp<views::ErrorPopUpController>() != nullptr; })) << answer;
+        EXPECT_EQ(app->popUpManager().Count(), 1u);
+        app.reset();
+    }
+}
+
+}  // namespace
+}  // namespace torvane::app

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/App.h"
+#include "app/ShellFixture.h"
+#include "foundation/text/LocalizationManager.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "support/MetagameStandInRunner.h"
+#include "support/Offscreen.h"
+#include "views/popups/ConnectingController.h"
+
+namespace torvane::app {
+namespace {
+
+using platform::engine::Color32;
+using torvane::testing::Describe;
+using torvane::testing::Near;
+using torvane::testing::ScreenPixel;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// The shell drawn as the program draws it: the cameras' pass, then the canvas.
+class ShellPixels : public testing::ShellWorld {
+protected:
+    void TearDown() override {
+        app.reset();
+        ShellWorld::TearDown();
+    }
+    void StartApp(AppOptions options) {
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        options.retryDelaySeconds = 0.05;
+        app = std::make_unique<App>(std::move(options));
+        app->Start();
+    }
+    bool RunUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            platform::engine::MainLoop::RunFrame(0.016);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // The frame, also written beside the build's test folder to be looked at.
+    platform::render::PixelImage Draw(const std::string& name) {
+        auto offscreen = torvane::testing::Offscreen::Make(kWidth, kHeight);
+        if (!offscreen) return {};
+        offscreen->BeginFrame();
+        platform::render::RenderScene(offscreen->renderer());
+        app->canvas()->Render(offscreen->renderer());
+        auto image = offscreen->EndFrame();
+        if (const char* testHome = std::getenv("TORVANE_HOME")) {
+            std::string error;
+            platform::render::WritePng(std::filesystem::path(testHome).parent_path() / ("shell-" + name + ".png"), image, error);
+        }
+        return image;
+    }
+    static int CountNear(const platform::render::PixelImage& image, int x0, int y0, int x1, int y1, Color32 colour) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) count += Near(ScreenPixel(image, x, y), colour, 40) ? 1 : 0;
+        }
+        return count;
+    }
+
+    Oxbel::Modules::LocalizationManager localization;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(ShellPixels, TheLogoShowsWhileTheGameStarts) {
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 30.0;
+    StartApp(options);
+    platform::engine::MainLoop::RunFrame(0.016);
+    const auto image = Draw("logo");
+    ASSERT_EQ(image.width, kWidth);
+    // The logo: 560 x 150 in the middle, orange, with the name in white across it.
+    EXPECT_TRUE(Near(ScreenPixel(image, 60, 120), Color32{0xE8, 0x54, 0x2A, 0xFF})) << Describe(ScreenPixel(image, 60, 120));
+    EXPECT_TRUE(Near(ScreenPixel(image, 10, 10), Color32{0x0B, 0x0F, 0x18, 0xFF})) << Describe(ScreenPixel(image, 10, 10));
+    EXPECT_GT(CountNear(image, 40, 105, 600, 255, Color32{0xFF, 0xFF, 0xFF, 0xFF}), 500) << "the name is written on it";
+    EXPECT_EQ(app->LoginAttempts(), 0) << "the login waits for the logo";
+}
+
+TEST_F(ShellPixels, AnUnreachableServerShowsTheConnectionFailure) {
+    int closedPort = 0;
+    {
+        torvane::testing::MetagameStandInRunner gone;
+        closedPort = gone.Port();
+    }
+    AppOptions options;
+    options.metagameAddress = "127.0.0.1:" + std::to_string(closedPort);
+    options.logoSeconds = 0.0;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] {
+        const auto* connecting = app->Connecting();
+        return connecting && connecting->Model().ConnectionState() == views::ConnectingModel::State::Fail;
+    }));
+    const auto image = Draw("connection-failure");
+    ASSERT_EQ(image.width, kWidth);
+    // The panel of 440 x 150 in the middle; its bar (380 x 18, 34 px above the bottom) filled to 0.2.
+    EXPECT_TRUE(Near(ScreenPixel(image, 320, 175), Color32{0x1E, 0x2A, 0x3A, 0xFF})) << Describe(ScreenPixel(image, 320, 175));
+    EXPECT_TRUE(Near(ScreenPixel(image, 150, 148), Color32{0x2F, 0x9E, 0x5B, 0xFF})) << Describe(ScreenPixel(image, 150, 148));
+    EXPECT_TRUE(Near(ScreenPixel(image, 400, 148), Color32{0x33, 0x41, 0x5A, 0xFF})) << Describe(ScreenPixel(image, 400, 148));
+    EXPECT_GT(CountNear(image, 110, 185, 530, 235, Color32{0xFF, 0xCC, 0x33, 0xFF}), 200) << "the failure is written in the panel";
+    EXPECT_EQ(app->Connecting()->Model().Progress(), 0.2f);
+}
+
+}  // namespace
+}  // namespace torvane::app
