@@ -388,7 +388,8 @@ TEST_F(StandInClusterTest, AFoundMatchIsRacedOnARealGameServerThatChargesAndRepo
     defines.natsAddr = nats.Endpoint();
     defines.etcdHeartbeatTTLSec = 3;
     defines.etcdSyncServersIntervalSec = 1;
-    ServerStartup server(settings, defines, "test", [this] { return std::make_unique<MatchHost>(config); });
+    ServerStartup server(settings, defines, "test",
+                         [](std::shared_ptr<const ConfigDatabase> loaded) { return std::make_unique<MatchHost>(std::move(loaded)); });
     ASSERT_TRUE(server.Start());
     const auto frame = [&server] { server.RunFrame(0.02); };
     ASSERT_TRUE(testing::PumpUntil([&] { return server.AcceptingMatches(); }, frame, 20s)) << quiet.Everything();
