@@ -56,7 +56,7 @@ TEST_F(TrackControllerTest, EveryTrackRecordHasATemplateThatBuildsItsTrack) {
     std::vector<std::shared_ptr<TrackData>> tracks = database->Tracks().Values();
     tracks.push_back(database->TutorialTrack());
     tracks.push_back(database->PlaygroundTrack());
-    ASSERT_EQ(tracks.size(), 8u);
+    ASSERT_EQ(tracks.size(), 10u);
     testing::LogCapture log;
     for (const auto& record : tracks) {
         const auto original = ObjectTemplate::Load(record->TrackControllerName());
