@@ -87,7 +87,9 @@ Shape Disc(float radius) {
     return [radius](float x, float y) { return Circle(x, y, radius); };
 }
 
-Color32 Plain(Color32 c, float, float) { return c; }
+std::function<Color32(float, float)> Solid(Color32 c) {
+    return [c](float, float) { return c; };
+}
 
 PixelImage Face(Color32 skin, int mood) {
     return Paint(
@@ -101,32 +103,29 @@ PixelImage Face(Color32 skin, int mood) {
 }
 
 void Draw() {
-    Add("hud/Dot", Paint([](float x, float y) { return Plain(Color32{255, 255, 255, 255}, x, y); }, Disc(0.95f)));
+    Add("hud/Dot", Paint(Solid({255, 255, 255, 255}), Disc(0.95f)));
     const Color32 skins[HudSprites::kEmojiCount] = {{255, 204, 51, 255}, {255, 150, 40, 255},  {120, 210, 90, 255},  {90, 180, 255, 255},
                                                     {240, 90, 90, 255},  {200, 120, 255, 255}, {255, 230, 120, 255}, {160, 160, 170, 255}};
     for (int i = 0; i < HudSprites::kEmojiCount; ++i) Add("hud/Emoji" + std::to_string(i), Face(skins[i], i % 2));
 
     const auto emp = [](Color32 c) {
-        return Paint([c](float x, float y) { return Plain(c, x, y); },
-                     [](float x, float y) { return (Circle(x, y, 0.9f) && !Circle(x, y, 0.6f)) || Circle(x, y, 0.3f); });
+        return Paint(Solid(c), [](float x, float y) { return (Circle(x, y, 0.9f) && !Circle(x, y, 0.6f)) || Circle(x, y, 0.3f); });
     };
     const auto spikes = [](Color32 c) {
-        return Paint([c](float x, float y) { return Plain(c, x, y); },
-                     [](float x, float y) {
-                         // Three teeth on a base.
-                         const float tooth = std::fmod(x + 3.0f, 0.6667f) / 0.6667f;
-                         const float height = 1.0f - std::fabs(tooth - 0.5f) * 2.0f;
-                         return std::fabs(x) < 0.95f && y > -0.7f && y < -0.7f + 1.5f * height;
-                     });
+        return Paint(Solid(c), [](float x, float y) {
+            // Three teeth on a base.
+            const float tooth = std::fmod(x + 3.0f, 0.6667f) / 0.6667f;
+            const float height = 1.0f - std::fabs(tooth - 0.5f) * 2.0f;
+            return std::fabs(x) < 0.95f && y > -0.7f && y < -0.7f + 1.5f * height;
+        });
     };
     const auto nitro = [](Color32 c) {
-        return Paint([c](float x, float y) { return Plain(c, x, y); },
-                     [](float x, float y) {
-                         // Two chevrons pointing up.
-                         const float a = y - (0.5f - std::fabs(x));
-                         const float b = y - (-0.2f - std::fabs(x));
-                         return std::fabs(x) < 0.85f && ((a < 0.0f && a > -0.35f) || (b < 0.0f && b > -0.35f));
-                     });
+        return Paint(Solid(c), [](float x, float y) {
+            // Two chevrons pointing up.
+            const float a = y - (0.5f - std::fabs(x));
+            const float b = y - (-0.2f - std::fabs(x));
+            return std::fabs(x) < 0.85f && ((a < 0.0f && a > -0.35f) || (b < 0.0f && b > -0.35f));
+        });
     };
     const std::pair<const char*, std::function<PixelImage(Color32)>> kinds[] = {{"emp", emp}, {"spikes", spikes}, {"nitro", nitro}};
     for (const auto& [kind, draw] : kinds) {
@@ -136,11 +135,7 @@ void Draw() {
         AddUnlessAuthored(base + "TagIcon", draw(Color32{255, 255, 255, 255}));
     }
     // A triangle pointing up, for the arrow toward a racer out of view.
-    Add("hud/Arrow", Paint(
-                         [](float x, float y) {
-                             return Plain(Color32{255, 255, 255, 255}, x, y);
-                         },
-                         [](float x, float y) { return y >= -0.8f && y <= 0.9f - 2.125f * std::fabs(x); }));
+    Add("hud/Arrow", Paint(Solid({255, 255, 255, 255}), [](float x, float y) { return y >= -0.8f && y <= 0.9f - 2.125f * std::fabs(x); }));
     PixelImage chequer(16, 8);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 16; ++x) {

@@ -88,7 +88,6 @@ RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const RaceInfo& r
     auto& tags = Stretched(*Entity::Create("Tags"), *root);
     auto* hud = root->AddComponent<RaceHudView>();
     hud->_canvas = &canvas;
-    hud->_race = race;
     hud->_cameraController = dependencies.cameraController;
     hud->_input = std::move(dependencies.input);
 
@@ -100,19 +99,23 @@ RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const RaceInfo& r
     hud->_common = std::make_shared<HudCommonController>(*hud->_commonView, std::move(dependencies.common));
     hud->_versus = std::make_shared<HudVersusController>(*hud->_versusView, std::move(dependencies.versus));
     hud->_tutorial = std::make_shared<HudTutorialController>(*hud->_tutorialView, std::move(dependencies.tutorial));
+
+    hud->_common->Setup(race.centreLine, race.isCircuit, race.numberOfLaps);
+    hud->_versus->Setup(race.online, hud->_cameraController);
+    hud->_tutorial->Setup(hud->_input.get(), hud->_versus.get(), race.mode);
+    hud->_common->Present(false);
+    hud->_versus->Present(false);
+    hud->_tutorial->Present(false);
     return hud;
 }
 
-IRaceScreens::HudControllers RaceHudView::Controllers() {
-    if (!_setUp) {
-        _setUp = true;
-        _common->Setup(_race.centreLine, _race.isCircuit, _race.numberOfLaps);
-        _versus->Setup(_race.online, _cameraController);
-        _tutorial->Setup(_input.get(), _versus.get(), _race.mode);
-        _common->Present(false);
-        _versus->Present(false);
-        _tutorial->Present(false);
-    }
+RaceHudView* RaceHudView::Create(int screenWidth, int screenHeight, const RaceInfo& race, Dependencies dependencies) {
+    return Create(*platform::ui::Canvas::Create(screenWidth, screenHeight), race, std::move(dependencies));
+}
+
+void RaceHudView::Draw(platform::render::Renderer& renderer) { _canvas->Render(renderer); }
+
+IRaceScreens::HudControllers RaceHudView::Controllers() const {
     IRaceScreens::HudControllers controllers;
     controllers.Common = _common;
     controllers.Versus = _versus;

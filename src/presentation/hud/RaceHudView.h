@@ -13,6 +13,9 @@
 
 namespace torvane {
 
+namespace platform::render {
+class Renderer;
+}
 namespace platform::ui {
 class Canvas;
 class RectTransform;
@@ -27,15 +30,18 @@ class TrackController;
 
 // The whole in-race HUD on one canvas: the common HUD (speed, times, laps, countdown,
 // minimap, assist tips), the versus HUD (place, tags, position list, energy bar, ability
-// buttons, emojis) and the tutorial's tips, with their controllers for the race to drive. A windowed race puts it on
-// screen in two lines:
+// buttons, emojis) and the tutorial's tips, set up and on screen from the start, with their
+// controllers for the race to drive. A windowed race puts it on screen in two lines:
 //
-//     auto* hud = RaceHudView::Create(*canvas, race, {});      // after the track is loaded
-//     // and in the race's IRaceScreens::GetHud(state):  return hud->Controllers();
+//     auto* hud = RaceHudView::Create(width, height, RaceHudView::RaceInfo{}, {});  // a canvas of its own
+//     // hand hud->Controllers() to the race (IRaceScreens::GetHud), and each frame: hud->Draw(renderer);
+//
+// and, once the track is loaded (when it was not known at creation), gives the minimap its
+// centre line: hud->Common()->RecreateMinimap(track.CentarPath()).
 //
 // The race then calls the controllers as it runs; the HUD's own timers (countdown, lap tip,
 // icons, race-ends-in) advance once a frame in this component's Update, and its widgets (energy
-// bar, buttons, floating texts) update themselves. The canvas is drawn by its owner.
+// bar, buttons, floating texts) update themselves.
 //
 // The energy widgets read the local player's abilities every frame: a race that goes before
 // its HUD first hands the versus controller SetupAbilities(nullptr).
@@ -59,13 +65,17 @@ public:
         GameMode mode = GameMode::Versus;
     };
 
-    // A new HUD over the whole canvas for that race (its track, laps and online flag), drawn
-    // behind nothing else of the canvas that comes later.
+    // A new HUD over the whole canvas for that race (its track, laps, online flag and mode).
     static RaceHudView* Create(platform::ui::Canvas& canvas, const ACircuitGameController& race, Dependencies dependencies);
     static RaceHudView* Create(platform::ui::Canvas& canvas, const RaceInfo& race, Dependencies dependencies);
+    // The same on a canvas of its own of that many pixels, which Draw draws.
+    static RaceHudView* Create(int screenWidth, int screenHeight, const RaceInfo& race, Dependencies dependencies);
 
-    // The controllers for the race to take, set up and presented on the first call.
-    IRaceScreens::HudControllers Controllers();
+    // The controllers for the race to take.
+    IRaceScreens::HudControllers Controllers() const;
+    // Lays the HUD's canvas out and draws it over whatever the frame holds.
+    void Draw(platform::render::Renderer& renderer);
+    platform::ui::Canvas& canvas() const { return *_canvas; }
 
     const std::shared_ptr<HudCommonController>& Common() const { return _common; }
     const std::shared_ptr<HudVersusController>& Versus() const { return _versus; }
@@ -91,7 +101,6 @@ protected:
 
 private:
     platform::ui::Canvas* _canvas = nullptr;
-    RaceInfo _race;
     HudCommonView* _commonView = nullptr;
     HudVersusView* _versusView = nullptr;
     HudTutorialView* _tutorialView = nullptr;
@@ -100,7 +109,6 @@ private:
     std::shared_ptr<HudTutorialController> _tutorial;
     std::shared_ptr<IHudInputController> _input;
     GameCameraController* _cameraController = nullptr;
-    bool _setUp = false;
 };
 
 }  // namespace torvane

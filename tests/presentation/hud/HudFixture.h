@@ -26,12 +26,12 @@ protected:
     void SetUp() override {
         FreshWorld::SetUp();
         platform::engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
-        canvas = platform::ui::Canvas::Create(kWidth, kHeight);
         RaceHudView::RaceInfo race;
         race.centreLine = Oval();
         race.isCircuit = true;
         race.numberOfLaps = 3;
-        hud = RaceHudView::Create(*canvas, race, Dependencies());
+        hud = RaceHudView::Create(kWidth, kHeight, race, Dependencies());
+        canvas = &hud->canvas();
         controllers = hud->Controllers();
     }
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
         if (!offscreen) return {};
         offscreen->BeginFrame();
         offscreen->renderer().Clear(background, true);
-        canvas->Render(offscreen->renderer());
+        hud->Draw(offscreen->renderer());
         return offscreen->EndFrame();
     }
 
