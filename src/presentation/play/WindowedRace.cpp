@@ -127,6 +127,10 @@ public:
         controllers.Tutorial = _tutorial;
         return controllers;
     }
+    // The HUD listens to the race's cars and abilities: it goes first.
+    void DestroyHud() {
+        if (RaceHudView* hud = _hud.Get()) platform::engine::Object::DestroyImmediate(hud->entity());
+    }
     std::shared_ptr<IGameCameraController> CameraController() override {
         // The rig belongs to the world; the race only borrows it.
         return {std::shared_ptr<IGameCameraController>{}, _cameras.Get()};
@@ -172,6 +176,7 @@ struct WindowedRace::Parts {
     platform::engine::Ref<render::Camera> camera;
     std::unique_ptr<RaceScene> scene;
     std::unique_ptr<IRaceHudLayer> hud;
+    std::shared_ptr<WindowedRaceScreens> screens;
     std::vector<ICar*> cars;
     bool raceCoachEnded = false;
     int controlsWidth = 0;
@@ -283,6 +288,7 @@ std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
+    if (_parts->screens) _parts->screens->DestroyHud();
     if (_parts->match) _parts->match->StopGame();
     _parts->scene.reset();
 }
@@ -365,8 +371,9 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     parts->hud = std::make_unique<CanvasHudLayer>(canvas);
     ClientLocalMatch* match = parts->match.get();
     const auto currentRace = [match]() { return dynamic_cast<const ACircuitGameController*>(match->GameController()); };
-    context.Screens =
+    parts->screens =
         std::make_shared<WindowedRaceScreens>(input, tutorial, cameras, canvas, currentRace, config->GetAssistConfig(), defaultLevels);
+    context.Screens = parts->screens;
     context.AssistPreferences = defaultLevels;
     context.Analytics = analytics;
     std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));
