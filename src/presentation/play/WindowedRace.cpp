@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 
 #include "config/database/ConfigDatabase.h"
 #include "config/json/EnumText.h"
@@ -21,12 +22,14 @@
 #include "platform/render/PngWriter.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
 #include "presentation/controls/HudInputView.h"
 #include "presentation/controls/IControlsContext.h"
 #include "presentation/controls/LeftRightBreakTouchInputController.h"
+#include "presentation/hud/RaceHudView.h"
 #include "presentation/scene/RaceScene.h"
 #include "presentation/scene/WindowInput.h"
 #include "race/ACircuitGameController.h"
@@ -90,19 +93,73 @@ private:
     platform::engine::Event<bool> _headBobChanged;
 };
 
-// The application around a windowed race: the controls and the race cameras; the rest of the
-// screens are not there.
+// The application around a windowed race: the controls, the race cameras and the HUD, which
+// it makes on the race's first ask (by then the track is in) over a canvas of its own; the rest
+// of the screens are not there.
 class WindowedRaceScreens final : public IRaceScreens {
 public:
-    WindowedRaceScreens(HudControllers hud, std::shared_ptr<IGameCameraController> cameras)
-        : _hud(std::move(hud)), _cameras(std::move(cameras)) {}
+    WindowedRaceScreens(std::shared_ptr<IHudInputController> input, std::shared_ptr<IHudTutorialController> tutorial,
+                        GameCameraController* cameras, platform::ui::Canvas* canvas, std::function<const ACircuitGameController*()> race,
+                        std::shared_ptr<const AssistConfig> assistConfig, std::shared_ptr<const IAssistPreferences> preferences)
+        : _input(std::move(input)),
+          _tutorial(std::move(tutorial)),
+          _cameras(cameras),
+          _canvas(canvas),
+          _race(std::move(race)),
+          _assistConfig(std::move(assistConfig)),
+          _preferences(std::move(preferences)) {}
 
-    HudControllers GetHud(GameState) override { return _hud; }
-    std::shared_ptr<IGameCameraController> CameraController() override { return _cameras; }
+    HudControllers GetHud(GameState) override {
+        const ACircuitGameController* race = _race ? _race() : nullptr;
+        if (_hud == nullptr && race != nullptr && _canvas != nullptr) {
+            RaceHudView::Dependencies dependencies;
+            dependencies.common.assistConfig = _assistConfig;
+            dependencies.common.preferences = _preferences;
+            dependencies.input = _input;
+            dependencies.cameraController = _cameras.Get();
+            _hud = RaceHudView::Create(*_canvas, *race, std::move(dependencies));
+        }
+        RaceHudView* hud = _hud.Get();
+        if (hud == nullptr) return {nullptr, nullptr, _input, _tutorial};
+        // The tutorial's flow stays the one that needs nobody at the screen to answer it.
+        HudControllers controllers = hud->Controllers();
+        controllers.Input = _input;
+        controllers.Tutorial = _tutorial;
+        return controllers;
+    }
+    // The HUD listens to the race's cars and abilities: it goes first.
+    void DestroyHud() {
+        if (RaceHudView* hud = _hud.Get()) platform::engine::Object::DestroyImmediate(hud->entity());
+    }
+    std::shared_ptr<IGameCameraController> CameraController() override {
+        // The rig belongs to the world; the race only borrows it.
+        return {std::shared_ptr<IGameCameraController>{}, _cameras.Get()};
+    }
 
 private:
-    HudControllers _hud;
-    std::shared_ptr<IGameCameraController> _cameras;
+    std::shared_ptr<IHudInputController> _input;
+    std::shared_ptr<IHudTutorialController> _tutorial;
+    platform::engine::Ref<GameCameraController> _cameras;
+    platform::ui::Canvas* _canvas;
+    std::function<const ACircuitGameController*()> _race;
+    std::shared_ptr<const AssistConfig> _assistConfig;
+    std::shared_ptr<const IAssistPreferences> _preferences;
+    platform::engine::Ref<RaceHudView> _hud;
+};
+
+// The HUD's canvas drawn over the scene at the frame's size.
+class CanvasHudLayer final : public IRaceHudLayer {
+public:
+    explicit CanvasHudLayer(platform::ui::Canvas* canvas) : _canvas(canvas) {}
+    void Draw(render::Renderer& renderer) override {
+        platform::ui::Canvas* canvas = _canvas.Get();
+        if (canvas == nullptr) return;
+        canvas->SetScreenSize(renderer.frameWidth(), renderer.frameHeight());
+        canvas->Render(renderer);
+    }
+
+private:
+    platform::engine::Ref<platform::ui::Canvas> _canvas;
 };
 
 }  // namespace
@@ -119,6 +176,7 @@ struct WindowedRace::Parts {
     platform::engine::Ref<render::Camera> camera;
     std::unique_ptr<RaceScene> scene;
     std::unique_ptr<IRaceHudLayer> hud;
+    std::shared_ptr<WindowedRaceScreens> screens;
     std::vector<ICar*> cars;
     bool raceCoachEnded = false;
     int controlsWidth = 0;
@@ -227,14 +285,10 @@ std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<
     return options;
 }
 
-WindowedRaceHud WindowedRaceHud::Create(const WindowedRaceOptions&) {
-    // No HUD view is built yet: the race talks to the do-nothing HUD controllers.
-    return {};
-}
-
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
+    if (_parts->screens) _parts->screens->DestroyHud();
     if (_parts->match) _parts->match->StopGame();
     _parts->scene.reset();
 }
@@ -282,8 +336,6 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     parts->cameras = cameras;
     // The controls pick the player's camera; without them the chase camera stays.
     if (options.autopilot) cameras->SetActiveCamera(GameplayCameraType::BehindLow);
-    // The rig belongs to the world; the race only borrows it.
-    std::shared_ptr<IGameCameraController> borrowedCameras(std::shared_ptr<IGameCameraController>{}, cameras);
     auto* camera = Entity::Create("RaceView")->AddComponent<render::Camera>();
     camera->clearFlags = render::Camera::ClearFlags::Color;
     camera->backgroundColor = RaceScene::Sky;
@@ -315,10 +367,13 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     MatchContext context;
     context.Config = config;
     context.Profile = parts->profile;
-    WindowedRaceHud hud = WindowedRaceHud::Create(options);
-    parts->hud = std::move(hud.layer);
-    context.Screens =
-        std::make_shared<WindowedRaceScreens>(IRaceScreens::HudControllers{hud.common, hud.versus, input, tutorial}, borrowedCameras);
+    platform::ui::Canvas* canvas = platform::ui::Canvas::Create(options.width, options.height);
+    parts->hud = std::make_unique<CanvasHudLayer>(canvas);
+    ClientLocalMatch* match = parts->match.get();
+    const auto currentRace = [match]() { return dynamic_cast<const ACircuitGameController*>(match->GameController()); };
+    parts->screens =
+        std::make_shared<WindowedRaceScreens>(input, tutorial, cameras, canvas, currentRace, config->GetAssistConfig(), defaultLevels);
+    context.Screens = parts->screens;
     context.AssistPreferences = defaultLevels;
     context.Analytics = analytics;
     std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));

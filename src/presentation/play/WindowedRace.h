@@ -18,8 +18,6 @@ namespace torvane {
 
 class ClientLocalMatch;
 class ConfigDatabase;
-class IHudCommonController;
-class IHudVersusController;
 class RaceScene;
 
 // What `torvane --race NAME` without --headless is asked to play.
@@ -47,17 +45,6 @@ class IRaceHudLayer {
 public:
     virtual ~IRaceHudLayer() = default;
     virtual void Draw(platform::render::Renderer& renderer) = 0;
-};
-
-// The race's HUD: the controllers the race drives and the layer that draws them. Empty parts
-// leave the race on the do-nothing controllers and draw nothing over the scene.
-struct WindowedRaceHud {
-    std::shared_ptr<IHudCommonController> common;
-    std::shared_ptr<IHudVersusController> versus;
-    std::unique_ptr<IRaceHudLayer> layer;
-
-    // The one place the race's HUD is made, before the match starts.
-    static WindowedRaceHud Create(const WindowedRaceOptions& options);
 };
 
 // One race played in a window: the offline match with the player's car on the chosen control

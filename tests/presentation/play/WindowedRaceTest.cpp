@@ -164,10 +164,11 @@ TEST_F(WindowedRaceTest, EverySchemeSteersFromTheWindowsInput) {
     }
 }
 
-// The frame of a versus race two seconds after the start, drawn offscreen.
+// The frame of a versus race two seconds after the start, drawn offscreen at the HUD's own
+// size, sampled where no HUD panel lies.
 TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
-    constexpr int Width = 320;
-    constexpr int Height = 180;
+    constexpr int Width = 1280;
+    constexpr int Height = 720;
     auto offscreen = testing::Offscreen::Make(Width, Height);
     ASSERT_TRUE(offscreen);
     Start({"--race", "versus", "--autopilot"});
@@ -200,7 +201,7 @@ TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
     const Color32 paint(RaceScene::PlayerColour);
     EXPECT_GT(body.r, body.g) << testing::Describe(body);
     EXPECT_GT(body.g, body.b) << testing::Describe(body) << " against the paint " << testing::Describe(paint);
-    const Color32 sky = testing::ScreenPixel(image, Width / 2, Height - 2);
+    const Color32 sky = testing::ScreenPixel(image, Width * 2 / 3, Height - 2);
     EXPECT_TRUE(testing::Near(sky, Color32(RaceScene::Sky))) << testing::Describe(sky);
 }
 
