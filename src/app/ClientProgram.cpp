@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/FirstTutorialRace.h"
 #include "debug/DebugPanelOptions.h"
 #include "foundation/text/LocalizationManager.h"
 #include "platform/console/DebugConsole.h"
@@ -103,7 +104,11 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
     int result = 0;
     {
         Oxbel::Modules::LocalizationManager localization;
+        FirstTutorialRace tutorial({.width = host->width(), .height = host->height(), .autopilot = host->offscreen()});
+        App* running = nullptr;
+        options.startTutorialRace = [&tutorial, &running] { tutorial.Start(*running); };
         App app(options);
+        running = &app;
         app.Start();
         platform::ui::EventSystem events(*app.canvas());
         platform::console::DebugConsole console;
@@ -113,14 +118,17 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
         auto lastFrame = std::chrono::steady_clock::now();
         result = host->Run(
             [&](const render::InputEvent& event) {
-                if (!console.HandleInput(event)) events.Handle(event);
+                if (!console.HandleInput(event) && !tutorial.OnInput(event)) events.Handle(event);
             },
             [&](render::Renderer& renderer) {
                 auto* canvas = app.canvas();
                 if (!canvas) return;
-                canvas->SetScreenSize(host->width(), host->height());
-                render::RenderScene(renderer);
-                canvas->Render(renderer);
+                tutorial.Update();
+                if (!tutorial.Draw(renderer)) {
+                    canvas->SetScreenSize(host->width(), host->height());
+                    render::RenderScene(renderer);
+                    canvas->Render(renderer);
+                }
                 const auto now = std::chrono::steady_clock::now();
                 console.Frame(renderer, std::chrono::duration<float>(now - lastFrame).count());
                 lastFrame = now;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/FirstTutorialRace.h"
 #include "app/ShellFixture.h"
 #include "app/TorvaneAppPreferences.h"
 #include "config/database/ConfigDatabase.h"
@@ -17,6 +18,7 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/providers/MetagameRoutes.h"
 #include "platform/engine/core/MainLoop.h"
+#include "race/match/MatchServices.h"
 #include "support/MetagameStandInRunner.h"
 #include "views/CommonPopUps.h"
 #include "views/popups/ConnectingController.h"
@@ -130,6 +132,40 @@ TEST_F(Login, APlayerWhoseIntroIsNotDoneGoesStraightToTheFirstTutorialRace) {
     EXPECT_EQ(tutorialRaces, 1);
     EXPECT_FALSE(app->navigator().State().Active()) << "the home screen is not shown first";
     EXPECT_NE(app->gameContext().ViewCacher, nullptr);
+}
+
+TEST_F(Login, ANewPlayerRacesTheFirstTutorialRaceThenReachesTheMenu) {
+    StartServer();
+    AppOptions options = Options();
+    FirstTutorialRace tutorial({.width = 640, .height = 360, .autopilot = true});
+    options.startTutorialRace = [&] { tutorial.Start(*app); };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return tutorial.Running(); }));
+    EXPECT_FALSE(app->navigator().State().Active()) << "no menu under the race";
+    ASSERT_NE(app->gameContext().ClientMatch, nullptr);
+    const auto profile = app->gameContext().PrivateProfile;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_FALSE(profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::Intro));
+
+    // The autopilot drives until the coach's tip ends; race frames need no wait for the server.
+    bool wasRunning = false;
+    for (int frame = 0; frame < 20000 && tutorial.Running(); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        if (tutorial.Running()) wasRunning = wasRunning || app->gameContext().ClientMatch->IsRunning();
+        tutorial.Update();
+    }
+    ASSERT_FALSE(tutorial.Running()) << "the first tutorial race ends";
+    EXPECT_TRUE(wasRunning) << "the race ran";
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    EXPECT_TRUE(profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::Intro));
+    EXPECT_EQ(tutorial.Finished(), 1);
+    EXPECT_TRUE(app->client()->IsConnected());
+
+    app.reset();
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); })) << "the next start goes to the menu";
+    EXPECT_EQ(tutorial.Started(), 1);
 }
 
 TEST_F(Login, StartUpRunsAtSixtyFramesEvenWithASavedLowQuality) {
