@@ -11,6 +11,8 @@
 #include "app/ViewCacher.h"
 #include "app/ViewControllerFactory.h"
 #include "config/database/ConfigDatabase.h"
+#include "debug/CheatsProvider.h"
+#include "debug/DebugPanelOptions.h"
 #include "foundation/core/Logger.h"
 #include "foundation/identity/PlayerProfile.h"
 #include "foundation/net/AddressProvider.h"
@@ -33,6 +35,7 @@
 #include "metagame/standin/MetagameRules.h"
 #include "metagame/store/Store.h"
 #include "net/clock/NetTime.h"
+#include "platform/console/PanelBuilder.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
@@ -141,6 +144,10 @@ App::App(AppOptions options) : _options(std::move(options)) {}
 App::~App() {
     *_alive = false;
     CrashReportWrapper::Log("App OnDestroy");
+    auto& debug = DebugPanelOptions::Current();
+    for (const auto id : _debugPanels) debug.RemovePanel(id);
+    debug.SetUIContext(nullptr);
+    debug.SetMetagameClient(nullptr);
     // The routines waiting on these end now, while everything they hold is still here.
     auto waits = std::move(_pendingWaits);
     for (auto& wait : waits) wait.TrySetCanceled();
@@ -169,7 +176,44 @@ void App::Start() {
     _preferences = std::make_unique<TorvaneAppPreferences>();
     platform::engine::Application::SetTargetFrameRate(TorvaneAppPreferences::HighFrameRate);
     BuildScene();
+    AddDebugPanels();
     _clientLoad = ClientLoad();
+}
+
+void App::AddDebugPanels() {
+    _debugPanels.push_back(
+        DebugPanelOptions::Current().AddPanel("Cheats", [this](platform::console::PanelBuilder& panel) { DrawCheatsPanel(panel); }));
+}
+
+void App::DrawCheatsPanel(platform::console::PanelBuilder& panel) {
+    const auto cheats = _gameContext.CheatsProvider;
+    if (!cheats || _options.offline || _loginRunning || !_client || !_client->IsConnected()) {
+        panel.Text("Offline: cheats need the metagame server");
+        return;
+    }
+    if (panel.Button("Get currency")) SendCheat("Get currency", cheats->GetCurrency());
+    if (panel.Button("Get items")) SendCheat("Get items", cheats->GetItems());
+    panel.IntField("Position", _cheatPosition, 1, 8);
+    panel.IntField("Tour", _cheatTour, 1, 99);
+    if (panel.Button("Simulate race")) SendCheat("Simulate race", cheats->SimulateMatch(_cheatPosition, _cheatTour));
+    if (!_lastCheat.empty()) panel.Text(_lastCheat);
+}
+
+void App::SendCheat(const char* name, Task<MetagameClient::ErrorResponsePtr> request) {
+    _lastCheat = std::string(name) + ": sent";
+    const auto alive = _alive;
+    const std::string label = name;
+    request.ContinueWith([this, alive, label](const Task<MetagameClient::ErrorResponsePtr>& done) {
+        if (!*alive) return;
+        if (!done.IsCompletedSuccessfully()) {
+            _lastCheat = label + ": not answered";
+        } else if (const auto& error = done.Result()) {
+            _lastCheat = label + ": refused, " + error->ToString();
+        } else {
+            _lastCheat = label + ": done";
+        }
+        Logger::LogInfo("App: cheat {0}", _lastCheat);
+    });
 }
 
 Task<void> App::Pending(TaskCompletionSource<void> wait) {
@@ -273,6 +317,7 @@ Task<void> App::ClientLoad() {
 
 void App::AfterFirstLogin(const std::shared_ptr<PrivateProfile>& profile) {
     _gameContext.ViewCacher = std::make_shared<ViewCacher>(*_viewLoader);
+    DebugPanelOptions::Current().SetUIContext(_uiContext.get());
     profile->SkipTutorialUpToRace(profile->RaceCount());
     _startupFinished = true;
     if (profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::Intro)) {
@@ -372,6 +417,8 @@ void App::MakeProviders() {
     _gameContext.RankingProvider = std::make_shared<RankingProvider>(_requestHandler);
     _gameContext.StoreProvider = std::make_shared<StoreProvider>(_requestHandler);
     _gameContext.ChestProvider = std::make_shared<ChestProvider>(_requestHandler);
+    _gameContext.CheatsProvider = std::make_shared<CheatsProvider>(_requestHandler);
+    DebugPanelOptions::Current().SetMetagameClient(_client);
     _gameContext.ConfigDatabase = Configuration();
 }
 

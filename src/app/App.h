@@ -27,6 +27,9 @@ class MetagameRequestHandler;
 }
 }  // namespace torvane
 
+namespace torvane::platform::console {
+class PanelBuilder;
+}
 namespace torvane::platform::engine {
 class Entity;
 }
@@ -159,6 +162,9 @@ private:
     std::shared_ptr<ConfigDatabase> Configuration();
     void ShowProfileUnusablePopup(const std::string& reason, std::function<void()> retry);
     void AfterFirstLogin(const std::shared_ptr<PrivateProfile>& profile);
+    void AddDebugPanels();
+    void DrawCheatsPanel(platform::console::PanelBuilder& panel);
+    void SendCheat(const char* name, Task<MetagameClient::ErrorResponsePtr> request);
 
     AppOptions _options;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
@@ -179,6 +185,10 @@ private:
     std::optional<MetagameClient::IMetagameClient::NetworkEvent::Subscription> _disconnectedHandler;
     std::optional<MetagameClient::IMetagameClient::NetworkEvent::Subscription> _failedToConnectHandler;
     std::optional<std::uint64_t> _abortHandler;
+    std::vector<std::uint64_t> _debugPanels;
+    std::string _lastCheat;
+    int _cheatPosition = 1;
+    int _cheatTour = 1;
 
     platform::engine::Ref<platform::engine::Entity> _root;
     platform::engine::Ref<platform::ui::Canvas> _canvas;

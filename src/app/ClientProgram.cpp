@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/FirstTutorialRace.h"
+#include "debug/DebugPanelOptions.h"
 #include "foundation/text/LocalizationManager.h"
+#include "platform/console/DebugConsole.h"
 #include "platform/engine/core/World.h"
 #include "platform/render/FrameHost.h"
 #include "platform/render/SceneRenderer.h"
@@ -38,11 +41,20 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-bool TakeClientOptions(std::vector<std::string>& arguments, AppOptions& options, std::string& error) {
+struct ClientOptions {
+    AppOptions app;
+    // The debug console opens with the first frame: an offscreen run has no key to press.
+    bool console = false;
+};
+
+bool TakeClientOptions(std::vector<std::string>& arguments, ClientOptions& client, std::string& error) {
+    AppOptions& options = client.app;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--offline") {
             options.offline = true;
+        } else if (arguments[i] == "--console") {
+            client.console = true;
         } else if (arguments[i] == "--metagame") {
             if (i + 1 >= arguments.size() || arguments[i + 1].find(':') == std::string::npos) {
                 error = "--metagame needs HOST:PORT";
@@ -59,7 +71,8 @@ bool TakeClientOptions(std::vector<std::string>& arguments, AppOptions& options,
 
 }  // namespace
 
-constexpr const char* kClientCommand = "torvane [--metagame HOST:PORT] [--offline] [--screenshot FILE.png [--frames N] [--size WxH]]\n";
+constexpr const char* kClientCommand =
+    "torvane [--metagame HOST:PORT] [--offline] [--console] [--screenshot FILE.png [--frames N] [--size WxH]]\n";
 
 std::string ClientUsage() { return std::string("usage: ") + kClientCommand + render::FrameHost::Usage(); }
 
@@ -69,10 +82,11 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
         out << HeadlessRace::Usage() << "       " << kClientCommand << render::FrameHost::Usage();
         return 0;
     }
-    AppOptions options;
+    ClientOptions client;
+    AppOptions& options = client.app;
     render::FrameHost::Options hostOptions;
     std::string error;
-    if (!TakeClientOptions(arguments, options, error) || !render::FrameHost::TakeOptions(arguments, hostOptions, error)) {
+    if (!TakeClientOptions(arguments, client, error) || !render::FrameHost::TakeOptions(arguments, hostOptions, error)) {
         err << "torvane: " << error << "\n" << ClientUsage();
         return 2;
     }
@@ -90,19 +104,37 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
     int result = 0;
     {
         Oxbel::Modules::LocalizationManager localization;
+        FirstTutorialRace tutorial({.width = host->width(), .height = host->height(), .autopilot = host->offscreen()});
+        App* running = nullptr;
+        options.startTutorialRace = [&tutorial, &running] { tutorial.Start(*running); };
         App app(options);
+        running = &app;
         app.Start();
         platform::ui::EventSystem events(*app.canvas());
+        platform::console::DebugConsole console;
+        console.SetVisible(client.console);
+        DebugPanelOptions::Current().AttachConsole(&console);
         FramePacer pacer;
-        result = host->Run([&](const render::InputEvent& event) { events.Handle(event); },
-                           [&](render::Renderer& renderer) {
-                               auto* canvas = app.canvas();
-                               if (!canvas) return;
-                               canvas->SetScreenSize(host->width(), host->height());
-                               render::RenderScene(renderer);
-                               canvas->Render(renderer);
-                               if (host->offscreen()) pacer.Wait();
-                           });
+        auto lastFrame = std::chrono::steady_clock::now();
+        result = host->Run(
+            [&](const render::InputEvent& event) {
+                if (!console.HandleInput(event) && !tutorial.OnInput(event)) events.Handle(event);
+            },
+            [&](render::Renderer& renderer) {
+                auto* canvas = app.canvas();
+                if (!canvas) return;
+                tutorial.Update();
+                if (!tutorial.Draw(renderer)) {
+                    canvas->SetScreenSize(host->width(), host->height());
+                    render::RenderScene(renderer);
+                    canvas->Render(renderer);
+                }
+                const auto now = std::chrono::steady_clock::now();
+                console.Frame(renderer, std::chrono::duration<float>(now - lastFrame).count());
+                lastFrame = now;
+                if (host->offscreen()) pacer.Wait();
+            });
+        DebugPanelOptions::Current().AttachConsole(nullptr);
         if (hostOptions.screenshot) out << "torvane: wrote " << hostOptions.screenshot->string() << "\n";
     }
     // Everything the client made goes before the GL context does.

@@ -7,6 +7,7 @@
 namespace torvane {
 
 class AuthenticationProvider;
+class CheatsProvider;
 class ChestProvider;
 class ConfigDatabase;
 class IMatchClient;
@@ -66,6 +67,8 @@ public:
     std::shared_ptr<torvane::RankingProvider> RankingProvider;
     std::shared_ptr<torvane::ChestProvider> ChestProvider;
     std::shared_ptr<torvane::StoreProvider> StoreProvider;
+    // The testers' cheat requests, made anew at every login; only the debug console uses it.
+    std::shared_ptr<torvane::CheatsProvider> CheatsProvider;
     TorvaneAppPreferences* Preferences = nullptr;
     // Raised after every reconnection that built a new profile.
     platform::engine::Event<> OnResync;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/FirstTutorialRace.h"
 #include "app/ShellFixture.h"
 #include "app/TorvaneAppPreferences.h"
 #include "config/database/ConfigDatabase.h"
@@ -17,6 +18,9 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/providers/MetagameRoutes.h"
 #include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/Object.h"
+#include "platform/ui/CanvasGroup.h"
+#include "race/match/MatchServices.h"
 #include "support/MetagameStandInRunner.h"
 #include "views/CommonPopUps.h"
 #include "views/popups/ConnectingController.h"
@@ -81,6 +85,35 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     bool AtHome() const { return app->navigator().CurrentState() == static_cast<int>(State::Home) && app->navigator().State().Active(); }
+    // The fades of the shell's overlay over that many frames of 10 ms, in order: seconds and
+    // whether it rose to opaque (out) or fell to clear (in).
+    struct Fade {
+        bool out = false;
+        double seconds = 0.0;
+    };
+    std::vector<Fade> RecordFades(int frames) {
+        constexpr double kStep = 0.01;
+        platform::ui::CanvasGroup* overlay = nullptr;
+        for (auto* group : platform::engine::Object::FindAllOfType<platform::ui::CanvasGroup>(true)) {
+            if (group->entity()->name() == "Fade") overlay = group;
+        }
+        std::vector<Fade> fades;
+        if (!overlay) return fades;
+        float previous = 0.0f;
+        for (int frame = 0; frame < frames; ++frame) {
+            platform::engine::MainLoop::RunFrame(kStep);
+            const float alpha = overlay->entity()->activeInHierarchy() ? overlay->alpha() : 0.0f;
+            // A fade out starts again from clear, a fade in steps down from opaque.
+            const bool restart = alpha < previous - 0.5f;
+            const bool out = alpha > previous || restart;
+            if (alpha != previous) {
+                if (fades.empty() || fades.back().out != out || restart) fades.push_back({out, 0.0});
+                fades.back().seconds += kStep;
+            }
+            previous = alpha;
+        }
+        return fades;
+    }
     bool Saw(Progress state, float progress) const { return seen.count({state, progress}) > 0; }
     template <class T>
     T* TopPopUp() const {
@@ -130,6 +163,63 @@ TEST_F(Login, APlayerWhoseIntroIsNotDoneGoesStraightToTheFirstTutorialRace) {
     EXPECT_EQ(tutorialRaces, 1);
     EXPECT_FALSE(app->navigator().State().Active()) << "the home screen is not shown first";
     EXPECT_NE(app->gameContext().ViewCacher, nullptr);
+}
+
+TEST_F(Login, ANewPlayerRacesTheFirstTutorialRaceThenReachesTheMenu) {
+    StartServer();
+    AppOptions options = Options();
+    FirstTutorialRace tutorial({.width = 640, .height = 360, .autopilot = true});
+    options.startTutorialRace = [&] { tutorial.Start(*app); };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return tutorial.Running(); }));
+    EXPECT_FALSE(app->navigator().State().Active()) << "no menu under the race";
+    ASSERT_NE(app->gameContext().ClientMatch, nullptr);
+    const auto profile = app->gameContext().PrivateProfile;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_FALSE(profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::Intro));
+
+    // The autopilot drives until the coach's tip ends; race frames need no wait for the server.
+    bool wasRunning = false;
+    for (int frame = 0; frame < 20000 && tutorial.Running(); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        if (tutorial.Running()) wasRunning = wasRunning || app->gameContext().ClientMatch->IsRunning();
+        tutorial.Update();
+    }
+    ASSERT_FALSE(tutorial.Running()) << "the first tutorial race ends";
+    EXPECT_TRUE(wasRunning) << "the race ran";
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    EXPECT_TRUE(profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::Intro));
+    EXPECT_EQ(tutorial.Finished(), 1);
+    EXPECT_TRUE(app->client()->IsConnected());
+
+    app.reset();
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); })) << "the next start goes to the menu";
+    EXPECT_EQ(tutorial.Started(), 1);
+}
+
+TEST_F(Login, ReturningToTheMenuFadesOutThenFadesIntoHome) {
+    StartServer();
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    const struct {
+        bool useTransition;
+        std::vector<double> fadesOut;
+    } cases[] = {{true, {0.5, 0.25}}, {false, {0.25}}};
+    for (const auto& c : cases) {
+        RecordFades(100);
+        static_cast<void>(app->LoadMenu(c.useTransition));
+        const auto fades = RecordFades(200);
+        ASSERT_EQ(fades.size(), c.fadesOut.size() + 1) << c.useTransition;
+        for (std::size_t i = 0; i < c.fadesOut.size(); ++i) {
+            EXPECT_TRUE(fades[i].out) << c.useTransition << " fade " << i;
+            EXPECT_NEAR(fades[i].seconds, c.fadesOut[i], 0.015) << c.useTransition << " fade " << i;
+        }
+        EXPECT_FALSE(fades.back().out) << "the last fade shows Home";
+        EXPECT_NEAR(fades.back().seconds, 0.25, 0.015) << c.useTransition;
+        EXPECT_TRUE(AtHome()) << c.useTransition;
+    }
 }
 
 TEST_F(Login, StartUpRunsAtSixtyFramesEvenWithASavedLowQuality) {
@@ -227,6 +317,30 @@ TEST_F(Login, ALostConnectionStartsOneReconnectionThatResyncsANewProfile) {
     EXPECT_NE(app->gameContext().Store, storeBefore) << "and a new store";
     EXPECT_EQ(app->gameContext().PrivateProfile->PublicId(), before->PublicId());
     EXPECT_EQ(server->StandIn().SessionCount(), 1u);
+}
+
+TEST_F(Login, NoAvailableServersDuringAReconnectionShowsTheForcedUpdateWithoutAResync) {
+    StartServer();
+    StartApp(Options());
+    ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
+    int resyncs = 0;
+    app->gameContext().OnResync.Subscribe([&] { ++resyncs; });
+    standin::RouteSwitch full;
+    full.action = standin::RouteSwitch::Action::Fail;
+    full.code = "500";
+    full.message = "No available servers";
+    server->StandIn().SetRouteSwitch(std::string(MetagameRoutes::Authenticate), full);
+
+    server->StandIn().DropAll();
+    ASSERT_TRUE(RunUntil([&] { return TopPopUp<views::ForceUpdatePopUpController>() != nullptr; }));
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(resyncs, 0) << "no profile came, so nothing resyncs";
+    EXPECT_EQ(app->ReconnectionsStarted(), 1);
+    EXPECT_EQ(app->LoginAttempts(), 2) << "no retry after the answer";
+    EXPECT_FALSE(app->LoginRunning());
+    static_cast<void>(app->LoadMenu(false));
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(app->LoginAttempts(), 2) << "under the pop-up the menu starts no login";
 }
 
 TEST_F(Login, AKickedClientStaysOfflineUntilTheMenuIsLoadedAgain) {

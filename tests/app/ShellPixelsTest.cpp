@@ -10,7 +10,9 @@
 
 #include "app/App.h"
 #include "app/ShellFixture.h"
+#include "debug/DebugPanelOptions.h"
 #include "foundation/text/LocalizationManager.h"
+#include "platform/console/DebugConsole.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/SceneRenderer.h"
@@ -53,14 +55,21 @@ protected:
         }
         return true;
     }
-    // The frame, also written beside the build's test folder to be looked at.
-    platform::render::PixelImage Draw(const std::string& name) {
-        auto offscreen = torvane::testing::Offscreen::Make(kWidth, kHeight);
-        if (!offscreen) return {};
-        offscreen->BeginFrame();
-        platform::render::RenderScene(offscreen->renderer());
-        app->canvas()->Render(offscreen->renderer());
-        auto image = offscreen->EndFrame();
+    // The frame, also written beside the build's test folder to be looked at; the console, when
+    // given, is drawn over it as the program does.
+    platform::render::PixelImage Draw(const std::string& name, torvane::testing::Offscreen* target = nullptr,
+                                      platform::console::DebugConsole* console = nullptr) {
+        std::unique_ptr<torvane::testing::Offscreen> own;
+        if (!target) {
+            own = torvane::testing::Offscreen::Make(kWidth, kHeight);
+            target = own.get();
+        }
+        if (!target) return {};
+        target->BeginFrame();
+        platform::render::RenderScene(target->renderer());
+        app->canvas()->Render(target->renderer());
+        if (console) console->Frame(target->renderer(), 0.016f);
+        auto image = target->EndFrame();
         if (const char* testHome = std::getenv("TORVANE_HOME")) {
             std::string error;
             platform::render::WritePng(std::filesystem::path(testHome).parent_path() / ("shell-" + name + ".png"), image, error);
@@ -116,6 +125,37 @@ TEST_F(ShellPixels, AnUnreachableServerShowsTheConnectionFailure) {
     EXPECT_TRUE(Near(ScreenPixel(image, 400, 148), Color32{0x33, 0x41, 0x5A, 0xFF})) << Describe(ScreenPixel(image, 400, 148));
     EXPECT_GT(CountNear(image, 110, 185, 530, 235, Color32{0xFF, 0xCC, 0x33, 0xFF}), 200) << "the failure is written in the panel";
     EXPECT_EQ(app->Connecting()->Model().Progress(), 0.2f);
+}
+
+TEST_F(ShellPixels, TheConsoleKeyShowsTheDebugConsoleOverTheShell) {
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 30.0;
+    StartApp(options);
+    platform::engine::MainLoop::RunFrame(0.016);
+    auto offscreen = torvane::testing::Offscreen::Make(kWidth, kHeight);
+    ASSERT_TRUE(offscreen);
+    platform::console::DebugConsole console;
+    DebugPanelOptions::Current().AttachConsole(&console);
+    EXPECT_EQ(console.panelCount(), 1u) << "the app's cheats panel";
+
+    // The cheats panel opens in the top-left corner under its blue title bar.
+    const Color32 titleBar{0x29, 0x4A, 0x7A, 0xFF};
+    const auto titleBarPixels = [&](const platform::render::PixelImage& image) {
+        return CountNear(image, 40, kHeight - 26, 300, kHeight - 12, titleBar);
+    };
+    const auto closed = Draw("console-closed", offscreen.get(), &console);
+    EXPECT_EQ(titleBarPixels(closed), 0) << "nothing of the console before the key";
+
+    platform::render::InputEvent key;
+    key.kind = platform::render::InputEvent::Kind::KeyDown;
+    key.key = "F1";
+    EXPECT_TRUE(console.HandleInput(key)) << "the key is the console's, not the shell's";
+    Draw("console", offscreen.get(), &console);  // a new panel measures itself in its first frame
+    const auto open = Draw("console", offscreen.get(), &console);
+    EXPECT_GT(titleBarPixels(open), 2000) << "the panel's title bar";
+    EXPECT_TRUE(Near(ScreenPixel(open, 580, 120), Color32{0xE8, 0x54, 0x2A, 0xFF})) << "the logo is still drawn beside it";
+    DebugPanelOptions::Current().AttachConsole(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "app/FirstTutorialRace.h"
+
+#include <exception>
+#include <sstream>
+
+#include "app/App.h"
+#include "foundation/core/Logger.h"
+#include "metagame/profile/PrivateProfile.h"
+#include "presentation/play/WindowedRace.h"
+#include "race/match/ClientLocalMatch.h"
+
+namespace torvane::app {
+
+FirstTutorialRace::FirstTutorialRace(Options options) : _options(options) {}
+
+// The application may be gone already; its context only borrows the match.
+FirstTutorialRace::~FirstTutorialRace() = default;
+
+void FirstTutorialRace::Start(App& app) {
+    _app = &app;
+    WindowedRaceOptions options;
+    options.race = "tutorial1";
+    options.width = _options.width;
+    options.height = _options.height;
+    options.autopilot = _options.autopilot;
+    std::ostringstream why;
+    try {
+        _race = WindowedRace::Start(options, why);
+    } catch (const std::exception& failure) {
+        why << failure.what();
+    }
+    if (!_race) {
+        Logger::LogError("App: the first tutorial race does not start, the player goes to the menu: {0}", why.str());
+        static_cast<void>(app.LoadMenu(false));
+        return;
+    }
+    ++_started;
+    // The race owns its match: the context holds it only while the race lives, so that a lost
+    // connection meanwhile is left to the race.
+    app.gameContext().ClientMatch = std::shared_ptr<IMatchClient>(std::shared_ptr<IMatchClient>{}, &_race->Match());
+}
+
+bool FirstTutorialRace::OnInput(const platform::render::InputEvent& event) {
+    if (!_race) return false;
+    _race->OnInput(event);
+    return true;
+}
+
+void FirstTutorialRace::Update() {
+    if (_race && _race->Ended()) Finish();
+}
+
+bool FirstTutorialRace::Draw(platform::render::Renderer& renderer) {
+    if (!_race) return false;
+    _race->Draw(renderer);
+    return true;
+}
+
+void FirstTutorialRace::Finish() {
+    auto& context = _app->gameContext();
+    context.ClientMatch.reset();
+    // The race keeps the preference store on a file of its own while it lives: the intro's end
+    // goes to the device's store once the race is gone.
+    _race.reset();
+    if (context.PrivateProfile) context.PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    ++_finished;
+    static_cast<void>(_app->LoadMenu(true));
+}
+
+}  // namespace torvane::app

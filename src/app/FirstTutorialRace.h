@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/render/InputEvent.h"
+#include "platform/render/Renderer.h"
+
+namespace torvane {
+class WindowedRace;
+}
+
+namespace torvane::app {
+
+class App;
+
+// A new player's first tutorial race played in the shell's own frame: started by the
+// application's tutorial hook, drawn and fed in place of the menus while it runs, and handed
+// over to the menu once the race coach has finished, with the intro step marked done. The
+// owner calls Update once a frame after the engine's frame. Main thread only.
+class FirstTutorialRace {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 720;
+        // The autopilot drives: nobody holds the keys of an offscreen run.
+        bool autopilot = false;
+    };
+
+    explicit FirstTutorialRace(Options options);
+    ~FirstTutorialRace();
+    FirstTutorialRace(const FirstTutorialRace&) = delete;
+    FirstTutorialRace& operator=(const FirstTutorialRace&) = delete;
+
+    // Starts the race; when it cannot start, the player goes to the menu.
+    void Start(App& app);
+    bool Running() const { return _race != nullptr; }
+    // Races started and ended in the shell.
+    int Started() const { return _started; }
+    int Finished() const { return _finished; }
+
+    // The race's input while it runs; false when there is no race to take it.
+    bool OnInput(const platform::render::InputEvent& event);
+    // Ends a race that is over and goes to the menu.
+    void Update();
+    // Draws the race into the frame; false when there is none and the shell draws itself.
+    bool Draw(platform::render::Renderer& renderer);
+
+private:
+    void Finish();
+
+    Options _options;
+    App* _app = nullptr;
+    std::unique_ptr<WindowedRace> _race;
+    int _started = 0;
+    int _finished = 0;
+};
+
+}  // namespace torvane::app
