@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "race/match/HeadlessRaceReport.h"
 #include "race/match/MatchAnalytics.h"
 #include "race/match/MatchServices.h"
+#include "race/match/OnlineLogin.h"
 #include "race/match/login/MetagameInitializerTest.h"
 #include "race/match/login/MetagameLogin.h"
 #include "race/tutorial/TutorialComponents.h"
@@ -65,10 +67,11 @@ private:
 
 // Runs frames until the task completes; false when it did not within the limit.
 template <typename T>
-bool Pump(const Task<T>& task) {
+bool Pump(const Task<T>& task, const std::function<void()>& eachFrame = {}) {
     const auto deadline = Clock::now() + kStepLimit;
     while (!task.IsCompleted()) {
         if (Clock::now() > deadline) return false;
+        if (eachFrame) eachFrame();
         platform::engine::MainLoop::RunFrame(kFrame);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -224,47 +227,132 @@ int PlayRace(const HeadlessLogin::Options& options, MetagameSession& session, co
     return 0;
 }
 
-int RunLogin(const HeadlessLogin::Options& options, const std::string& host, int port, std::ostream& out, std::ostream& err) {
+// One connection to the metagame server and the login made on it.
+struct Connection {
+    std::shared_ptr<MetagameClient::LumoraMetagameClient> client;
+    std::unique_ptr<MetagameLogin> login;
+    std::shared_ptr<MetagameSession> session;
+
+    void Close() {
+        if (!client) return;
+        client->Disconnect();
+        client->Destroy();
+        client.reset();
+    }
+};
+
+// Logs in on a fresh connection; false, with why on err, when no session came of it.
+bool LogIn(Connection& connection, const std::string& host, int port, const std::shared_ptr<MatchAnalytics>& analytics,
+           const std::shared_ptr<ConfigDatabase>& config, const std::function<void()>& eachFrame, std::ostream& err) {
+    platform::lumora::LumoraClientSettings settings;
+    settings.connectTimeoutSeconds = kConnectTimeoutSeconds;
+    connection.client = std::make_shared<MetagameClient::LumoraMetagameClient>(settings);
+    connection.login = std::make_unique<MetagameLogin>(connection.client, AccessTokenKeychain(), analytics->Vocabulary(), config);
+    const auto loggedIn = connection.login->Login(host, port);
+    if (!Pump(loggedIn, eachFrame)) {
+        err << "torvane: the login at " << host << ":" << port << " did not end\n";
+        return false;
+    }
+    const MetagameLogin::Result& result = loggedIn.Result();
+    if (!result.session) {
+        err << "torvane: " << result.message << "\n";
+        return false;
+    }
+    if (!config->GetGameData()->Config() || config->Cars().Count() == 0) {
+        err << "torvane: the configuration of the metagame server at " << host << ":" << port << " has no game or no cars\n";
+        return false;
+    }
+    connection.session = result.session;
+    return true;
+}
+
+// What a match's result changes on the player; the fee alone is taken when the match starts.
+struct Standing {
+    std::int32_t coins = 0;
+    std::int32_t trophies = 0;
+    std::int32_t dailyPoints = 0;
+    std::size_t chests = 0;
+
+    static Standing Of(PrivateProfile& profile) {
+        Standing standing{profile.SoftCurrency(), profile.Trophies(), 0, 0};
+        auto& chests = profile.ChestInventory();
+        if (const auto& daily = chests.GetDailyChest()) standing.dailyPoints = daily->CurrentUnlockPoints;
+        for (const auto& slot : chests.ChestSlots()) standing.chests += slot && slot->Data() ? 1 : 0;
+        return standing;
+    }
+    bool operator==(const Standing&) const = default;
+};
+
+// After the online race: logs in again, as the game does on its way back to the menu, until the
+// profile shows more than the fee taken, that is until the match's result reached the server.
+int ShowOnlineResult(const HeadlessLogin::Options& options, Connection& connection, const Standing& charged, const std::string& host,
+                     int port, const std::shared_ptr<MatchAnalytics>& analytics, const std::shared_ptr<ConfigDatabase>& config,
+                     std::ostream& out, std::ostream& err) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.resultSeconds));
+    while (true) {
+        connection.Close();
+        if (!LogIn(connection, host, port, analytics, config, options.eachFrame, err)) return 1;
+        if (!(Standing::Of(*connection.session->profile) == charged)) break;
+        if (Clock::now() > deadline) {
+            err << "torvane: the match's result did not reach the metagame server within " << options.resultSeconds << " s\n";
+            PrintProfile(*connection.session->profile, out);
+            return 1;
+        }
+        const auto wake = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < wake) {
+            if (options.eachFrame) options.eachFrame();
+            platform::engine::MainLoop::RunFrame(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(options.realTime ? 20 : 1));
+        }
+    }
+    out << "Logged in again: the metagame server took the match's result\n";
+    PrintProfile(*connection.session->profile, out);
+    return 0;
+}
+
+int PlayOnline(const HeadlessLogin::Options& options, Connection& connection, const std::string& host, int port,
+               const std::shared_ptr<MatchAnalytics>& analytics, const std::shared_ptr<ConfigDatabase>& config, std::ostream& out,
+               std::ostream& err) {
+    OnlineLogin::Settings settings;
+    if (options.tour) settings.tour = UniqueId::Parse(*options.tour);
+    settings.json = options.race.json;
+    settings.seed = options.race.seed;
+    settings.realTime = options.realTime;
+    settings.eachFrame = options.eachFrame;
+    settings.searchSeconds = options.searchSeconds;
+    const OnlineLogin online(settings, config);
+    Standing charged = Standing::Of(*connection.session->profile);
+    const OnlineLogin::Outcome raced = online.FindAndRace(*connection.session, out, err);
+    if (raced.code != 0) return raced.code;
+    charged.coins -= raced.fee;
+    return ShowOnlineResult(options, connection, charged, host, port, analytics, config, out, err);
+}
+
+}  // namespace
+
+int HeadlessLogin::RunLogin(const Options& options, const std::string& host, int port, std::ostream& out, std::ostream& err) {
     std::shared_ptr<ConfigDatabase> config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
     if (!config) {
         err << "torvane: the built-in configuration could not be loaded\n";
         return 1;
     }
     const auto analytics = MatchAnalytics::Start();
-    platform::lumora::LumoraClientSettings settings;
-    settings.connectTimeoutSeconds = kConnectTimeoutSeconds;
-    auto client = std::make_shared<MetagameClient::LumoraMetagameClient>(settings);
-    MetagameLogin login(client, AccessTokenKeychain(), analytics->Vocabulary(), config);
-    const auto loggedIn = login.Login(host, port);
-    const bool ended = Pump(loggedIn);
+    Connection connection;
     auto finish = [&](int code) {
-        client->Disconnect();
-        client->Destroy();
+        connection.Close();
         MatchAnalytics::Flush();
         return code;
     };
-    if (!ended) {
-        err << "torvane: the login at " << host << ":" << port << " did not end\n";
-        return finish(1);
-    }
-    const MetagameLogin::Result& result = loggedIn.Result();
-    if (!result.session) {
-        err << "torvane: " << result.message << "\n";
-        return finish(1);
-    }
-    MetagameSession& session = *result.session;
-    if (!config->GetGameData()->Config() || config->Cars().Count() == 0) {
-        err << "torvane: the configuration of the metagame server at " << host << ":" << port << " has no game or no cars\n";
-        return finish(1);
-    }
-    InFlight inFlight(*session.handler);
+    if (!LogIn(connection, host, port, analytics, config, options.eachFrame, err)) return finish(1);
+    MetagameSession& session = *connection.session;
+    std::optional<InFlight> inFlight(std::in_place, *session.handler);
     out << "Logged in to the metagame server at " << host << ":" << port << (session.firstLogin ? " with a new account" : "") << "\n";
     PrintProfile(*session.profile, out);
 
     if (options.name) {
         session.profile->SetName(*options.name);
         session.profileProvider->ChangeNameAndFlag(*options.name, session.profile->FlagId(), session.profile->ProfileImageId());
-        if (!inFlight.Settle(*session.client)) {
+        if (!inFlight->Settle(*session.client)) {
             err << "torvane: the metagame server did not answer the name change\n";
             return finish(1);
         }
@@ -273,20 +361,25 @@ int RunLogin(const HeadlessLogin::Options& options, const std::string& host, int
     for (const auto& pack : options.buy) {
         if (const int code = BuyPack(session, *config, pack, out, err); code != 0) return finish(code);
     }
+    if (options.online) {
+        inFlight->Settle(*session.client);
+        inFlight.reset();
+        return finish(PlayOnline(options, connection, host, port, analytics, config, out, err));
+    }
     if (!options.race.race.empty()) {
         if (const int code = PlayRace(options, session, analytics, config, out, err); code != 0) return finish(code);
     } else if (!options.buy.empty()) {
         PrintProfile(*session.profile, out);
     }
-    inFlight.Settle(*session.client);
+    inFlight->Settle(*session.client);
     return finish(0);
 }
-
-}  // namespace
 
 const char* HeadlessLogin::Usage() {
     return "       torvane --headless --login [--metagame HOST:PORT] [--name NAME] [--buy PACK]... [--race versus [--track ID|NAME] "
            "[--laps N] [--seed S]]\n"
+           "       torvane --headless --login [--metagame HOST:PORT] [--name NAME] [--buy PACK]... --race online [--tour ID] [--seed S] "
+           "[--json]\n"
            "       torvane --headless --metagame-test [--metagame HOST:PORT] [--token UUID] "
            "[connect|connect-offline|request-queue|request-queue-no-response|request-off-queue|disconnect]...\n";
 }
@@ -348,6 +441,17 @@ std::optional<HeadlessLogin::Options> HeadlessLogin::Parse(const std::vector<std
             if (!text) return std::nullopt;
             race.push_back(argument);
             race.push_back(*text);
+        } else if (argument == "--json") {
+            race.push_back(argument);
+        } else if (argument == "--tour") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            UniqueId tour;
+            if (!UniqueId::TryParse(*text, tour)) {
+                error = "--tour needs a tour's id, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.tour = *text;
         } else if (options.metagameTest && !argument.starts_with("--")) {
             if (!MetagameInitializerTest::IsCall(argument)) {
                 error = "unknown call \"" + argument + "\"";
@@ -375,11 +479,24 @@ std::optional<HeadlessLogin::Options> HeadlessLogin::Parse(const std::vector<std
         error = "--token belongs to --metagame-test";
         return std::nullopt;
     }
-    if (race.size() > 1) {
+    const auto online = std::find(race.begin(), race.end(), "online");
+    options.online = online != race.end() && *(online - 1) == "--race";
+    if (options.tour && !options.online) {
+        error = "--tour belongs to --race online";
+        return std::nullopt;
+    }
+    if (options.online) {
+        // The dedicated server the metagame server names decides the track and the laps.
+        race.insert(online + 1, {"--server", "0.0.0.0:1"});
+        const auto parsed = HeadlessRace::Parse(race, error);
+        if (!parsed) return std::nullopt;
+        options.race = *parsed;
+        options.race.server.reset();
+    } else if (race.size() > 1) {
         const auto parsed = HeadlessRace::Parse(race, error);
         if (!parsed) return std::nullopt;
         if (parsed->race != "versus") {
-            error = "--login plays the versus race only, not \"" + parsed->race + "\"";
+            error = "--login plays the versus and online races only, not \"" + parsed->race + "\"";
             return std::nullopt;
         }
         options.race = *parsed;

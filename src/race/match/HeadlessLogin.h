@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@ namespace torvane {
 // logs in (the first login makes the account and keeps its access token in the encrypted save
 // file), prints the profile, renames the player, buys store packs as the store screen does,
 // and plays the offline race, posting its result as the game does and printing the profile
-// once the server has answered;
+// once the server has answered; with `--race online [--tour ID] [--json]` it finds a match through
+// the metagame server, races it on the dedicated server the server names, and logs in again to
+// print the profile once the match's result has reached the metagame server;
 //   `--headless --metagame-test [--metagame HOST:PORT] [--token UUID] [CALL]...`
 // makes the calls of the metagame client's test screen and prints their answers.
 // The address is the settings' metagame address unless --metagame names one.
@@ -28,6 +31,16 @@ public:
         std::vector<std::string> buy;
         // The race after the login; its race is empty when none was asked for.
         HeadlessRace::Options race;
+        // `--race online`: the search, the race on the dedicated server and the profile after it.
+        bool online = false;
+        std::optional<std::string> tour;
+        // Not on the command line: a server in the same process steps on the client's frames.
+        bool realTime = true;
+        std::function<void()> eachFrame;
+        // Wall-clock seconds for the found-match push, and for the match's result to reach the
+        // metagame server after the race.
+        double searchSeconds = 60.0;
+        double resultSeconds = 30.0;
         std::optional<std::string> token;
         std::vector<std::string> calls;
     };
@@ -39,6 +52,8 @@ public:
     // the player, or a step failed, 2 for a bad command line.
     static int Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
     static int Run(const Options& options, std::ostream& out, std::ostream& err);
+    // Run's login at that address, in a world already set up (components registered).
+    static int RunLogin(const Options& options, const std::string& host, int port, std::ostream& out, std::ostream& err);
     static const char* Usage();
 };
 
