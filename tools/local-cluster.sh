@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole online loop on this machine: etcd, NATS, the stand-in metagame server in the cluster
-# and one dedicated game server, all on loopback with their data in a temporary folder. Prints
+# and one dedicated game server, all on loopback with their data in a temporary folder (the stand-in's players excepted). Prints
 # the metagame address to give the client; Ctrl-C stops everything.
 #
 #   tools/local-cluster.sh            (PRESET=dev by default; the two programs are built first)
@@ -23,7 +23,10 @@ done
 cmake --build "$build" -j "${JOBS:-3}" --target torvane-metagame torvane-server >/dev/null
 
 folder=$(mktemp -d -t torvane-cluster.XXXXXX)
-players=${PLAYERS_FILE:-$folder/players.json}
+# The players outlive the script, as the client's kept access token does: a second run signs
+# the same player back in instead of refusing a token the stand-in never saw.
+players=${PLAYERS_FILE:-${XDG_DATA_HOME:-$HOME/.local/share}/torvane/local-cluster-players.json}
+mkdir -p "$(dirname "$players")"
 pids=()
 
 stop() {
