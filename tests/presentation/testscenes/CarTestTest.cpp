@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/PhysicsScene.h"
@@ -55,6 +56,68 @@ TEST(CarTest1Probe, PullsBackBeforeATrackSurfaceAndIgnoresOtherLayers) {
     // Short of the wall, through the other layer, and standing still: no pull-back.
     EXPECT_EQ(test.ContinuousCollision({0.0f, 1.0f, 2.0f}, {0.0f, 1.0f, 8.0f}), Vector3::Zero());
     EXPECT_EQ(test.ContinuousCollision(p0, p0), Vector3::Zero());
+}
+
+// A 2 x 1 x 4 m body with a wheel at each lower corner on a flat track slab.
+CarTemplate BoxCar() {
+    CarTemplate result;
+    result.colliderCenter = {0.0f, 0.8f, 0.0f};
+    result.colliderSize = {2.0f, 1.0f, 4.0f};
+    const auto wheel = [](float x, float z) {
+        CarTemplate::Wheel w;
+        w.position = {x, 0.3f, z};
+        w.damperStrengh = 250000.0f;
+        return w;
+    };
+    result.rearRight = wheel(0.9f, -1.6f);
+    result.rearLeft = wheel(-0.9f, -1.6f);
+    result.frontRight = wheel(0.9f, 1.6f);
+    result.frontLeft = wheel(-0.9f, 1.6f);
+    return result;
+}
+
+void AddFloor(platform::engine::PhysicsScene& scene) {
+    auto& floor = scene.CreateBox(Vector3::Zero(), {400.0f, 1.0f, 400.0f});
+    floor.SetPose({0.0f, -0.5f, 0.0f}, Quaternion::Identity());
+    floor.SetLayer(CarTest1::kTrackLayer);
+}
+
+TEST(CarTestScene, TwoCarsHeadOnDriveThroughEachOther) {
+    platform::engine::PhysicsScene scene;
+    AddFloor(scene);
+    CarTest test;
+    test._carTemplate = BoxCar();
+    test._spawnPointA = {{0.0f, 0.9f, -6.0f}, Quaternion::Identity()};
+    test._spawnPointB = {{0.0f, 0.9f, 6.0f}, Quaternion::Euler(0.0f, 180.0f, 0.0f)};
+    test.Start(scene, [](const char* key) { return std::string_view(key) == "W" || std::string_view(key) == "Up"; });
+    for (int step = 0; step < 300; ++step) {
+        test.Update();
+        test.FixedUpdate(1.0f / 50.0f);
+    }
+    EXPECT_GT(test.Car1()->Car().Rb().position.z, 6.0f);
+    EXPECT_LT(test.Car2()->Car().Rb().position.z, -6.0f);
+}
+
+TEST(CarTestScene, HalfTimeFactorIsSlowMotion) {
+    const auto distance = [](float factor) {
+        platform::engine::PhysicsScene scene;
+        AddFloor(scene);
+        CarTest1 test;
+        test._carTemplate = BoxCar();
+        test._spawnPoint = {{0.0f, 0.9f, 0.0f}, Quaternion::Identity()};
+        test._deltaTimeFactor = factor;
+        test.Start(scene, [](const char* key) { return std::string_view(key) == "W"; });
+        for (int step = 0; step < 100; ++step) {
+            test.Update();
+            test.FixedUpdate(1.0f / 50.0f);
+        }
+        return test.Car()->Rb().position.z;
+    };
+    const float full = distance(1.0f);
+    const float half = distance(0.5f);
+    EXPECT_GT(full, 1.0f);
+    EXPECT_GT(half, 0.0f);
+    EXPECT_LT(half, full * 0.5f);
 }
 
 }  // namespace
