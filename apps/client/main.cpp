@@ -11,6 +11,7 @@
 #include "debug/injection/ConfigInjectionSample.h"
 #include "foundation/identity/BuildInfo.h"
 #include "presentation/play/WindowedRace.h"
+#include "presentation/testscenes/PhysicsSceneRunner.h"
 #include "race/match/HeadlessLogin.h"
 #include "race/match/HeadlessRace.h"
 
@@ -64,6 +65,7 @@ int Run(int argc, char** argv) {
         return torvane::ConfigInjection::Test::RunConfigInjectionSample(arguments, std::cout, std::cerr);
     }
     if (!Has(arguments, "--headless")) {
+        if (Has(arguments, "--physics-scene")) return torvane::Scripts::Debug::RunPhysicsScene(std::move(arguments), std::cout, std::cerr);
         if (Has(arguments, "--race")) return torvane::RunWindowedRace(std::move(arguments), std::cout, std::cerr);
         return torvane::app::RunClient(std::move(arguments), std::cout, std::cerr);
     }
