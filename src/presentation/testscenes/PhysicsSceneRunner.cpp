@@ -30,24 +30,6 @@ constexpr const char* kScenes = "cube, pyramid, polygon, penetration, cars, car"
 using SceneFrame = std::function<void(render::Renderer&)>;
 using HeldKeys = std::set<std::string, std::less<>>;
 
-// A 2 x 1 x 4 m body with a wheel at each lower corner.
-CarTemplate TestCarTemplate() {
-    CarTemplate result;
-    result.colliderCenter = {0.0f, 0.8f, 0.0f};
-    result.colliderSize = {2.0f, 1.0f, 4.0f};
-    const auto wheel = [](float x, float z) {
-        CarTemplate::Wheel w;
-        w.position = {x, 0.3f, z};
-        w.damperStrengh = 250000.0f;
-        return w;
-    };
-    result.rearRight = wheel(0.9f, -1.6f);
-    result.rearLeft = wheel(-0.9f, -1.6f);
-    result.frontRight = wheel(0.9f, 1.6f);
-    result.frontLeft = wheel(-0.9f, 1.6f);
-    return result;
-}
-
 void AddGround(platform::engine::PhysicsScene& physics) {
     auto& ground = physics.CreateBox(Vector3::Zero(), {200.0f, 1.0f, 200.0f});
     ground.SetPose({0.0f, -0.5f, 0.0f}, Quaternion::Identity());
@@ -143,6 +125,23 @@ SceneFrame MakeScene(const std::string& name, platform::engine::PhysicsScene& ph
 }
 
 }  // namespace
+
+CarTemplate TestCarTemplate() {
+    CarTemplate result;
+    result.colliderCenter = {0.0f, 0.8f, 0.0f};
+    result.colliderSize = {2.0f, 1.0f, 4.0f};
+    const auto wheel = [](float x, float z) {
+        CarTemplate::Wheel w;
+        w.position = {x, 0.3f, z};
+        w.damperStrengh = 250000.0f;
+        return w;
+    };
+    result.rearRight = wheel(0.9f, -1.6f);
+    result.rearLeft = wheel(-0.9f, -1.6f);
+    result.frontRight = wheel(0.9f, 1.6f);
+    result.frontLeft = wheel(-0.9f, 1.6f);
+    return result;
+}
 
 int RunPhysicsScene(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
     const auto flag = std::find(arguments.begin(), arguments.end(), "--physics-scene");

@@ -6,6 +6,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "presentation/testscenes/CarTest.h"
+#include "presentation/testscenes/PhysicsSceneRunner.h"
 
 namespace torvane::Scripts {
 namespace {
@@ -58,24 +59,6 @@ TEST(CarTest1Probe, PullsBackBeforeATrackSurfaceAndIgnoresOtherLayers) {
     EXPECT_EQ(test.ContinuousCollision(p0, p0), Vector3::Zero());
 }
 
-// A 2 x 1 x 4 m body with a wheel at each lower corner on a flat track slab.
-CarTemplate BoxCar() {
-    CarTemplate result;
-    result.colliderCenter = {0.0f, 0.8f, 0.0f};
-    result.colliderSize = {2.0f, 1.0f, 4.0f};
-    const auto wheel = [](float x, float z) {
-        CarTemplate::Wheel w;
-        w.position = {x, 0.3f, z};
-        w.damperStrengh = 250000.0f;
-        return w;
-    };
-    result.rearRight = wheel(0.9f, -1.6f);
-    result.rearLeft = wheel(-0.9f, -1.6f);
-    result.frontRight = wheel(0.9f, 1.6f);
-    result.frontLeft = wheel(-0.9f, 1.6f);
-    return result;
-}
-
 void AddFloor(platform::engine::PhysicsScene& scene) {
     auto& floor = scene.CreateBox(Vector3::Zero(), {400.0f, 1.0f, 400.0f});
     floor.SetPose({0.0f, -0.5f, 0.0f}, Quaternion::Identity());
@@ -86,7 +69,7 @@ TEST(CarTestScene, TwoCarsHeadOnDriveThroughEachOther) {
     platform::engine::PhysicsScene scene;
     AddFloor(scene);
     CarTest test;
-    test._carTemplate = BoxCar();
+    test._carTemplate = Debug::TestCarTemplate();
     test._spawnPointA = {{0.0f, 0.9f, -6.0f}, Quaternion::Identity()};
     test._spawnPointB = {{0.0f, 0.9f, 6.0f}, Quaternion::Euler(0.0f, 180.0f, 0.0f)};
     test.Start(scene, [](const char* key) { return std::string_view(key) == "W" || std::string_view(key) == "Up"; });
@@ -103,7 +86,7 @@ TEST(CarTestScene, HalfTimeFactorIsSlowMotion) {
         platform::engine::PhysicsScene scene;
         AddFloor(scene);
         CarTest1 test;
-        test._carTemplate = BoxCar();
+        test._carTemplate = Debug::TestCarTemplate();
         test._spawnPoint = {{0.0f, 0.9f, 0.0f}, Quaternion::Identity()};
         test._deltaTimeFactor = factor;
         test.Start(scene, [](const char* key) { return std::string_view(key) == "W"; });
