@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "foundation/core/CompositeFormat.h"
 #include "foundation/core/Exceptions.h"
+#include "race/PlayerDeck.h"
 
 namespace torvane::User {
 
@@ -22,8 +22,6 @@ Slot Required(Slot item, const char* slot) {
     if (!item) throw ArgumentException(std::string("A deck needs its ") + slot + ".", slot);
     return item;
 }
-
-float Term(float parameter, const PlayerDeck::Attribute& row) { return std::pow(parameter / row.PhysicsMax, row.PowerLevelMultiplier); }
 
 template <typename Item>
 std::string NameOf(const Item& item) {
@@ -67,17 +65,8 @@ std::string PlayerDeck::ToString() const {
                   NameOf(_suspension));
 }
 
-std::int32_t PlayerDeck::CalculatePower(const CarParams& params) {
-    float sum = Term(params.TopSpeed, Attribute::TopSpeed);
-    sum += Term(params.AirDragCoeff, Attribute::Accel);
-    sum += Term(params.StaticFrictionThreshold, Attribute::Grip);
-    sum += Term(params.DynamicFriction, Attribute::Handling);
-    sum += Term(params.BreakConstant, Attribute::Brake);
-    const float power = sum * 1000.0f;
-    // A parameter that is not a number rates nothing rather than an undefined conversion.
-    if (!std::isfinite(power)) return 0;
-    return static_cast<std::int32_t>(std::clamp(power, -2.0e9f, 2.0e9f));
-}
+// The race rates match decks with the same figure; one formula keeps the two from drifting.
+std::int32_t PlayerDeck::CalculatePower(const CarParams& params) { return torvane::PlayerDeck::CalculatePower(params); }
 
 void PlayerDeck::Subscribe(ItemData::BaseItem& item) {
     // One subscription per item: a second slot holding the same object adds none.

@@ -9,7 +9,6 @@
 #include "config/database/ConfigDatabase.h"
 #include "config/json/EnumText.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
@@ -35,6 +34,7 @@
 #include "race/ACircuitGameController.h"
 #include "race/IRaceScreens.h"
 #include "race/match/ClientLocalMatch.h"
+#include "race/match/CommandLine.h"
 #include "race/match/HeadlessControls.h"
 #include "race/match/HeadlessHudTutorialController.h"
 #include "race/match/HeadlessProfile.h"
@@ -193,13 +193,7 @@ const char* WindowedRaceOptions::Usage() {
 std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
     WindowedRaceOptions options;
     bool atGiven = false;
-    auto value = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
-        if (i + 1 >= arguments.size()) {
-            error = flag + " needs a value";
-            return std::nullopt;
-        }
-        return arguments[++i];
-    };
+    auto value = [&](std::size_t& i, const std::string& flag) { return OptionValue(arguments, i, flag, error); };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         long long number = 0;
@@ -540,10 +534,7 @@ int RunWindowedRace(std::vector<std::string> arguments, std::ostream& out, std::
         err << "torvane: " << error << "\n" << HeadlessRace::Usage() << WindowedRaceOptions::Usage();
         return 2;
     }
-    auto previous = platform::engine::Debug::SetSink([&err](platform::engine::LogType type, std::string_view message) {
-        if (type == platform::engine::LogType::Log) return;
-        err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
-    });
+    const ProblemsToStream problems(err);
     int result = 1;
     platform::engine::World::Reset();
     try {
@@ -558,7 +549,6 @@ int RunWindowedRace(std::vector<std::string> arguments, std::ostream& out, std::
     }
     MatchAnalytics::Flush();
     platform::engine::World::Reset();
-    platform::engine::Debug::SetSink(std::move(previous));
     return result;
 }
 

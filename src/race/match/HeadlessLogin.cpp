@@ -18,11 +18,11 @@
 #include "metagame/chests/ChestItem.h"
 #include "metagame/lumora/LumoraMetagameClient.h"
 #include "metagame/profile/ChestInventory.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
 #include "platform/engine/services/Resources.h"
+#include "race/match/CommandLine.h"
 #include "race/match/HeadlessProfile.h"
 #include "race/match/HeadlessRaceReport.h"
 #include "race/match/MatchAnalytics.h"
@@ -393,13 +393,7 @@ std::optional<HeadlessLogin::Options> HeadlessLogin::Parse(const std::vector<std
     bool headless = false;
     bool login = false;
     std::vector<std::string> race{"--headless"};
-    auto value = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
-        if (i + 1 >= arguments.size()) {
-            error = flag + " needs a value";
-            return std::nullopt;
-        }
-        return arguments[++i];
-    };
+    auto value = [&](std::size_t& i, const std::string& flag) { return OptionValue(arguments, i, flag, error); };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -517,12 +511,7 @@ int HeadlessLogin::Main(const std::vector<std::string>& arguments, std::ostream&
     }
     // Progress notes are for the developers; problems still reach the user. A sink set before
     // (a developer's or a test's) still hears everything.
-    auto previous = std::make_shared<platform::engine::LogSink>(platform::engine::Debug::SetSink(nullptr));
-    platform::engine::Debug::SetSink([&err, previous](platform::engine::LogType type, std::string_view message) {
-        if (*previous) (*previous)(type, message);
-        if (type == platform::engine::LogType::Log) return;
-        err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
-    });
+    const ProblemsToStream problems(err);
     int result = 1;
     try {
         result = Run(*options, out, err);
@@ -530,7 +519,6 @@ int HeadlessLogin::Main(const std::vector<std::string>& arguments, std::ostream&
         err << "torvane: " << failure.what() << "\n";
     }
     platform::engine::World::Reset();
-    platform::engine::Debug::SetSink(std::move(*previous));
     return result;
 }
 

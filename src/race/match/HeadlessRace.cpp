@@ -10,7 +10,6 @@
 
 #include "config/database/ConfigDatabase.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
@@ -19,6 +18,7 @@
 #include "race/ACircuitGameController.h"
 #include "race/PlayerDeck.h"
 #include "race/match/ClientLocalMatch.h"
+#include "race/match/CommandLine.h"
 #include "race/match/HeadlessHudTutorialController.h"
 #include "race/match/HeadlessJsonReport.h"
 #include "race/match/HeadlessProfile.h"
@@ -249,13 +249,7 @@ std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::
     bool race = false;
     bool seedGiven = false;
     bool sandboxOptionGiven = false;
-    auto value = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
-        if (i + 1 >= arguments.size()) {
-            error = flag + " needs a value";
-            return std::nullopt;
-        }
-        return arguments[++i];
-    };
+    auto value = [&](std::size_t& i, const std::string& flag) { return OptionValue(arguments, i, flag, error); };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         long long number = 0;
@@ -369,10 +363,7 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
         return 0;
     }
     // The race's own progress notes are for its developers; problems still reach the user.
-    auto previous = platform::engine::Debug::SetSink([&err](platform::engine::LogType type, std::string_view message) {
-        if (type == platform::engine::LogType::Log) return;
-        err << (type == platform::engine::LogType::Warning ? "[warning] " : "[error] ") << message << "\n";
-    });
+    const ProblemsToStream problems(err);
     int result = 2;
     try {
         result = Run(*options, out, err);
@@ -381,7 +372,6 @@ int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& 
         err << "torvane: " << failure.what() << "\n";
         platform::engine::World::Reset();
     }
-    platform::engine::Debug::SetSink(std::move(previous));
     return result;
 }
 
