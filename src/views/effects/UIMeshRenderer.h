@@ -14,6 +14,11 @@ namespace torvane::views {
 // a mesh changed at run time stays current, and clears the slot when disabled. The mesh
 // renderer itself is best left disabled, so that no 3D camera draws the mesh a second time.
 class UIMeshRenderer final : public platform::engine::Behaviour {
+public:
+    UIMeshRenderer() = default;
+    // A copy keeps a material of its own for its slot, not the original's.
+    UIMeshRenderer(const UIMeshRenderer& other) : Behaviour(other) {}
+
 protected:
     void Awake() override;
     void OnEnable() override { Send(); }

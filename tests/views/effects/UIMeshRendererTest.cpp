@@ -71,6 +71,29 @@ TEST_F(MeshInCanvas, DrawsTheMeshRenderersMeshAtItsObjectUntilDisabled) {
     EXPECT_TRUE(Near(ScreenPixel(frame, 30, 30), {0, 0, 0, 255})) << "a disabled renderer clears the slot";
 }
 
+TEST_F(MeshInCanvas, ACopyOfAShownModelKeepsItsOwnMaterial) {
+    auto* object = platform::engine::Entity::Create("Model");
+    object->transform()->SetParent(canvas->root().transform(), false);
+    auto& rect = platform::ui::RectTransform::Of(*object);
+    rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    rect.SetAnchoredPosition({30.0f, 30.0f});
+    object->AddComponent<platform::ui::CanvasRenderer>();
+    auto* model = object->AddComponent<platform::render::MeshRenderer>();
+    model->mesh = platform::render::Mesh::Quad(20.0f, 20.0f);
+    model->material.SetColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    model->SetEnabled(false);
+    object->AddComponent<UIMeshRenderer>();
+    platform::engine::MainLoop::RunFrame(0.016);  // shown once before it is copied
+
+    auto* copy = platform::engine::Object::Instantiate(*object, canvas->root().transform());
+    platform::ui::RectTransform::Of(*copy).SetAnchoredPosition({90.0f, 30.0f});
+    copy->GetComponent<platform::render::MeshRenderer>()->material.SetColor(Color(0.0f, 0.0f, 1.0f, 1.0f));
+    platform::engine::MainLoop::RunFrame(0.016);
+    const auto frame = Draw();
+    EXPECT_TRUE(Near(ScreenPixel(frame, 30, 30), {0, 255, 0, 255})) << "original: " << Describe(ScreenPixel(frame, 30, 30));
+    EXPECT_TRUE(Near(ScreenPixel(frame, 90, 30), {0, 0, 255, 255})) << "copy: " << Describe(ScreenPixel(frame, 90, 30));
+}
+
 TEST_F(MeshInCanvas, DrawsTheSkinnedMeshInItsCurrentPoseUntilDisabled) {
     auto* object = platform::engine::Entity::Create("Model");
     object->transform()->SetParent(canvas->root().transform(), false);
