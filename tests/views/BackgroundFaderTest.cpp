@@ -1,5 +1,7 @@
 #include "views/BackgroundFader.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Entity.h"
@@ -143,25 +145,29 @@ TEST_F(BackgroundFading, ALaterCallLeavesTheRunningFadeToFinish) {
     EXPECT_TRUE(Near(Shown(), kGreen)) << Describe(Shown());
 }
 
-TEST_F(BackgroundFading, FadeEndsQuietlyWhenTheFaderOrTheImageGoesMidWay) {
-    for (const bool destroyFader : {true, false}) {
-        SetUp();
-        fader->SetupImage(red, false);
-        fader->SetupImage(blue, true);
-        Run(2);
-        const float before = Factor();
-        if (destroyFader) {
-            platform::engine::Object::Destroy(fader);
-        } else {
-            platform::engine::Object::Destroy(image);
-        }
-        Run(12);
-        if (destroyFader) {
-            EXPECT_EQ(image->sprite(), red) << "a destroyed fader's routine touches nothing";
-            EXPECT_LE(Factor(), before + 1.0f / 8.0f);
-        }
-        TearDown();
-    }
+TEST_F(BackgroundFading, DestroyedFaderMidFadeLeavesTheImageAlone) {
+    fader->SetupImage(red, false);
+    fader->SetupImage(blue, true);
+    Run(2);
+    platform::engine::Object::Destroy(fader);
+    Run(1);  // the fader goes at the end of this frame
+    const float left = Factor();
+    Run(12);
+    EXPECT_EQ(image->sprite(), red) << "a destroyed fader's routine touches nothing";
+    EXPECT_EQ(Factor(), left);
+    EXPECT_TRUE(
+        Near(Shown(), {static_cast<std::uint8_t>(255 * (1 - left) + 0.5f), 0, static_cast<std::uint8_t>(255 * left + 0.5f), 255}, 4))
+        << Describe(Shown());
+}
+
+TEST_F(BackgroundFading, ImageDestroyedMidFadeEndsTheFadeQuietly) {
+    fader->SetupImage(red, false);
+    fader->SetupImage(blue, true);
+    Run(2);
+    platform::engine::Object::Destroy(image);
+    Run(12);
+    fader->SetupImage(green, true);
+    EXPECT_TRUE(fader->isActiveAndEnabled()) << "the fader lives on without its image";
 }
 
 }  // namespace
