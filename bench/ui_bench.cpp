@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
@@ -9,6 +12,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
@@ -153,5 +157,58 @@ void BM_TextLayout200WithTags(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(layout.quads().size());
 }
 BENCHMARK(BM_TextLayout200WithTags)->Unit(benchmark::kMicrosecond);
+
+// One frame's bake of a menu-sized skinned model: a strip of 2048 vertices on 16 bones, each
+// vertex between two of them, as UISkinnedMeshRenderer does every frame.
+void BM_SkinnedBake2048(benchmark::State& state) {
+    using torvane::platform::engine::Matrix4x4;
+    using torvane::platform::engine::Vector3;
+    constexpr int kBones = 16;
+    constexpr int kColumns = 1024;
+    auto mesh = std::make_shared<render::Mesh>("Strip");
+    std::vector<Vector3> positions;
+    std::vector<std::uint32_t> indices;
+    auto skinned = std::make_shared<render::SkinnedMesh>();
+    for (int column = 0; column < kColumns; ++column) {
+        const float x = static_cast<float>(column) * 0.1f;
+        positions.push_back({x, -1, 0});
+        positions.push_back({x, 1, 0});
+        const float along = static_cast<float>(column) / kColumns * (kBones - 1);
+        const auto bone = static_cast<std::uint32_t>(along);
+        const float share = along - static_cast<float>(bone);
+        const render::BoneWeight weight{{bone, bone + 1, 0, 0}, {1.0f - share, share, 0, 0}};
+        skinned->boneWeights.insert(skinned->boneWeights.end(), {weight, weight});
+        if (column > 0) {
+            const auto base = static_cast<std::uint32_t>(column * 2 - 2);
+            indices.insert(indices.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+        }
+    }
+    mesh->SetPositions(std::move(positions));
+    mesh->SetNormals(std::vector<Vector3>(kColumns * 2, Vector3::Back()));
+    mesh->SetIndices(std::move(indices));
+    skinned->mesh = mesh;
+    auto* model = Entity::Create("Model");
+    auto* renderer = model->AddComponent<render::SkinnedMeshRenderer>();
+    renderer->sharedMesh = skinned;
+    torvane::platform::engine::Transform* parent = model->transform();
+    for (int i = 0; i < kBones; ++i) {
+        auto* bone = Entity::Create("Bone")->transform();
+        bone->SetParent(parent, false);
+        bone->SetLocalPosition({i == 0 ? 0.0f : static_cast<float>(kColumns) * 0.1f / (kBones - 1), 0, 0});
+        bone->SetLocalEulerAngles({0, 0, 5});
+        renderer->bones.push_back(bone);
+        skinned->bindPoses.push_back(
+            Matrix4x4::Translate({-static_cast<float>(i) * static_cast<float>(kColumns) * 0.1f / (kBones - 1), 0, 0}));
+        parent = bone;
+    }
+    render::Mesh baked;
+    for (auto _ : state) {
+        renderer->BakeMesh(baked);
+        benchmark::DoNotOptimize(baked.positions().data());
+    }
+    state.counters["vertices"] = static_cast<double>(baked.positions().size());
+    torvane::platform::engine::World::Reset();
+}
+BENCHMARK(BM_SkinnedBake2048)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

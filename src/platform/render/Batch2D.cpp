@@ -10,6 +10,7 @@ void Batch2D::Clear() {
     indices_.clear();
     commands_.clear();
     clip_.reset();
+    material_.reset();
 }
 
 Batch2D::Command& Batch2D::RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex) {
@@ -17,22 +18,23 @@ Batch2D::Command& Batch2D::RunFor(const std::shared_ptr<const Texture>& texture,
         for (std::uint32_t i = from; i < to; ++i) vertices_[i].uv = uv;
     };
     const auto end = static_cast<std::uint32_t>(vertices_.size());
-    if (!commands_.empty() && commands_.back().clip == clip_) {
+    if (!commands_.empty() && commands_.back().clip == clip_ && commands_.back().material == material_) {
         Command& last = commands_.back();
         if (last.texture == texture) return last;
-        if (!texture && last.texture && last.texture->whiteUv()) {
+        // The white point is the UI shader's trick: a shader of its own may read the uvs for
+        // more than the main texture.
+        if (!material_ && !texture && last.texture && last.texture->whiteUv()) {
             paintWhite(firstVertex, end, *last.texture->whiteUv());
             return last;
         }
-        if (!last.texture && texture && texture->whiteUv()) {
+        if (!material_ && !last.texture && texture && texture->whiteUv()) {
             // The plain run so far takes the texture on, sampling its white point.
             paintWhite(last.firstVertex, firstVertex, *texture->whiteUv());
             last.texture = texture;
             return last;
         }
     }
-    commands_.push_back({texture, clip_, static_cast<std::uint32_t>(indices_.size()), 0, firstVertex});
-    return commands_.back();
+    return commands_.emplace_back(Command{texture, clip_, material_, static_cast<std::uint32_t>(indices_.size()), 0, firstVertex});
 }
 
 void Batch2D::AddQuad(const engine::Vector2 (&corners)[4], engine::Vector2 uvMin, engine::Vector2 uvMax, engine::Color32 color,

@@ -7,6 +7,7 @@
 
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
+#include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 
 namespace torvane::platform::render {
@@ -29,9 +30,9 @@ struct Vertex2D {
 };
 
 // The 2D drawing of one frame, in pixels with the origin at the bottom left: triangles in
-// draw order, grouped into runs that share a texture and a clip rectangle so that a GL
-// renderer draws each run with one call. Plain-colour quads join a run of a texture that has
-// a white point (Texture::whiteUv), so that labels and panels drawn in turn stay one call.
+// draw order, grouped into runs that share a texture, a clip rectangle and a material so that
+// a GL renderer draws each run with one call. Plain-colour quads join a run of a texture that
+// has a white point (Texture::whiteUv), so that labels and panels drawn in turn stay one call.
 // Cleared and refilled each frame; its buffers keep
 // their capacity, so a steady screen allocates nothing.
 class Batch2D {
@@ -39,6 +40,9 @@ public:
     struct Command {
         std::shared_ptr<const Texture> texture;  // null draws plain colour
         std::optional<PixelRect> clip;
+        // Null draws with the UI shader; otherwise its shader and properties, the run's
+        // texture as "_MainTex".
+        std::shared_ptr<const Material> material;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
         std::uint32_t firstVertex = 0;
@@ -58,6 +62,10 @@ public:
     // Everything added from now on is cut to the rectangle (nothing when none).
     void SetClip(std::optional<PixelRect> clip) { clip_ = clip; }
     const std::optional<PixelRect>& clip() const { return clip_; }
+    // Everything added from now on is drawn through the material (the UI shader when null).
+    // Its shader reads the inputs of Shader::Ui; the material is read when the batch is drawn.
+    void SetMaterial(std::shared_ptr<const Material> material) { material_ = std::move(material); }
+    const std::shared_ptr<const Material>& material() const { return material_; }
 
     const std::vector<Vertex2D>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -72,6 +80,7 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<Command> commands_;
     std::optional<PixelRect> clip_;
+    std::shared_ptr<const Material> material_;
 };
 
 }  // namespace torvane::platform::render

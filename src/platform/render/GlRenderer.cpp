@@ -279,7 +279,7 @@ unsigned GlRenderer::FramebufferFor(const std::shared_ptr<RenderTarget>& target)
     return entry.framebuffer;
 }
 
-void GlRenderer::ApplyProperties(unsigned program, const Material& material) {
+int GlRenderer::ApplyProperties(unsigned program, const Material& material) {
     int unit = 0;
     bool mainTextureSet = false;
     for (const auto& [name, property] : material.properties()) {
@@ -311,9 +311,11 @@ void GlRenderer::ApplyProperties(unsigned program, const Material& material) {
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
             glBindTexture(GL_TEXTURE_2D, whiteTexture_);
             glUniform1i(location, unit);
+            ++unit;
         }
     }
     glActiveTexture(GL_TEXTURE0);
+    return unit;
 }
 
 void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
@@ -338,11 +340,7 @@ void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Materia
 
 void GlRenderer::DrawBatch(const Batch2D& batch) {
     if (batch.empty()) return;
-    const GLuint program = ProgramFor(Shader::Ui());
-    if (!program) return;
-    glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "_ScreenSize"), static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
-    glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
+    const GLuint uiProgram = ProgramFor(Shader::Ui());
     glViewport(0, 0, frameWidth_, frameHeight_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -354,16 +352,33 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(std::uint32_t)), batch.indices().data(),
                  GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
+    GLuint bound = 0;
+    const Material* boundMaterial = nullptr;
+    GLint mainTextureUnit = 0;
     for (const Batch2D::Command& command : batch.commands()) {
         if (command.indexCount == 0) continue;
+        const Material* material = command.material.get();
+        const GLuint program = material ? ProgramFor(material->shader()) : uiProgram;
+        if (!program) continue;
+        if (program != bound || material != boundMaterial) {
+            glUseProgram(program);
+            glUniform2f(glGetUniformLocation(program, "_ScreenSize"), static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
+            // The run's texture is the main one whatever the material holds, as a graphic's
+            // picture is: it takes the unit after the material's own textures.
+            mainTextureUnit = material ? ApplyProperties(program, *material) : 0;
+            glUniform1i(glGetUniformLocation(program, "_MainTex"), mainTextureUnit);
+            bound = program;
+            boundMaterial = material;
+        }
         if (command.clip) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(command.clip->x, command.clip->y, command.clip->width, command.clip->height);
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + mainTextureUnit));
         glBindTexture(GL_TEXTURE_2D, TextureFor(command.texture));
+        glActiveTexture(GL_TEXTURE0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
     }

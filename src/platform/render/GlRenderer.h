@@ -59,7 +59,8 @@ private:
     unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
     const CachedMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned FramebufferFor(const std::shared_ptr<RenderTarget>& target);
-    void ApplyProperties(unsigned program, const Material& material);
+    // Sets the material's properties on the program; answers the first texture unit left free.
+    int ApplyProperties(unsigned program, const Material& material);
     void ReleaseUnused();
 
     std::unordered_map<const Shader*, std::pair<std::shared_ptr<const Shader>, unsigned>> programs_;

@@ -74,6 +74,20 @@ void main() {
 }
 )";
 
+// Mixes two pictures over the same uvs; the factor is held to 0..1 so that a fade's last
+// step past its end shows the second picture, not beyond it.
+constexpr const char* kUiBlendFragment = R"(#version 330 core
+in vec2 uv;
+in vec4 colour;
+uniform sampler2D _MainTex;
+uniform sampler2D _LerpTexture;
+uniform float _LerpFactor;
+out vec4 fragment;
+void main() {
+    fragment = colour * mix(texture(_MainTex, uv), texture(_LerpTexture, uv), clamp(_LerpFactor, 0.0, 1.0));
+}
+)";
+
 }  // namespace
 
 std::shared_ptr<const Shader> Shader::Unlit() {
@@ -88,6 +102,11 @@ std::shared_ptr<const Shader> Shader::Lit() {
 
 std::shared_ptr<const Shader> Shader::Ui() {
     static const auto shader = std::make_shared<const Shader>("UI", kUiVertex, kUiFragment);
+    return shader;
+}
+
+std::shared_ptr<const Shader> Shader::UiBlend() {
+    static const auto shader = std::make_shared<const Shader>("UI Blend", kUiVertex, kUiBlendFragment);
     return shader;
 }
 

@@ -26,6 +26,9 @@ public:
     static std::shared_ptr<const Shader> Lit();
     // The UI batch: position in pixels, texture, vertex colour.
     static std::shared_ptr<const Shader> Ui();
+    // The UI batch mixing "_MainTex" into "_LerpTexture" by "_LerpFactor" (0 the first, 1 the
+    // second), for a graphic's own material.
+    static std::shared_ptr<const Shader> UiBlend();
 
 private:
     std::string name_;

@@ -52,6 +52,7 @@ void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
     const bool ownQuads = graphic.meshIsOwnQuads();
     const auto texture = graphic.mainTexture();
     render::Vertex2D quad[4];
+    batch.SetMaterial(graphic.material());
     for (std::size_t first = 0; first + 4 <= vertices.size(); first += 4) {
         for (std::size_t k = 0; k < 4; ++k) {
             const UIVertex& vertex = vertices[first + k];
@@ -62,6 +63,7 @@ void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
         }
         batch.AddQuadVertices(quad, ownQuads ? graphic.TextureOfQuad(first / 4) : texture);
     }
+    batch.SetMaterial(nullptr);
 }
 
 // An outside mesh: its triangles by index, placed by the object, tinted by the material.

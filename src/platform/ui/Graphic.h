@@ -41,7 +41,9 @@ public:
 
     bool raycastTarget = true;
 
-    // The graphic's own material, for shaders of its own (null: the UI's default).
+    // The graphic's own material (null: the UI's default). The canvas draws the graphic
+    // through its shader, which reads the UI batch's inputs (Shader::Ui), with its properties
+    // and the graphic's picture as "_MainTex"; such a graphic is a draw call of its own.
     const std::shared_ptr<render::Material>& material() const { return material_; }
     void SetMaterial(std::shared_ptr<render::Material> material) { material_ = std::move(material); }
 

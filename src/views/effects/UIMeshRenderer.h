@@ -13,9 +13,12 @@ namespace torvane::views {
 // the renderer's mesh and material to the object's canvas renderer, again every frame so that
 // a mesh changed at run time stays current, and clears the slot when disabled. The mesh
 // renderer itself is best left disabled, so that no 3D camera draws the mesh a second time.
-//
-// The skinned form is not built: the render layer has no skinned meshes.
 class UIMeshRenderer final : public platform::engine::Behaviour {
+public:
+    UIMeshRenderer() = default;
+    // A copy keeps a material of its own for its slot, not the original's.
+    UIMeshRenderer(const UIMeshRenderer& other) : Behaviour(other) {}
+
 protected:
     void Awake() override;
     void OnEnable() override { Send(); }

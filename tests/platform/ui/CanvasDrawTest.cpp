@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "support/FreshWorld.h"
 #include "support/Offscreen.h"
@@ -159,6 +160,53 @@ TEST_F(CanvasDrawing, TextDrawsInsideItsRectInTheColoursOfItsTags) {
     EXPECT_GT(red, 100) << "the first two letters are red and on the left";
     EXPECT_GT(green, 100) << "the last two are green and on the right";
     EXPECT_EQ(outside, 0) << "nothing is drawn outside the label's rectangle";
+}
+
+TEST_F(CanvasDrawing, GraphicWithItsOwnMaterialDrawsThroughItsShaderInARunOfItsOwn) {
+    const auto solid = [](Color32 color) {
+        render::PixelImage pixels(2, 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x) pixels.Set(x, y, color);
+        }
+        return std::make_shared<const render::Texture>(pixels, render::Texture::Filter::Nearest);
+    };
+    const auto blue = std::make_shared<const Sprite>(Sprite{"Blue", solid(kBlue), {0, 0, 1, 1}});
+    const auto green = solid(kGreen);
+    RectTransform& root = canvas->root();
+    Box(root, "Plain", Color::Red(), {0, 0}, {0, 0}, {0, 0}, {20, 20});
+    Box(root, "Plain", Color::Green(), {0, 0}, {0, 0}, {20, 0}, {40, 20});
+    // The picture blended into a second texture by a float of the material.
+    const struct {
+        float factor;
+        Color32 expected;
+    } blends[] = {{0.0f, kBlue}, {0.5f, {0, 128, 128, 255}}, {1.0f, kGreen}};
+    for (std::size_t i = 0; i < std::size(blends); ++i) {
+        const float left = 40.0f + 20.0f * static_cast<float>(i);
+        Image& image = Box(root, "Blended", Color::White(), {0, 0}, {0, 0}, {left, 0}, {left + 20, 20});
+        image.SetSprite(blue);
+        auto material = std::make_shared<render::Material>(render::Shader::UiBlend());
+        material->SetTexture("_LerpTexture", green);
+        material->SetFloat("_LerpFactor", blends[i].factor);
+        image.SetMaterial(material);
+    }
+    Box(root, "Plain", Color::Red(), {0, 0}, {0, 0}, {100, 0}, {120, 20});
+    Box(root, "Plain", Color::Blue(), {0, 0}, {0, 0}, {120, 0}, {140, 20});
+    const render::PixelImage image = Draw();
+
+    ExpectPixels(image, {{10, 10, kRed, "plain before"},
+                         {30, 10, kGreen, "plain before"},
+                         {110, 10, kRed, "plain after"},
+                         {130, 10, kBlue, "plain after"}});
+    for (std::size_t i = 0; i < std::size(blends); ++i) {
+        const int x = 50 + 20 * static_cast<int>(i);
+        const Color32 seen = ScreenPixel(image, x, 10);
+        EXPECT_TRUE(Near(seen, blends[i].expected, 4)) << "factor " << blends[i].factor << ": saw " << Describe(seen);
+    }
+    const auto& runs = canvas->batch().commands();
+    ASSERT_EQ(runs.size(), 5u) << "the plain pairs batch, each material is a run of its own";
+    EXPECT_FALSE(runs[0].material);
+    EXPECT_TRUE(runs[1].material && runs[2].material && runs[3].material);
+    EXPECT_FALSE(runs[4].material);
 }
 
 }  // namespace
