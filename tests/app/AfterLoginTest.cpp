@@ -184,6 +184,9 @@ TEST_F(Login, AReloadedGameStartsAfreshAndLogsInAgain) {
     EXPECT_NE(App::Instance(), nullptr);
     EXPECT_EQ(App::Instance(), &runner.app());
     EXPECT_FALSE(runner.app().StartupFinished());
+    // The notification module outlives the application objects; it asks no rules of the old one.
+    platform::engine::Application::SetPaused(true);
+    platform::engine::Application::SetPaused(false);
     ASSERT_TRUE(runUntil(atHome));
     EXPECT_EQ(runner.app().LoginsStarted(), 1);
     EXPECT_EQ(runner.app().gameContext().PrivateProfile->PublicId(), publicId);
