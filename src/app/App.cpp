@@ -5,14 +5,21 @@
 
 #include "app/CameraStackData.h"
 #include "app/GameStates.h"
+#include "app/NotificationProfile.h"
 #include "app/SilentMenuAudioPlayer.h"
 #include "app/StorePresenterFactory.h"
 #include "app/TorvaneAppPreferences.h"
 #include "app/ViewCacher.h"
 #include "app/ViewControllerFactory.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/remote/AssistConfigOverride.h"
+#include "config/remote/ForceUpdateConfigOverride.h"
+#include "config/remote/RemoteConfig.h"
+#include "config/remote/RemoteConfigWrapper.h"
 #include "debug/CheatsProvider.h"
 #include "debug/DebugPanelOptions.h"
+#include "driving/input/InputCalibrationData.h"
+#include "driving/input/InputConfigOverride.h"
 #include "foundation/core/Logger.h"
 #include "foundation/identity/PlayerProfile.h"
 #include "foundation/net/AddressProvider.h"
@@ -48,8 +55,10 @@
 #include "platform/ui/UiTemplate.h"
 #include "race/match/MatchServices.h"
 #include "services/CrashReportWrapper.h"
+#include "services/Notifications.h"
 #include "services/ProfileAnalytics.h"
 #include "services/TorvaneAnalytics.h"
+#include "services/TorvaneNotifications.h"
 #include "views/FadeTransition.h"
 #include "views/ToggleItem.h"
 
@@ -67,6 +76,11 @@ using State = GameContext::State;
 using Progress = views::ConnectingModel::State;
 
 App* gInstance = nullptr;
+
+std::shared_ptr<IRemoteConfig>& RemoteConfigSlot() {
+    static std::shared_ptr<IRemoteConfig> remoteConfig;
+    return remoteConfig;
+}
 
 constexpr const char* kForceUpdateMessage = "No available servers";
 constexpr const char* kCertificateName = "ca_root_exp2038.crt";
@@ -96,6 +110,12 @@ protected:
 Entity* KeptObject(const std::string& name) {
     auto* object = Entity::Create(name);
     Object::KeepAcrossSceneLoads(object);
+    return object;
+}
+
+Entity* KeptObject(std::vector<platform::engine::Ref<Entity>>& kept, const std::string& name) {
+    auto* object = KeptObject(name);
+    kept.emplace_back(object);
     return object;
 }
 
@@ -139,15 +159,30 @@ bool IsUnusableAnswer(const ErrorResponse& error) { return error.Code == ErrorRe
 
 }  // namespace
 
-App::App(AppOptions options) : _options(std::move(options)) {}
+App::KeptObjects::~KeptObjects() {
+    for (auto& object : objects) {
+        if (auto* entity = object.Get()) Object::DestroyImmediate(entity);
+    }
+}
+
+App::App(AppOptions options) : _options(std::move(options)), _inputCalibration(std::make_shared<InputCalibrationData>()) {}
 
 App::~App() {
     *_alive = false;
     CrashReportWrapper::Log("App OnDestroy");
     auto& debug = DebugPanelOptions::Current();
     for (const auto id : _debugPanels) debug.RemovePanel(id);
-    debug.SetUIContext(nullptr);
+    if (debug.gameContext() == &_gameContext) {
+        debug.SetGameContext(nullptr);
+        debug.SetUIContext(nullptr);
+        debug.SetNotifications(nullptr);
+    }
     debug.SetMetagameClient(nullptr);
+    // The notification module outlives the application: it must not call rules that are gone.
+    if (_gameContext.Notifications) {
+        Oxbel::Modules::Notifications::ClearRegisterLocalSchedulers();
+        Oxbel::Modules::Notifications::RegisterCustomRetentationMessages({});
+    }
     // The routines waiting on these end now, while everything they hold is still here.
     auto waits = std::move(_pendingWaits);
     for (auto& wait : waits) wait.TrySetCanceled();
@@ -167,6 +202,8 @@ App::~App() {
 }
 
 App* App::Instance() { return gInstance; }
+
+const std::shared_ptr<IRemoteConfig>& App::RemoteConfig() { return RemoteConfigSlot(); }
 
 platform::ui::Canvas* App::canvas() const { return _canvas.Get(); }
 
@@ -237,18 +274,20 @@ void App::BuildScene() {
     _root = root;
     _fadeTransition = root->AddComponent<views::FadeTransition>();
 
-    auto* baseCamera = AddCamera(*KeptObject("BaseCamera"), CameraStackData::RenderType::Base, {0.05f, 0.06f, 0.09f, 1.0f});
-    auto* uiCamera = KeptObject("UICamera");
+    auto& kept = _kept.objects;
+    auto* baseCamera = AddCamera(*KeptObject(kept, "BaseCamera"), CameraStackData::RenderType::Base, {0.05f, 0.06f, 0.09f, 1.0f});
+    auto* uiCamera = KeptObject(kept, "UICamera");
     uiCamera->SetTag("UICamera");
     // The UI is drawn by the canvas; the camera only marks the overlay in the stack.
     AddCamera(*uiCamera, CameraStackData::RenderType::Overlay, {0, 0, 0, 0})->SetEnabled(false);
     _cameraStack = std::make_unique<CameraStackManager>(*baseCamera);
 
-    auto* menuAudio = KeptObject("MenuAudioPlayer");
+    auto* menuAudio = KeptObject(kept, "MenuAudioPlayer");
     _menuAudioPlayer = menuAudio;
 
     auto* canvas = platform::ui::Canvas::Create(_options.screenWidth, _options.screenHeight);
     Object::KeepAcrossSceneLoads(canvas->entity());
+    kept.emplace_back(canvas->entity());
     _canvas = canvas;
     const auto shell = platform::ui::UiTemplate::LoadOrThrow("ShellCanvas")->Instantiate(&canvas->root());
     _fadeTransition->SetOverlay(shell.Get<platform::ui::CanvasGroup>("_fade"));
@@ -291,8 +330,10 @@ Task<void> App::ClientLoad() {
     _factory = std::make_unique<ViewControllerFactory>(_gameContext, *_uiContext);
     _gameContext.Analytics = _analytics;
     _gameContext.Preferences = _preferences.get();
-    static SilentMenuAudioPlayer silence;
-    _gameContext.MenuAudioPlayer = &silence;
+    _musicController = _options.musicController ? _options.musicController : std::make_shared<SilentMusicController>();
+    _configuredMenuAudioPlayer = _options.menuAudioPlayer ? _options.menuAudioPlayer : std::make_shared<SilentMenuAudioPlayer>();
+    _menuAudioCopy = CreateMenuAudioPlayer();
+    _gameContext.MenuAudioPlayer = _menuAudioCopy.get();
     _cameraStack->AddOverlay("UICamera");
     RegisterStates();
     _navigator->OnStateChanged.Subscribe([this](int state) { OnStateChanged(state); });
@@ -317,7 +358,18 @@ Task<void> App::ClientLoad() {
 
 void App::AfterFirstLogin(const std::shared_ptr<PrivateProfile>& profile) {
     _gameContext.ViewCacher = std::make_shared<ViewCacher>(*_viewLoader);
-    DebugPanelOptions::Current().SetUIContext(_uiContext.get());
+    _gameContext.Notifications = std::make_shared<TorvaneNotifications>(std::make_shared<NotificationProfile>(profile));
+    _gameContext.Notifications->Initialize();
+    // After a reconnection the context holds the newly built profile.
+    _gameContext.OnResync.Subscribe([this] {
+        if (_gameContext.PrivateProfile)
+            _gameContext.Notifications->OnResync(std::make_shared<NotificationProfile>(_gameContext.PrivateProfile));
+    });
+    auto& debug = DebugPanelOptions::Current();
+    debug.SetGameContext(&_gameContext);
+    debug.SetUIContext(_uiContext.get());
+    debug.SetNotifications(_gameContext.Notifications.get());
+    debug.SetInputCurveData(_inputCalibration);
     profile->SkipTutorialUpToRace(profile->RaceCount());
     _startupFinished = true;
     if (profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::Intro)) {
@@ -333,17 +385,40 @@ Task<ConnectionProcessResult> App::InitialConnectToMetagame() {
     splash->Present(false);
     CrashReportWrapper::InitializeCrashReports();
     const auto logoShown = std::chrono::steady_clock::now();
+    const auto remoteConfig = std::make_shared<RemoteConfigWrapper>();
+    RemoteConfigSlot() = remoteConfig;
+    RemoteConfigWrapper::SetApplication(remoteConfig);
+    auto remoteLoad = remoteConfig->Load();
+    // The module downloads on its first frame; in this client nothing else gives it one.
+    if (!remoteLoad.IsCompleted() && !::torvane::RemoteConfig::Downloading()) ::torvane::RemoteConfig::Instance().Start();
+    // Whether the download succeeded does not matter: the cached document serves meanwhile.
+    TaskCompletionSource<void> remoteLoaded;
+    remoteLoad.ContinueWith([remoteLoaded](const Task<bool>&) mutable { remoteLoaded.TrySetResult(); });
+    co_await Pending(remoteLoaded);
+    if (!*alive) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None);
     co_await LoadStartupLanguage();
     if (!*alive) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None);
     // The logo stays long enough to be seen, however fast the language loaded.
     const std::chrono::duration<double> shown = std::chrono::steady_clock::now() - logoShown;
     if (shown.count() < _options.logoSeconds) co_await Wait(_options.logoSeconds - shown.count());
     if (!*alive) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::None);
+    // Read afresh: the document may have changed since the switch was last read.
+    auto& forceUpdate = ForceUpdateConfigOverride::DefaultFactory();
+    forceUpdate.Fetch();
+    if (forceUpdate.Get()->ShowForceUpdate) co_return ConnectionProcessResult(nullptr, ConnectionProcessResult::Error::UpdateRequired);
     splash->Dismiss();
     auto result = co_await ConnectToMetagame();
     if (!*alive) co_return result;
-    if (result.Err == ConnectionProcessResult::Error::None && _configDatabase && _configDatabase->GetInputConfig()) {
-        _preferences->SetupSelectedControl(_configDatabase->GetInputConfig()->DefaultControl());
+    if (result.Err == ConnectionProcessResult::Error::None && _configDatabase) {
+        auto& assists = AssistConfigOverride::DefaultFactory();
+        assists.Fetch();
+        if (_configDatabase->GetAssistConfig()) assists.Get()->Init(remoteConfig, _configDatabase->GetAssistConfig());
+        auto& input = InputConfigOverride::DefaultFactory();
+        input.Fetch();
+        if (const auto& inputConfig = _configDatabase->GetInputConfig()) {
+            input.Get()->Init(remoteConfig, inputConfig);
+            _preferences->SetupSelectedControl(inputConfig->DefaultControl());
+        }
     }
     co_return result;
 }
@@ -610,7 +685,18 @@ void App::ShowProfileUnusablePopup(const std::string& reason, std::function<void
                                                        }));
 }
 
-void App::OnStateChanged(int state) { _analytics->StateChanged(static_cast<GameContextState>(state)); }
+void App::OnStateChanged(int state) {
+    _musicController->OnStateChanged(state);
+    _analytics->StateChanged(static_cast<GameContextState>(state));
+    _configuredMenuAudioPlayer->OnStateChanged(state);
+}
+
+std::unique_ptr<views::IMenuAudioPlayer> App::CreateMenuAudioPlayer() const { return _configuredMenuAudioPlayer->CreateCopy(); }
+
+void App::ReloadGame() {
+    CrashReportWrapper::Log("App ReloadGame");
+    _reloadRequested = true;
+}
 
 void App::Update() {
     if (_gameContext.Store) _gameContext.Store->UpdateOrders();

@@ -9,6 +9,8 @@
 
 #include "app/CameraStackManager.h"
 #include "app/GameContext.h"
+#include "app/IConfiguredMenuAudioPlayer.h"
+#include "app/IMusicController.h"
 #include "foundation/tasks/Task.h"
 #include "foundation/tasks/TaskCompletionSource.h"
 #include "metagame/client/IMetagameClient.h"
@@ -22,6 +24,8 @@ namespace torvane {
 class AuthenticationProvider;
 class ConfigDatabase;
 class IProfileAnalytics;
+class IRemoteConfig;
+class InputCalibrationData;
 namespace MetagameClient {
 class MetagameRequestHandler;
 }
@@ -69,6 +73,9 @@ struct AppOptions {
     std::function<void()> startTutorialRace;
     // The analytics the client reports to; the game's own when null.
     std::shared_ptr<ITorvaneAnalytics> analytics;
+    // The menu music and the configured menu audio player; silent when null.
+    std::shared_ptr<IMusicController> musicController;
+    std::shared_ptr<IConfiguredMenuAudioPlayer> menuAudioPlayer;
 };
 
 // The outcome of a login.
@@ -103,6 +110,8 @@ public:
 
     // The running application object, null when there is none.
     static App* Instance();
+    // The remote configuration the start-up made; null before.
+    static const std::shared_ptr<IRemoteConfig>& RemoteConfig();
 
     // Builds the client and starts the client load, which nobody awaits.
     void Start();
@@ -121,6 +130,12 @@ public:
     void LoadTutorial();
     void ShowForceUpdatePopup();
     void OnStateChanged(int state);
+    // A new copy of the configured menu audio player, for the screens' button sounds.
+    std::unique_ptr<views::IMenuAudioPlayer> CreateMenuAudioPlayer() const;
+    // Asks the owner to destroy this application object, once the frame is over, and to start
+    // a new one from the first scene. Nothing of this one runs from here on.
+    void ReloadGame();
+    bool ReloadRequested() const { return _reloadRequested; }
 
     // Once a frame: the store's orders, then the network clock.
     void Update();
@@ -166,11 +181,26 @@ private:
     void DrawCheatsPanel(platform::console::PanelBuilder& panel);
     void SendCheat(const char* name, Task<MetagameClient::ErrorResponsePtr> request);
 
+    // The scene objects kept across scene loads, destroyed after everything else of the
+    // application object, so that a new one starts on a scene without them.
+    struct KeptObjects {
+        KeptObjects() = default;
+        KeptObjects(const KeptObjects&) = delete;
+        KeptObjects& operator=(const KeptObjects&) = delete;
+        ~KeptObjects();
+        std::vector<platform::engine::Ref<platform::engine::Entity>> objects;
+    };
+    KeptObjects _kept;
     AppOptions _options;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::unique_ptr<TorvaneAppPreferences> _preferences;
     std::shared_ptr<ITorvaneAnalytics> _analytics;
     std::shared_ptr<IProfileAnalytics> _profileAnalytics;
+    std::shared_ptr<IMusicController> _musicController;
+    std::shared_ptr<IConfiguredMenuAudioPlayer> _configuredMenuAudioPlayer;
+    std::unique_ptr<views::IMenuAudioPlayer> _menuAudioCopy;
+    // The touch controls' calibration: the default one of this build.
+    std::shared_ptr<InputCalibrationData> _inputCalibration;
     GameContext _gameContext;
     views::PopUpManager _popUpManager;
     std::unique_ptr<views::ResourcePoolViewLoader> _viewLoader;
@@ -199,6 +229,7 @@ private:
     bool _reconnecting = false;
     bool _startupFinished = false;
     bool _updateRequired = false;
+    bool _reloadRequested = false;
     int _loginsStarted = 0;
     int _reconnectionsStarted = 0;
     int _loginAttempts = 0;

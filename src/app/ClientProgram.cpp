@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/App.h"
-#include "app/FirstTutorialRace.h"
+#include "app/AppRunner.h"
 #include "debug/DebugPanelOptions.h"
 #include "foundation/text/LocalizationManager.h"
 #include "platform/console/DebugConsole.h"
@@ -104,13 +105,10 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
     int result = 0;
     {
         Oxbel::Modules::LocalizationManager localization;
-        FirstTutorialRace tutorial({.width = host->width(), .height = host->height(), .autopilot = host->offscreen()});
-        App* running = nullptr;
-        options.startTutorialRace = [&tutorial, &running] { tutorial.Start(*running); };
-        App app(options);
-        running = &app;
-        app.Start();
-        platform::ui::EventSystem events(*app.canvas());
+        AppRunner runner(options, {.width = host->width(), .height = host->height(), .autopilot = host->offscreen()});
+        runner.Start();
+        // The input goes to the canvas of the application object running now.
+        std::optional<platform::ui::EventSystem> events(std::in_place, *runner.app().canvas());
         platform::console::DebugConsole console;
         console.SetVisible(client.console);
         DebugPanelOptions::Current().AttachConsole(&console);
@@ -118,13 +116,15 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
         auto lastFrame = std::chrono::steady_clock::now();
         result = host->Run(
             [&](const render::InputEvent& event) {
-                if (!console.HandleInput(event) && !tutorial.OnInput(event)) events.Handle(event);
+                if (!console.HandleInput(event) && !runner.tutorial().OnInput(event) && events) events->Handle(event);
             },
             [&](render::Renderer& renderer) {
-                auto* canvas = app.canvas();
+                if (runner.app().ReloadRequested()) events.reset();
+                runner.Update();
+                if (!events) events.emplace(*runner.app().canvas());
+                auto* canvas = runner.app().canvas();
                 if (!canvas) return;
-                tutorial.Update();
-                if (!tutorial.Draw(renderer)) {
+                if (!runner.tutorial().Draw(renderer)) {
                     canvas->SetScreenSize(host->width(), host->height());
                     render::RenderScene(renderer);
                     canvas->Render(renderer);

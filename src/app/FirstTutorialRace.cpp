@@ -8,6 +8,7 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "presentation/play/WindowedRace.h"
 #include "race/match/ClientLocalMatch.h"
+#include "race/match/HeadlessProfile.h"
 
 namespace torvane::app {
 
@@ -24,8 +25,16 @@ void FirstTutorialRace::Start(App& app) {
     options.height = _options.height;
     options.autopilot = _options.autopilot;
     std::ostringstream why;
+    const auto& context = app.gameContext();
     try {
-        _race = WindowedRace::Start(options, why);
+        // The logged-in player races, so that the race leaves the device's preferences where
+        // the client keeps them.
+        if (context.PrivateProfile && context.ConfigDatabase) {
+            _race = WindowedRace::Start(
+                options, {std::make_shared<HeadlessProfile>(context.PrivateProfile, context.ConfigDatabase), context.ConfigDatabase}, why);
+        } else {
+            why << "nobody is logged in";
+        }
     } catch (const std::exception& failure) {
         why << failure.what();
     }
@@ -59,8 +68,6 @@ bool FirstTutorialRace::Draw(platform::render::Renderer& renderer) {
 void FirstTutorialRace::Finish() {
     auto& context = _app->gameContext();
     context.ClientMatch.reset();
-    // The race keeps the preference store on a file of its own while it lives: the intro's end
-    // goes to the device's store once the race is gone.
     _race.reset();
     if (context.PrivateProfile) context.PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
     ++_finished;

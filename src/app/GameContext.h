@@ -17,6 +17,7 @@ class PrivateProfile;
 class ProfileProvider;
 class RankingProvider;
 class StoreProvider;
+class TorvaneNotifications;
 
 namespace Store {
 class Store;
@@ -70,6 +71,8 @@ public:
     // The testers' cheat requests, made anew at every login; only the debug console uses it.
     std::shared_ptr<torvane::CheatsProvider> CheatsProvider;
     TorvaneAppPreferences* Preferences = nullptr;
+    // The notification rules, from the first login on.
+    std::shared_ptr<TorvaneNotifications> Notifications;
     // Raised after every reconnection that built a new profile.
     platform::engine::Event<> OnResync;
     views::IMenuAudioPlayer* MenuAudioPlayer = nullptr;

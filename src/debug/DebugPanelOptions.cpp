@@ -13,7 +13,7 @@ void DebugPanelOptions::OnPropertyChanged(const std::string& propertyName) {
     if (!PropertyChanged.empty()) PropertyChanged.Invoke(*this, propertyName);
 }
 
-void DebugPanelOptions::SetGameContext(GameContext* gameContext) {
+void DebugPanelOptions::SetGameContext(app::GameContext* gameContext) {
     _gameContext = gameContext;
     OnPropertyChanged("GameContext");
 }

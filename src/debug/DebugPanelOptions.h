@@ -12,8 +12,12 @@
 
 namespace torvane {
 
-class GameContext;
 class TorvaneNotifications;
+
+namespace app {
+// The application's; opaque here, for the panels that the application registers from above.
+class GameContext;
+}  // namespace app
 
 namespace views {
 class UIContext;
@@ -41,7 +45,7 @@ public:
     void OnPropertyChanged(const std::string& propertyName);
 
     // Each setter raises PropertyChanged with the property's name.
-    void SetGameContext(GameContext* gameContext);
+    void SetGameContext(app::GameContext* gameContext);
     void SetUIContext(views::UIContext* uiContext);
     void SetNotifications(TorvaneNotifications* notifications);
     void SetMetagameClient(std::shared_ptr<MetagameClient::IMetagameClient> metagameClient);
@@ -50,7 +54,7 @@ public:
     void SetInputCurveData(std::shared_ptr<InputCalibrationData> data);
 
     // For the panels' options.
-    GameContext* gameContext() const { return _gameContext; }
+    app::GameContext* gameContext() const { return _gameContext; }
     views::UIContext* uiContext() const { return _uiContext; }
     TorvaneNotifications* notifications() const { return _notifications; }
     const std::shared_ptr<MetagameClient::IMetagameClient>& metagameClient() const { return _metagameClient; }
@@ -72,7 +76,7 @@ private:
 
     void Show(Panel& panel);
 
-    GameContext* _gameContext = nullptr;
+    app::GameContext* _gameContext = nullptr;
     views::UIContext* _uiContext = nullptr;
     TorvaneNotifications* _notifications = nullptr;
     std::shared_ptr<MetagameClient::IMetagameClient> _metagameClient;

@@ -102,7 +102,7 @@ public:
     virtual void SetAssistsMemory(const AssistConfig& config, const IAssistPreferences& preferences) = 0;
 };
 
-class NullTorvaneAnalytics final : public ITorvaneAnalytics {
+class NullTorvaneAnalytics : public ITorvaneAnalytics {
 public:
     void ClientFirstConnect() override {}
     void ClientConnect() override {}

@@ -167,7 +167,7 @@ private:
 struct WindowedRace::Parts {
     WindowedRaceOptions options;
     std::shared_ptr<ConfigDatabase> config;
-    std::shared_ptr<HeadlessProfile> profile;
+    std::shared_ptr<IRaceProfile> profile;
     std::unique_ptr<ClientLocalMatch> match;
     WindowInput input;
     platform::engine::Ref<GameCameraController> cameras;
@@ -288,6 +288,10 @@ WindowedRace::~WindowedRace() {
 }
 
 std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& options, std::ostream& err) {
+    return Start(options, WindowedRacePlayer{}, err);
+}
+
+std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& options, WindowedRacePlayer player, std::ostream& err) {
     std::error_code folderError;
     if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
         err << "torvane: no game data at " << folder.string() << " (TORVANE_DATA names the data folder)\n";
@@ -299,9 +303,11 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     platform::engine::Random::InitState(options.seed);
     auto parts = std::make_unique<Parts>();
     parts->options = options;
-    parts->config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    // The client's configuration is loaded already, with its server's files.
+    parts->config = player.config ? player.config : ConfigDatabase::LoadFromResources("ConfigDatabase.json");
     const auto& config = parts->config;
-    if (!config || !config->LoadLocal().IsCompletedSuccessfully() || !config->GetGameData()->Config() || config->Cars().Count() == 0) {
+    if (!config || (!player.config && !config->LoadLocal().IsCompletedSuccessfully()) || !config->GetGameData()->Config() ||
+        config->Cars().Count() == 0) {
         err << "torvane: the built-in configuration could not be loaded\n";
         return nullptr;
     }
@@ -321,8 +327,9 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     }
 
     const auto analytics = MatchAnalytics::Start();
-    parts->profile = std::make_shared<HeadlessProfile>(config, settings->tutorialRacesDone, settings->introDone,
-                                                       std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
+    parts->profile = player.profile ? std::move(player.profile)
+                                    : std::make_shared<HeadlessProfile>(config, settings->tutorialRacesDone, settings->introDone,
+                                                                        std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
     const MatchConfig matchConfig(settings->mode, settings->laps, settings->abilities, settings->matchId, settings->tourId);
     parts->match = std::make_unique<ClientLocalMatch>(settings->track, matchConfig, settings->bots, settings->playerSlot);
 

@@ -18,6 +18,7 @@ namespace torvane {
 
 class ClientLocalMatch;
 class ConfigDatabase;
+class IRaceProfile;
 class RaceScene;
 
 // What `torvane --race NAME` without --headless is asked to play.
@@ -40,6 +41,13 @@ struct WindowedRaceOptions {
     static const char* Usage();
 };
 
+// Whom a logged-in client races: its own profile and the configuration its login loaded. The
+// race then keeps the player's progress where the client keeps it.
+struct WindowedRacePlayer {
+    std::shared_ptr<IRaceProfile> profile;
+    std::shared_ptr<ConfigDatabase> config;
+};
+
 // Drawn on top of the race each frame: the race's HUD.
 class IRaceHudLayer {
 public:
@@ -54,7 +62,10 @@ public:
 class WindowedRace {
 public:
     // Loads the configuration and starts the match; none, with why on err, when it cannot.
+    // A fresh player of its own, whose progress goes to a preference file of its own.
     static std::unique_ptr<WindowedRace> Start(const WindowedRaceOptions& options, std::ostream& err);
+    // The client's player; the device preference store is left as it is.
+    static std::unique_ptr<WindowedRace> Start(const WindowedRaceOptions& options, WindowedRacePlayer player, std::ostream& err);
     ~WindowedRace();
     WindowedRace(const WindowedRace&) = delete;
     WindowedRace& operator=(const WindowedRace&) = delete;
