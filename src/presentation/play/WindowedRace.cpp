@@ -9,6 +9,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "config/json/EnumText.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
+#include "foundation/text/LocalizationManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
@@ -209,6 +210,8 @@ private:
 
 struct WindowedRace::Parts {
     WindowedRaceOptions options;
+    // The HUD's texts in English, unless the application around has its own.
+    std::unique_ptr<Oxbel::Modules::LocalizationManager> strings;
     std::shared_ptr<ConfigDatabase> config;
     std::shared_ptr<HeadlessProfile> profile;
     std::unique_ptr<ClientLocalMatch> match;
@@ -352,6 +355,11 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     platform::engine::Random::InitState(options.seed);
     auto parts = std::make_unique<Parts>();
     parts->options = options;
+    if (Oxbel::Modules::LocalizationManager::Instance() == nullptr) {
+        parts->strings = std::make_unique<Oxbel::Modules::LocalizationManager>();
+        parts->strings->Initialize(Oxbel::Modules::LocalizationManager::EnglishLangId);
+        parts->strings->LoadLanguageStrings();
+    }
     parts->config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
     const auto& config = parts->config;
     if (!config || !config->LoadLocal().IsCompletedSuccessfully() || !config->GetGameData()->Config() || config->Cars().Count() == 0) {
