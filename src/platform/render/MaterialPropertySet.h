@@ -13,15 +13,8 @@ namespace torvane::platform::render {
 // from one material still differ where they must (each racer's badge its own flag).
 class MaterialPropertySet {
 public:
-    void SetColor(std::string name, engine::Color value) { properties_[std::move(name)] = value; }
     void SetTexture(std::string name, std::shared_ptr<const Texture> value) { properties_[std::move(name)] = std::move(value); }
     void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
-    std::shared_ptr<const Texture> mainTexture() const {
-        const auto found = properties_.find(std::string_view("_MainTex"));
-        if (found == properties_.end()) return nullptr;
-        const auto* texture = std::get_if<std::shared_ptr<const Texture>>(&found->second);
-        return texture ? *texture : nullptr;
-    }
 
     bool HasProperty(std::string_view name) const { return properties_.find(name) != properties_.end(); }
     bool empty() const { return properties_.empty(); }
