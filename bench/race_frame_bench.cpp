@@ -24,6 +24,13 @@ using platform::engine::MainLoop;
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// The race's arguments, with the racers' badges in the world when the benchmark's argument is 1.
+std::vector<std::string> Versus(const benchmark::State& state) {
+    std::vector<std::string> arguments{"--race", "versus", "--autopilot"};
+    if (state.range(0) == 1) arguments.emplace_back("--world-tags");
+    return arguments;
+}
+
 // A versus race of eight cars, run until three seconds after the start.
 std::unique_ptr<WindowedRace> StartedRace(std::vector<std::string> arguments) {
     platform::engine::World::Reset();
@@ -43,8 +50,9 @@ std::unique_ptr<WindowedRace> StartedRace(std::vector<std::string> arguments) {
     return race;
 }
 
-// One whole frame: the main loop (cars, race, cameras) and the scene drawn at 1280x720 on
-// Mesa, waited for by reading one pixel back.
+// One whole frame: the main loop (cars, race, cameras), the scene and the full HUD drawn at
+// 1280x720 on Mesa, waited for by reading the frame back. Argument 1: the racers' badges in
+// the world instead of on the HUD.
 void BM_RaceFrameOffscreen(benchmark::State& state) {
     std::string error;
     auto context = render::OffscreenContext::Create(error);
@@ -52,7 +60,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto race = StartedRace({"--race", "versus", "--autopilot"});
+    auto race = StartedRace(Versus(state));
     if (!race) {
         state.SkipWithError("the race did not start");
         return;
@@ -72,12 +80,13 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     race.reset();
     platform::engine::World::Reset();
 }
-BENCHMARK(BM_RaceFrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrameOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // The CPU cost of a frame outside any driver: the main loop (eight cars, the race, the
-// cameras) and what the scene hands a renderer, counted by the null renderer.
+// cameras, the HUD's timers) and what the scene and the full HUD hand a renderer, counted by
+// the null renderer. Argument 1 as above.
 void BM_RaceFrameCpu(benchmark::State& state) {
-    auto race = StartedRace({"--race", "versus", "--autopilot"});
+    auto race = StartedRace(Versus(state));
     if (!race) {
         state.SkipWithError("the race did not start");
         return;
@@ -89,12 +98,13 @@ void BM_RaceFrameCpu(benchmark::State& state) {
         race->Draw(renderer);
         renderer.EndFrame();
     }
-    state.counters["meshes"] =
-        static_cast<double>(renderer.counts().meshes) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    const auto perFrame = [&state](double count) { return count / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)); };
+    state.counters["meshes"] = perFrame(renderer.counts().meshes);
+    state.counters["hudTriangles"] = perFrame(static_cast<double>(renderer.counts().batchTriangles));
     race.reset();
     platform::engine::World::Reset();
 }
-BENCHMARK(BM_RaceFrameCpu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Frames from a key press to the player's car turning, at 60 frames per second.
 void BM_InputToCarLatency(benchmark::State& state) {

@@ -279,12 +279,12 @@ unsigned GlRenderer::FramebufferFor(const std::shared_ptr<RenderTarget>& target)
     return entry.framebuffer;
 }
 
-int GlRenderer::ApplyProperties(unsigned program, const Material& material) {
+int GlRenderer::ApplyProperties(unsigned program, const Material& material, const MaterialPropertySet* overrides) {
     int unit = 0;
     bool mainTextureSet = false;
-    for (const auto& [name, property] : material.properties()) {
+    const auto apply = [&](const std::string& name, const Material::Property& property) {
         const GLint location = glGetUniformLocation(program, name.c_str());
-        if (location < 0) continue;
+        if (location < 0) return;
         if (const auto* value = std::get_if<float>(&property)) {
             glUniform1f(location, *value);
         } else if (const auto* vector = std::get_if<engine::Vector4>(&property)) {
@@ -300,8 +300,14 @@ int GlRenderer::ApplyProperties(unsigned program, const Material& material) {
             mainTextureSet = mainTextureSet || name == "_MainTex";
             ++unit;
         }
+    };
+    for (const auto& [name, property] : material.properties()) {
+        if (overrides == nullptr || !overrides->HasProperty(name)) apply(name, property);
     }
-    if (!material.HasProperty("_Color")) {
+    if (overrides != nullptr) {
+        for (const auto& [name, property] : overrides->properties()) apply(name, property);
+    }
+    if (!material.HasProperty("_Color") && (overrides == nullptr || !overrides->HasProperty("_Color"))) {
         const GLint location = glGetUniformLocation(program, "_Color");
         if (location >= 0) glUniform4f(location, 1.0f, 1.0f, 1.0f, 1.0f);
     }
@@ -318,8 +324,8 @@ int GlRenderer::ApplyProperties(unsigned program, const Material& material) {
     return unit;
 }
 
-void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
-                          const engine::Matrix4x4& viewProjection) {
+void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                          const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) {
     if (!mesh || mesh->indices().empty()) return;
     const GLuint program = ProgramFor(material.shader());
     if (!program) return;
@@ -327,7 +333,7 @@ void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Materia
     const engine::Matrix4x4 modelViewProjection = viewProjection * model;
     glUniformMatrix4fv(glGetUniformLocation(program, "_ModelViewProjection"), 1, GL_FALSE, &modelViewProjection.m00);
     glUniformMatrix4fv(glGetUniformLocation(program, "_Model"), 1, GL_FALSE, &model.m00);
-    ApplyProperties(program, material);
+    ApplyProperties(program, material, overrides);
     const CachedMesh* cached = MeshFor(mesh);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -365,7 +371,7 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
             glUniform2f(glGetUniformLocation(program, "_ScreenSize"), static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
             // The run's texture is the main one whatever the material holds, as a graphic's
             // picture is: it takes the unit after the material's own textures.
-            mainTextureUnit = material ? ApplyProperties(program, *material) : 0;
+            mainTextureUnit = material ? ApplyProperties(program, *material, nullptr) : 0;
             glUniform1i(glGetUniformLocation(program, "_MainTex"), mainTextureUnit);
             bound = program;
             boundMaterial = material;

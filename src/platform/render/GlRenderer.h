@@ -24,8 +24,9 @@ public:
     void BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target = nullptr) override;
     void SetViewport(const PixelRect& viewport) override;
     void Clear(std::optional<engine::Color> color, bool depth) override;
-    void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
-                  const engine::Matrix4x4& viewProjection) override;
+    using Renderer::DrawMesh;
+    void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                  const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) override;
     void DrawBatch(const Batch2D& batch) override;
     PixelImage ReadPixels() override;
     void EndFrame() override;
@@ -59,8 +60,9 @@ private:
     unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
     const CachedMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     unsigned FramebufferFor(const std::shared_ptr<RenderTarget>& target);
-    // Sets the material's properties on the program; answers the first texture unit left free.
-    int ApplyProperties(unsigned program, const Material& material);
+    // Sets the material's properties on the program (overrides win); answers the first texture
+    // unit left free.
+    int ApplyProperties(unsigned program, const Material& material, const MaterialPropertySet* overrides);
     void ReleaseUnused();
 
     std::unordered_map<const Shader*, std::pair<std::shared_ptr<const Shader>, unsigned>> programs_;

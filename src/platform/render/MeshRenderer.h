@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Behaviour.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialPropertySet.h"
 #include "platform/render/Mesh.h"
 
 namespace torvane::platform::render {
@@ -13,6 +14,13 @@ class MeshRenderer final : public engine::Behaviour {
 public:
     std::shared_ptr<const Mesh> mesh;
     Material material{Shader::Unlit()};
+
+    // This renderer's own properties, drawn over the material's.
+    const MaterialPropertySet& propertySet() const { return propertySet_; }
+    void SetPropertySet(MaterialPropertySet set) { propertySet_ = std::move(set); }
+
+private:
+    MaterialPropertySet propertySet_;
 };
 
 }  // namespace torvane::platform::render

@@ -10,7 +10,8 @@ void NullRenderer::BeginFrame(int width, int height, std::shared_ptr<RenderTarge
 
 void NullRenderer::Clear(std::optional<engine::Color>, bool) { ++counts_.clears; }
 
-void NullRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material&, const engine::Matrix4x4&, const engine::Matrix4x4&) {
+void NullRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material&, const MaterialPropertySet*, const engine::Matrix4x4&,
+                            const engine::Matrix4x4&) {
     if (mesh) ++counts_.meshes;
 }
 

@@ -19,8 +19,9 @@ public:
     void BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target = nullptr) override;
     void SetViewport(const PixelRect&) override {}
     void Clear(std::optional<engine::Color> color, bool depth) override;
-    void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
-                  const engine::Matrix4x4& viewProjection) override;
+    using Renderer::DrawMesh;
+    void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                  const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) override;
     void DrawBatch(const Batch2D& batch) override;
     // A clear picture of the frame's size.
     PixelImage ReadPixels() override { return PixelImage(frameWidth_, frameHeight_); }

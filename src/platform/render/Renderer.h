@@ -7,6 +7,7 @@
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialPropertySet.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderTarget.h"
@@ -25,9 +26,14 @@ public:
     virtual void SetViewport(const PixelRect& viewport) = 0;
     // Clears the viewport: the colour when given, the depth when asked.
     virtual void Clear(std::optional<engine::Color> color, bool depth) = 0;
-    // A mesh with depth test, placed by `model` and seen through `viewProjection`.
-    virtual void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
-                          const engine::Matrix4x4& viewProjection) = 0;
+    // A mesh with depth test, placed by `model` and seen through `viewProjection`; `overrides`
+    // (one renderer's own properties) win over the material's.
+    virtual void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                          const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) = 0;
+    void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const engine::Matrix4x4& model,
+                  const engine::Matrix4x4& viewProjection) {
+        DrawMesh(mesh, material, nullptr, model, viewProjection);
+    }
     // A 2D batch over the whole frame, in pixels, blended, with no depth test.
     virtual void DrawBatch(const Batch2D& batch) = 0;
     // What the frame holds now.

@@ -1,6 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
@@ -9,12 +10,31 @@
 
 namespace torvane::platform::render {
 
+namespace {
+
+std::vector<MeshRenderer*> DrawnRenderers() {
+    auto meshes = engine::Object::FindAllOfType<MeshRenderer>();
+    std::erase_if(meshes, [](const MeshRenderer* mesh) { return !mesh->isActiveAndEnabled() || !mesh->mesh; });
+    return meshes;
+}
+
+void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection) {
+    for (const MeshRenderer* mesh : meshes) {
+        const MaterialPropertySet& own = mesh->propertySet();
+        renderer.DrawMesh(mesh->mesh, mesh->material, own.empty() ? nullptr : &own, mesh->transform()->localToWorldMatrix(),
+                          viewProjection);
+    }
+}
+
+}  // namespace
+
+void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection) { Draw(renderer, DrawnRenderers(), viewProjection); }
+
 int RenderScene(Renderer& renderer) {
     auto cameras = engine::Object::FindAllOfType<Camera>();
     std::erase_if(cameras, [](const Camera* camera) { return !camera->isActiveAndEnabled(); });
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    auto meshes = engine::Object::FindAllOfType<MeshRenderer>();
-    std::erase_if(meshes, [](const MeshRenderer* mesh) { return !mesh->isActiveAndEnabled() || !mesh->mesh; });
+    const auto meshes = DrawnRenderers();
 
     const int width = renderer.frameWidth();
     const int height = renderer.frameHeight();
@@ -29,9 +49,7 @@ int RenderScene(Renderer& renderer) {
         }
         const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
         const engine::Matrix4x4 viewProjection = camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix();
-        for (const MeshRenderer* mesh : meshes) {
-            renderer.DrawMesh(mesh->mesh, mesh->material, mesh->transform()->localToWorldMatrix(), viewProjection);
-        }
+        Draw(renderer, meshes, viewProjection);
     }
     renderer.SetViewport({0, 0, width, height});
     return static_cast<int>(cameras.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/math/Matrix4x4.h"
 #include "platform/render/Renderer.h"
 
 namespace torvane::platform::render {
@@ -8,5 +9,9 @@ namespace torvane::platform::render {
 // in creation order), clears its viewport as its flags say and draws every enabled mesh
 // renderer. Answers how many cameras drew.
 int RenderScene(Renderer& renderer);
+
+// Every enabled mesh renderer on an active object, in creation order, with its own property
+// set, seen through `viewProjection`: what a scene drawn in code adds of the world's objects.
+void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection);
 
 }  // namespace torvane::platform::render

@@ -1,5 +1,7 @@
 #include "presentation/hud/RaceHudView.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
 #include "platform/ui/Canvas.h"
@@ -11,7 +13,9 @@
 #include "presentation/hud/HudSprites.h"
 #include "presentation/hud/HudTutorialView.h"
 #include "presentation/hud/HudVersusView.h"
+#include "presentation/hud/PlayerRaceTag.h"
 #include "presentation/hud/PlayerTagHud.h"
+#include "presentation/hud/WorldTagTemplates.h"
 #include "race/ACircuitGameController.h"
 #include "simulation/track/TrackController.h"
 
@@ -95,7 +99,15 @@ RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const RaceInfo& r
     hud->_versusView = &MakeView<HudVersusView>("HudVersusView", rect);
     hud->_tutorialView = &MakeView<HudTutorialView>("HudTutorialView", rect);
     hud->_versusView->SetCanvas(&canvas);
-    hud->_versusView->SetTagFactory([&tags] { return MakeTag(tags); });
+    if (dependencies.racerTag == RacerTag::World) {
+        hud->_versusView->SetTagFactory([hud] {
+            PlayerRaceTag* tag = WorldTagTemplates::CreateRaceTag();
+            hud->_worldTags.emplace_back(tag->entity());
+            return tag;
+        });
+    } else {
+        hud->_versusView->SetTagFactory([&tags] { return MakeTag(tags); });
+    }
     hud->_common = std::make_shared<HudCommonController>(*hud->_commonView, std::move(dependencies.common));
     hud->_versus = std::make_shared<HudVersusController>(*hud->_versusView, std::move(dependencies.versus));
     hud->_tutorial = std::make_shared<HudTutorialController>(*hud->_tutorialView, std::move(dependencies.tutorial));
@@ -110,7 +122,16 @@ RaceHudView* RaceHudView::Create(platform::ui::Canvas& canvas, const RaceInfo& r
 }
 
 RaceHudView* RaceHudView::Create(int screenWidth, int screenHeight, const RaceInfo& race, Dependencies dependencies) {
-    return Create(*platform::ui::Canvas::Create(screenWidth, screenHeight), race, std::move(dependencies));
+    platform::ui::Canvas& canvas = *platform::ui::Canvas::Create(screenWidth, screenHeight);
+    FitScreen(canvas, screenWidth, screenHeight);
+    return Create(canvas, race, std::move(dependencies));
+}
+
+void RaceHudView::FitScreen(platform::ui::Canvas& canvas, int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return;
+    canvas.SetScreenSize(screenWidth, screenHeight);
+    const float scale = std::min(static_cast<float>(screenWidth) / kReferenceWidth, static_cast<float>(screenHeight) / kReferenceHeight);
+    if (scale != canvas.scaleFactor()) canvas.SetScaleFactor(scale);
 }
 
 void RaceHudView::Draw(platform::render::Renderer& renderer) { _canvas->Render(renderer); }
@@ -135,6 +156,10 @@ void RaceHudView::OnDestroy() {
     if (_common) _common->Dismiss();
     if (_versus) _versus->Dismiss();
     if (_tutorial) _tutorial->Dismiss();
+    // Badges in the world are not under the canvas: they go with the HUD that made them.
+    for (auto& tag : _worldTags) {
+        if (Entity* object = tag.Get()) platform::engine::Object::Destroy(object);
+    }
 }
 
 }  // namespace torvane

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/ui/UiTemplate.h"
 #include "presentation/hud/HudCommonController.h"
@@ -47,6 +48,10 @@ class TrackController;
 // its HUD first hands the versus controller SetupAbilities(nullptr).
 class RaceHudView final : public platform::engine::ScriptBehaviour {
 public:
+    enum class RacerTag { Canvas, World };
+    // The screen the HUD's templates are laid out for.
+    static constexpr float kReferenceWidth = 1280.0f;
+    static constexpr float kReferenceHeight = 720.0f;
     struct Dependencies {
         HudCommonController::Dependencies common;
         HudVersusController::Dependencies versus;
@@ -54,6 +59,8 @@ public:
         // The controls the race hands the player's car; none: the race keeps its own.
         std::shared_ptr<IHudInputController> input;
         GameCameraController* cameraController = nullptr;
+        // The racer-tag template: a badge on the HUD canvas, or one in the 3D world over the car.
+        RacerTag racerTag = RacerTag::Canvas;
     };
     // What the controllers are set up with.
     struct RaceInfo {
@@ -70,6 +77,11 @@ public:
     static RaceHudView* Create(platform::ui::Canvas& canvas, const RaceInfo& race, Dependencies dependencies);
     // The same on a canvas of its own of that many pixels, which Draw draws.
     static RaceHudView* Create(int screenWidth, int screenHeight, const RaceInfo& race, Dependencies dependencies);
+
+    // Gives the canvas that screen, scaled so that the reference screen's layout just fits in
+    // it: the panels keep their share of the screen (and their distance from the 3D scene's
+    // tags) at any size instead of their size in pixels.
+    static void FitScreen(platform::ui::Canvas& canvas, int screenWidth, int screenHeight);
 
     // The controllers for the race to take.
     IRaceScreens::HudControllers Controllers() const;
@@ -109,6 +121,7 @@ private:
     std::shared_ptr<HudTutorialController> _tutorial;
     std::shared_ptr<IHudInputController> _input;
     GameCameraController* _cameraController = nullptr;
+    std::vector<platform::engine::Ref<platform::engine::Entity>> _worldTags;
 };
 
 }  // namespace torvane

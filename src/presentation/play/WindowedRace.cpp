@@ -9,6 +9,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "config/json/EnumText.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
+#include "foundation/text/LocalizationManager.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
@@ -93,6 +94,41 @@ private:
     platform::engine::Event<bool> _headBobChanged;
 };
 
+// The tutorial as the windowed race plays it: the flow that needs nobody at the screen decides,
+// and the HUD shows the tips it is asked for. The pop-up, the coach's ready button and the
+// welcome's wait stay with the flow, so a race with no one at the screen never stalls.
+class ShownTutorialTips final : public IHudTutorialController {
+public:
+    ShownTutorialTips(std::shared_ptr<IHudTutorialController> flow, std::shared_ptr<HudTutorialController> shown)
+        : _flow(std::move(flow)), _shown(std::move(shown)) {}
+
+    platform::engine::Event<float>& EventSetGameSpeed() override { return _flow->EventSetGameSpeed(); }
+    bool ControlSelected() const override { return _flow->ControlSelected(); }
+    void SetControlSelected(bool selected) override { _flow->SetControlSelected(selected); }
+    bool WelcomeTipEnded() const override { return _flow->WelcomeTipEnded(); }
+
+    void ShowWelcomeMessage() override { Both(&IHudTutorialController::ShowWelcomeMessage); }
+    void ShowSpeedTip() override { Both(&IHudTutorialController::ShowSpeedTip); }
+    void ShowCurveTip(int curveCount) override { Both(&IHudTutorialController::ShowCurveTip, curveCount); }
+    void ShowBrakeTip(int curveCount) override { Both(&IHudTutorialController::ShowBrakeTip, curveCount); }
+    void ShowBrakeGameplayTip() override { Both(&IHudTutorialController::ShowBrakeGameplayTip); }
+    void ShowMiniGameTip() override { Both(&IHudTutorialController::ShowMiniGameTip); }
+    void ShowRaceCoach() override { _flow->ShowRaceCoach(); }
+    void ShowRaceCoachAfterName() override { Both(&IHudTutorialController::ShowRaceCoachAfterName); }
+    void ShowNitroTip() override { Both(&IHudTutorialController::ShowNitroTip); }
+    void ShowControllerPopUp(ControlChosen onChosen) override { _flow->ShowControllerPopUp(std::move(onChosen)); }
+
+private:
+    template <class... Args>
+    void Both(void (IHudTutorialController::*show)(Args...), Args... args) {
+        (_flow.get()->*show)(args...);
+        (_shown.get()->*show)(args...);
+    }
+
+    std::shared_ptr<IHudTutorialController> _flow;
+    std::shared_ptr<HudTutorialController> _shown;
+};
+
 // The application around a windowed race: the controls, the race cameras and the HUD, which
 // it makes on the race's first ask (by then the track is in) over a canvas of its own; the rest
 // of the screens are not there.
@@ -100,14 +136,17 @@ class WindowedRaceScreens final : public IRaceScreens {
 public:
     WindowedRaceScreens(std::shared_ptr<IHudInputController> input, std::shared_ptr<IHudTutorialController> tutorial,
                         GameCameraController* cameras, platform::ui::Canvas* canvas, std::function<const ACircuitGameController*()> race,
-                        std::shared_ptr<const AssistConfig> assistConfig, std::shared_ptr<const IAssistPreferences> preferences)
+                        std::shared_ptr<const AssistConfig> assistConfig, std::shared_ptr<const IAssistPreferences> preferences,
+                        RaceHudView::RacerTag racerTag, ControlType scheme)
         : _input(std::move(input)),
           _tutorial(std::move(tutorial)),
           _cameras(cameras),
           _canvas(canvas),
           _race(std::move(race)),
           _assistConfig(std::move(assistConfig)),
-          _preferences(std::move(preferences)) {}
+          _preferences(std::move(preferences)),
+          _racerTag(racerTag),
+          _scheme(scheme) {}
 
     HudControllers GetHud(GameState) override {
         const ACircuitGameController* race = _race ? _race() : nullptr;
@@ -117,14 +156,16 @@ public:
             dependencies.common.preferences = _preferences;
             dependencies.input = _input;
             dependencies.cameraController = _cameras.Get();
+            dependencies.racerTag = _racerTag;
+            dependencies.tutorial.selectedControl = [scheme = _scheme] { return scheme; };
             _hud = RaceHudView::Create(*_canvas, *race, std::move(dependencies));
+            if (_tutorial) _shownTips = std::make_shared<ShownTutorialTips>(_tutorial, _hud->Tutorial());
         }
         RaceHudView* hud = _hud.Get();
         if (hud == nullptr) return {nullptr, nullptr, _input, _tutorial};
-        // The tutorial's flow stays the one that needs nobody at the screen to answer it.
         HudControllers controllers = hud->Controllers();
         controllers.Input = _input;
-        controllers.Tutorial = _tutorial;
+        controllers.Tutorial = _shownTips ? _shownTips : _tutorial;
         return controllers;
     }
     // The HUD listens to the race's cars and abilities: it goes first.
@@ -144,7 +185,10 @@ private:
     std::function<const ACircuitGameController*()> _race;
     std::shared_ptr<const AssistConfig> _assistConfig;
     std::shared_ptr<const IAssistPreferences> _preferences;
+    RaceHudView::RacerTag _racerTag;
+    ControlType _scheme;
     platform::engine::Ref<RaceHudView> _hud;
+    std::shared_ptr<IHudTutorialController> _shownTips;
 };
 
 // The HUD's canvas drawn over the scene at the frame's size.
@@ -154,7 +198,7 @@ public:
     void Draw(render::Renderer& renderer) override {
         platform::ui::Canvas* canvas = _canvas.Get();
         if (canvas == nullptr) return;
-        canvas->SetScreenSize(renderer.frameWidth(), renderer.frameHeight());
+        RaceHudView::FitScreen(*canvas, renderer.frameWidth(), renderer.frameHeight());
         canvas->Render(renderer);
     }
 
@@ -166,6 +210,8 @@ private:
 
 struct WindowedRace::Parts {
     WindowedRaceOptions options;
+    // The HUD's texts in English, unless the application around has its own.
+    std::unique_ptr<Oxbel::Modules::LocalizationManager> strings;
     std::shared_ptr<ConfigDatabase> config;
     std::shared_ptr<IRaceProfile> profile;
     std::unique_ptr<ClientLocalMatch> match;
@@ -186,7 +232,7 @@ struct WindowedRace::Parts {
 const char* WindowedRaceOptions::Usage() {
     return "       torvane --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S]\n"
            "               [--controls Keyboard|LeftRightOpposingSide|LeftRightSameSide|LeftRightOpposingSideLessArea|\n"
-           "                           LeftRightOpposingSideBothToBrake|Accelerometer] [--autopilot]\n"
+           "                           LeftRightOpposingSideBothToBrake|Accelerometer] [--autopilot] [--world-tags]\n"
            "               [--screenshot FILE.png [--at SECONDS] [--size WxH]]\n";
 }
 
@@ -199,6 +245,10 @@ std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<
         long long number = 0;
         if (argument == "--autopilot") {
             options.autopilot = true;
+            continue;
+        }
+        if (argument == "--world-tags") {
+            options.worldTags = true;
             continue;
         }
         const bool takesValue = argument == "--race" || argument == "--track" || argument == "--laps" || argument == "--seed" ||
@@ -303,6 +353,11 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     platform::engine::Random::InitState(options.seed);
     auto parts = std::make_unique<Parts>();
     parts->options = options;
+    if (Oxbel::Modules::LocalizationManager::Instance() == nullptr) {
+        parts->strings = std::make_unique<Oxbel::Modules::LocalizationManager>();
+        parts->strings->Initialize(Oxbel::Modules::LocalizationManager::EnglishLangId);
+        parts->strings->LoadLanguageStrings();
+    }
     // The client's configuration is loaded already, with its server's files.
     parts->config = player.config ? player.config : ConfigDatabase::LoadFromResources("ConfigDatabase.json");
     const auto& config = parts->config;
@@ -372,8 +427,9 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     parts->hud = std::make_unique<CanvasHudLayer>(canvas);
     ClientLocalMatch* match = parts->match.get();
     const auto currentRace = [match]() { return dynamic_cast<const ACircuitGameController*>(match->GameController()); };
-    parts->screens =
-        std::make_shared<WindowedRaceScreens>(input, tutorial, cameras, canvas, currentRace, config->GetAssistConfig(), defaultLevels);
+    parts->screens = std::make_shared<WindowedRaceScreens>(
+        input, tutorial, cameras, canvas, currentRace, config->GetAssistConfig(), defaultLevels,
+        options.worldTags ? RaceHudView::RacerTag::World : RaceHudView::RacerTag::Canvas, options.controls);
     context.Screens = parts->screens;
     context.AssistPreferences = defaultLevels;
     context.Analytics = analytics;

@@ -29,6 +29,8 @@ struct WindowedRaceOptions {
     std::optional<int> laps;
     ControlType controls = ControlType::Keyboard;
     bool autopilot = false;
+    // The racers' badges float over the cars in the world instead of sitting on the HUD.
+    bool worldTags = false;
     std::uint32_t seed = 1;
     // Offscreen: the frame at this race time goes into the file, and the autopilot drives.
     std::optional<std::filesystem::path> screenshot;

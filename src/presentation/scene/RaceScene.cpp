@@ -7,6 +7,7 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Quaternion.h"
+#include "platform/render/SceneRenderer.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
@@ -155,6 +156,8 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
     for (const ICar* car : cars) {
         if (car != nullptr && car->IsAlive()) DrawCar(renderer, *car, car == player, viewProjection);
     }
+    // What else the world holds (racers' badges), over the road and the cars.
+    platform::render::DrawRenderers(renderer, viewProjection);
     renderer.SetViewport({0, 0, width, height});
 }
 

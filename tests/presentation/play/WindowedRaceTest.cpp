@@ -221,6 +221,28 @@ TEST_F(WindowedRaceTest, TheChaseCameraStaysBehindACarDrivingBesideTheCentreLine
     EXPECT_LT(platform::engine::Vector3::Angle(back, -heading), 15.0f);
 }
 
+// The first tutorial race's tips come up on its HUD, in the panel over the middle of the sky,
+// while the flow that needs nobody at the screen runs the race on.
+TEST_F(WindowedRaceTest, TheTutorialShowsItsTipsOnTheHud) {
+    auto offscreen = testing::Offscreen::Make(1280, 720);
+    ASSERT_TRUE(offscreen);
+    Start({"--race", "tutorial1", "--autopilot"});
+    const auto panelShown = [&] {
+        offscreen->BeginFrame();
+        race->Draw(offscreen->renderer());
+        const render::PixelImage image = offscreen->EndFrame();
+        // Near the tip panel's left edge, clear of its text.
+        return !testing::Near(testing::ScreenPixel(image, 340, 600), Color32(RaceScene::Sky), 6);
+    };
+    EXPECT_FALSE(panelShown()) << "no tip before the race";
+    int shown = 0;
+    for (int frame = 0; frame < 20000 && !(race->Racing() && race->RaceTime() >= 12.0f); ++frame) {
+        MainLoop::RunFrame(Step);
+        if (race->Racing() && frame % 25 == 0 && panelShown()) ++shown;
+    }
+    EXPECT_GT(shown, 0) << "the speed tip comes up in the race's first seconds";
+}
+
 TEST_F(WindowedRaceTest, AnOffscreenRaceRunsToTheEndAndWritesItsLastFrame) {
     const auto file = std::filesystem::temp_directory_path() / ("torvane-windowed-" + std::to_string(::getpid()) + ".png");
     std::ostringstream out;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/render/Material.h"
+
+namespace torvane::platform::render {
+
+// Properties of one renderer laid over its material's when it draws, so that renderers made
+// from one material still differ where they must (each racer's badge its own flag).
+class MaterialPropertySet {
+public:
+    void SetTexture(std::string name, std::shared_ptr<const Texture> value) { properties_[std::move(name)] = std::move(value); }
+    void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
+
+    bool HasProperty(std::string_view name) const { return properties_.find(name) != properties_.end(); }
+    bool empty() const { return properties_.empty(); }
+    void Clear() { properties_.clear(); }
+    const std::map<std::string, Material::Property, std::less<>>& properties() const { return properties_; }
+
+private:
+    std::map<std::string, Material::Property, std::less<>> properties_;
+};
+
+}  // namespace torvane::platform::render
