@@ -13,6 +13,7 @@
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
 
@@ -42,6 +43,7 @@ void LayOut(engine::Transform& node) {
         if (child->entity()->activeSelf()) LayOut(*child);
     }
     if (auto* row = node.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) row->ApplyLayout();
+    if (auto* column = node.GetComponent<VerticalLayoutGroup>(); column && column->enabled()) column->ApplyLayout();
     if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
 
@@ -18,7 +19,13 @@ void ContentSizeFitter::ApplyLayout() {
             own.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, text->preferredWidth());
         }
     }
-    if (fitHeight && text) own.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, text->preferredHeight());
+    if (fitHeight) {
+        if (auto* column = GetComponent<VerticalLayoutGroup>(); column && column->enabled()) {
+            own.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, column->preferredHeight());
+        } else if (text) {
+            own.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, text->preferredHeight());
+        }
+    }
 }
 
 }  // namespace torvane::platform::ui

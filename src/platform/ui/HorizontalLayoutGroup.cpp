@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -31,9 +32,19 @@ void HorizontalLayoutGroup::SetPadding(int left, int right) {
 }
 
 float HorizontalLayoutGroup::PreferredWidthOf(RectTransform& child) {
+    if (auto* element = child.GetComponent<LayoutElement>(); element && element->enabled() && element->preferredWidth >= 0.0f) {
+        return element->preferredWidth;
+    }
     if (auto* row = child.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) return row->preferredWidth();
     if (auto* text = child.GetComponent<Text>(); text && text->enabled()) return text->preferredWidth();
     return child.size().x;
+}
+
+float HorizontalLayoutGroup::PreferredHeightOf(RectTransform& child) {
+    if (auto* element = child.GetComponent<LayoutElement>(); element && element->enabled() && element->preferredHeight >= 0.0f) {
+        return element->preferredHeight;
+    }
+    return child.size().y;
 }
 
 float HorizontalLayoutGroup::preferredWidth() const {
@@ -52,7 +63,7 @@ void HorizontalLayoutGroup::ApplyLayout() {
     float x = static_cast<float>(paddingLeft);
     ForEachActiveChild(*transform(), [&](RectTransform& child) {
         const float width = childControlWidth ? PreferredWidthOf(child) : child.size().x;
-        const float height = childControlHeight ? available : child.size().y;
+        const float height = childControlHeight ? available : PreferredHeightOf(child);
         float below = 0.0f;
         if (childAlignment == ChildAlignment::Middle) below = (available - height) * 0.5f;
         if (childAlignment == ChildAlignment::Bottom) below = available - height;

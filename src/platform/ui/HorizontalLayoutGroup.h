@@ -8,8 +8,9 @@ class RectTransform;
 
 // Lays the active children out in a row from the left: `padding` inside the own rectangle,
 // `spacing` between children. With childControlWidth a child takes its preferred width (a
-// label's text width, a nested row's), else it keeps its own; with childControlHeight it
-// takes the padded height. Children are pinned to the top left (their anchors are driven).
+// layout element's, a label's text width, a nested row's), else it keeps its own; with
+// childControlHeight it takes the padded height, else its layout element's preferred height
+// or its own. Children are pinned to the top left (their anchors are driven).
 // The canvas runs it each frame before placing; SetPadding and ApplyLayout run it at once.
 class HorizontalLayoutGroup final : public engine::Behaviour {
 public:
@@ -29,8 +30,11 @@ public:
     // The padded sum of the children's widths and spacing.
     float preferredWidth() const;
 
-    // What a layout asks of a child: its text's width, its own row's, or its current width.
+    // What a layout asks of a child: its layout element's width, its text's, its own row's, or
+    // its current width.
     static float PreferredWidthOf(RectTransform& child);
+    // Its layout element's height, or its current height.
+    static float PreferredHeightOf(RectTransform& child);
 };
 
 }  // namespace torvane::platform::ui

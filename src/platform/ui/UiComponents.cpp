@@ -10,12 +10,14 @@
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
 
@@ -136,6 +138,20 @@ void ReadChoice(const json& fields, const char* key, const std::pair<const char*
     Fault(key, "must be one of " + allowed);
 }
 
+template <class Group>
+void ReadPadding(const json& fields, Group& group) {
+    const json* padding = Member(fields, "padding");
+    if (!padding) return;
+    if (!padding->is_array() || padding->size() != 4) Fault("padding", "must be four whole numbers: left, right, top, bottom");
+    for (const auto& side : *padding) {
+        if (!side.is_number_integer()) Fault("padding", "must be four whole numbers: left, right, top, bottom");
+    }
+    group.paddingLeft = (*padding)[0].get<int>();
+    group.paddingRight = (*padding)[1].get<int>();
+    group.paddingTop = (*padding)[2].get<int>();
+    group.paddingBottom = (*padding)[3].get<int>();
+}
+
 void ReadGraphic(Graphic& graphic, const json& fields) {
     ReadColor(fields, "color", [&](engine::Color color) { graphic.SetColor(color); });
     ReadBool(fields, "raycastTarget", graphic.raycastTarget);
@@ -240,27 +256,28 @@ void RegisterAll() {
         ReadFloat(fields, "decelerationRate", [&](float v) { scroll.decelerationRate = v; });
         ReadFloat(fields, "scrollSensitivity", [&](float v) { scroll.scrollSensitivity = v; });
     });
-    ComponentRegistry::Register<HorizontalLayoutGroup>(
-        "HorizontalLayoutGroup", [](HorizontalLayoutGroup& row, const json& fields, const TemplateContext&) {
-            if (const json* padding = Member(fields, "padding")) {
-                if (!padding->is_array() || padding->size() != 4) Fault("padding", "must be four whole numbers: left, right, top, bottom");
-                for (const auto& side : *padding) {
-                    if (!side.is_number_integer()) Fault("padding", "must be four whole numbers: left, right, top, bottom");
-                }
-                row.paddingLeft = (*padding)[0].get<int>();
-                row.paddingRight = (*padding)[1].get<int>();
-                row.paddingTop = (*padding)[2].get<int>();
-                row.paddingBottom = (*padding)[3].get<int>();
-            }
-            ReadFloat(fields, "spacing", [&](float v) { row.spacing = v; });
-            ReadChoice(fields, "childAlignment",
-                       {std::pair{"Top", HorizontalLayoutGroup::ChildAlignment::Top},
-                        std::pair{"Middle", HorizontalLayoutGroup::ChildAlignment::Middle},
-                        std::pair{"Bottom", HorizontalLayoutGroup::ChildAlignment::Bottom}},
-                       row.childAlignment);
-            ReadBool(fields, "childControlWidth", row.childControlWidth);
-            ReadBool(fields, "childControlHeight", row.childControlHeight);
-        });
+    ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup",
+                                                       [](HorizontalLayoutGroup& row, const json& fields, const TemplateContext&) {
+                                                           ReadPadding(fields, row);
+                                                           ReadFloat(fields, "spacing", [&](float v) { row.spacing = v; });
+                                                           ReadChoice(fields, "childAlignment",
+                                                                      {std::pair{"Top", HorizontalLayoutGroup::ChildAlignment::Top},
+                                                                       std::pair{"Middle", HorizontalLayoutGroup::ChildAlignment::Middle},
+                                                                       std::pair{"Bottom", HorizontalLayoutGroup::ChildAlignment::Bottom}},
+                                                                      row.childAlignment);
+                                                           ReadBool(fields, "childControlWidth", row.childControlWidth);
+                                                           ReadBool(fields, "childControlHeight", row.childControlHeight);
+                                                       });
+    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup",
+                                                     [](VerticalLayoutGroup& column, const json& fields, const TemplateContext&) {
+                                                         ReadPadding(fields, column);
+                                                         ReadFloat(fields, "spacing", [&](float v) { column.spacing = v; });
+                                                         ReadBool(fields, "childControlWidth", column.childControlWidth);
+                                                     });
+    ComponentRegistry::Register<LayoutElement>("LayoutElement", [](LayoutElement& element, const json& fields, const TemplateContext&) {
+        ReadFloat(fields, "preferredWidth", [&](float v) { element.preferredWidth = v; });
+        ReadFloat(fields, "preferredHeight", [&](float v) { element.preferredHeight = v; });
+    });
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter",
                                                    [](ContentSizeFitter& fitter, const json& fields, const TemplateContext&) {
                                                        ReadBool(fields, "fitWidth", fitter.fitWidth);

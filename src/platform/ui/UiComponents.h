@@ -4,7 +4,8 @@ namespace torvane::platform::ui {
 
 // Registers the UI's components with the engine's component registry under their class
 // names ("RectTransform", "Image", "Text", "Button", "Toggle", "Slider", "InputField",
-// "CanvasGroup", "RectMask", "ScrollRect", "HorizontalLayoutGroup", "ContentSizeFitter"),
+// "CanvasGroup", "RectMask", "ScrollRect", "HorizontalLayoutGroup", "VerticalLayoutGroup",
+// "LayoutElement", "ContentSizeFitter"),
 // each with the reader of its template fields. Idempotent; UiTemplate calls it.
 //
 // Field shapes: 2-vectors as [x, y]; colours as [r, g, b, a] in 0..1 or "#RRGGBB[AA]";

@@ -7,6 +7,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 #include "support/FreshWorld.h"
 
 namespace torvane::platform::ui {
@@ -114,6 +116,47 @@ TEST_F(RectLayout, HorizontalLayoutRowsChildrenAndFitterSizesTheRow) {
     }
     layout->SetPadding(100, 100);
     EXPECT_NEAR(cards[0]->WorldRect().x, 100.0f, 1e-4f) << "a new padding lays out at once";
+}
+
+TEST_F(RectLayout, AColumnStacksItsActiveChildrenFromTheTopAndLayoutElementsSetTheirSizes) {
+    Canvas* canvas = Canvas::Create(400, 300);
+    RectTransform& column = Child(canvas->root(), "Column");
+    column.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    column.SetPivot({0.5f, 1.0f});
+    column.SetSizeDelta({-20.0f, 0.0f});  // 380 wide, its height fitted
+    auto* layout = column.entity()->AddComponent<VerticalLayoutGroup>();
+    layout->paddingTop = 6;
+    layout->paddingBottom = 2;
+    layout->spacing = 4.0f;
+    column.entity()->AddComponent<ContentSizeFitter>()->fitWidth = false;
+    column.GetComponent<ContentSizeFitter>()->fitHeight = true;
+    RectTransform& plain = Child(column, "Plain");
+    plain.SetSizeDelta({50.0f, 30.0f});
+    Child(column, "Hidden").entity()->SetActive(false);
+    RectTransform& sized = Child(column, "Sized");
+    sized.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});  // would take the column's height without its element
+    sized.entity()->AddComponent<LayoutElement>()->preferredHeight = 40.0f;
+    canvas->UpdateLayout();
+
+    EXPECT_NEAR(column.size().y, 6 + 30 + 4 + 40 + 2, 1e-4f);
+    EXPECT_NEAR(plain.WorldRect().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(plain.size().x, 380.0f, 1e-4f) << "the column gives its width";
+    EXPECT_NEAR(plain.WorldRect().y + 30.0f, 300.0f - 6.0f, 1e-4f);
+    EXPECT_NEAR(sized.size().y, 40.0f, 1e-4f);
+    EXPECT_NEAR(sized.WorldRect().y + 40.0f, 300.0f - 6.0f - 30.0f - 4.0f, 1e-4f);
+
+    // In a row, a layout element's size wins over the child's own.
+    RectTransform& row = Child(canvas->root(), "Row");
+    auto* rowLayout = row.entity()->AddComponent<HorizontalLayoutGroup>();
+    rowLayout->childControlWidth = true;
+    RectTransform& tab = Child(row, "Tab");
+    tab.SetSizeDelta({120.0f, 44.0f});
+    auto* element = tab.entity()->AddComponent<LayoutElement>();
+    element->preferredWidth = 140.0f;
+    element->preferredHeight = 52.0f;
+    rowLayout->ApplyLayout();
+    EXPECT_NEAR(tab.size().x, 140.0f, 1e-4f);
+    EXPECT_NEAR(tab.size().y, 52.0f, 1e-4f);
 }
 
 }  // namespace
