@@ -11,6 +11,7 @@ void Batch2D::Clear() {
     commands_.clear();
     clip_.reset();
     material_.reset();
+    time_ = 0.0f;
 }
 
 Batch2D::Command& Batch2D::RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex) {
@@ -41,10 +42,10 @@ void Batch2D::AddQuad(const engine::Vector2 (&corners)[4], engine::Vector2 uvMin
                       const std::shared_ptr<const Texture>& texture) {
     if (clip_ && (clip_->width <= 0 || clip_->height <= 0)) return;
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.push_back({corners[0], {uvMin.x, uvMin.y}, color});
-    vertices_.push_back({corners[1], {uvMax.x, uvMin.y}, color});
-    vertices_.push_back({corners[2], {uvMax.x, uvMax.y}, color});
-    vertices_.push_back({corners[3], {uvMin.x, uvMax.y}, color});
+    vertices_.push_back({corners[0], {uvMin.x, uvMin.y}, color, {}});
+    vertices_.push_back({corners[1], {uvMax.x, uvMin.y}, color, {}});
+    vertices_.push_back({corners[2], {uvMax.x, uvMax.y}, color, {}});
+    vertices_.push_back({corners[3], {uvMin.x, uvMax.y}, color, {}});
     Command& command = RunFor(texture, base);
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     command.indexCount += 6;

@@ -27,6 +27,8 @@ struct Vertex2D {
     engine::Vector2 position;
     engine::Vector2 uv;
     engine::Color32 color;
+    // A second uv set for a graphic's own shader (a mesh effect's); the UI shader ignores it.
+    engine::Vector2 uv1;
 };
 
 // The 2D drawing of one frame, in pixels with the origin at the bottom left: triangles in
@@ -66,6 +68,9 @@ public:
     // Its shader reads the inputs of Shader::Ui; the material is read when the batch is drawn.
     void SetMaterial(std::shared_ptr<const Material> material) { material_ = std::move(material); }
     const std::shared_ptr<const Material>& material() const { return material_; }
+    // Game time of the frame in seconds, given to a material's shader as "_Time".
+    void SetTime(float seconds) { time_ = seconds; }
+    float time() const { return time_; }
 
     const std::vector<Vertex2D>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -81,6 +86,7 @@ private:
     std::vector<Command> commands_;
     std::optional<PixelRect> clip_;
     std::shared_ptr<const Material> material_;
+    float time_ = 0.0f;
 };
 
 }  // namespace torvane::platform::render

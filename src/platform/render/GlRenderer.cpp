@@ -80,6 +80,8 @@ GlRenderer::GlRenderer() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv1)));
     glBindVertexArray(0);
 }
 
@@ -373,6 +375,7 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
             // picture is: it takes the unit after the material's own textures.
             mainTextureUnit = material ? ApplyProperties(program, *material, nullptr) : 0;
             glUniform1i(glGetUniformLocation(program, "_MainTex"), mainTextureUnit);
+            glUniform1f(glGetUniformLocation(program, "_Time"), batch.time());
             bound = program;
             boundMaterial = material;
         }

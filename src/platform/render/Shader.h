@@ -10,7 +10,9 @@ namespace torvane::platform::render {
 //
 // Vertex inputs by location: 0 position (vec3), 1 normal (vec3), 2 uv (vec2), 3 colour
 // (vec4). The renderer sets "_ModelViewProjection" and "_Model"; everything else comes from
-// the material's properties of the same names.
+// the material's properties of the same names. The UI batch gives 0 position (vec2, pixels),
+// 2 uv, 3 colour and 4 the second uv set (vec2), and sets "_ScreenSize" and "_Time" (game
+// time of the frame, seconds).
 class Shader {
 public:
     Shader(std::string name, std::string vertexSource, std::string fragmentSource)
@@ -29,6 +31,9 @@ public:
     // The UI batch mixing "_MainTex" into "_LerpTexture" by "_LerpFactor" (0 the first, 1 the
     // second), for a graphic's own material.
     static std::shared_ptr<const Shader> UiBlend();
+    // The UI batch with a band of "_Color" sweeping over the picture: see the source for the
+    // properties it reads.
+    static std::shared_ptr<const Shader> UiHighlight();
 
 private:
     std::string name_;

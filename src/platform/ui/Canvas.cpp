@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasRenderer.h"
@@ -61,7 +62,7 @@ void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
             const Vector3 world = toWorld.MultiplyPoint3x4(vertex.position);
             engine::Color32 color = vertex.color;
             color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(color.a) * alpha));
-            quad[k] = {{world.x, world.y}, vertex.uv0, color};
+            quad[k] = {{world.x, world.y}, vertex.uv0, color, vertex.uv1};
         }
         batch.AddQuadVertices(quad, ownQuads ? graphic.TextureOfQuad(first / 4) : texture);
     }
@@ -88,7 +89,7 @@ void EmitMesh(const CanvasRenderer& slot, float alpha, render::Batch2D& batch) {
             engine::Color32 color(engine::Color(static_cast<float>(own.r) / 255.0f * tint.r, static_cast<float>(own.g) / 255.0f * tint.g,
                                                 static_cast<float>(own.b) / 255.0f * tint.b,
                                                 static_cast<float>(own.a) / 255.0f * tint.a * alpha));
-            triangle[k] = {{world.x, world.y}, hasUvs ? mesh.uvs()[index] : Vector2{0.0f, 0.0f}, color};
+            triangle[k] = {{world.x, world.y}, hasUvs ? mesh.uvs()[index] : Vector2{0.0f, 0.0f}, color, {}};
         }
         batch.AddTriangles(triangle, 3, texture);
     }
@@ -184,6 +185,7 @@ void Canvas::UpdateLayout() {
 
 void Canvas::BuildDrawList(render::Batch2D& batch) {
     batch.Clear();
+    batch.SetTime(engine::Time::time());
     Draw(*entity(), 1.0f, std::nullopt, batch);
     batch.SetClip(std::nullopt);
 }

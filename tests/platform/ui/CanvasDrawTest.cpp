@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -207,6 +209,46 @@ TEST_F(CanvasDrawing, GraphicWithItsOwnMaterialDrawsThroughItsShaderInARunOfItsO
     EXPECT_FALSE(runs[0].material);
     EXPECT_TRUE(runs[1].material && runs[2].material && runs[3].material);
     EXPECT_FALSE(runs[4].material);
+}
+
+// Writes a fixed second uv set, as an effect laying out a shader's inputs would.
+class FixedUv1 final : public BaseMeshEffect {
+public:
+    engine::Vector2 uv1;
+    void ModifyMesh(std::vector<UIVertex>& vertices) override {
+        for (auto& vertex : vertices) vertex.uv1 = uv1;
+    }
+};
+
+TEST_F(CanvasDrawing, AGraphicsOwnShaderReadsTheSecondUvSetAndTheFramesGameTime) {
+    // Shows uv1 as red and green and "_Time" / 4 as blue.
+    const auto shader = std::make_shared<const render::Shader>("Uv1 and time", R"(#version 330 core
+layout(location = 0) in vec2 inPosition;
+layout(location = 4) in vec2 inUv1;
+uniform vec2 _ScreenSize;
+out vec2 uv1;
+void main() {
+    gl_Position = vec4(inPosition / _ScreenSize * 2.0 - 1.0, 0.0, 1.0);
+    uv1 = inUv1;
+}
+)",
+                                                               R"(#version 330 core
+in vec2 uv1;
+uniform float _Time;
+out vec4 fragment;
+void main() {
+    fragment = vec4(uv1, _Time / 4.0, 1.0);
+}
+)");
+    RectTransform& root = canvas->root();
+    Image& shown = Box(root, "Shown", Color::White(), {0, 0}, {0, 0}, {0, 0}, {40, 40});
+    shown.entity()->AddComponent<FixedUv1>()->uv1 = {0.25f, 0.75f};
+    shown.SetMaterial(std::make_shared<render::Material>(shader));
+    Box(root, "Plain", Color::Red(), {0, 0}, {0, 0}, {40, 0}, {80, 40});
+    for (int i = 0; i < 2; ++i) engine::MainLoop::RunFrame(0.25);
+    ASSERT_FLOAT_EQ(engine::Time::time(), 0.5f);
+
+    ExpectPixels(Draw(), {{20, 20, {64, 191, 32, 255}, "uv1 (0.25, 0.75) at 0.5 s"}, {60, 20, kRed, "the plain image as before"}});
 }
 
 }  // namespace
