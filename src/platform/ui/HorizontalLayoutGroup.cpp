@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/ui/LayoutChildren.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -11,19 +12,6 @@
 namespace torvane::platform::ui {
 
 using engine::Vector2;
-
-namespace {
-
-template <class Visit>
-void ForEachActiveChild(const engine::Transform& parent, Visit visit) {
-    for (int i = 0; i < parent.childCount(); ++i) {
-        engine::Transform* child = parent.GetChild(i);
-        if (!child->entity()->activeSelf()) continue;
-        visit(RectTransform::Of(*child->entity()));
-    }
-}
-
-}  // namespace
 
 void HorizontalLayoutGroup::SetPadding(int left, int right) {
     paddingLeft = left;

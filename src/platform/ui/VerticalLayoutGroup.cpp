@@ -5,24 +5,12 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/LayoutChildren.h"
 #include "platform/ui/RectTransform.h"
 
 namespace torvane::platform::ui {
 
 using engine::Vector2;
-
-namespace {
-
-template <class Visit>
-void ForEachActiveChild(const engine::Transform& parent, Visit visit) {
-    for (int i = 0; i < parent.childCount(); ++i) {
-        engine::Transform* child = parent.GetChild(i);
-        if (!child->entity()->activeSelf()) continue;
-        visit(RectTransform::Of(*child->entity()));
-    }
-}
-
-}  // namespace
 
 float VerticalLayoutGroup::preferredHeight() const {
     float height = static_cast<float>(paddingTop + paddingBottom);

@@ -10,11 +10,27 @@
 #include "platform/engine/math/Color.h"
 #include "platform/engine/services/Resources.h"
 #include "platform/ui/Canvas.h"
+#include "presentation/cameras/ICamera.h"
+#include "presentation/cameras/ICameraLens.h"
 #include "presentation/hud/RaceHudView.h"
 #include "support/FreshWorld.h"
 #include "support/Offscreen.h"
 
 namespace torvane::testing {
+
+// A gameplay camera that stays where it is put, with the car `carDistance` ahead.
+class StillCamera final : public ICamera {
+public:
+    float carDistance = 8.0f;
+
+    void ConfigUpdated(const CameraConfig::Config&) override {}
+    void UpdateOrientation(platform::engine::DeviceOrientation) override {}
+    float CarCameraDistance() const override { return carDistance; }
+    ICameraLens* Camera() const override { return entity()->GetComponent<CameraLens>(); }
+
+protected:
+    void SetCarCameraDistance(float) override {}
+};
 
 // The full HUD on a 1280 x 720 canvas over the game's own templates, for a race of three
 // laps on a 400 m x 100 m oval, ready for the race to drive.

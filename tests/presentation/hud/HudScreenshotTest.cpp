@@ -26,17 +26,6 @@ using platform::engine::Color32;
 using platform::engine::Entity;
 using platform::engine::Vector3;
 
-class ChaseCamera final : public ICamera {
-public:
-    void ConfigUpdated(const CameraConfig::Config&) override {}
-    void UpdateOrientation(platform::engine::DeviceOrientation) override {}
-    float CarCameraDistance() const override { return 8.0f; }
-    ICameraLens* Camera() const override { return entity()->GetComponent<CameraLens>(); }
-
-protected:
-    void SetCarCameraDistance(float) override {}
-};
-
 class HudScreenshot : public testing::HudWorld {
 protected:
     void SetUp() override {
@@ -62,7 +51,7 @@ protected:
 TEST_F(HudScreenshot, TheFullHudOfARaceIsDrawnAndWritten) {
     Entity* cameraObject = Entity::Create("Camera");
     cameraObject->AddComponent<CameraLens>();
-    auto* camera = cameraObject->AddComponent<ChaseCamera>();
+    auto* camera = cameraObject->AddComponent<testing::StillCamera>();
     cameraObject->transform()->SetPosition({0.0f, 3.0f, -8.0f});
 
     auto record = std::make_shared<RaceCarState>();

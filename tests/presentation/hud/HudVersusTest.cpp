@@ -24,25 +24,14 @@ using platform::engine::Entity;
 using platform::engine::Vector3;
 using platform::ui::Text;
 
-// A gameplay camera that stays where it is put: 60 degrees, 16:9, the car 20 m ahead.
-class StillCamera final : public ICamera {
-public:
-    void ConfigUpdated(const CameraConfig::Config&) override {}
-    void UpdateOrientation(platform::engine::DeviceOrientation) override {}
-    float CarCameraDistance() const override { return 20.0f; }
-    ICameraLens* Camera() const override { return entity()->GetComponent<CameraLens>(); }
-
-protected:
-    void SetCarCameraDistance(float) override {}
-};
-
 class HudVersus : public testing::HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
         Entity* cameraObject = Entity::Create("Camera");
         cameraObject->AddComponent<CameraLens>();
-        camera = cameraObject->AddComponent<StillCamera>();
+        camera = cameraObject->AddComponent<testing::StillCamera>();
+        camera->carDistance = 20.0f;
         cameraObject->transform()->SetPosition({0.0f, 2.0f, -10.0f});
     }
     HudVersusView& view() const { return hud->versusView(); }
@@ -59,7 +48,7 @@ protected:
     }
     bool RowShown(int pos) const { return view().positionRow(pos)->entity()->activeSelf(); }
 
-    StillCamera* camera = nullptr;
+    testing::StillCamera* camera = nullptr;
 };
 
 TEST_F(HudVersus, TagsFloatAboveTheirCarsAndAnOpponentBehindSticksToTheBottomEdge) {

@@ -32,17 +32,6 @@ using platform::render::MeshRenderer;
 using platform::render::PixelImage;
 using platform::ui::WorldText;
 
-class StillCamera final : public ICamera {
-public:
-    void ConfigUpdated(const CameraConfig::Config&) override {}
-    void UpdateOrientation(platform::engine::DeviceOrientation) override {}
-    float CarCameraDistance() const override { return 8.0f; }
-    ICameraLens* Camera() const override { return entity()->GetComponent<CameraLens>(); }
-
-protected:
-    void SetCarCameraDistance(float) override {}
-};
-
 // A flag of one colour.
 std::shared_ptr<const platform::ui::Sprite> Flag(Color32 colour) {
     auto sprite = std::make_shared<platform::ui::Sprite>();
@@ -168,7 +157,7 @@ TEST_F(WorldTags, TagsMadeFromOneTemplateShowEachItsOwnFlag) {
 TEST_F(WorldTags, TheRaceTagFloatsOverItsCarFacingTheCameraAndWritesItsPlaceWithAPoint) {
     Entity* cameraObject = Entity::Create("GameCamera");
     cameraObject->AddComponent<CameraLens>();
-    auto* camera = cameraObject->AddComponent<StillCamera>();
+    auto* camera = cameraObject->AddComponent<testing::StillCamera>();
     cameraObject->transform()->SetPosition({0.0f, 3.0f, -8.0f});
     cameraObject->transform()->SetRotation(platform::engine::Quaternion::Euler(15.0f, 30.0f, 0.0f));
     Entity* car = Entity::Create("Car");
@@ -257,7 +246,7 @@ protected:
 TEST_F(HudWithWorldTags, EachRacerGetsABadgeInTheWorldThatGoesWithTheHud) {
     Entity* cameraObject = Entity::Create("GameCamera");
     cameraObject->AddComponent<CameraLens>();
-    auto* camera = cameraObject->AddComponent<StillCamera>();
+    auto* camera = cameraObject->AddComponent<testing::StillCamera>();
     Entity* car = Entity::Create("Car");
     car->transform()->SetPosition({0.0f, 0.0f, 20.0f});
     HudVersusView& view = hud->versusView();
