@@ -5,8 +5,12 @@
 #include <memory>
 #include <optional>
 
+#include "cli/HeadlessControls.h"
+#include "cli/HeadlessProfile.h"
+#include "cli/HeadlessScreens.h"
 #include "config/database/ConfigDatabase.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
+#include "match/ClientOnlineMatch.h"
 #include "net/GameplayClient.h"
 #include "net/GameplayServer.h"
 #include "net/clock/NetTime.h"
@@ -19,10 +23,6 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
 #include "platform/netlib/NetLibRuntime.h"
-#include "race/match/ClientOnlineMatch.h"
-#include "race/match/HeadlessControls.h"
-#include "race/match/HeadlessProfile.h"
-#include "race/match/HeadlessScreens.h"
 #include "server/local/ServerStartupLocal.h"
 #include "server/match/MatchHost.h"
 #include "server/match/RaceMatchServer.h"

@@ -5,15 +5,15 @@
 #include <map>
 #include <memory>
 
+#include "cli/HeadlessScreens.h"
 #include "config/database/ConfigDatabase.h"
+#include "match/ClientLocalMatch.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Random.h"
 #include "platform/engine/services/Resources.h"
 #include "race/PlayerDeck.h"
-#include "race/match/ClientLocalMatch.h"
-#include "race/match/HeadlessScreens.h"
 #include "race/rewards/IChestInventory.h"
 #include "simulation/track/TrackComponents.h"
 

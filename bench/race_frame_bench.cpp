@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "match/ClientLocalMatch.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/Input.h"
@@ -13,7 +14,6 @@
 #include "platform/render/RenderTarget.h"
 #include "presentation/play/WindowedRace.h"
 #include "race/ACircuitGameController.h"
-#include "race/match/ClientLocalMatch.h"
 #include "simulation/car/ICar.h"
 
 namespace {

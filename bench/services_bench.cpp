@@ -46,7 +46,7 @@ public:
 
 void BM_StateChangedEvent(benchmark::State& state) {
     AnalyticsRig rig;
-    for (auto _ : state) rig.analytics.StateChanged(GameContextState::Home);
+    for (auto _ : state) rig.analytics.StateChanged(NavigatorState::Home);
 }
 BENCHMARK(BM_StateChangedEvent);
 

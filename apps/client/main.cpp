@@ -8,12 +8,12 @@
 
 #include "UiSample.h"
 #include "app/ClientProgram.h"
+#include "cli/HeadlessLogin.h"
+#include "cli/HeadlessRace.h"
 #include "debug/injection/ConfigInjectionSample.h"
 #include "foundation/identity/BuildInfo.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/testscenes/PhysicsSceneRunner.h"
-#include "race/match/HeadlessLogin.h"
-#include "race/match/HeadlessRace.h"
 
 namespace {
 

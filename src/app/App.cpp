@@ -27,6 +27,7 @@
 #include "foundation/tasks/TaskCompletionSource.h"
 #include "foundation/tasks/TaskScheduler.h"
 #include "foundation/text/LocalizationManager.h"
+#include "match/MatchServices.h"
 #include "metagame/client/MetagameRequestHandler.h"
 #include "metagame/client/OfflineMetagameClient.h"
 #include "metagame/lumora/LumoraMetagameClient.h"
@@ -53,7 +54,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTemplate.h"
-#include "race/match/MatchServices.h"
 #include "services/CrashReportWrapper.h"
 #include "services/Notifications.h"
 #include "services/ProfileAnalytics.h"
@@ -687,7 +687,7 @@ void App::ShowProfileUnusablePopup(const std::string& reason, std::function<void
 
 void App::OnStateChanged(int state) {
     _musicController->OnStateChanged(state);
-    _analytics->StateChanged(static_cast<GameContextState>(state));
+    _analytics->StateChanged(static_cast<NavigatorState>(state));
     _configuredMenuAudioPlayer->OnStateChanged(state);
 }
 

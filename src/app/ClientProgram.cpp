@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/AppRunner.h"
+#include "cli/HeadlessRace.h"
 #include "debug/DebugPanelOptions.h"
 #include "foundation/text/LocalizationManager.h"
 #include "platform/console/DebugConsole.h"
@@ -16,7 +17,6 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "race/match/HeadlessRace.h"
 
 namespace torvane::app {
 

@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "cli/HeadlessProfile.h"
 #include "foundation/core/Logger.h"
+#include "match/ClientLocalMatch.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "presentation/play/WindowedRace.h"
-#include "race/match/ClientLocalMatch.h"
-#include "race/match/HeadlessProfile.h"
 
 namespace torvane::app {
 

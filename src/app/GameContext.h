@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/engine/core/Event.h"
+#include "views/NavigatorState.h"
 
 namespace torvane {
 
@@ -39,21 +40,7 @@ class ViewControllerFactory;
 class GameContext {
 public:
     // The navigator's state ids.
-    enum class State {
-        Home = 0,
-        Tours = 1,
-        Cars = 2,
-        Store = 3,
-        FindingMatch = 4,
-        Hud = 5,
-        Training = 6,
-        Workshop = 7,
-        Cards = 8,
-        TrackPreview = 9,
-        HudVersusState = 10,
-        Podium = 11,
-        RaceFinished = 12,
-    };
+    using State = NavigatorState;
 
     std::shared_ptr<torvane::PrivateProfile> PrivateProfile;
     ViewControllerFactory* Factory = nullptr;

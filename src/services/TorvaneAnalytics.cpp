@@ -94,13 +94,10 @@ void TorvaneAnalytics::StartConnection() { SendEvent("Start_Connection", nullptr
 void TorvaneAnalytics::InjectMetagame() { SendEvent("Inject_Metagame", nullptr); }
 void TorvaneAnalytics::Authenticate() { SendEvent("Authenticate", nullptr); }
 
-void TorvaneAnalytics::StateChanged(GameContextState state) {
-    static constexpr std::array<std::string_view, 13> names = {
-        "Home",     "Tours", "Cars",         "Store",          "FindingMatch", "Hud",         "Training",
-        "Workshop", "Cards", "TrackPreview", "HudVersusState", "Podium",       "RaceFinished"};
+void TorvaneAnalytics::StateChanged(NavigatorState state) {
     const auto index = static_cast<int>(state);
-    const std::string name =
-        index >= 0 && index < static_cast<int>(names.size()) ? std::string(names[static_cast<std::size_t>(index)]) : std::to_string(index);
+    const auto known = NavigatorStateName(index);
+    const std::string name = known.empty() ? std::to_string(index) : std::string(known);
     const NullableStringMap parameters{{"state", name}};
     SendEvent("State_Changed", &parameters);
 }

@@ -13,6 +13,7 @@
 #include "foundation/core/UniqueId.h"
 #include "race/ITutorialAnalytics.h"
 #include "services/AnalyticsInternal.h"
+#include "views/NavigatorState.h"
 
 namespace torvane {
 
@@ -22,23 +23,6 @@ class IAssistPreferences;
 class RaceAnalytics;
 class Reward;
 struct PlayerDeck;
-
-// The navigator's states by their ids, as analytics names them.
-enum class GameContextState {
-    Home = 0,
-    Tours = 1,
-    Cars = 2,
-    Store = 3,
-    FindingMatch = 4,
-    Hud = 5,
-    Training = 6,
-    Workshop = 7,
-    Cards = 8,
-    TrackPreview = 9,
-    HudVersusState = 10,
-    Podium = 11,
-    RaceFinished = 12,
-};
 
 // A racer of a found match as analytics reads it.
 struct MatchFoundProfile {
@@ -63,7 +47,7 @@ public:
     virtual void StartConnection() = 0;
     virtual void InjectMetagame() = 0;
     virtual void Authenticate() = 0;
-    virtual void StateChanged(GameContextState state) = 0;
+    virtual void StateChanged(NavigatorState state) = 0;
     void TutorialStart() override = 0;
     virtual void TutorialControl(ControlType oldControl, ControlType newControl, bool noShow) = 0;
     virtual void TutorialAcceleration() = 0;
@@ -109,7 +93,7 @@ public:
     void StartConnection() override {}
     void InjectMetagame() override {}
     void Authenticate() override {}
-    void StateChanged(GameContextState) override {}
+    void StateChanged(NavigatorState) override {}
     void TutorialStart() override {}
     void TutorialControl(ControlType, ControlType, bool) override {}
     void TutorialAcceleration() override {}
@@ -153,7 +137,7 @@ public:
     void StartConnection() override;
     void InjectMetagame() override;
     void Authenticate() override;
-    void StateChanged(GameContextState state) override;
+    void StateChanged(NavigatorState state) override;
     void TutorialStart() override;
     void TutorialControl(ControlType oldControl, ControlType newControl, bool noShow) override;
     void TutorialAcceleration() override;

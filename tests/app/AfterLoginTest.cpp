@@ -43,7 +43,7 @@ private:
 class RecordingAnalytics final : public NullTorvaneAnalytics {
 public:
     explicit RecordingAnalytics(Log log) : _log(std::move(log)) {}
-    void StateChanged(GameContextState state) override { _log->push_back("analytics " + std::to_string(static_cast<int>(state))); }
+    void StateChanged(NavigatorState state) override { _log->push_back("analytics " + std::to_string(static_cast<int>(state))); }
 
 private:
     Log _log;

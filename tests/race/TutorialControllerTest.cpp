@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "cli/HeadlessScreens.h"
 #include "driving/input/ArcadeCarInputHandler.h"
 #include "race/TutorialConstants.h"
 #include "race/TutorialGameController.h"
 #include "race/hud/NullHudVersusController.h"
-#include "race/match/HeadlessScreens.h"
 #include "race/tutorial/SecondRaceTutorial.h"
 #include "race/tutorial/Tutorial.h"
 #include "simulation/car/ICar.h"

@@ -60,8 +60,8 @@ TEST_F(TorvaneAnalyticsTest, NamesEnumerationsAndCurvesAsTheVocabularySays) {
     analytics.TutorialCurve(2);
     analytics.TutorialCurve(3);
     analytics.SelectedControlChanged(ControlType::Keyboard, ControlType::Accelerometer);
-    analytics.StateChanged(GameContextState::HudVersusState);
-    analytics.StateChanged(static_cast<GameContextState>(13));
+    analytics.StateChanged(NavigatorState::HudVersusState);
+    analytics.StateChanged(static_cast<NavigatorState>(13));
     analytics.TutorialControl(ControlType::LeftRightSameSide, ControlType::LeftRightSameSide, true);
     analytics.TutorialCompleteFirstLap(57.48112f);
     analytics.MatchFindError("Timed out Code: 408");

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "config/database/ConfigDatabase.h"
+#include "match/ClientLocalMatch.h"
+#include "match/MatchServices.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Random.h"
 #include "race/PlayerDeck.h"
-#include "race/match/ClientLocalMatch.h"
-#include "race/match/MatchServices.h"
 #include "race/rewards/IChestInventory.h"
 #include "race/tutorial/TutorialComponents.h"
 #include "simulation/track/TrackComponents.h"

@@ -8,7 +8,7 @@
 #include "driving/input/InputCalibrationData.h"
 #include "platform/engine/core/Ref.h"
 #include "presentation/cameras/GameplayCameraType.h"
-#include "race/hud/IViewController.h"
+#include "views/IViewController.h"
 
 namespace torvane {
 
@@ -22,7 +22,7 @@ class IDrivenCar;
 // The in-race controls: read the selected scheme, turn its panel's state into the input
 // direction of the player's handler (the left/right timing curve, tilt, the keyboard), and own
 // the camera choice, the look-back, the brake buttons and warning and the control tips.
-class HudInputController : public IHudInputController, public IViewController {
+class HudInputController : public IHudInputController, public views::IViewController {
 public:
     struct Dependencies {
         std::shared_ptr<IControlsContext> context;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/driving/ControlType.h"
+#include "match/MatchServices.h"
 #include "platform/engine/core/Event.h"
 #include "presentation/cameras/GameplayCameraType.h"
-#include "race/match/MatchServices.h"
 
 namespace torvane {
 

@@ -9,7 +9,7 @@
 #include "platform/engine/core/Event.h"
 #include "platform/engine/core/Ref.h"
 #include "race/hud/IHudCommonController.h"
-#include "race/hud/IViewController.h"
+#include "views/IViewController.h"
 
 namespace torvane {
 
@@ -20,7 +20,7 @@ class IAssistPreferences;
 // The common HUD's controller: what the race controllers call, forwarded to the view, and the
 // view's two buttons: settings opens the controls pop-up (through OnControlsPopUpClicked),
 // back asks whether to give the race up.
-class HudCommonController final : public IHudCommonController, public IViewController {
+class HudCommonController final : public IHudCommonController, public views::IViewController {
 public:
     struct LocalizationKeys {
         std::string GiveUpTitle = "give_up.title";

@@ -9,8 +9,8 @@
 #include "platform/engine/core/Event.h"
 #include "platform/engine/core/Ref.h"
 #include "race/hud/IHudTutorialController.h"
-#include "race/hud/IViewController.h"
 #include "race/tutorial/TutorialControllerPopUp.h"
+#include "views/IViewController.h"
 
 namespace torvane {
 
@@ -21,7 +21,7 @@ class ITorvaneAnalytics;
 
 // The tutorial HUD's controller: each tip the tutorial asks for, with its analytics event,
 // the control-choice sequence, and the intro's end (back to the menu).
-class HudTutorialController final : public IHudTutorialController, public IViewController {
+class HudTutorialController final : public IHudTutorialController, public views::IViewController {
 public:
     struct Dependencies {
         std::shared_ptr<ITorvaneAnalytics> analytics;

@@ -8,7 +8,7 @@
 #include "presentation/cameras/GameplayCameraType.h"
 #include "presentation/hud/ARaceTag.h"
 #include "race/hud/IHudVersusController.h"
-#include "race/hud/IViewController.h"
+#include "views/IViewController.h"
 
 namespace torvane {
 
@@ -17,7 +17,7 @@ class HudVersusView;
 // The versus HUD's controller: what the race controllers call, with flag ids turned into
 // their pictures, and the player's presses: an emoji goes out and closes the panel, an ability
 // goes out only when the player can use it.
-class HudVersusController final : public IHudVersusController, public IViewController {
+class HudVersusController final : public IHudVersusController, public views::IViewController {
 public:
     struct Dependencies {
         // The picture of a flag id; none when unknown.

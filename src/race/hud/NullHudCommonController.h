@@ -1,12 +1,11 @@
 #pragma once
 
 #include "race/hud/IHudCommonController.h"
-#include "race/hud/IViewController.h"
 
 namespace torvane {
 
 // The common HUD where there is none: every call does nothing and the event is never raised.
-class NullHudCommonController final : public IHudCommonController, public IViewController {
+class NullHudCommonController final : public IHudCommonController {
 public:
     void Setup(GameContext&, const TrackController&, int) override {}
     platform::engine::Event<>& OnControlsPopUpClicked() override { return _onControlsPopUpClicked; }
@@ -29,8 +28,6 @@ public:
     void SetWaitingPanelState(bool) override {}
     void Hide() override {}
     void Show() override {}
-    void Present(bool) override {}
-    void Dismiss() override {}
 
 private:
     platform::engine::Event<> _onControlsPopUpClicked;

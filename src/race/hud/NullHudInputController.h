@@ -2,13 +2,12 @@
 
 #include "driving/input/IHudInputController.h"
 #include "platform/engine/core/Event.h"
-#include "race/hud/IViewController.h"
 
 namespace torvane {
 
 // The controls where there are none: the direction stays zero, so a handler reading it gets
 // no steering and no thrust; every other call does nothing and no event is raised.
-class NullHudInputController : public IHudInputController, public IViewController {
+class NullHudInputController : public IHudInputController {
 public:
     void Setup(GameContext&, GameCameraController*, const InputCalibrationData&) override {}
     Vector2 Direction() const override { return _direction; }
@@ -23,8 +22,6 @@ public:
     void ShowControlTipsConditioned(bool, float, bool, bool) override {}
     bool IsDragging() const override { return false; }
     void SetBrakeButtonsState(bool) override {}
-    void Present(bool) override {}
-    void Dismiss() override {}
 
     bool UsingNitro() const { return _usingNitro; }
     platform::engine::Event<int>& OnAbilitySent() { return _onAbilitySent; }

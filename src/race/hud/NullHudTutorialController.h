@@ -1,14 +1,13 @@
 #pragma once
 
 #include "race/hud/IHudTutorialController.h"
-#include "race/hud/IViewController.h"
 
 namespace torvane {
 
 // The tutorial HUD where there is none: no tip is ever shown, so the welcome tip counts as
 // ended and no countdown waits for it; the pop-up never reports a choice and no event is
 // raised. The control-selected flag keeps what it is told.
-class NullHudTutorialController final : public IHudTutorialController, public IViewController {
+class NullHudTutorialController final : public IHudTutorialController {
 public:
     platform::engine::Event<float>& EventSetGameSpeed() override { return _eventSetGameSpeed; }
     bool ControlSelected() const override { return _controlSelected; }
@@ -24,8 +23,6 @@ public:
     void ShowRaceCoachAfterName() override {}
     void ShowNitroTip() override {}
     void ShowControllerPopUp(ControlChosen) override {}
-    void Present(bool) override {}
-    void Dismiss() override {}
 
 private:
     platform::engine::Event<float> _eventSetGameSpeed;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "race/hud/IHudVersusController.h"
-#include "race/hud/IViewController.h"
 
 namespace torvane {
 
 // The versus HUD where there is none: every call does nothing and no event is raised.
-class NullHudVersusController : public IHudVersusController, public IViewController {
+class NullHudVersusController : public IHudVersusController {
 public:
     void Setup(GameContext&, bool, GameCameraController*) override {}
     platform::engine::Event<int>& OnEmojiSent() override { return _onEmojiSent; }
@@ -31,8 +30,6 @@ public:
     void StartFilterPosList() override {}
     void ShowChatButton(bool) override {}
     void ShowFirstPlayerFinished() override {}
-    void Present(bool) override {}
-    void Dismiss() override {}
 
 private:
     void OnAbilityUsed(int) {}

@@ -35,7 +35,7 @@ public:
     void StartConnection() override {}
     void InjectMetagame() override {}
     void Authenticate() override {}
-    void StateChanged(GameContextState) override {}
+    void StateChanged(NavigatorState) override {}
     void TutorialStart() override {}
     void TutorialCrashed(int) override {}
     void TutorialNameSet() override {}

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "driving/input/ACarInputHandler.h"
+#include "match/ClientLocalMatch.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/Input.h"
@@ -17,7 +18,6 @@
 #include "presentation/scene/RaceScene.h"
 #include "presentation/scene/TrackMeshes.h"
 #include "race/ACircuitGameController.h"
-#include "race/match/ClientLocalMatch.h"
 #include "simulation/car/ICar.h"
 #include "support/Offscreen.h"
 

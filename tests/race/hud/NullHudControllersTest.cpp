@@ -26,12 +26,10 @@ TEST(NullHudControllersTest, CallsInAnyOrderRaiseNothing) {
         common.SetLaps(i, 3, true);
         common.StartCountDown(7.0f, true);
         common.ShowFinishedPanel();
-        common.Dismiss();
         versus.ShowFirstPlayerFinished();
         versus.PlayerJoined(11, "A", 0, UniqueId::Empty, nullptr, true);
         versus.AffectedByEMP(true, ability);
         versus.SetupAbilities(nullptr);
-        versus.Present(false);
         input.CallBrakeAttention(0.5f);
         input.SetBrakeButtonsState(true);
         input.ShowControlTipsConditioned(true, -1.0f, true, false);

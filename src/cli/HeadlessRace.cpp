@@ -1,0 +1,451 @@
+#include "cli/HeadlessRace.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+#include "cli/CommandLine.h"
+#include "cli/HeadlessHudTutorialController.h"
+#include "cli/HeadlessJsonReport.h"
+#include "cli/HeadlessProfile.h"
+#include "cli/HeadlessRaceSettings.h"
+#include "cli/HeadlessScreens.h"
+#include "cli/HeadlessTextReport.h"
+#include "cli/OnlineRace.h"
+#include "config/database/ConfigDatabase.h"
+#include "foundation/tasks/MainThreadDispatcher.h"
+#include "match/ClientLocalMatch.h"
+#include "match/MatchAnalytics.h"
+#include "platform/engine/core/Entity.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/World.h"
+#include "platform/engine/services/Random.h"
+#include "platform/engine/services/Resources.h"
+#include "race/ACircuitGameController.h"
+#include "race/PlayerDeck.h"
+#include "race/sandbox/SandboxController.h"
+#include "race/tutorial/TutorialComponents.h"
+#include "services/ProfileAnalytics.h"
+#include "simulation/car/ICar.h"
+#include "simulation/track/RaceLineTracker.h"
+#include "simulation/track/TrackComponents.h"
+#include "simulation/track/TrackController.h"
+#include "simulation/track/TrackSurfaceCatalogue.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr double kStep = 0.02;
+// No lap of ours takes a tenth of this; a race that goes on longer is stuck, and is stopped
+// and reported.
+constexpr double kRaceTimePerLap = 10.0 * 60.0;
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& config, const std::shared_ptr<const ConfigDatabase>& shared,
+               std::shared_ptr<const TrackData> track, std::ostream& out) {
+    std::vector<SandboxController::SandboxCar> cars;
+    const auto carList = config.Cars().Values();
+    for (int i = 0; i < options.cars; ++i) {
+        SandboxController::SandboxCar car;
+        car.carData = carList[static_cast<std::size_t>(i) % carList.size()];
+        car.carEngineData = config.CarEngines().begin()->second;
+        car.carGearboxData = config.CarGearboxes().begin()->second;
+        car.carIntakeData = config.CarIntakes().begin()->second;
+        car.carSuspensionData = config.CarSuspensions().begin()->second;
+        car.carBrakingSystemData = config.CarBrakingSystems().begin()->second;
+        cars.push_back(std::move(car));
+    }
+    auto* sandbox = platform::engine::Entity::Create("Sandbox")->AddComponent<SandboxController>();
+    sandbox->Configure(shared, track, std::move(cars));
+    std::map<std::int16_t, int> laps;
+    const int steps = static_cast<int>(options.seconds / kStep + 0.5);
+    for (int i = 0; i < steps + 2; ++i) {
+        platform::engine::MainLoop::RunFrame(kStep);
+        if (!sandbox->Ready()) continue;
+        for (const auto& [id, car] : sandbox->AllCars()) {
+            // A point-to-point line reports its end on every step there: only circuits count laps.
+            RaceLineTracker* centre = car->CenterTrack();
+            if (centre != nullptr && centre->IsCircuit() && centre->CheckLapped()) ++laps[id];
+        }
+    }
+    if (!sandbox->Ready()) {
+        out << "sandbox: the track could not be loaded\n";
+        return 1;
+    }
+    out << "Sandbox on " << track->TrackTitle() << ", " << sandbox->AllCars().Count() << " cars, " << options.seconds << " s\n";
+    for (const auto& [id, car] : sandbox->AllCars()) {
+        const RaceLineTracker* centre = car->CenterTrack();
+        const float laps_ = centre->IsCircuit() ? static_cast<float>(laps[id] - 1) : 0.0f;
+        // The fraction is of the tracker's own length, which on a point-to-point line also
+        // counts the closing segment from the finish back to the start.
+        const float distance = (laps_ + centre->Percentage()) * centre->TrackLength();
+        char line[96];
+        std::snprintf(line, sizeof line, "car %d: %.1f m along the centre line\n", id, static_cast<double>(distance));
+        out << line;
+    }
+    return 0;
+}
+
+// Steps the race until it ends, or until the coach's tip ends the first tutorial race: tells
+// the race once its track is in (a point-to-point track is raced once, whatever was asked)
+// and the player's laps as they are completed; none when it did not end within the limit.
+std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile& profile, HeadlessRaceStart start,
+                                        const bool& raceCoachEnded, HeadlessRaceReport& report) {
+    bool started = false;
+    auto tellStart = [&] {
+        if (started) return;
+        started = true;
+        report.RaceStarted(start);
+    };
+    const double limit = HeadlessRace::RaceTimeLimit(start.laps);
+    int reportedLap = 0;
+    double simulated = 0.0;
+    while (!match.Ended() && !raceCoachEnded && simulated < limit) {
+        platform::engine::MainLoop::RunFrame(kStep);
+        simulated += kStep;
+        AGameController* controller = match.GameController();
+        const auto* circuit = dynamic_cast<ACircuitGameController*>(controller);
+        if (!started && circuit && circuit->GetTrackController()) {
+            if (!circuit->GetTrackController()->IsCircuit()) start.laps = 1;
+            tellStart();
+        }
+        if (controller == nullptr || !controller->CurrentState()->carStates) continue;
+        const auto* found = controller->CurrentState()->carStates->Find(match.LocalPlayerClientId());
+        if (found == nullptr || (*found)->lap <= reportedLap) continue;
+        const RaceCarState& record = **found;
+        reportedLap = record.lap;
+        if (reportedLap > start.laps) continue;
+        tellStart();
+        report.PlayerLapped({reportedLap, start.laps, record.lastLapTime, record.rank, record.finished});
+    }
+    tellStart();
+    HeadlessRaceEnd end;
+    if (raceCoachEnded) {
+        // As the application does then: the intro is done and it goes back to the menu,
+        // which stops the race where it stands.
+        profile.FinishIntro();
+        end.introEnded = true;
+        end.result.Standings = match.CurrentStandings();
+        match.StopGame();
+    } else if (match.Ended()) {
+        // Let the podium's release run.
+        for (int i = 0; i < 40; ++i) platform::engine::MainLoop::RunFrame(kStep);
+        end.result = *match.Result();
+    } else {
+        match.StopGame();
+        return std::nullopt;
+    }
+    end.introFinished = profile.IsTutorialStepFinished(TutorialStep::Intro);
+    end.table = HeadlessStanding::Table(end.result.Standings);
+    return end;
+}
+
+// 0 when the race came to an end, 1 when it did not.
+// player: none for a fresh player of the race's own.
+int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config, const HeadlessRaceSettings& settings,
+            HeadlessRaceReport& report, std::ostream& err, const HeadlessRace::Player* player) {
+    const auto analytics = player && player->analytics ? player->analytics : MatchAnalytics::Start();
+    std::shared_ptr<HeadlessProfile> profile;
+    if (player) {
+        profile = player->profile;
+        profile->PlaceInTutorial(settings.tutorialRacesDone, settings.introDone);
+    } else {
+        profile = std::make_shared<HeadlessProfile>(config, settings.tutorialRacesDone, settings.introDone,
+                                                    std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
+    }
+    const HeadlessProfileState before = profile->State();
+    const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
+    auto match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
+    HeadlessRaceStart start;
+    start.race = options.race;
+    start.track = settings.track.get();
+    start.tutorial = settings.mode == GameMode::Tutorial;
+    start.laps = settings.laps;
+    start.seed = options.seed;
+    // A single-player track takes no bots, whatever the race asked for.
+    start.cars = settings.track->IsSinglePlayer() ? 1 : settings.bots.size() + 1;
+
+    // The tutorial's steps as they happen; the end of the coach's tip ends the first race.
+    bool raceCoachEnded = false;
+    std::shared_ptr<HeadlessHudTutorialController> tutorialHud;
+    if (settings.mode == GameMode::Tutorial) {
+        const auto& input = config->GetInputConfig();
+        tutorialHud = std::make_shared<HeadlessHudTutorialController>(input ? input->DefaultControl() : ControlType::None,
+                                                                      input ? input->AlternativeTutorialControl() : ControlType::None);
+        tutorialHud->OnStep = [&report](const std::string& step) { report.TutorialStep(step); };
+        tutorialHud->OnRaceCoachEnded = [&raceCoachEnded] { raceCoachEnded = true; };
+    }
+
+    MatchContext context;
+    context.Config = config;
+    context.Profile = profile;
+    context.Screens = std::make_shared<HeadlessScreens>(tutorialHud);
+    context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
+    context.Analytics = analytics;
+    if (player) {
+        context.MatchProvider = player->matchProvider;
+        context.RankingProvider = player->rankingProvider;
+    }
+    match->StartGame(context);
+
+    auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
+    MatchAnalytics::Flush();
+    if (!end) {
+        err << "torvane: the race did not end within " << static_cast<int>(HeadlessRace::RaceTimeLimit(start.laps) / 60.0)
+            << " minutes of race time\n";
+        return 1;
+    }
+    profile->ApplyMatchRewards();
+    end->profileBefore = before;
+    end->profileAfter = profile->State();
+    report.RaceEnded(*end);
+    return 0;
+}
+
+int RunRaceAsked(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config,
+                 std::shared_ptr<const TrackData> track, const HeadlessRace::Player* player, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto settings = HeadlessRaceSettings::For(options.race, *config, std::move(track), options.laps, options.seed, error);
+    if (!settings) {
+        err << "torvane: " << error << "\n";
+        return 1;
+    }
+    HeadlessTextReport text(out);
+    HeadlessJsonReport json(out);
+    return RunRace(options, config, *settings, options.json ? static_cast<HeadlessRaceReport&>(json) : text, err, player);
+}
+
+}  // namespace
+
+const char* HeadlessRace::Usage() {
+    return "usage: torvane --version\n"
+           "       torvane --help\n"
+           "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]\n"
+           "       torvane --headless --race online --server HOST:PORT [--seed S] [--json]\n"
+           "       torvane --headless --sandbox [--track ID|NAME] [--cars N] [--seconds T]\n"
+           "       torvane --ui-sample [--screenshot FILE.png [--frames N] [--size WxH]]\n";
+}
+
+double HeadlessRace::RaceTimeLimit(int laps) { return std::max(laps, 1) * kRaceTimePerLap; }
+
+std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::string>& arguments, std::string& error) {
+    Options options;
+    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+        arguments.end()) {
+        options.help = true;
+        return options;
+    }
+    bool headless = false;
+    bool race = false;
+    bool seedGiven = false;
+    bool sandboxOptionGiven = false;
+    auto value = [&](std::size_t& i, const std::string& flag) { return OptionValue(arguments, i, flag, error); };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        long long number = 0;
+        if (argument == "--headless") {
+            headless = true;
+        } else if (argument == "--sandbox") {
+            options.sandbox = true;
+        } else if (argument == "--json") {
+            options.json = true;
+        } else if (argument == "--race") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            static const char* kRaces[] = {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3", "online"};
+            if (std::find(std::begin(kRaces), std::end(kRaces), *text) == std::end(kRaces)) {
+                error = "unknown race \"" + *text + "\" (versus, timetrial, tutorial1, tutorial2, tutorial3 or online)";
+                return std::nullopt;
+            }
+            options.race = *text;
+            race = true;
+        } else if (argument == "--track") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            if (text->empty()) {
+                error = "--track needs a track's id or name";
+                return std::nullopt;
+            }
+            options.track = *text;
+        } else if (argument == "--laps") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            if (!ParseInt(*text, 1, 50, number)) {
+                error = "--laps needs a whole number from 1 to 50, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.laps = static_cast<int>(number);
+        } else if (argument == "--seed") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            if (!ParseInt(*text, 0, 4294967295LL, number)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint32_t>(number);
+            seedGiven = true;
+        } else if (argument == "--server") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            std::string host;
+            int port = 0;
+            if (!ParseServerAddress(*text, host, port, error)) return std::nullopt;
+            options.server = *text;
+        } else if (argument == "--cars") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            if (!ParseInt(*text, 0, SandboxController::MaxCars, number)) {
+                error = "--cars needs a whole number from 0 to 8, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.cars = static_cast<int>(number);
+            sandboxOptionGiven = true;
+        } else if (argument == "--seconds") {
+            auto text = value(i, argument);
+            if (!text) return std::nullopt;
+            if (!ParseInt(*text, 1, 3600, number)) {
+                error = "--seconds needs a whole number from 1 to 3600, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.seconds = static_cast<float>(number);
+            sandboxOptionGiven = true;
+        } else {
+            error = "unknown argument \"" + argument + "\"";
+            return std::nullopt;
+        }
+    }
+    if (!headless) {
+        error = "races run with --headless only";
+        return std::nullopt;
+    }
+    if (options.sandbox == race) {
+        error = options.sandbox ? "--sandbox and --race do not go together" : "--headless needs --race or --sandbox";
+        return std::nullopt;
+    }
+    if (options.sandbox && (options.laps || seedGiven || options.json)) {
+        error = "--laps, --seed and --json belong to --race";
+        return std::nullopt;
+    }
+    if ((options.race == "online") != options.server.has_value()) {
+        error = options.server ? "--server belongs to --race online" : "--race online needs --server HOST:PORT";
+        return std::nullopt;
+    }
+    if (options.server && (options.track || options.laps)) {
+        error = "an online race takes its track and laps from the server";
+        return std::nullopt;
+    }
+    if (race && sandboxOptionGiven) {
+        error = "--cars and --seconds belong to --sandbox";
+        return std::nullopt;
+    }
+    return options;
+}
+
+int HeadlessRace::Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto options = Parse(arguments, error);
+    if (!options) {
+        err << "torvane: " << error << "\n" << Usage();
+        return 2;
+    }
+    if (options->help) {
+        out << Usage();
+        return 0;
+    }
+    // The race's own progress notes are for its developers; problems still reach the user.
+    const ProblemsToStream problems(err);
+    int result = 2;
+    try {
+        result = Run(*options, out, err);
+    } catch (const std::exception& failure) {
+        // Content that fails to load says which file, record and field; the race cannot run.
+        err << "torvane: " << failure.what() << "\n";
+        platform::engine::World::Reset();
+    }
+    return result;
+}
+
+int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& err) {
+    std::error_code folderError;
+    if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
+        err << "torvane: no game data at " << folder.string() << " (TORVANE_DATA names the data folder)\n";
+        return 1;
+    }
+    platform::engine::World::Reset();
+    MainThreadDispatcher::Attach();
+    TrackComponents::Register();
+    TutorialComponents::Register();
+    platform::engine::Random::InitState(options.seed);
+    std::shared_ptr<ConfigDatabase> config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    if (!config || !config->LoadLocal().IsCompletedSuccessfully() || !config->GetGameData()->Config() || config->Cars().Count() == 0) {
+        err << "torvane: the built-in configuration could not be loaded\n";
+        return 1;
+    }
+    if (const TrackSurfaceCatalogue* surfaces = TrackSurfaceCatalogue::BuiltIn()) surfaces->ReportUnknownSurfaces(config->Cars());
+
+    // The track: the one asked for, else the race's own.
+    std::shared_ptr<const TrackData> track;
+    if (options.track) {
+        track = FindHeadlessTrack(*config, *options.track);
+        if (!track) {
+            err << "torvane: no track \"" << *options.track << "\"; the shipped tracks are:\n";
+            const auto shippedTracks = HeadlessTracks(*config);
+            std::size_t width = 0;
+            for (const auto& shipped : shippedTracks) width = std::max(width, shipped->TrackTitle().size());
+            for (const auto& shipped : shippedTracks) {
+                std::string title = shipped->TrackTitle();
+                title.resize(width, ' ');
+                err << "  " << title << "  " << shipped->Id().ToString() << "\n";
+            }
+            return 2;
+        }
+    }
+
+    if (options.server) {
+        OnlineRaceSettings online;
+        std::string error;
+        ParseServerAddress(*options.server, online.host, online.port, error);
+        online.json = options.json;
+        online.seed = options.seed;
+        online.config = config;
+        const int result = RunOnlineRace(online, out, err);
+        platform::engine::World::Reset();
+        return result;
+    }
+
+    if (options.sandbox) {
+        if (!track) track = config->Tracks().begin()->second;
+        const int result = RunSandbox(options, *config, config, track, out);
+        platform::engine::World::Reset();
+        return result;
+    }
+
+    const int result = RunRaceAsked(options, config, track, nullptr, out, err);
+    platform::engine::World::Reset();
+    return result;
+}
+
+int HeadlessRace::RunFor(const Options& options, std::shared_ptr<const ConfigDatabase> config, const Player& player, std::ostream& out,
+                         std::ostream& err) {
+    std::shared_ptr<const TrackData> track;
+    if (options.track) {
+        track = FindHeadlessTrack(*config, *options.track);
+        if (!track) {
+            err << "torvane: no track \"" << *options.track << "\"\n";
+            return 2;
+        }
+    }
+    return RunRaceAsked(options, config, std::move(track), &player, out, err);
+}
+
+}  // namespace torvane

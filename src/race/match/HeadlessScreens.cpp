@@ -1,7 +1,0 @@
-#include "race/match/HeadlessScreens.h"
-
-namespace torvane {
-
-IRaceScreens::HudControllers HeadlessScreens::GetHud(GameState) { return {nullptr, nullptr, _input, _tutorial}; }
-
-}  // namespace torvane
