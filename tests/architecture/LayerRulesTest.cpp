@@ -54,13 +54,77 @@ std::vector<fs::path> SourcesUnder(const fs::path& folder) {
     return files;
 }
 
-// The layer folders in the order src/CMakeLists.txt declares their libraries, lowest first.
-std::vector<std::string> LayerFolders() {
-    static const std::regex library(R"(torvane_add_library\(\s*\w+\s+([\w/]+))");
-    const std::string text = Slurp(SourceRoot / "src" / "CMakeLists.txt");
+// One library of src/CMakeLists.txt: its folder and the libraries of ours it links.
+struct Layer {
+    std::string library;
+    std::string folder;
+    std::vector<std::string> links;
+};
+
+// The layer libraries in the order src/CMakeLists.txt declares them, lowest first, with their
+// declared links (other targets, such as the platform packages, are left out).
+std::vector<Layer> DeclaredLayers(const std::string& text) {
+    static const std::regex call(R"(torvane_add_library\(\s*(\w+)\s+([\w/]+)([^)]*)\))");
+    static const std::regex word(R"([\w:]+)");
+    std::vector<Layer> layers;
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        Layer layer{(*it)[1], (*it)[2], {}};
+        const std::string arguments = (*it)[3];
+        bool inDeps = false;
+        for (std::sregex_iterator w(arguments.begin(), arguments.end(), word), wordEnd; w != wordEnd; ++w) {
+            const std::string name = (*w)[0];
+            if (name == "DEPS" || name == "EXCLUDE") {
+                inDeps = name == "DEPS";
+            } else if (inDeps && name.starts_with("torvane_")) {
+                layer.links.push_back(name);
+            }
+        }
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+std::vector<Layer> DeclaredLayers() { return DeclaredLayers(Slurp(SourceRoot / "src" / "CMakeLists.txt")); }
+
+std::vector<std::string> FoldersOf(const std::vector<Layer>& layers) {
     std::vector<std::string> folders;
-    for (std::sregex_iterator it(text.begin(), text.end(), library), end; it != end; ++it) folders.push_back((*it)[1]);
+    for (const auto& layer : layers) folders.push_back(layer.folder);
     return folders;
+}
+
+// Links that name a library declared later (or not at all): they would let the graph loop.
+std::vector<std::string> LinksNotDeclaredBefore(const std::vector<Layer>& layers) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        for (const auto& link : layers[i].links) {
+            const bool before = std::any_of(layers.begin(), layers.begin() + static_cast<std::ptrdiff_t>(i),
+                                            [&](const Layer& other) { return other.library == link; });
+            if (!before) faults.push_back(layers[i].library + " links " + link + ", which is not declared before it");
+        }
+    }
+    return faults;
+}
+
+// For each layer, every layer it reaches through its declared links.
+std::vector<std::vector<bool>> Reach(const std::vector<Layer>& layers) {
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < layers.size(); ++i) index[layers[i].library] = i;
+    std::vector<std::vector<bool>> reaches(layers.size(), std::vector<bool>(layers.size(), false));
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        reaches[i][i] = true;
+        std::vector<std::size_t> stack{i};
+        while (!stack.empty()) {
+            const std::size_t at = stack.back();
+            stack.pop_back();
+            for (const auto& link : layers[at].links) {
+                const auto found = index.find(link);
+                if (found == index.end() || reaches[i][found->second]) continue;
+                reaches[i][found->second] = true;
+                stack.push_back(found->second);
+            }
+        }
+    }
+    return reaches;
 }
 
 // The includes between files of src/; includes of system or generated headers are not ours.
@@ -90,15 +154,20 @@ int LayerOf(const std::string& file, const std::vector<std::string>& layers) {
     return found;
 }
 
-std::vector<std::string> UpwardIncludes(const std::vector<Include>& includes, const std::vector<std::string>& layers) {
+// Includes from a file of one layer into a layer its library does not link, directly or
+// through the libraries it links.
+std::vector<std::string> UnlinkedIncludes(const std::vector<Include>& includes, const std::vector<Layer>& layers) {
+    const auto folders = FoldersOf(layers);
+    const auto reaches = Reach(layers);
     std::vector<std::string> faults;
     for (const auto& include : includes) {
-        const int from = LayerOf(include.from, layers);
-        const int to = LayerOf(include.to, layers);
+        const int from = LayerOf(include.from, folders);
+        const int to = LayerOf(include.to, folders);
         if (from < 0) {
             faults.push_back(include.from + " lies in no layer folder");
-        } else if (to > from) {
-            faults.push_back(include.from + " (" + layers[from] + ") includes " + include.to + " (" + layers[to] + ")");
+        } else if (to >= 0 && !reaches[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)]) {
+            faults.push_back(include.from + " (" + layers[static_cast<std::size_t>(from)].library + ") includes " + include.to + " (" +
+                             layers[static_cast<std::size_t>(to)].library + "), which it does not link");
         }
     }
     std::sort(faults.begin(), faults.end());
@@ -145,34 +214,55 @@ std::string Listed(const std::vector<std::string>& lines) {
     return text;
 }
 
-TEST(LayerRules, CheckerFindsUpwardIncludesAndCycles) {
-    const std::vector<std::string> layers{"platform/engine", "foundation", "race"};
+TEST(LayerRules, CheckerReadsTheLinkGraphAndFindsUnlinkedIncludesAndCycles) {
+    const auto layers = DeclaredLayers(
+        "torvane_add_library(torvane_engine platform/engine DEPS PkgConfig::BULLET)\n"
+        "torvane_add_library(torvane_foundation foundation DEPS torvane_engine OpenSSL::SSL)\n"
+        "torvane_add_library(torvane_views views DEPS torvane_foundation)\n"
+        "torvane_add_library(torvane_race race\n  DEPS torvane_foundation)\n");
+    ASSERT_EQ(layers.size(), 4u);
+    EXPECT_EQ(layers[3].folder, "race");
+    EXPECT_EQ(layers[3].links, std::vector<std::string>{"torvane_foundation"});
+    EXPECT_TRUE(LinksNotDeclaredBefore(layers).empty());
     struct Case {
         const char* name;
         std::vector<Include> includes;
-        std::size_t upward;
+        std::size_t unlinked;
         std::size_t cycles;
     };
     const std::vector<Case> cases{
-        {"down the layers", {{"race/A.h", "foundation/B.h"}, {"foundation/B.h", "platform/engine/core/C.h"}}, 0, 0},
+        {"down the links", {{"race/A.h", "foundation/B.h"}, {"foundation/B.h", "platform/engine/core/C.h"}}, 0, 0},
+        {"through a link of a link", {{"race/A.h", "platform/engine/core/C.h"}}, 0, 0},
         {"up the layers", {{"platform/engine/core/C.h", "race/A.h"}}, 1, 0},
+        {"down the order but not linked", {{"race/A.h", "views/V.h"}}, 1, 0},
         {"outside every layer", {{"tools/D.h", "race/A.h"}}, 1, 0},
         {"two folders of one layer", {{"race/A.h", "race/health/E.h"}, {"race/health/E.h", "race/F.h"}}, 0, 2},
         {"a loop of three", {{"race/a/A.h", "race/b/B.h"}, {"race/b/B.h", "race/c/C.h"}, {"race/c/C.h", "race/a/D.h"}}, 0, 3},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(UpwardIncludes(test.includes, layers).size(), test.upward) << test.name;
+        EXPECT_EQ(UnlinkedIncludes(test.includes, layers).size(), test.unlinked) << test.name;
         EXPECT_EQ(FolderCycles(test.includes).size(), test.cycles) << test.name;
     }
+    const auto forward = DeclaredLayers(
+        "torvane_add_library(torvane_a a DEPS torvane_b)\n"
+        "torvane_add_library(torvane_b b DEPS torvane_a)\n");
+    EXPECT_EQ(LinksNotDeclaredBefore(forward).size(), 1u);
 }
 
-TEST(LayerRules, IncludesPointDownTheLayers) {
-    const auto layers = LayerFolders();
+TEST(LayerRules, LibrariesLinkOnlyThoseDeclaredBefore) {
+    const auto layers = DeclaredLayers();
+    ASSERT_GE(layers.size(), 7u) << "src/CMakeLists.txt declares no layer libraries the test can read";
+    const auto faults = LinksNotDeclaredBefore(layers);
+    EXPECT_TRUE(faults.empty()) << Listed(faults);
+}
+
+TEST(LayerRules, IncludesFollowTheDeclaredLinks) {
+    const auto layers = DeclaredLayers();
     ASSERT_GE(layers.size(), 7u) << "src/CMakeLists.txt declares no layer libraries the test can read";
     const auto includes = SourceIncludes();
     ASSERT_GT(includes.size(), 1000u) << "the walk of src/ found too few includes to mean anything";
-    const auto faults = UpwardIncludes(includes, layers);
-    EXPECT_TRUE(faults.empty()) << "includes pointing up the layers of src/CMakeLists.txt:\n" << Listed(faults);
+    const auto faults = UnlinkedIncludes(includes, layers);
+    EXPECT_TRUE(faults.empty()) << "includes of a library its folder's library does not link (src/CMakeLists.txt):\n" << Listed(faults);
 }
 
 TEST(LayerRules, NoCycleBetweenFolders) {
