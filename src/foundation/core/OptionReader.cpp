@@ -41,6 +41,16 @@ std::optional<long long> ReadWholeNumber(const std::string& text, long long low,
     return value;
 }
 
+std::optional<OptionReader::Address> ReadHostPort(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) return std::nullopt;
+    OptionReader::Address address{text.substr(0, colon), 0};
+    const auto port = ReadWholeNumber(text.substr(colon + 1), 1, 65535);
+    if (!port || address.host.empty() || address.host.find_first_of(" \t:/") != std::string::npos) return std::nullopt;
+    address.port = static_cast<int>(*port);
+    return address;
+}
+
 OptionReader::OptionReader(std::string program, std::string synopsis) : _program(std::move(program)), _synopsis(std::move(synopsis)) {}
 
 OptionReader& OptionReader::IgnoreCase() {
@@ -55,6 +65,10 @@ OptionReader& OptionReader::Add(Option option) {
 
 OptionReader& OptionReader::Flag(const std::string& name, const std::string& help, bool& target) {
     return Add({.name = name, .help = help, .set = [&target] { target = true; }});
+}
+
+OptionReader& OptionReader::Flag(const std::string& name, const std::string& help, std::function<void()> set) {
+    return Add({.name = name, .help = help, .set = std::move(set)});
 }
 
 OptionReader& OptionReader::Whole(const std::string& name, const std::string& value, const std::string& help, long long low, long long high,
@@ -112,14 +126,9 @@ OptionReader& OptionReader::HostPort(const std::string& name, const std::string&
                 .help = help,
                 .wants = "HOST:PORT with a port from 1 to 65535",
                 .take = [store = std::move(store)](const std::string& text) {
-                    const auto colon = text.rfind(':');
-                    if (colon == std::string::npos) return false;
-                    Address address{text.substr(0, colon), 0};
-                    const auto port = ReadWholeNumber(text.substr(colon + 1), 1, 65535);
-                    if (!port || address.host.empty() || address.host.find_first_of(" \t:/") != std::string::npos) return false;
-                    address.port = static_cast<int>(*port);
-                    store(address);
-                    return true;
+                    const auto address = ReadHostPort(text);
+                    if (address) store(*address);
+                    return address.has_value();
                 }});
 }
 

@@ -37,6 +37,7 @@ public:
 
     // An option without a value.
     OptionReader& Flag(const std::string& name, const std::string& help, bool& target);
+    OptionReader& Flag(const std::string& name, const std::string& help, std::function<void()> set);
     // A whole number from low to high.
     OptionReader& Whole(const std::string& name, const std::string& value, const std::string& help, long long low, long long high,
                         std::function<void(long long)> store);
@@ -133,6 +134,9 @@ private:
     std::vector<std::string> _given;
 };
 
+// HOST:PORT with a port from 1 to 65535 and a host without blanks, ':' or '/'; none for
+// anything else.
+std::optional<OptionReader::Address> ReadHostPort(const std::string& text);
 // A whole number of that text, all of it, from low to high.
 std::optional<long long> ReadWholeNumber(const std::string& text, long long low, long long high);
 

@@ -112,6 +112,35 @@ TEST(OptionReaderTest, RefusesBadCommandLinesWithTheOptionAndWhatItWants) {
     }
 }
 
+TEST(OptionReaderTest, TakesHostAndPortAndRefusesAnythingElse) {
+    struct Case {
+        std::string text;
+        bool parses;
+        std::string host;
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:7777", true, "127.0.0.1", 7777},
+        {"localhost:1", true, "localhost", 1},
+        {"127.0.0.1", false, "", 0},
+        {":7777", false, "", 0},
+        {"127.0.0.1:", false, "", 0},
+        {"127.0.0.1:0", false, "", 0},
+        {"127.0.0.1:65536", false, "", 0},
+        {"127.0.0.1:77x", false, "", 0},
+        {"a b:7777", false, "", 0},
+        {"a/b:7777", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        const auto address = ReadHostPort(c.text);
+        EXPECT_EQ(address.has_value(), c.parses) << c.text;
+        if (address && c.parses) {
+            EXPECT_EQ(address->host, c.host);
+            EXPECT_EQ(address->port, c.port);
+        }
+    }
+}
+
 TEST(OptionReaderTest, AnswersHelpAndVersionBeforeAnythingElse) {
     struct Case {
         std::vector<std::string> arguments;
