@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <functional>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -12,7 +12,6 @@
 #include "cli/HeadlessRace.h"
 #include "cli/HeadlessRaceSettings.h"
 #include "config/database/ConfigDatabase.h"
-#include "config/json/EnumText.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "foundation/text/LocalizationManager.h"
 #include "match/ClientLocalMatch.h"
