@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,67 +12,137 @@
 #include "app/ClientProgram.h"
 #include "cli/HeadlessLogin.h"
 #include "cli/HeadlessRace.h"
+#include "cli/WindowedRaceOptions.h"
 #include "debug/injection/ConfigInjectionSample.h"
-#include "foundation/identity/BuildInfo.h"
+#include "foundation/core/OptionReader.h"
+#include "foundation/identity/ProgramVersion.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/testscenes/PhysicsSceneRunner.h"
 
 namespace {
 
-// "version (build number)" from the built-in "BuildInfo" resource.
+using torvane::OptionReader;
+
 int PrintVersion() {
-    const auto resource = Oxbel::BuildInfo::LoadResource();
-    if (!resource) {
-        std::fprintf(stderr, "torvane: this build has no BuildInfo\n");
+    std::string error;
+    const auto version = torvane::ProgramVersion(error);
+    if (!version) {
+        std::fprintf(stderr, "torvane: %s\n", error.c_str());
         return 1;
     }
-    try {
-        const Oxbel::BuildInfoData info(*resource);
-        std::printf("torvane %s (%s)\n", info.AppVersion.c_str(), info.BuildNumber.c_str());
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "torvane: BuildInfo is unreadable: %s\n", error.what());
-        return 1;
-    }
+    std::printf("torvane %s\n", version->c_str());
+    return 0;
 }
 
-// Every mode's usage, for --help and for a command line no mode takes.
+// The values of the commands whose own code reads its arguments again once they are checked here.
+struct FrameValues {
+    bool command = false;
+    bool offline = false;
+    bool console = false;
+    std::optional<std::string> metagame;
+    std::string scene;
+    std::optional<std::filesystem::path> screenshot;
+    int frames = 1;
+};
+
+void AddFrameOptions(OptionReader& reader, FrameValues& values) {
+    reader.Path("--screenshot", "FILE.png", "draw offscreen (no display needed) and write the last frame", values.screenshot)
+        .Whole("--frames", "N", "frames to run before the screenshot (1)", 1, 100000, values.frames)
+        .Size("--size", "window or screenshot size in pixels (1280x720)", 1, 8192, [](const OptionReader::Dimensions&) {});
+}
+
+OptionReader ClientTable(FrameValues& values) {
+    OptionReader reader("torvane", "[options]");
+    reader.HostPort("--metagame", "the metagame server (else the address setting)", values.metagame)
+        .Flag("--offline", "play against the offline client", values.offline)
+        .Flag("--console", "open the debug console with the first frame", values.console);
+    AddFrameOptions(reader, values);
+    return reader;
+}
+
+OptionReader UiSampleTable(FrameValues& values) {
+    OptionReader reader("torvane", "--ui-sample [options]");
+    reader.Flag("--ui-sample", "the UI framework's sample (S opens an alert, Backspace closes it)", values.command);
+    AddFrameOptions(reader, values);
+    return reader;
+}
+
+OptionReader PhysicsSceneTable(FrameValues& values) {
+    OptionReader reader("torvane", "--physics-scene NAME [options]");
+    reader.Choice("--physics-scene", "a physics test scene (cars: W, A, S, D and the arrows; car: W, A, S, D with collisions)",
+                  {"cube", "pyramid", "polygon", "penetration", "cars", "car"}, values.scene);
+    AddFrameOptions(reader, values);
+    return reader;
+}
+
+OptionReader ConfigSampleTable(FrameValues& values) {
+    OptionReader reader("torvane", "--config-sample");
+    reader.Flag("--config-sample", "the configuration-injection sample, headless; prints what each record received", values.command);
+    return reader;
+}
+
+// Every command's usage, for --help.
 std::string Usage() {
-    std::string client = torvane::app::ClientUsage();
-    if (client.rfind("usage: ", 0) == 0) client.replace(0, 7, "       ");
-    return std::string(torvane::HeadlessRace::Usage()) + torvane::HeadlessLogin::Usage() + torvane::WindowedRaceOptions::Usage() +
-           "       torvane --config-sample\n" + client;
+    FrameValues scratch;
+    std::string usage = torvane::HeadlessRace::Usage() + "\n" + torvane::HeadlessLogin::Usage() + "\n" +
+                        torvane::WindowedRaceOptions::Usage() + "\n" + ClientTable(scratch).Usage() + "\n" +
+                        UiSampleTable(scratch).Usage() + "\n" + PhysicsSceneTable(scratch).Usage() + "\n" +
+                        ConfigSampleTable(scratch).Usage();
+    return usage;
 }
 
 bool Has(const std::vector<std::string>& arguments, std::string_view flag) {
     return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
 }
 
+// Checks the command line against the command's table; the exit code when it ends here.
+std::optional<int> Check(OptionReader reader, const std::vector<std::string>& arguments) {
+    std::string error;
+    if (reader.Read(arguments, error) == OptionReader::Outcome::Run) return std::nullopt;
+    std::cerr << "torvane: " << error << "\n" << reader.Usage();
+    return 2;
+}
+
+std::vector<std::string> Without(std::vector<std::string> arguments, std::string_view flag) {
+    arguments.erase(std::remove(arguments.begin(), arguments.end(), flag), arguments.end());
+    return arguments;
+}
+
 int Run(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--version") return PrintVersion();
-        arguments.emplace_back(argv[i]);
-    }
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (Has(arguments, "--version")) return PrintVersion();
     if (Has(arguments, "--help") || Has(arguments, "-h")) {
         std::cout << Usage();
         return 0;
     }
-    if (const auto sample = std::find(arguments.begin(), arguments.end(), "--ui-sample"); sample != arguments.end()) {
-        arguments.erase(sample);
-        return torvane::client::RunUiSample(std::move(arguments), std::cerr);
+    FrameValues values;
+    if (Has(arguments, "--headless")) {
+        if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);
+        return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
     }
-    if (const auto sample = std::find(arguments.begin(), arguments.end(), "--config-sample"); sample != arguments.end()) {
-        arguments.erase(sample);
-        return torvane::ConfigInjection::Test::RunConfigInjectionSample(arguments, std::cout, std::cerr);
+    if (Has(arguments, "--ui-sample")) {
+        if (const auto refused = Check(UiSampleTable(values), arguments)) return *refused;
+        return torvane::client::RunUiSample(Without(arguments, "--ui-sample"), std::cerr);
     }
-    if (!Has(arguments, "--headless")) {
-        if (Has(arguments, "--physics-scene")) return torvane::Scripts::Debug::RunPhysicsScene(std::move(arguments), std::cout, std::cerr);
-        if (Has(arguments, "--race")) return torvane::RunWindowedRace(std::move(arguments), std::cout, std::cerr);
-        return torvane::app::RunClient(std::move(arguments), std::cout, std::cerr);
+    if (Has(arguments, "--config-sample")) {
+        if (const auto refused = Check(ConfigSampleTable(values), arguments)) return *refused;
+        return torvane::ConfigInjection::Test::RunConfigInjectionSample({}, std::cout, std::cerr);
     }
-    if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);
-    return torvane::HeadlessRace::Main(arguments, std::cout, std::cerr);
+    if (Has(arguments, "--physics-scene")) {
+        if (const auto refused = Check(PhysicsSceneTable(values), arguments)) return *refused;
+        return torvane::Scripts::Debug::RunPhysicsScene(arguments, std::cout, std::cerr);
+    }
+    if (Has(arguments, "--race")) {
+        std::string error;
+        const auto options = torvane::WindowedRaceOptions::Parse(arguments, error);
+        if (!options) {
+            std::cerr << "torvane: " << error << "\n" << torvane::WindowedRaceOptions::Usage();
+            return 2;
+        }
+        return torvane::RunWindowedRace(*options, std::cout, std::cerr);
+    }
+    if (const auto refused = Check(ClientTable(values), arguments)) return *refused;
+    return torvane::app::RunClient(arguments, std::cout, std::cerr);
 }
 
 }  // namespace

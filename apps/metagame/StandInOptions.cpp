@@ -1,45 +1,71 @@
 #include "StandInOptions.h"
 
-#include <charconv>
 #include <cstdlib>
-#include <string_view>
+#include <limits>
+#include <vector>
+
+#include "foundation/core/OptionReader.h"
 
 namespace torvane::standin {
 
 namespace {
 
-template <typename Number>
-bool ReadNumber(std::string_view text, Number& out) {
-    const auto* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, out);
-    return failure == std::errc() && stop == end;
+constexpr long long kLargestInt = std::numeric_limits<int>::max();
+
+constexpr const char* kClusterHelp =
+    "\n"
+    "With --etcd and --nats the stand-in joins the server cluster as a metagame server and creates\n"
+    "every found match on a discovered game server of its stack (clients are sent to ADDRESS, or\n"
+    "to the server's own host name). The same settings as the game server's are read from the\n"
+    "environment when the options are absent:\n"
+    "  QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS, QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT,\n"
+    "  QUILLET_LUMORA_CLUSTER_SD_ETCD_PREFIX, QUILLET_SERVER_STACK, ETCD_HEARTBEAT_TTL, RPC_REQ_TIMEOUT\n";
+
+OptionReader Table(StandInOptions& options) {
+    OptionReader reader("torvane-metagame", "[options]");
+    reader.Whole("--port", "P", "listen port (3250; 0 picks a free one, printed once listening)", 0, 65535, options.port)
+        .Path("--players", "FILE", "file the players are kept in", options.playersFile)
+        .Text("--host", "ADDRESS", "listen address (127.0.0.1)", options.host)
+        .Decimal("--heartbeat", "SECONDS", "seconds between heartbeats (5)", 0.0, 86400.0, "seconds", options.heartbeatSeconds)
+        .Whole("--seed", "N", "seed of the stand-in's random rolls (1)", 0, 4294967295LL, options.seed)
+        .HostPort("--game-server", "the dedicated game server that takes every found match",
+                  [&options](const OptionReader::Address& address) {
+                      options.gameServer = std::pair{address.host, address.port};
+                  })
+        .Path("--tls-cert", "FILE", "TLS certificate (PEM), with --tls-key", options.tlsCertificate)
+        .Path("--tls-key", "FILE", "TLS private key (PEM), with --tls-cert", options.tlsKey)
+        .Text("--etcd", "URL", "etcd endpoints of the server cluster, with --nats", options.etcd)
+        .Text("--nats", "URL", "NATS address of the server cluster, with --etcd", options.nats)
+        .Text("--cluster-prefix", "PREFIX", "etcd key prefix (torvane/)", options.clusterPrefix)
+        .Text("--stack", "NAME", "stack of game servers to use (default)", options.stack)
+        .Text("--server-id", "ID", "this server's id in the cluster (metagame-HOST:PORT)", options.serverId)
+        .Text("--game-host", "ADDRESS", "address clients are sent to (the game server's host name)", options.gameHost)
+        .Whole("--etcd-ttl", "SECONDS", "heartbeat time-to-live in etcd (30)", 1, kLargestInt, options.etcdTtlSeconds)
+        .Whole("--rpc-timeout", "MS", "outbound call time-out (5000)", 1, kLargestInt, options.rpcTimeoutMs);
+    return reader;
 }
 
-bool ReadPort(std::string_view text, int& port) { return ReadNumber(text, port) && port >= 0 && port <= 65535; }
-
-bool ReadPositive(std::string_view text, int& out) { return ReadNumber(text, out) && out > 0; }
-
-// The cluster settings the command line left at their defaults, from the game server's variables.
-std::string ReadEnvironment(const StandInOptions& given, StandInOptions& options, const Environment& environment) {
-    const StandInOptions defaults;
-    const auto text = [&](const char* name, const std::string& current, const std::string& fallback, std::string& out) {
-        if (current != fallback) return;
+// The cluster settings the command line did not give, from the game server's variables.
+std::string ReadEnvironment(const OptionReader& reader, StandInOptions& options, const Environment& environment) {
+    const auto text = [&](const char* name, const char* option, std::string& out) {
+        if (reader.Given(option)) return;
         if (const auto value = environment(name); value && !value->empty()) out = *value;
     };
-    text("QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS", given.etcd, defaults.etcd, options.etcd);
-    text("QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT", given.nats, defaults.nats, options.nats);
-    text("QUILLET_LUMORA_CLUSTER_SD_ETCD_PREFIX", given.clusterPrefix, defaults.clusterPrefix, options.clusterPrefix);
-    text("QUILLET_SERVER_STACK", given.stack, defaults.stack, options.stack);
-    const auto number = [&](const char* name, int current, int fallback, int& out) -> std::string {
-        if (current != fallback) return {};
+    text("QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS", "--etcd", options.etcd);
+    text("QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT", "--nats", options.nats);
+    text("QUILLET_LUMORA_CLUSTER_SD_ETCD_PREFIX", "--cluster-prefix", options.clusterPrefix);
+    text("QUILLET_SERVER_STACK", "--stack", options.stack);
+    const auto number = [&](const char* name, const char* option, int& out) -> std::string {
+        if (reader.Given(option)) return {};
         const auto value = environment(name);
         if (!value || value->empty()) return {};
-        if (!ReadPositive(*value, out)) return std::string(name) + " takes a whole number above 0, not \"" + *value + "\"";
+        const auto parsed = ReadWholeNumber(*value, 1, kLargestInt);
+        if (!parsed) return std::string(name) + " takes a whole number above 0, not \"" + *value + "\"";
+        out = static_cast<int>(*parsed);
         return {};
     };
-    if (auto error = number("ETCD_HEARTBEAT_TTL", given.etcdTtlSeconds, defaults.etcdTtlSeconds, options.etcdTtlSeconds); !error.empty())
-        return error;
-    return number("RPC_REQ_TIMEOUT", given.rpcTimeoutMs, defaults.rpcTimeoutMs, options.rpcTimeoutMs);
+    if (auto error = number("ETCD_HEARTBEAT_TTL", "--etcd-ttl", options.etcdTtlSeconds); !error.empty()) return error;
+    return number("RPC_REQ_TIMEOUT", "--rpc-timeout", options.rpcTimeoutMs);
 }
 
 }  // namespace
@@ -52,66 +78,25 @@ Environment ProcessEnvironment() {
     };
 }
 
+std::string StandInUsage() {
+    StandInOptions scratch;
+    return Table(scratch).Usage() + kClusterHelp;
+}
+
 ParseOutcome ParseStandInOptions(int argc, const char* const* argv, StandInOptions& options, std::string& error,
                                  const Environment& environment) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument == "--help" || argument == "-h") return ParseOutcome::Help;
-        if (i + 1 >= argc) {
-            error = std::string("unknown or incomplete option ") + argv[i];
-            return ParseOutcome::Error;
-        }
-        const std::string_view value(argv[++i]);
-        if (argument == "--port") {
-            if (!ReadPort(value, options.port)) error = "--port takes a port from 0 to 65535";
-        } else if (argument == "--players") {
-            options.playersFile = std::filesystem::path(value);
-        } else if (argument == "--host") {
-            options.host = value;
-        } else if (argument == "--heartbeat") {
-            if (!ReadNumber(value, options.heartbeatSeconds) || options.heartbeatSeconds < 0)
-                error = "--heartbeat takes seconds, 0 or more";
-        } else if (argument == "--seed") {
-            if (!ReadNumber(value, options.seed)) error = "--seed takes a whole number";
-        } else if (argument == "--game-server") {
-            const auto colon = value.rfind(':');
-            int port = 0;
-            if (colon == std::string_view::npos || colon == 0 || !ReadPort(value.substr(colon + 1), port) || port == 0) {
-                error = "--game-server takes HOST:PORT";
-            } else {
-                options.gameServer = std::pair{std::string(value.substr(0, colon)), port};
-            }
-        } else if (argument == "--tls-cert") {
-            options.tlsCertificate = value;
-        } else if (argument == "--tls-key") {
-            options.tlsKey = value;
-        } else if (argument == "--etcd") {
-            options.etcd = value;
-        } else if (argument == "--nats") {
-            options.nats = value;
-        } else if (argument == "--cluster-prefix") {
-            options.clusterPrefix = value;
-        } else if (argument == "--stack") {
-            options.stack = value;
-        } else if (argument == "--server-id") {
-            options.serverId = value;
-        } else if (argument == "--game-host") {
-            options.gameHost = value;
-        } else if (argument == "--etcd-ttl") {
-            if (!ReadPositive(value, options.etcdTtlSeconds)) error = "--etcd-ttl takes seconds above 0";
-        } else if (argument == "--rpc-timeout") {
-            if (!ReadPositive(value, options.rpcTimeoutMs)) error = "--rpc-timeout takes milliseconds above 0";
-        } else {
-            error = std::string("unknown option ") + std::string(argument);
-        }
-        if (!error.empty()) return ParseOutcome::Error;
+    OptionReader reader = Table(options);
+    switch (reader.Read(std::vector<std::string>(argv + 1, argv + argc), error)) {
+        case OptionReader::Outcome::Help: return ParseOutcome::Help;
+        case OptionReader::Outcome::Version: return ParseOutcome::Version;
+        case OptionReader::Outcome::Error: return ParseOutcome::Error;
+        case OptionReader::Outcome::Run: break;
     }
     if (options.tlsCertificate.empty() != options.tlsKey.empty()) {
         error = "--tls-cert and --tls-key go together";
         return ParseOutcome::Error;
     }
-    const StandInOptions given = options;
-    error = ReadEnvironment(given, options, environment);
+    error = ReadEnvironment(reader, options, environment);
     if (error.empty() && options.etcd.empty() != options.nats.empty()) error = "--etcd and --nats go together";
     if (error.empty() && options.JoinsCluster() && options.gameServer) error = "--game-server is for a stand-in outside a cluster";
     return error.empty() ? ParseOutcome::Run : ParseOutcome::Error;

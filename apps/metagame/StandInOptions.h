@@ -38,20 +38,11 @@ struct StandInOptions {
 using Environment = std::function<std::optional<std::string>(const char* name)>;
 Environment ProcessEnvironment();
 
-enum class ParseOutcome { Run, Help, Error };
+enum class ParseOutcome { Run, Help, Version, Error };
 
-inline constexpr const char* StandInUsage =
-    "usage: torvane-metagame [--port P] [--players FILE] [--host ADDRESS] [--heartbeat SECONDS]\n"
-    "                        [--seed N] [--game-server HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
-    "                        [--etcd URL --nats URL [--cluster-prefix PREFIX] [--stack NAME] [--server-id ID]\n"
-    "                         [--game-host ADDRESS] [--etcd-ttl SECONDS] [--rpc-timeout MS]]\n"
-    "\n"
-    "With --etcd and --nats the stand-in joins the server cluster as a metagame server and creates\n"
-    "every found match on a discovered game server of its stack (clients are sent to ADDRESS, or\n"
-    "to the server's own host name). The same settings as the game server's are read from the\n"
-    "environment when the options are absent:\n"
-    "  QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS, QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT,\n"
-    "  QUILLET_LUMORA_CLUSTER_SD_ETCD_PREFIX, QUILLET_SERVER_STACK, ETCD_HEARTBEAT_TTL, RPC_REQ_TIMEOUT\n";
+// The options' table, then how the stand-in joins the cluster and what it reads from the
+// environment.
+std::string StandInUsage();
 
 // Options first, then the environment for the cluster settings the options left out.
 ParseOutcome ParseStandInOptions(int argc, const char* const* argv, StandInOptions& options, std::string& error,

@@ -7,6 +7,7 @@
 #include "StandInCluster.h"
 #include "StandInOptions.h"
 #include "config/database/ConfigDatabase.h"
+#include "foundation/identity/ProgramVersion.h"
 #include "metagame/standin/MetagameStandIn.h"
 #include "platform/lumora/client/TlsContext.h"
 
@@ -99,9 +100,18 @@ int main(int argc, char** argv) {
     torvane::standin::StandInOptions options;
     std::string error;
     switch (torvane::standin::ParseStandInOptions(argc, argv, options, error)) {
-        case torvane::standin::ParseOutcome::Help: std::fputs(torvane::standin::StandInUsage, stdout); return 0;
+        case torvane::standin::ParseOutcome::Help: std::fputs(torvane::standin::StandInUsage().c_str(), stdout); return 0;
+        case torvane::standin::ParseOutcome::Version: {
+            const auto version = torvane::ProgramVersion(error);
+            if (!version) {
+                std::fprintf(stderr, "torvane-metagame: %s\n", error.c_str());
+                return 1;
+            }
+            std::printf("torvane-metagame %s\n", version->c_str());
+            return 0;
+        }
         case torvane::standin::ParseOutcome::Error:
-            std::fprintf(stderr, "torvane-metagame: %s\n%s", error.c_str(), torvane::standin::StandInUsage);
+            std::fprintf(stderr, "torvane-metagame: %s\n%s", error.c_str(), torvane::standin::StandInUsage().c_str());
             return 2;
         case torvane::standin::ParseOutcome::Run: break;
     }

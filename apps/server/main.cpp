@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <variant>
 #include <vector>
 
-#include "foundation/identity/BuildInfo.h"
+#include "foundation/core/OptionReader.h"
+#include "foundation/core/UniqueId.h"
+#include "foundation/identity/ProgramVersion.h"
 #include "server/ServerDefines.h"
 #include "server/ServerStartup.h"
 #include "server/StartupSettings.h"
@@ -17,19 +18,12 @@
 
 namespace {
 
-constexpr const char* Usage = R"(usage: torvane-server [-port P] [-track ID] [-players N]
-       torvane-server --local [-port P] [-track ID] [-players N]
-       torvane-server --version
-       torvane-server --help
-
+// What follows the commands' options in --help.
+constexpr const char* Description = R"(
 Runs the dedicated game server: it registers with the room scheduler, joins the server
 cluster, hosts the matches the metagame server creates, and drains on SIGTERM (no new
-matches; running ones finish; then it reports terminated and exits).
-
-Options (the name in any letter case, the value in the next argument):
-  -port P      listen port of the gameplay server (7777); also part of the server id
-  -track ID    default track id
-  -players N   default number of players (2)
+matches; running ones finish; then it reports terminated and exits). With --local it serves
+test matches of one person and bots instead, with none of those.
 
 Room scheduler, from the environment:
   DORVIK_URL               scheduler agent address (http://dorvik-api:8080)
@@ -52,15 +46,38 @@ Exit codes: 0 after a drain or a scheduler's terminate request, 1 when a compone
 2 when an option or variable does not parse.
 )";
 
+// `--local`'s options; the values are read again by the local server itself.
+struct LocalOptions {
+    bool local = false;
+    int port = 7777;
+    std::string trackId;
+    int players = 0;
+};
+
+torvane::OptionReader LocalTable(LocalOptions& options) {
+    torvane::OptionReader reader("torvane-server", "--local [options]");
+    reader.IgnoreCase()
+        .Flag("--local", "test matches without scheduler, cluster or metagame server", options.local)
+        .Whole("-port", "P", "listen port (7777; 0 picks a free one)", 0, 65535, options.port)
+        .Text("-track", "ID", "track id of the test matches", options.trackId, "a track id",
+              [](const std::string& text) {
+                  torvane::UniqueId id;
+                  return torvane::UniqueId::TryParse(text, id);
+              })
+        .Whole("-players", "N", "players of a test match (the versus mode's most)", 1,
+               static_cast<long long>(torvane::MatchHost::SeatsPerMatch), options.players);
+    return reader;
+}
+
+std::string Usage(const torvane::OptionReader& server, const torvane::OptionReader& local) {
+    std::string usage = server.Usage();
+    return usage + local.Usage().replace(0, 7, "       ") + Description;
+}
+
 std::string Version() {
-    const auto resource = Oxbel::BuildInfo::LoadResource();
-    if (!resource) return "(no BuildInfo)";
-    try {
-        const Oxbel::BuildInfoData info(*resource);
-        return info.AppVersion + " (" + info.BuildNumber + ")";
-    } catch (const std::exception&) {
-        return "(unreadable BuildInfo)";
-    }
+    std::string error;
+    const auto version = torvane::ProgramVersion(error);
+    return version ? *version : "(" + error + ")";
 }
 
 volatile std::sig_atomic_t StopSignal = 0;
@@ -70,26 +87,30 @@ void OnStopSignal(int) { StopSignal = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    for (const auto& argument : arguments) {
-        if (argument == "--version") {
-            std::printf("torvane-server %s\n", Version().c_str());
-            return 0;
-        }
-        if (argument == "--help" || argument == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
-        }
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    torvane::StartupSettings settings;
+    torvane::OptionReader server("torvane-server", "[options]");
+    torvane::StartupSettings::AddOptions(server, settings);
+    LocalOptions localOptions;
+    torvane::OptionReader local = LocalTable(localOptions);
+    const bool isLocal = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--local"; });
+    std::string error;
+    switch ((isLocal ? local : server).Read(arguments, error)) {
+        case torvane::OptionReader::Outcome::Help: std::fputs(Usage(server, local).c_str(), stdout); return 0;
+        case torvane::OptionReader::Outcome::Version: std::printf("torvane-server %s\n", Version().c_str()); return 0;
+        case torvane::OptionReader::Outcome::Error:
+            std::fprintf(stderr, "torvane-server: %s\n%s", error.c_str(), (isLocal ? local : server).Usage().c_str());
+            return 2;
+        case torvane::OptionReader::Outcome::Run: break;
     }
-    if (std::find(arguments.begin(), arguments.end(), "--local") != arguments.end()) {
+    if (isLocal) {
         std::signal(SIGTERM, OnStopSignal);
         std::signal(SIGINT, OnStopSignal);
         return torvane::ServerStartupLocal::Run(arguments, [] { return StopSignal != 0; });
     }
     const auto environment = torvane::ProcessEnvironment();
-    auto settings = torvane::StartupSettings::Read(arguments, environment);
-    if (const auto* error = std::get_if<std::string>(&settings)) {
-        std::fprintf(stderr, "torvane-server: %s\n", error->c_str());
+    if (const auto failure = torvane::StartupSettings::ReadEnvironment(settings, environment)) {
+        std::fprintf(stderr, "torvane-server: %s\n", failure->c_str());
         return 2;
     }
     auto defines = torvane::ServerDefines::Read(environment);
@@ -100,8 +121,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
-    torvane::ServerStartup startup(std::get<torvane::StartupSettings>(std::move(settings)),
-                                   std::get<torvane::ServerDefines>(std::move(defines)), Version(),
+    torvane::ServerStartup startup(std::move(settings), std::get<torvane::ServerDefines>(std::move(defines)), Version(),
                                    [](std::shared_ptr<const torvane::ConfigDatabase> config) -> std::unique_ptr<torvane::IMatchHost> {
                                        return std::make_unique<torvane::MatchHost>(std::move(config));
                                    });

@@ -2,15 +2,6 @@
 
 namespace torvane {
 
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& option,
-                                       std::string& error) {
-    if (i + 1 >= arguments.size()) {
-        error = option + " needs a value";
-        return std::nullopt;
-    }
-    return arguments[++i];
-}
-
 ProblemsToStream::ProblemsToStream(std::ostream& err)
     : _previous(std::make_shared<platform::engine::LogSink>(platform::engine::Debug::SetSink(nullptr))) {
     platform::engine::Debug::SetSink([&err, previous = _previous](platform::engine::LogType type, std::string_view message) {

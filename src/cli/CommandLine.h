@@ -11,12 +11,7 @@
 
 namespace torvane {
 
-// What the command-line modes share: their option values and the routing of log messages.
-
-// The value after the option at `i`, moving `i` onto it; none (and `error` set) when the option
-// is last.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& option,
-                                       std::string& error);
+// What the command-line modes share: the routing of log messages.
 
 // While it lives, the program's progress notes stay quiet and its warnings and errors reach
 // `err` as "[warning] ..." and "[error] ..." lines. A sink set before (a developer's or a

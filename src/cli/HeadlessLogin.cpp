@@ -1,7 +1,6 @@
 #include "cli/HeadlessLogin.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessProfile.h"
@@ -18,6 +18,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "config/json/EnumText.h"
 #include "config/store/CurrencyChoice.h"
+#include "foundation/core/OptionReader.h"
 #include "foundation/net/AddressProvider.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "match/MatchAnalytics.h"
@@ -114,6 +115,49 @@ private:
     std::uint64_t _failed = 0;
     std::set<const MetagameClient::IHandlerRequest*> _underWay;
 };
+
+// The race's options are handed on to the headless race's own reading, which checks them
+// together.
+OptionReader Table(HeadlessLogin::Options& options, std::vector<std::string>& race, bool& headless, bool& login) {
+    OptionReader reader("torvane", "--headless --login [options]\n       torvane --headless --metagame-test [options] [CALL]...");
+    const auto handOn = [&race](const char* name) {
+        return [&race, name](auto value) {
+            race.push_back(name);
+            if constexpr (std::is_same_v<decltype(value), std::string>) {
+                race.push_back(value);
+            } else {
+                race.push_back(std::to_string(value));
+            }
+        };
+    };
+    const auto isUuid = [](const std::string& text) {
+        UniqueId id;
+        return UniqueId::TryParse(text, id);
+    };
+    std::string calls;
+    for (const auto& call : MetagameInitializerTest::AllCalls()) calls += (calls.empty() ? "" : "|") + call;
+    reader.Flag("--headless", "no window", headless)
+        .Flag("--login", "log in, print the profile and do what the other options ask", login)
+        .Flag("--metagame-test", "make the calls of the metagame client's test screen and print their answers", options.metagameTest)
+        .HostPort("--metagame", "the metagame server (else the address setting)", options.address)
+        .Text("--name", "NAME", "rename the player", options.name, "a name")
+        .Text("--buy", "PACK", "buy that store pack as the store screen does",
+              [&options](const std::string& pack) { options.buy.push_back(pack); })
+        .Repeatable()
+        .Choice("--race", "the race after the login (online: found through the metagame server)", {"versus", "online"},
+                [handOn](const std::string& name) { handOn("--race")(name); })
+        .Text(
+            "--track", "ID|NAME", "the versus race's track", [handOn](const std::string& track) { handOn("--track")(track); },
+            "a track's id or name")
+        .Whole("--laps", "N", "laps of the versus race", 1, 50, [handOn](long long laps) { handOn("--laps")(laps); })
+        .Whole("--seed", "S", "seed of the race's random rolls (1)", 0, 4294967295LL, [handOn](long long seed) { handOn("--seed")(seed); })
+        .Flag("--json", "the race's lines as JSON", [&race] { race.push_back("--json"); })
+        .Text("--tour", "ID", "the tour of --race online", options.tour, "a tour's id", isUuid)
+        .Text("--token", "UUID", "the test screen's access token", options.token, "a UUID", isUuid)
+        .Words("CALL", "a call of --metagame-test (" + calls + "; else all but connect-offline)", MetagameInitializerTest::IsCall,
+               [&options](const std::string& call) { options.calls.push_back(call); });
+    return reader;
+}
 
 bool ParseAddress(const std::string& text, std::string& host, int& port, std::string& error) {
     try {
@@ -375,13 +419,12 @@ int HeadlessLogin::RunLogin(const Options& options, const std::string& host, int
     return finish(0);
 }
 
-const char* HeadlessLogin::Usage() {
-    return "       torvane --headless --login [--metagame HOST:PORT] [--name NAME] [--buy PACK]... [--race versus [--track ID|NAME] "
-           "[--laps N] [--seed S]]\n"
-           "       torvane --headless --login [--metagame HOST:PORT] [--name NAME] [--buy PACK]... --race online [--tour ID] [--seed S] "
-           "[--json]\n"
-           "       torvane --headless --metagame-test [--metagame HOST:PORT] [--token UUID] "
-           "[connect|connect-offline|request-queue|request-queue-no-response|request-off-queue|disconnect]...\n";
+std::string HeadlessLogin::Usage() {
+    Options scratch;
+    std::vector<std::string> race;
+    bool headless = false;
+    bool login = false;
+    return Table(scratch, race, headless, login).Usage();
 }
 
 bool HeadlessLogin::Wants(const std::vector<std::string>& arguments) {
@@ -393,69 +436,11 @@ std::optional<HeadlessLogin::Options> HeadlessLogin::Parse(const std::vector<std
     bool headless = false;
     bool login = false;
     std::vector<std::string> race{"--headless"};
-    auto value = [&](std::size_t& i, const std::string& flag) { return OptionValue(arguments, i, flag, error); };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            return options;
-        }
-        if (argument == "--headless") {
-            headless = true;
-        } else if (argument == "--login") {
-            login = true;
-        } else if (argument == "--metagame-test") {
-            options.metagameTest = true;
-        } else if (argument == "--metagame" || argument == "--name" || argument == "--buy" || argument == "--token") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            if (argument == "--metagame") {
-                std::string host;
-                int port = 0;
-                if (!ParseAddress(*text, host, port, error)) return std::nullopt;
-                options.address = *text;
-            } else if (argument == "--name") {
-                if (text->empty()) {
-                    error = "--name needs a name";
-                    return std::nullopt;
-                }
-                options.name = *text;
-            } else if (argument == "--buy") {
-                options.buy.push_back(*text);
-            } else {
-                UniqueId token;
-                if (!UniqueId::TryParse(*text, token)) {
-                    error = "--token needs a UUID, not \"" + *text + "\"";
-                    return std::nullopt;
-                }
-                options.token = *text;
-            }
-        } else if (argument == "--race" || argument == "--track" || argument == "--laps" || argument == "--seed") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            race.push_back(argument);
-            race.push_back(*text);
-        } else if (argument == "--json") {
-            race.push_back(argument);
-        } else if (argument == "--tour") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            UniqueId tour;
-            if (!UniqueId::TryParse(*text, tour)) {
-                error = "--tour needs a tour's id, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.tour = *text;
-        } else if (options.metagameTest && !argument.starts_with("--")) {
-            if (!MetagameInitializerTest::IsCall(argument)) {
-                error = "unknown call \"" + argument + "\"";
-                return std::nullopt;
-            }
-            options.calls.push_back(argument);
-        } else {
-            error = "unknown argument \"" + argument + "\"";
-            return std::nullopt;
-        }
+    switch (Table(options, race, headless, login).Read(arguments, error)) {
+        case OptionReader::Outcome::Help: options.help = true; return options;
+        case OptionReader::Outcome::Version: error = "--version takes no other option"; return std::nullopt;
+        case OptionReader::Outcome::Error: return std::nullopt;
+        case OptionReader::Outcome::Run: break;
     }
     if (!headless) {
         error = "--login and --metagame-test run with --headless only";
@@ -463,6 +448,10 @@ std::optional<HeadlessLogin::Options> HeadlessLogin::Parse(const std::vector<std
     }
     if (login == options.metagameTest) {
         error = "--login and --metagame-test do not go together";
+        return std::nullopt;
+    }
+    if (login && !options.calls.empty()) {
+        error = "the calls belong to --metagame-test";
         return std::nullopt;
     }
     if (options.metagameTest && (options.name || !options.buy.empty() || race.size() > 1)) {
@@ -489,10 +478,6 @@ std::optional<HeadlessLogin::Options> HeadlessLogin::Parse(const std::vector<std
     } else if (race.size() > 1) {
         const auto parsed = HeadlessRace::Parse(race, error);
         if (!parsed) return std::nullopt;
-        if (parsed->race != "versus") {
-            error = "--login plays the versus and online races only, not \"" + parsed->race + "\"";
-            return std::nullopt;
-        }
         options.race = *parsed;
     }
     return options;
@@ -502,11 +487,11 @@ int HeadlessLogin::Main(const std::vector<std::string>& arguments, std::ostream&
     std::string error;
     const auto options = Parse(arguments, error);
     if (!options) {
-        err << "torvane: " << error << "\n" << HeadlessRace::Usage() << Usage();
+        err << "torvane: " << error << "\n" << Usage();
         return 2;
     }
     if (options->help) {
-        out << HeadlessRace::Usage() << Usage();
+        out << Usage();
         return 0;
     }
     // Progress notes are for the developers; problems still reach the user. A sink set before

@@ -54,7 +54,7 @@ public:
     static int Run(const Options& options, std::ostream& out, std::ostream& err);
     // Run's login at that address, in a world already set up (components registered).
     static int RunLogin(const Options& options, const std::string& host, int port, std::ostream& out, std::ostream& err);
-    static const char* Usage();
+    static std::string Usage();
 };
 
 }  // namespace torvane

@@ -1,7 +1,6 @@
 #include "cli/HeadlessRace.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "cli/HeadlessTextReport.h"
 #include "cli/OnlineRace.h"
 #include "config/database/ConfigDatabase.h"
+#include "foundation/core/OptionReader.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "match/ClientLocalMatch.h"
 #include "match/MatchAnalytics.h"
@@ -45,10 +45,20 @@ constexpr double kStep = 0.02;
 // and reported.
 constexpr double kRaceTimePerLap = 10.0 * 60.0;
 
-bool ParseInt(const std::string& text, long long low, long long high, long long& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && ptr == end && value >= low && value <= high;
+OptionReader Table(HeadlessRace::Options& options, bool& headless) {
+    OptionReader reader("torvane", "--headless --race NAME [options]\n       torvane --headless --sandbox [options]");
+    reader.Flag("--headless", "no window: the race's lines on standard output", headless)
+        .Choice("--race", "the race (online: a match on the local test server)",
+                {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3", "online"}, options.race)
+        .Flag("--sandbox", "cars on a track without a race; prints how far each got", options.sandbox)
+        .Text("--track", "ID|NAME", "a track's id or title (else the race's own, or the first)", options.track, "a track's id or name")
+        .Whole("--laps", "N", "laps of the race (else the race's own)", 1, 50, options.laps)
+        .Whole("--seed", "S", "seed of the race's random rolls (1)", 0, 4294967295LL, options.seed)
+        .Flag("--json", "the race's lines as JSON", options.json)
+        .HostPort("--server", "the dedicated server of --race online", options.server)
+        .Whole("--cars", "N", "cars in the sandbox (8)", 0, SandboxController::MaxCars, options.cars)
+        .Whole("--seconds", "T", "seconds the sandbox runs (60)", 1, 3600, options.seconds);
+    return reader;
 }
 
 int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& config, const std::shared_ptr<const ConfigDatabase>& shared,
@@ -227,103 +237,27 @@ int RunRaceAsked(const HeadlessRace::Options& options, const std::shared_ptr<con
 
 }  // namespace
 
-const char* HeadlessRace::Usage() {
-    return "usage: torvane --version\n"
-           "       torvane --help\n"
-           "       torvane --headless --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S] [--json]\n"
-           "       torvane --headless --race online --server HOST:PORT [--seed S] [--json]\n"
-           "       torvane --headless --sandbox [--track ID|NAME] [--cars N] [--seconds T]\n"
-           "       torvane --ui-sample [--screenshot FILE.png [--frames N] [--size WxH]]\n";
+std::string HeadlessRace::Usage() {
+    Options scratch;
+    bool headless = false;
+    return Table(scratch, headless).Usage();
 }
 
 double HeadlessRace::RaceTimeLimit(int laps) { return std::max(laps, 1) * kRaceTimePerLap; }
 
 std::optional<HeadlessRace::Options> HeadlessRace::Parse(const std::vector<std::string>& arguments, std::string& error) {
     Options options;
-    if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-        arguments.end()) {
-        options.help = true;
-        return options;
-    }
     bool headless = false;
-    bool race = false;
-    bool seedGiven = false;
-    bool sandboxOptionGiven = false;
-    auto value = [&](std::size_t& i, const std::string& flag) { return OptionValue(arguments, i, flag, error); };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        long long number = 0;
-        if (argument == "--headless") {
-            headless = true;
-        } else if (argument == "--sandbox") {
-            options.sandbox = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--race") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            static const char* kRaces[] = {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3", "online"};
-            if (std::find(std::begin(kRaces), std::end(kRaces), *text) == std::end(kRaces)) {
-                error = "unknown race \"" + *text + "\" (versus, timetrial, tutorial1, tutorial2, tutorial3 or online)";
-                return std::nullopt;
-            }
-            options.race = *text;
-            race = true;
-        } else if (argument == "--track") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            if (text->empty()) {
-                error = "--track needs a track's id or name";
-                return std::nullopt;
-            }
-            options.track = *text;
-        } else if (argument == "--laps") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            if (!ParseInt(*text, 1, 50, number)) {
-                error = "--laps needs a whole number from 1 to 50, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.laps = static_cast<int>(number);
-        } else if (argument == "--seed") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            if (!ParseInt(*text, 0, 4294967295LL, number)) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.seed = static_cast<std::uint32_t>(number);
-            seedGiven = true;
-        } else if (argument == "--server") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            std::string host;
-            int port = 0;
-            if (!ParseServerAddress(*text, host, port, error)) return std::nullopt;
-            options.server = *text;
-        } else if (argument == "--cars") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            if (!ParseInt(*text, 0, SandboxController::MaxCars, number)) {
-                error = "--cars needs a whole number from 0 to 8, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.cars = static_cast<int>(number);
-            sandboxOptionGiven = true;
-        } else if (argument == "--seconds") {
-            auto text = value(i, argument);
-            if (!text) return std::nullopt;
-            if (!ParseInt(*text, 1, 3600, number)) {
-                error = "--seconds needs a whole number from 1 to 3600, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.seconds = static_cast<float>(number);
-            sandboxOptionGiven = true;
-        } else {
-            error = "unknown argument \"" + argument + "\"";
-            return std::nullopt;
-        }
+    OptionReader reader = Table(options, headless);
+    switch (reader.Read(arguments, error)) {
+        case OptionReader::Outcome::Help: options.help = true; return options;
+        case OptionReader::Outcome::Version: error = "--version takes no other option"; return std::nullopt;
+        case OptionReader::Outcome::Error: return std::nullopt;
+        case OptionReader::Outcome::Run: break;
     }
+    const bool race = reader.Given("--race");
+    const bool seedGiven = reader.Given("--seed");
+    const bool sandboxOptionGiven = reader.Given("--cars") || reader.Given("--seconds");
     if (!headless) {
         error = "races run with --headless only";
         return std::nullopt;
@@ -413,8 +347,13 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
 
     if (options.server) {
         OnlineRaceSettings online;
-        std::string error;
-        ParseServerAddress(*options.server, online.host, online.port, error);
+        const auto address = ReadHostPort(*options.server);
+        if (!address) {
+            err << "torvane: the server address \"" << *options.server << "\" is not HOST:PORT\n";
+            return 2;
+        }
+        online.host = address->host;
+        online.port = address->port;
         online.json = options.json;
         online.seed = options.seed;
         online.config = config;

@@ -58,7 +58,7 @@ public:
     // Parses and runs; the usage on out with 0 for --help; 2 for a bad command line or content
     // that failed to load.
     static int Main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-    static const char* Usage();
+    static std::string Usage();
     // Race time after which a race of that many laps is stopped as stuck.
     static double RaceTimeLimit(int laps);
 };

@@ -76,6 +76,8 @@ MetagameInitializerTest::~MetagameInitializerTest() {
 
 bool MetagameInitializerTest::IsCall(const std::string& call) { return std::find(Calls.begin(), Calls.end(), call) != Calls.end(); }
 
+std::vector<std::string> MetagameInitializerTest::AllCalls() { return {Calls.begin(), Calls.end()}; }
+
 std::vector<std::string> MetagameInitializerTest::DefaultCalls() {
     return {"connect", "request-queue", "request-queue-no-response", "request-off-queue", "disconnect"};
 }

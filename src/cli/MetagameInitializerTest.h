@@ -67,6 +67,8 @@ public:
     MetagameInitializerTest& operator=(const MetagameInitializerTest&) = delete;
 
     static bool IsCall(const std::string& call);
+    // Every call the test screen can make, in its order.
+    static std::vector<std::string> AllCalls();
     // Connect, the three requests, disconnect.
     static std::vector<std::string> DefaultCalls();
 

@@ -1,7 +1,6 @@
 #include "cli/OnlineRace.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -80,23 +79,6 @@ private:
 };
 
 }  // namespace
-
-bool ParseServerAddress(const std::string& text, std::string& host, int& port, std::string& error) {
-    const auto colon = text.rfind(':');
-    const std::string name = colon == std::string::npos ? std::string() : text.substr(0, colon);
-    const std::string digits = colon == std::string::npos ? std::string() : text.substr(colon + 1);
-    int value = 0;
-    const auto [end, code] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    const bool portOk = !digits.empty() && code == std::errc() && end == digits.data() + digits.size() && value >= 1 && value <= 65535;
-    const bool nameOk = !name.empty() && name.find_first_of(" \t:/") == std::string::npos;
-    if (!nameOk || !portOk) {
-        error = "--server needs HOST:PORT with a port from 1 to 65535, not \"" + text + "\"";
-        return false;
-    }
-    host = name;
-    port = value;
-    return true;
-}
 
 int RunOnlineRace(const OnlineRaceSettings& settings, std::ostream& out, std::ostream& err) {
     std::shared_ptr<const ConfigDatabase> config = settings.config;

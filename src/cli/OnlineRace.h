@@ -37,9 +37,6 @@ struct OnlineRaceSettings {
     std::function<void()> eachFrame;
 };
 
-// "HOST:PORT" with a port from 1 to 65535; false, with why in error, for anything else.
-bool ParseServerAddress(const std::string& text, std::string& host, int& port, std::string& error);
-
 // Joins the match as the seat's person, drives with the autopilot, and prints the lap lines and
 // the final table as an offline race does. The engine's world must be set up (components
 // registered). 0 when the race came to an end; 1 when the server could not be reached, refused

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "foundation/core/OptionReader.h"
 #include "server/ServerDefines.h"
 
 namespace torvane {
@@ -23,9 +25,12 @@ struct StartupSettings {
     std::int32_t percentageUsage = 70;
     std::int32_t dorvikUpdateInterval = 10;
 
-    // An option's value is the argument after the first one equal to its name in any letter
-    // case; absent, or last, keeps the default. A value that does not parse as a number gives
-    // the error text.
+    // The command line's options, named in any letter case, their values stored in `settings`.
+    static void AddOptions(OptionReader& reader, StartupSettings& settings);
+    // The room-scheduler variables that are set; the error text for one that does not parse.
+    static std::optional<std::string> ReadEnvironment(StartupSettings& settings, const EnvironmentReader& environment);
+    // The command line (an unknown, doubled or unparsable option is an error), then the
+    // environment.
     static std::variant<StartupSettings, std::string> Read(const std::vector<std::string>& arguments, const EnvironmentReader& environment);
 };
 

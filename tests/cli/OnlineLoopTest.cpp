@@ -160,10 +160,10 @@ TEST(OnlineLoopOptions, TheOnlineRaceTakesATourAndNoTrackServerOrLaps) {
     };
     const Case cases[] = {
         {{"--race", "online", "--tour", PaidTour, "--json", "--seed", "3"}, nullptr},
-        {{"--race", "online", "--tour", "first"}, "--tour needs a tour's id"},
+        {{"--race", "online", "--tour", "first"}, "--tour wants a tour's id"},
         {{"--race", "versus", "--tour", PaidTour}, "--tour belongs to --race online"},
         {{"--race", "online", "--track", "Desert"}, "takes its track and laps from the server"},
-        {{"--race", "online", "--server", "127.0.0.1:7000"}, "unknown argument \"--server\""},
+        {{"--race", "online", "--server", "127.0.0.1:7000"}, "unknown option \"--server\""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"--headless", "--login"};

@@ -203,37 +203,6 @@ TEST_F(OnlineRaceTest, AJoinTheServerRefusesEndsWithItsReason) {
     EXPECT_TRUE(out.str().empty()) << out.str();
 }
 
-TEST(OnlineRaceOptions, TakesHostAndPortAndRefusesAnythingElse) {
-    struct Case {
-        std::string text;
-        bool parses;
-        std::string host;
-        int port;
-    };
-    const Case cases[] = {
-        {"127.0.0.1:7777", true, "127.0.0.1", 7777},
-        {"localhost:1", true, "localhost", 1},
-        {"127.0.0.1", false, "", 0},
-        {":7777", false, "", 0},
-        {"127.0.0.1:", false, "", 0},
-        {"127.0.0.1:0", false, "", 0},
-        {"127.0.0.1:65536", false, "", 0},
-        {"127.0.0.1:77x", false, "", 0},
-        {"a b:7777", false, "", 0},
-    };
-    for (const Case& c : cases) {
-        std::string host;
-        int port = 0;
-        std::string error;
-        EXPECT_EQ(ParseServerAddress(c.text, host, port, error), c.parses) << c.text;
-        EXPECT_EQ(error.empty(), c.parses) << c.text << ": " << error;
-        if (c.parses) {
-            EXPECT_EQ(host, c.host);
-            EXPECT_EQ(port, c.port);
-        }
-    }
-}
-
 TEST(OnlineRaceOptions, TheOnlineRaceNeedsItsServerAndTakesNoTrackOrLaps) {
     struct Case {
         std::vector<std::string> arguments;

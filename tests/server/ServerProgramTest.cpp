@@ -115,7 +115,9 @@ TEST_F(ServerProgramTest, SettingsThatDoNotParseEndItWithAMessage) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {{"-port", "abc"}, {}, "the option -port has the value \"abc\""},
+        {{"-port", "abc"}, {}, "torvane-server: -port wants a whole number from 1 to 65535, not \"abc\"\nusage: torvane-server"},
+        {{"--local", "--port", "25000"}, {}, "torvane-server: unknown option \"--port\"\nusage: torvane-server --local"},
+        {{"--local", "-players", "9"}, {}, "-players wants a whole number from 1 to 8"},
         {{}, {{"RPC_REQ_TIMEOUT", "abc"}}, "RPC_REQ_TIMEOUT"},
         {{}, {{"NUMBER_OF_MATCHES", "x"}}, "NUMBER_OF_MATCHES"},
     };
@@ -126,7 +128,12 @@ TEST_F(ServerProgramTest, SettingsThatDoNotParseEndItWithAMessage) {
     }
     ServerProcess help({"--help"}, {});
     EXPECT_EQ(help.Wait(), 0);
-    EXPECT_NE(help.Log().find("QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS"), std::string::npos);
+    for (const char* option : {"-port P", "-track ID", "-players N", "--local", "QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS"}) {
+        EXPECT_NE(help.Log().find(option), std::string::npos) << option;
+    }
+    ServerProcess version({"--version"}, {});
+    EXPECT_EQ(version.Wait(), 0);
+    EXPECT_EQ(version.Log().rfind("torvane-server ", 0), 0u) << version.Log();
 }
 
 TEST_F(ServerProgramTest, JoinsTheClusterAndDrainsOnSigterm) {

@@ -22,10 +22,8 @@ TEST(StartupSettings, PortFromTheCommandLine) {
     };
     const std::vector<Case> cases = {
         {{}, 7777},
-        {{"-port"}, 7777},
         {{"-PORT", "9000"}, 9000},
-        {{"-port", "9001", "-port", "9002"}, 9001},
-        {{"-track", "-port", "9003"}, 9003},
+        {{"-track", "t", "-Port", "9003"}, 9003},
     };
     for (const auto& c : cases) {
         const auto read = StartupSettings::Read(c.arguments, Environment({}));
@@ -35,6 +33,8 @@ TEST(StartupSettings, PortFromTheCommandLine) {
     const auto track = StartupSettings::Read({"-track", "-players"}, Environment({}));
     EXPECT_EQ(std::get<StartupSettings>(track).trackId, "-players");
     EXPECT_EQ(std::get<StartupSettings>(track).players, 2);
+    const auto players = StartupSettings::Read({"-players", "4"}, Environment({}));
+    EXPECT_EQ(std::get<StartupSettings>(players).players, 4);
 }
 
 TEST(StartupSettings, EnvironmentReplacesOnlyWhenSet) {
@@ -61,6 +61,10 @@ TEST(StartupSettings, UnparsableValuesAreErrors) {
         {{"-players", "2x"}, {}, "-players"},
         {{"-port", "70000"}, {}, "-port"},
         {{"-port", "-players", "3"}, {}, "-port"},
+        {{"-port"}, {}, "-port wants a whole number from 1 to 65535"},
+        {{"-port", "9001", "-PORT", "9002"}, {}, "-port is given twice"},
+        {{"--port", "25000"}, {}, "unknown option \"--port\""},
+        {{"-track", "a", "9003"}, {}, "unknown option \"9003\""},
         {{}, {{"NUMBER_OF_MATCHES", "many"}}, "NUMBER_OF_MATCHES"},
         {{}, {{"DORVIK_UPDATE_INTERVAL", "1.5"}}, "DORVIK_UPDATE_INTERVAL"},
     };

@@ -1,6 +1,5 @@
 #include "presentation/play/WindowedRace.h"
 
-#include <charconv>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -13,7 +12,6 @@
 #include "cli/HeadlessRace.h"
 #include "cli/HeadlessRaceSettings.h"
 #include "config/database/ConfigDatabase.h"
-#include "config/json/EnumText.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "foundation/text/LocalizationManager.h"
 #include "match/ClientLocalMatch.h"
@@ -35,9 +33,10 @@
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
 #include "presentation/controls/HudInputView.h"
-#include "presentation/controls/IControlsContext.h"
 #include "presentation/controls/LeftRightBreakTouchInputController.h"
 #include "presentation/hud/RaceHudView.h"
+#include "presentation/play/FixedSchemeControlsContext.h"
+#include "presentation/play/ShownTutorialTips.h"
 #include "presentation/scene/RaceScene.h"
 #include "presentation/scene/WindowInput.h"
 #include "race/ACircuitGameController.h"
@@ -59,75 +58,6 @@ namespace {
 constexpr double kFrameStep = 1.0 / 60.0;
 // Frames run after the race's end before a window closes by itself.
 constexpr int kFramesAfterEnd = 180;
-
-bool ParseInt(const std::string& text, long long low, long long high, long long& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && ptr == end && value >= low && value <= high;
-}
-
-bool ParseSeconds(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && ptr == end && value >= 0.0 && value <= 3600.0;
-}
-
-// The player's side of the controls: the scheme asked for on the command line, the profile's
-// progress, no head bob and no time away.
-class WindowControlsContext final : public IControlsContext {
-public:
-    WindowControlsContext(ControlType scheme, std::shared_ptr<const IRaceProfile> profile)
-        : _scheme(scheme), _profile(std::move(profile)) {}
-
-    ControlType SelectedControl() const override { return _scheme; }
-    int RaceCount() const override { return _profile->RaceCount(); }
-    bool IsTutorialStepFinished(TutorialStep step) const override { return _profile->IsTutorialStepFinished(step); }
-    bool HeadBob() const override { return false; }
-    double DaysSinceLastSession() const override { return 0.0; }
-    platform::engine::Event<GameplayCameraType>& CameraTypeChanged() override { return _cameraTypeChanged; }
-    platform::engine::Event<bool>& HeadBobChanged() override { return _headBobChanged; }
-
-private:
-    ControlType _scheme;
-    std::shared_ptr<const IRaceProfile> _profile;
-    platform::engine::Event<GameplayCameraType> _cameraTypeChanged;
-    platform::engine::Event<bool> _headBobChanged;
-};
-
-// The tutorial as the windowed race plays it: the flow that needs nobody at the screen decides,
-// and the HUD shows the tips it is asked for. The pop-up, the coach's ready button and the
-// welcome's wait stay with the flow, so a race with no one at the screen never stalls.
-class ShownTutorialTips final : public IHudTutorialController {
-public:
-    ShownTutorialTips(std::shared_ptr<IHudTutorialController> flow, std::shared_ptr<HudTutorialController> shown)
-        : _flow(std::move(flow)), _shown(std::move(shown)) {}
-
-    platform::engine::Event<float>& EventSetGameSpeed() override { return _flow->EventSetGameSpeed(); }
-    bool ControlSelected() const override { return _flow->ControlSelected(); }
-    void SetControlSelected(bool selected) override { _flow->SetControlSelected(selected); }
-    bool WelcomeTipEnded() const override { return _flow->WelcomeTipEnded(); }
-
-    void ShowWelcomeMessage() override { Both(&IHudTutorialController::ShowWelcomeMessage); }
-    void ShowSpeedTip() override { Both(&IHudTutorialController::ShowSpeedTip); }
-    void ShowCurveTip(int curveCount) override { Both(&IHudTutorialController::ShowCurveTip, curveCount); }
-    void ShowBrakeTip(int curveCount) override { Both(&IHudTutorialController::ShowBrakeTip, curveCount); }
-    void ShowBrakeGameplayTip() override { Both(&IHudTutorialController::ShowBrakeGameplayTip); }
-    void ShowMiniGameTip() override { Both(&IHudTutorialController::ShowMiniGameTip); }
-    void ShowRaceCoach() override { _flow->ShowRaceCoach(); }
-    void ShowRaceCoachAfterName() override { Both(&IHudTutorialController::ShowRaceCoachAfterName); }
-    void ShowNitroTip() override { Both(&IHudTutorialController::ShowNitroTip); }
-    void ShowControllerPopUp(ControlChosen onChosen) override { _flow->ShowControllerPopUp(std::move(onChosen)); }
-
-private:
-    template <class... Args>
-    void Both(void (IHudTutorialController::*show)(Args...), Args... args) {
-        (_flow.get()->*show)(args...);
-        (_shown.get()->*show)(args...);
-    }
-
-    std::shared_ptr<IHudTutorialController> _flow;
-    std::shared_ptr<HudTutorialController> _shown;
-};
 
 // The application around a windowed race: the controls, the race cameras and the HUD, which
 // it makes on the race's first ask (by then the track is in) over a canvas of its own; the rest
@@ -229,106 +159,6 @@ struct WindowedRace::Parts {
     int controlsHeight = 0;
 };
 
-const char* WindowedRaceOptions::Usage() {
-    return "       torvane --race versus|timetrial|tutorial1|tutorial2|tutorial3 [--track ID|NAME] [--laps N] [--seed S]\n"
-           "               [--controls Keyboard|LeftRightOpposingSide|LeftRightSameSide|LeftRightOpposingSideLessArea|\n"
-           "                           LeftRightOpposingSideBothToBrake|Accelerometer] [--autopilot] [--world-tags]\n"
-           "               [--screenshot FILE.png [--at SECONDS] [--size WxH]]\n";
-}
-
-std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
-    WindowedRaceOptions options;
-    bool atGiven = false;
-    auto value = [&](std::size_t& i, const std::string& flag) { return OptionValue(arguments, i, flag, error); };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        long long number = 0;
-        if (argument == "--autopilot") {
-            options.autopilot = true;
-            continue;
-        }
-        if (argument == "--world-tags") {
-            options.worldTags = true;
-            continue;
-        }
-        const bool takesValue = argument == "--race" || argument == "--track" || argument == "--laps" || argument == "--seed" ||
-                                argument == "--controls" || argument == "--screenshot" || argument == "--at" || argument == "--size";
-        if (!takesValue) {
-            error = "unknown argument \"" + argument + "\"";
-            return std::nullopt;
-        }
-        const auto text = value(i, argument);
-        if (!text) return std::nullopt;
-        if (argument == "--race") {
-            static const char* kRaces[] = {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3"};
-            if (std::find(std::begin(kRaces), std::end(kRaces), *text) == std::end(kRaces)) {
-                error = "unknown race \"" + *text + "\" (versus, timetrial, tutorial1, tutorial2 or tutorial3)";
-                return std::nullopt;
-            }
-            options.race = *text;
-        } else if (argument == "--track") {
-            if (text->empty()) {
-                error = "--track needs a track's id or name";
-                return std::nullopt;
-            }
-            options.track = *text;
-        } else if (argument == "--laps") {
-            if (!ParseInt(*text, 1, 50, number)) {
-                error = "--laps needs a whole number from 1 to 50, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.laps = static_cast<int>(number);
-        } else if (argument == "--seed") {
-            if (!ParseInt(*text, 0, 4294967295LL, number)) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.seed = static_cast<std::uint32_t>(number);
-        } else if (argument == "--controls") {
-            const auto scheme = TryParseEnum<ControlType>(*text, true);
-            if (!scheme || *scheme == ControlType::None) {
-                error = "unknown control scheme \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.controls = *scheme;
-        } else if (argument == "--screenshot") {
-            if (text->empty()) {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
-            options.screenshot = *text;
-        } else if (argument == "--at") {
-            if (!ParseSeconds(*text, options.at)) {
-                error = "--at needs seconds from 0 to 3600, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            atGiven = true;
-        } else {
-            const auto cross = text->find('x');
-            long long width = 0;
-            long long height = 0;
-            if (cross == std::string::npos || !ParseInt(text->substr(0, cross), 16, 8192, width) ||
-                !ParseInt(text->substr(cross + 1), 16, 8192, height)) {
-                error = "--size takes WIDTHxHEIGHT in pixels (16 to 8192 each), not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.width = static_cast<int>(width);
-            options.height = static_cast<int>(height);
-        }
-    }
-    if (options.race.empty()) {
-        error = "--race needs a race";
-        return std::nullopt;
-    }
-    if (atGiven && !options.screenshot) {
-        error = "--at belongs to --screenshot";
-        return std::nullopt;
-    }
-    // Nobody holds the keys of an offscreen race.
-    if (options.screenshot) options.autopilot = true;
-    return options;
-}
-
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
@@ -342,96 +172,20 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
 }
 
 std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& options, WindowedRacePlayer player, std::ostream& err) {
-    std::error_code folderError;
-    if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
-        err << "torvane: no game data at " << folder.string() << " (TORVANE_DATA names the data folder)\n";
-        return nullptr;
-    }
-    MainThreadDispatcher::Attach();
-    TrackComponents::Register();
-    TutorialComponents::Register();
-    platform::engine::Random::InitState(options.seed);
+    if (!PrepareWorld(options, err)) return nullptr;
     auto parts = std::make_unique<Parts>();
     parts->options = options;
-    if (Oxbel::Modules::LocalizationManager::Instance() == nullptr) {
-        parts->strings = std::make_unique<Oxbel::Modules::LocalizationManager>();
-        parts->strings->Initialize(Oxbel::Modules::LocalizationManager::EnglishLangId);
-        parts->strings->LoadLanguageStrings();
-    }
-    // The client's configuration is loaded already, with its server's files.
-    parts->config = player.config ? player.config : ConfigDatabase::LoadFromResources("ConfigDatabase.json");
-    const auto& config = parts->config;
-    if (!config || (!player.config && !config->LoadLocal().IsCompletedSuccessfully()) || !config->GetGameData()->Config() ||
-        config->Cars().Count() == 0) {
-        err << "torvane: the built-in configuration could not be loaded\n";
-        return nullptr;
-    }
-    std::shared_ptr<const TrackData> track;
-    if (options.track) {
-        track = FindHeadlessTrack(*config, *options.track);
-        if (!track) {
-            err << "torvane: no track \"" << *options.track << "\"; `torvane --headless --race versus --track x` lists them\n";
-            return nullptr;
-        }
-    }
-    std::string error;
-    const auto settings = HeadlessRaceSettings::For(options.race, *config, track, options.laps, options.seed, error);
-    if (!settings) {
-        err << "torvane: " << error << "\n";
-        return nullptr;
-    }
-
+    LoadStrings(*parts);
+    if (!LoadConfiguration(*parts, player.config, err)) return nullptr;
+    const auto settings = SettingsFor(options, *parts->config, err);
+    if (!settings) return nullptr;
     const auto analytics = MatchAnalytics::Start();
-    parts->profile = player.profile ? std::move(player.profile)
-                                    : std::make_shared<HeadlessProfile>(config, settings->tutorialRacesDone, settings->introDone,
-                                                                        std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
-    const MatchConfig matchConfig(settings->mode, settings->laps, settings->abilities, settings->matchId, settings->tourId);
-    parts->match = std::make_unique<ClientLocalMatch>(settings->track, matchConfig, settings->bots, settings->playerSlot);
-
-    GameCameraController* cameras = GameCameraController::CreateRig();
-    parts->cameras = cameras;
-    // The controls pick the player's camera; without them the chase camera stays.
-    if (options.autopilot) cameras->SetActiveCamera(GameplayCameraType::BehindLow);
-    auto* camera = Entity::Create("RaceView")->AddComponent<render::Camera>();
-    camera->clearFlags = render::Camera::ClearFlags::Color;
-    camera->backgroundColor = RaceScene::Sky;
-    parts->camera = camera;
-
+    CreateMatch(*parts, std::move(player.profile), *settings, *analytics);
+    GameCameraController* cameras = CreateCameras(*parts);
     const auto defaultLevels = std::make_shared<DefaultAssistLevels>();
-    std::shared_ptr<IHudInputController> input;
-    if (options.autopilot) {
-        input = std::make_shared<HeadlessHudInputController>();
-    } else {
-        HudInputView* view = HudInputView::Create();
-        parts->controlsView = view;
-        HudInputController::Dependencies dependencies{std::make_shared<WindowControlsContext>(options.controls, parts->profile),
-                                                      config->GetInputConfig(), config->GetAssistConfig(), defaultLevels};
-        parts->controls = std::make_shared<HudInputController>(*view, std::move(dependencies));
-        parts->controls->Setup(cameras, InputCalibrationData());
-        parts->controls->Present(false);
-        input = parts->controls;
-    }
-
-    std::shared_ptr<HeadlessHudTutorialController> tutorial;
-    if (settings->mode == GameMode::Tutorial) {
-        const auto& inputConfig = config->GetInputConfig();
-        tutorial =
-            std::make_shared<HeadlessHudTutorialController>(inputConfig ? inputConfig->DefaultControl() : ControlType::None,
-                                                            inputConfig ? inputConfig->AlternativeTutorialControl() : ControlType::None);
-    }
-
-    MatchContext context;
-    context.Config = config;
-    context.Profile = parts->profile;
-    platform::ui::Canvas* canvas = platform::ui::Canvas::Create(options.width, options.height);
-    parts->hud = std::make_unique<CanvasHudLayer>(canvas);
-    ClientLocalMatch* match = parts->match.get();
-    const auto currentRace = [match]() { return dynamic_cast<const ACircuitGameController*>(match->GameController()); };
-    parts->screens = std::make_shared<WindowedRaceScreens>(
-        input, tutorial, cameras, canvas, currentRace, config->GetAssistConfig(), defaultLevels,
-        options.worldTags ? RaceHudView::RacerTag::World : RaceHudView::RacerTag::Canvas, options.controls);
-    context.Screens = parts->screens;
-    context.AssistPreferences = defaultLevels;
+    const auto input = CreateControls(*parts, cameras, defaultLevels);
+    const auto tutorial = CreateTutorial(*settings, *parts->config);
+    MatchContext context = CreateScreens(*parts, cameras, input, tutorial, defaultLevels);
     context.Analytics = analytics;
     std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));
     if (tutorial) {
@@ -440,6 +194,116 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     }
     race->_parts->match->StartGame(context);
     return race;
+}
+
+bool WindowedRace::PrepareWorld(const WindowedRaceOptions& options, std::ostream& err) {
+    std::error_code folderError;
+    if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
+        err << "torvane: no game data at " << folder.string() << " (TORVANE_DATA names the data folder)\n";
+        return false;
+    }
+    MainThreadDispatcher::Attach();
+    TrackComponents::Register();
+    TutorialComponents::Register();
+    platform::engine::Random::InitState(options.seed);
+    return true;
+}
+
+void WindowedRace::LoadStrings(Parts& parts) {
+    // The HUD's texts in English, unless the application around has its own.
+    if (Oxbel::Modules::LocalizationManager::Instance() != nullptr) return;
+    parts.strings = std::make_unique<Oxbel::Modules::LocalizationManager>();
+    parts.strings->Initialize(Oxbel::Modules::LocalizationManager::EnglishLangId);
+    parts.strings->LoadLanguageStrings();
+}
+
+bool WindowedRace::LoadConfiguration(Parts& parts, std::shared_ptr<ConfigDatabase> loaded, std::ostream& err) {
+    // The client's configuration is loaded already, with its server's files.
+    parts.config = loaded ? loaded : ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    const auto& config = parts.config;
+    if (!config || (!loaded && !config->LoadLocal().IsCompletedSuccessfully()) || !config->GetGameData()->Config() ||
+        config->Cars().Count() == 0) {
+        err << "torvane: the built-in configuration could not be loaded\n";
+        return false;
+    }
+    return true;
+}
+
+std::optional<HeadlessRaceSettings> WindowedRace::SettingsFor(const WindowedRaceOptions& options, const ConfigDatabase& config,
+                                                              std::ostream& err) {
+    std::shared_ptr<const TrackData> track;
+    if (options.track) {
+        track = FindHeadlessTrack(config, *options.track);
+        if (!track) {
+            err << "torvane: no track \"" << *options.track << "\"; `torvane --headless --race versus --track x` lists them\n";
+            return std::nullopt;
+        }
+    }
+    std::string error;
+    auto settings = HeadlessRaceSettings::For(options.race, config, track, options.laps, options.seed, error);
+    if (!settings) err << "torvane: " << error << "\n";
+    return settings;
+}
+
+void WindowedRace::CreateMatch(Parts& parts, std::shared_ptr<IRaceProfile> profile, const HeadlessRaceSettings& settings,
+                               const MatchAnalytics& analytics) {
+    parts.profile = profile ? std::move(profile)
+                            : std::make_shared<HeadlessProfile>(parts.config, settings.tutorialRacesDone, settings.introDone,
+                                                                std::make_shared<ProfileAnalytics>(analytics.Vocabulary()));
+    const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
+    parts.match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
+}
+
+GameCameraController* WindowedRace::CreateCameras(Parts& parts) {
+    GameCameraController* cameras = GameCameraController::CreateRig();
+    parts.cameras = cameras;
+    // The controls pick the player's camera; without them the chase camera stays.
+    if (parts.options.autopilot) cameras->SetActiveCamera(GameplayCameraType::BehindLow);
+    auto* camera = Entity::Create("RaceView")->AddComponent<render::Camera>();
+    camera->clearFlags = render::Camera::ClearFlags::Color;
+    camera->backgroundColor = RaceScene::Sky;
+    parts.camera = camera;
+    return cameras;
+}
+
+std::shared_ptr<IHudInputController> WindowedRace::CreateControls(Parts& parts, GameCameraController* cameras,
+                                                                  const std::shared_ptr<DefaultAssistLevels>& defaultLevels) {
+    if (parts.options.autopilot) return std::make_shared<HeadlessHudInputController>();
+    HudInputView* view = HudInputView::Create();
+    parts.controlsView = view;
+    HudInputController::Dependencies dependencies{std::make_shared<FixedSchemeControlsContext>(parts.options.controls, parts.profile),
+                                                  parts.config->GetInputConfig(), parts.config->GetAssistConfig(), defaultLevels};
+    parts.controls = std::make_shared<HudInputController>(*view, std::move(dependencies));
+    parts.controls->Setup(cameras, InputCalibrationData());
+    parts.controls->Present(false);
+    return parts.controls;
+}
+
+std::shared_ptr<HeadlessHudTutorialController> WindowedRace::CreateTutorial(const HeadlessRaceSettings& settings,
+                                                                            const ConfigDatabase& config) {
+    if (settings.mode != GameMode::Tutorial) return nullptr;
+    const auto& inputConfig = config.GetInputConfig();
+    return std::make_shared<HeadlessHudTutorialController>(inputConfig ? inputConfig->DefaultControl() : ControlType::None,
+                                                           inputConfig ? inputConfig->AlternativeTutorialControl() : ControlType::None);
+}
+
+MatchContext WindowedRace::CreateScreens(Parts& parts, GameCameraController* cameras, std::shared_ptr<IHudInputController> input,
+                                         std::shared_ptr<HeadlessHudTutorialController> tutorial,
+                                         const std::shared_ptr<DefaultAssistLevels>& defaultLevels) {
+    const WindowedRaceOptions& options = parts.options;
+    platform::ui::Canvas* canvas = platform::ui::Canvas::Create(options.width, options.height);
+    parts.hud = std::make_unique<CanvasHudLayer>(canvas);
+    ClientLocalMatch* match = parts.match.get();
+    const auto currentRace = [match]() { return dynamic_cast<const ACircuitGameController*>(match->GameController()); };
+    parts.screens = std::make_shared<WindowedRaceScreens>(
+        std::move(input), std::move(tutorial), cameras, canvas, currentRace, parts.config->GetAssistConfig(), defaultLevels,
+        options.worldTags ? RaceHudView::RacerTag::World : RaceHudView::RacerTag::Canvas, options.controls);
+    MatchContext context;
+    context.Config = parts.config;
+    context.Profile = parts.profile;
+    context.Screens = parts.screens;
+    context.AssistPreferences = defaultLevels;
+    return context;
 }
 
 void WindowedRace::OnInput(const render::InputEvent& event) { _parts->input.Push(event); }
@@ -590,20 +454,14 @@ int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ost
 
 }  // namespace
 
-int RunWindowedRace(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto options = WindowedRaceOptions::Parse(arguments, error);
-    if (!options) {
-        err << "torvane: " << error << "\n" << HeadlessRace::Usage() << WindowedRaceOptions::Usage();
-        return 2;
-    }
+int RunWindowedRace(const WindowedRaceOptions& options, std::ostream& out, std::ostream& err) {
     const ProblemsToStream problems(err);
     int result = 1;
     platform::engine::World::Reset();
     try {
-        if (auto race = WindowedRace::Start(*options, err)) {
-            result = options->screenshot ? RunOffscreen(*race, *options, err) : RunInWindow(*race, *options, err);
-            if (result == 0 && options->screenshot) out << "torvane: wrote " << options->screenshot->string() << "\n";
+        if (auto race = WindowedRace::Start(options, err)) {
+            result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, options, err);
+            if (result == 0 && options.screenshot) out << "torvane: wrote " << options.screenshot->string() << "\n";
         }
     } catch (const std::exception& failure) {
         // Content that fails to load says which file, record and field; the race cannot run.

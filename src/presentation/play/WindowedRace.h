@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/driving/ControlType.h"
+#include "cli/WindowedRaceOptions.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/render/Camera.h"
 #include "platform/render/InputEvent.h"
@@ -18,30 +18,15 @@ namespace torvane {
 
 class ClientLocalMatch;
 class ConfigDatabase;
+class DefaultAssistLevels;
+class GameCameraController;
+class HeadlessHudTutorialController;
+class IHudInputController;
 class IRaceProfile;
+class MatchAnalytics;
 class RaceScene;
-
-// What `torvane --race NAME` without --headless is asked to play.
-struct WindowedRaceOptions {
-    std::string race;
-    // A track's id or its title.
-    std::optional<std::string> track;
-    std::optional<int> laps;
-    ControlType controls = ControlType::Keyboard;
-    bool autopilot = false;
-    // The racers' badges float over the cars in the world instead of sitting on the HUD.
-    bool worldTags = false;
-    std::uint32_t seed = 1;
-    // Offscreen: the frame at this race time goes into the file, and the autopilot drives.
-    std::optional<std::filesystem::path> screenshot;
-    double at = 0.0;
-    int width = 1280;
-    int height = 720;
-
-    // None, with why in error, for a command line that is not a windowed race's.
-    static std::optional<WindowedRaceOptions> Parse(const std::vector<std::string>& arguments, std::string& error);
-    static const char* Usage();
-};
+struct HeadlessRaceSettings;
+struct MatchContext;
 
 // Whom a logged-in client races: its own profile and the configuration its login loaded. The
 // race then keeps the player's progress where the client keeps it.
@@ -93,6 +78,24 @@ public:
 private:
     struct Parts;
     explicit WindowedRace(std::unique_ptr<Parts> parts);
+
+    // Start's stages, in the order it runs them: the world and the content, the match, then
+    // what the player sees and touches.
+    static bool PrepareWorld(const WindowedRaceOptions& options, std::ostream& err);
+    static void LoadStrings(Parts& parts);
+    static bool LoadConfiguration(Parts& parts, std::shared_ptr<ConfigDatabase> loaded, std::ostream& err);
+    static std::optional<HeadlessRaceSettings> SettingsFor(const WindowedRaceOptions& options, const ConfigDatabase& config,
+                                                           std::ostream& err);
+    static void CreateMatch(Parts& parts, std::shared_ptr<IRaceProfile> profile, const HeadlessRaceSettings& settings,
+                            const MatchAnalytics& analytics);
+    static GameCameraController* CreateCameras(Parts& parts);
+    static std::shared_ptr<IHudInputController> CreateControls(Parts& parts, GameCameraController* cameras,
+                                                               const std::shared_ptr<DefaultAssistLevels>& defaultLevels);
+    static std::shared_ptr<HeadlessHudTutorialController> CreateTutorial(const HeadlessRaceSettings& settings,
+                                                                         const ConfigDatabase& config);
+    static MatchContext CreateScreens(Parts& parts, GameCameraController* cameras, std::shared_ptr<IHudInputController> input,
+                                      std::shared_ptr<HeadlessHudTutorialController> tutorial,
+                                      const std::shared_ptr<DefaultAssistLevels>& defaultLevels);
     void CreateSceneOnceLoaded();
     void FitControlAreas(int width, int height);
 
@@ -101,6 +104,6 @@ private:
 };
 
 // `torvane --race ...` with a window, or offscreen with --screenshot; the exit code.
-int RunWindowedRace(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);
+int RunWindowedRace(const WindowedRaceOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace torvane

@@ -54,6 +54,13 @@ TEST(StandInOptionsTest, JoinsTheClusterFromItsOptionsOrTheGameServersVariables)
          "nats://mine:4222",
          "default",
          5000},
+        // Given, even at its default value, an option still wins.
+        {{"--stack", "default", "--rpc-timeout", "5000"},
+         {{"QUILLET_SERVER_STACK", "green"}, {"RPC_REQ_TIMEOUT", "9"}},
+         "",
+         "",
+         "default",
+         5000},
     };
     for (const auto& c : cases) {
         StandInOptions options;
@@ -78,12 +85,32 @@ TEST(StandInOptionsTest, RefusesClusterSettingsThatDoNotFit) {
         {{"--etcd", "http://e", "--nats", "nats://n", "--rpc-timeout", "0"}, {}, "--rpc-timeout"},
         {{"--etcd", "http://e", "--nats", "nats://n"}, {{"RPC_REQ_TIMEOUT", "soon"}}, "RPC_REQ_TIMEOUT"},
         {{"--etcd", "http://e", "--nats", "nats://n", "--game-server", "127.0.0.1:7777"}, {}, "--game-server"},
+        {{"--prot", "3250"}, {}, "unknown option \"--prot\""},
+        {{"--port", "1", "--port", "2"}, {}, "--port is given twice"},
+        {{"--port", "65536"}, {}, "--port wants a whole number from 0 to 65535, not \"65536\""},
+        {{"--port"}, {}, "--port wants a whole number from 0 to 65535"},
+        {{"--game-server", "host"}, {}, "--game-server wants HOST:PORT"},
+        {{"--heartbeat", "-1"}, {}, "--heartbeat wants seconds"},
+        {{"--tls-cert", "a.pem"}, {}, "--tls-cert and --tls-key go together"},
     };
     for (const auto& c : cases) {
         StandInOptions options;
         std::string error;
         EXPECT_EQ(Parse(c.words, With(c.environment), options, error), ParseOutcome::Error) << c.error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST(StandInOptionsTest, AnswersHelpAndVersionAndListsEveryOption) {
+    StandInOptions options;
+    std::string error;
+    EXPECT_EQ(Parse({"--port", "x", "--help"}, With({}), options, error), ParseOutcome::Help);
+    EXPECT_EQ(Parse({"--version"}, With({}), options, error), ParseOutcome::Version);
+    const std::string usage = StandInUsage();
+    for (const char* option : {"--port P", "--players FILE", "--host ADDRESS", "--heartbeat SECONDS", "--seed N", "--game-server HOST:PORT",
+                               "--tls-cert FILE", "--tls-key FILE", "--etcd URL", "--nats URL", "--cluster-prefix PREFIX", "--stack NAME",
+                               "--server-id ID", "--game-host ADDRESS", "--etcd-ttl SECONDS", "--rpc-timeout MS", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
 

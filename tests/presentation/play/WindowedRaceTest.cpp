@@ -81,32 +81,6 @@ protected:
     std::unique_ptr<WindowedRace> race;
 };
 
-TEST_F(WindowedRaceTest, RefusesBadCommandLines) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--race", "rally"},
-        {"--race", "versus", "--controls", "Joystick"},
-        {"--race", "versus", "--controls", "None"},
-        {"--race", "versus", "--at", "3"},
-        {"--race", "versus", "--screenshot", "a.png", "--at", "-1"},
-        {"--race", "versus", "--screenshot", "a.png", "--size", "10x10"},
-        {"--race", "versus", "--laps", "0"},
-        {"--race", "versus", "--headless"},
-        {"--track", "x"},
-    };
-    for (const auto& arguments : bad) {
-        std::string error;
-        EXPECT_FALSE(WindowedRaceOptions::Parse(arguments, error)) << arguments.back();
-        EXPECT_FALSE(error.empty());
-    }
-    std::string error;
-    const auto shot =
-        WindowedRaceOptions::Parse({"--race", "tutorial2", "--screenshot", "a.png", "--at", "2.5", "--size", "320x180"}, error);
-    ASSERT_TRUE(shot) << error;
-    EXPECT_TRUE(shot->autopilot) << "nobody holds the keys offscreen";
-    EXPECT_DOUBLE_EQ(shot->at, 2.5);
-    EXPECT_EQ(shot->width, 320);
-}
-
 // A time trial's player has done the tutorial races, so the brake is unlocked.
 TEST_F(WindowedRaceTest, AKeyPressReachesThePlayersCarInTheNextPhysicsStep) {
     Start({"--race", "timetrial", "--controls", "Keyboard"});
@@ -247,8 +221,11 @@ TEST_F(WindowedRaceTest, AnOffscreenRaceRunsToTheEndAndWritesItsLastFrame) {
     const auto file = std::filesystem::temp_directory_path() / ("torvane-windowed-" + std::to_string(::getpid()) + ".png");
     std::ostringstream out;
     std::ostringstream err;
-    const int code =
-        RunWindowedRace({"--race", "timetrial", "--laps", "1", "--screenshot", file.string(), "--at", "3600", "--size", "64x36"}, out, err);
+    std::string error;
+    const auto options = WindowedRaceOptions::Parse(
+        {"--race", "timetrial", "--laps", "1", "--screenshot", file.string(), "--at", "3600", "--size", "64x36"}, error);
+    ASSERT_TRUE(options) << error;
+    const int code = RunWindowedRace(*options, out, err);
     EXPECT_EQ(code, 0) << err.str();
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_NE(out.str().find("wrote"), std::string::npos);

@@ -1,0 +1,65 @@
+#include "cli/WindowedRaceOptions.h"
+
+#include "config/json/EnumText.h"
+#include "foundation/core/OptionReader.h"
+
+namespace torvane {
+
+namespace {
+
+OptionReader Table(WindowedRaceOptions& options) {
+    OptionReader reader("torvane", "--race NAME [options]");
+    reader.Choice("--race", "the race, in a window", {"versus", "timetrial", "tutorial1", "tutorial2", "tutorial3"}, options.race)
+        .Text("--track", "ID|NAME", "a track's id or title (else the race's own)", options.track, "a track's id or name")
+        .Whole("--laps", "N", "laps of the race (else the race's own)", 1, 50, options.laps)
+        .Whole("--seed", "S", "seed of the race's random rolls (1)", 0, 4294967295LL, options.seed)
+        .Text(
+            "--controls",
+            "Keyboard|LeftRightOpposingSide|LeftRightSameSide|LeftRightOpposingSideLessArea|LeftRightOpposingSideBothToBrake|Accelerometer",
+            "the player's control scheme (Keyboard)",
+            [&options](const std::string& text) { options.controls = *TryParseEnum<ControlType>(text, true); }, "a control scheme",
+            [](const std::string& text) {
+                const auto scheme = TryParseEnum<ControlType>(text, true);
+                return scheme && *scheme != ControlType::None;
+            })
+        .Flag("--autopilot", "the arcade autopilot drives the player's car", options.autopilot)
+        .Flag("--world-tags", "the racers' badges float over their cars", options.worldTags)
+        .Path("--screenshot", "FILE.png", "draw offscreen (no display needed) and write the frame at --at", options.screenshot)
+        .Decimal("--at", "SECONDS", "race time of the screenshot (0)", 0.0, 3600.0, "seconds", options.at)
+        .Size("--size", "window or screenshot size in pixels (1280x720)", 16, 8192, [&options](const OptionReader::Dimensions& size) {
+            options.width = size.width;
+            options.height = size.height;
+        });
+    return reader;
+}
+
+}  // namespace
+
+std::string WindowedRaceOptions::Usage() {
+    WindowedRaceOptions scratch;
+    return Table(scratch).Usage();
+}
+
+std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
+    WindowedRaceOptions options;
+    OptionReader reader = Table(options);
+    switch (reader.Read(arguments, error)) {
+        case OptionReader::Outcome::Help:
+        case OptionReader::Outcome::Version: error = "--help and --version take no other option"; return std::nullopt;
+        case OptionReader::Outcome::Error: return std::nullopt;
+        case OptionReader::Outcome::Run: break;
+    }
+    if (options.race.empty()) {
+        error = "--race needs a race";
+        return std::nullopt;
+    }
+    if (reader.Given("--at") && !options.screenshot) {
+        error = "--at belongs to --screenshot";
+        return std::nullopt;
+    }
+    // Nobody holds the keys of an offscreen race.
+    if (options.screenshot) options.autopilot = true;
+    return options;
+}
+
+}  // namespace torvane
