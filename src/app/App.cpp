@@ -16,6 +16,7 @@
 #include "config/remote/ForceUpdateConfigOverride.h"
 #include "config/remote/RemoteConfig.h"
 #include "config/remote/RemoteConfigWrapper.h"
+#include "debug/CheatsPanel.h"
 #include "debug/CheatsProvider.h"
 #include "debug/DebugPanelOptions.h"
 #include "driving/input/InputCalibrationData.h"
@@ -43,7 +44,6 @@
 #include "metagame/standin/MetagameRules.h"
 #include "metagame/store/Store.h"
 #include "net/clock/NetTime.h"
-#include "platform/console/PanelBuilder.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
@@ -170,8 +170,8 @@ App::App(AppOptions options) : _options(std::move(options)), _inputCalibration(s
 App::~App() {
     *_alive = false;
     CrashReportWrapper::Log("App OnDestroy");
+    _cheatsPanel.reset();
     auto& debug = DebugPanelOptions::Current();
-    for (const auto id : _debugPanels) debug.RemovePanel(id);
     if (debug.gameContext() == &_gameContext) {
         debug.SetGameContext(nullptr);
         debug.SetUIContext(nullptr);
@@ -213,45 +213,11 @@ void App::Start() {
     _preferences = std::make_unique<TorvaneAppPreferences>();
     platform::engine::Application::SetTargetFrameRate(TorvaneAppPreferences::HighFrameRate);
     BuildScene();
-    AddDebugPanels();
+    _cheatsPanel = std::make_unique<CheatsPanel>([this] { return CheatsAvailable() ? _gameContext.CheatsProvider : nullptr; });
     _clientLoad = ClientLoad();
 }
 
-void App::AddDebugPanels() {
-    _debugPanels.push_back(
-        DebugPanelOptions::Current().AddPanel("Cheats", [this](platform::console::PanelBuilder& panel) { DrawCheatsPanel(panel); }));
-}
-
-void App::DrawCheatsPanel(platform::console::PanelBuilder& panel) {
-    const auto cheats = _gameContext.CheatsProvider;
-    if (!cheats || _options.offline || _loginRunning || !_client || !_client->IsConnected()) {
-        panel.Text("Offline: cheats need the metagame server");
-        return;
-    }
-    if (panel.Button("Get currency")) SendCheat("Get currency", cheats->GetCurrency());
-    if (panel.Button("Get items")) SendCheat("Get items", cheats->GetItems());
-    panel.IntField("Position", _cheatPosition, 1, 8);
-    panel.IntField("Tour", _cheatTour, 1, 99);
-    if (panel.Button("Simulate race")) SendCheat("Simulate race", cheats->SimulateMatch(_cheatPosition, _cheatTour));
-    if (!_lastCheat.empty()) panel.Text(_lastCheat);
-}
-
-void App::SendCheat(const char* name, Task<MetagameClient::ErrorResponsePtr> request) {
-    _lastCheat = std::string(name) + ": sent";
-    const auto alive = _alive;
-    const std::string label = name;
-    request.ContinueWith([this, alive, label](const Task<MetagameClient::ErrorResponsePtr>& done) {
-        if (!*alive) return;
-        if (!done.IsCompletedSuccessfully()) {
-            _lastCheat = label + ": not answered";
-        } else if (const auto& error = done.Result()) {
-            _lastCheat = label + ": refused, " + error->ToString();
-        } else {
-            _lastCheat = label + ": done";
-        }
-        Logger::LogInfo("App: cheat {0}", _lastCheat);
-    });
-}
+bool App::CheatsAvailable() const { return !_options.offline && !_loginRunning && _client && _client->IsConnected(); }
 
 Task<void> App::Pending(TaskCompletionSource<void> wait) {
     std::erase_if(_pendingWaits, [](const TaskCompletionSource<void>& pending) { return pending.GetTask().IsCompleted(); });

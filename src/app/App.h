@@ -22,6 +22,7 @@
 
 namespace torvane {
 class AuthenticationProvider;
+class CheatsPanel;
 class ConfigDatabase;
 class IProfileAnalytics;
 class IRemoteConfig;
@@ -31,9 +32,6 @@ class MetagameRequestHandler;
 }
 }  // namespace torvane
 
-namespace torvane::platform::console {
-class PanelBuilder;
-}
 namespace torvane::platform::engine {
 class Entity;
 }
@@ -177,9 +175,7 @@ private:
     std::shared_ptr<ConfigDatabase> Configuration();
     void ShowProfileUnusablePopup(const std::string& reason, std::function<void()> retry);
     void AfterFirstLogin(const std::shared_ptr<PrivateProfile>& profile);
-    void AddDebugPanels();
-    void DrawCheatsPanel(platform::console::PanelBuilder& panel);
-    void SendCheat(const char* name, Task<MetagameClient::ErrorResponsePtr> request);
+    bool CheatsAvailable() const;
 
     // The scene objects kept across scene loads, destroyed after everything else of the
     // application object, so that a new one starts on a scene without them.
@@ -215,10 +211,7 @@ private:
     std::optional<MetagameClient::IMetagameClient::NetworkEvent::Subscription> _disconnectedHandler;
     std::optional<MetagameClient::IMetagameClient::NetworkEvent::Subscription> _failedToConnectHandler;
     std::optional<std::uint64_t> _abortHandler;
-    std::vector<std::uint64_t> _debugPanels;
-    std::string _lastCheat;
-    int _cheatPosition = 1;
-    int _cheatTour = 1;
+    std::unique_ptr<CheatsPanel> _cheatsPanel;
 
     platform::engine::Ref<platform::engine::Entity> _root;
     platform::engine::Ref<platform::ui::Canvas> _canvas;
