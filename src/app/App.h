@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/AppOptions.h"
+#include "app/AppServices.h"
 #include "app/CameraStackManager.h"
 #include "app/GameContext.h"
 #include "app/IConfiguredMenuAudioPlayer.h"
 #include "app/IMusicController.h"
+#include "app/OwnedWaits.h"
 #include "foundation/tasks/Task.h"
 #include "foundation/tasks/TaskCompletionSource.h"
 #include "metagame/client/IMetagameClient.h"
@@ -21,83 +24,30 @@
 #include "views/UIContext.h"
 
 namespace torvane {
-class AuthenticationProvider;
-class ConfigDatabase;
-class IProfileAnalytics;
+class CheatsPanel;
 class IRemoteConfig;
-class InputCalibrationData;
-namespace MetagameClient {
-class MetagameRequestHandler;
-}
 }  // namespace torvane
 
-namespace torvane::platform::console {
-class PanelBuilder;
-}
 namespace torvane::platform::engine {
 class Entity;
-}
-namespace torvane::platform::render {
-class Camera;
 }
 namespace torvane::platform::ui {
 class Canvas;
 }
 namespace torvane::views {
-class FadeTransition;
 class IConnectingController;
-}  // namespace torvane::views
+}
 
 namespace torvane::app {
 
+class LoginSequence;
 class TorvaneAppPreferences;
 
-// How one run of the client is set up.
-struct AppOptions {
-    // "host:port" of the metagame server; empty: the address setting of the build.
-    std::string metagameAddress;
-    // Logs in to the offline client instead of a server.
-    bool offline = false;
-    // The offline client's canned answers by route; empty: a new player's answers made by the
-    // metagame's own rules.
-    std::map<std::string, std::string> offlineRoutes;
-    // How long the logo shows at least before the login starts.
-    double logoSeconds = 0.4;
-    // The wait between two login attempts.
-    double retryDelaySeconds = 2.0;
-    // Login answers in a row from which no profile can be built before the login gives up.
-    int unusableAnswersBeforeGivingUp = 3;
-    int screenWidth = 1280;
-    int screenHeight = 720;
-    // Starts the first tutorial race; without it a new player goes to the menu.
-    std::function<void()> startTutorialRace;
-    // The analytics the client reports to; the game's own when null.
-    std::shared_ptr<ITorvaneAnalytics> analytics;
-    // The menu music and the configured menu audio player; silent when null.
-    std::shared_ptr<IMusicController> musicController;
-    std::shared_ptr<IConfiguredMenuAudioPlayer> menuAudioPlayer;
-};
-
-// The outcome of a login.
-struct ConnectionProcessResult {
-    enum class Error {
-        None = 0,
-        UpdateRequired = 1,
-        // The server's login answers build no profile; the player is told and can try again.
-        ProfileUnusable = 2,
-    };
-    ConnectionProcessResult(std::shared_ptr<PrivateProfile> profile, Error err, std::string reason = {})
-        : profile(std::move(profile)), Err(err), Reason(std::move(reason)) {}
-
-    std::shared_ptr<PrivateProfile> profile;
-    Error Err = Error::None;
-    std::string Reason;
-};
-
-// The root of the client. Start builds its services, the two contexts, the view loader, the
-// navigator with its thirteen states and the camera stack, then logs in and hands over to the
-// menu or to the first tutorial race. It keeps the client online: a lost connection outside a
-// running race, or an aborted request, starts one reconnection at a time, which builds a new
+// The root of the client. Start builds its services (AppServices: the two contexts, the view
+// loader, the navigator with its thirteen states, the camera stack and the rest), then runs the
+// client load: the login (LoginSequence) and the hand-over to the menu or to the first tutorial
+// race. It keeps the client online: a lost connection outside a running race, or an aborted
+// request, starts one reconnection at a time, which runs the same login again, builds a new
 // profile and store and raises OnResync. Main thread only; the engine's main loop drives it.
 class App {
 public:
@@ -121,7 +71,7 @@ public:
     Task<ConnectionProcessResult> ConnectAndLoadProfile(views::IConnectingController& connecting);
     std::shared_ptr<MetagameClient::IMetagameClient> CreateMetagameClient(bool offline);
     static bool MeetsForceUpdateCondition(const MetagameClient::ErrorResponse& error);
-    Task<void> LoadStartupLanguage();
+    static Task<void> LoadStartupLanguage();
 
     // Starts a reconnection unless one, or any login, is already under way.
     void Reconnect();
@@ -140,101 +90,51 @@ public:
     // Once a frame: the store's orders, then the network clock.
     void Update();
 
-    GameContext& gameContext() { return _gameContext; }
-    views::UIContext& uiContext() { return *_uiContext; }
-    views::Navigator& navigator() { return *_navigator; }
-    views::PopUpManager& popUpManager() { return _popUpManager; }
-    views::ResourcePoolViewLoader& viewLoader() { return *_viewLoader; }
-    CameraStackManager& cameraStack() { return *_cameraStack; }
+    // The services, from Start on.
+    AppServices& services() { return *_services; }
+    GameContext& gameContext() { return _services->gameContext; }
+    views::UIContext& uiContext() { return *_services->uiContext; }
+    views::Navigator& navigator() { return *_services->navigator; }
+    views::PopUpManager& popUpManager() { return _services->popUpManager; }
+    views::ResourcePoolViewLoader& viewLoader() { return *_services->viewLoader; }
+    CameraStackManager& cameraStack() { return *_services->cameraStack; }
     platform::ui::Canvas* canvas() const;
-    const std::shared_ptr<MetagameClient::IMetagameClient>& client() const { return _client; }
-    TorvaneAppPreferences& preferences() { return *_preferences; }
+    const std::shared_ptr<MetagameClient::IMetagameClient>& client() const;
+    TorvaneAppPreferences& preferences() { return *_services->preferences; }
 
     // True from the start of a login (first or reconnection) until it returns.
-    bool LoginRunning() const { return _loginRunning; }
-    int LoginsStarted() const { return _loginsStarted; }
+    bool LoginRunning() const;
+    int LoginsStarted() const;
     // Attempts of the login loop, over every login of the run.
-    int LoginAttempts() const { return _loginAttempts; }
+    int LoginAttempts() const;
     // The connecting pop-up of the login under way, null between logins.
-    const views::IConnectingController* Connecting() const { return _connecting.get(); }
+    const views::IConnectingController* Connecting() const;
     int ReconnectionsStarted() const { return _reconnectionsStarted; }
     // Set when the client load has chosen the menu or the tutorial, or ended on a pop-up.
     bool StartupFinished() const { return _startupFinished; }
 
 private:
-    // Waits of the application's own: the ones still pending are cancelled when it goes, so that
-    // no routine of it outlives it.
-    Task<void> Wait(double seconds);
-    Task<void> Pending(TaskCompletionSource<void> wait);
     Task<void> ClientLoad();
     Task<void> RunReconnection();
-    void BuildScene();
-    void RegisterScenes();
-    void RegisterStates();
-    void ReplaceClient();
-    void MakeProviders();
-    std::pair<std::string, int> MetagameAddress() const;
-    std::shared_ptr<ConfigDatabase> Configuration();
-    void ShowProfileUnusablePopup(const std::string& reason, std::function<void()> retry);
     void AfterFirstLogin(const std::shared_ptr<PrivateProfile>& profile);
-    void AddDebugPanels();
-    void DrawCheatsPanel(platform::console::PanelBuilder& panel);
-    void SendCheat(const char* name, Task<MetagameClient::ErrorResponsePtr> request);
+    void ShowProfileUnusablePopup(const std::string& reason, std::function<void()> retry);
+    bool CheatsAvailable() const;
 
-    // The scene objects kept across scene loads, destroyed after everything else of the
-    // application object, so that a new one starts on a scene without them.
-    struct KeptObjects {
-        KeptObjects() = default;
-        KeptObjects(const KeptObjects&) = delete;
-        KeptObjects& operator=(const KeptObjects&) = delete;
-        ~KeptObjects();
-        std::vector<platform::engine::Ref<platform::engine::Entity>> objects;
-    };
-    KeptObjects _kept;
     AppOptions _options;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-    std::unique_ptr<TorvaneAppPreferences> _preferences;
-    std::shared_ptr<ITorvaneAnalytics> _analytics;
-    std::shared_ptr<IProfileAnalytics> _profileAnalytics;
-    std::shared_ptr<IMusicController> _musicController;
-    std::shared_ptr<IConfiguredMenuAudioPlayer> _configuredMenuAudioPlayer;
-    std::unique_ptr<views::IMenuAudioPlayer> _menuAudioCopy;
-    // The touch controls' calibration: the default one of this build.
-    std::shared_ptr<InputCalibrationData> _inputCalibration;
-    GameContext _gameContext;
-    views::PopUpManager _popUpManager;
-    std::unique_ptr<views::ResourcePoolViewLoader> _viewLoader;
-    std::unique_ptr<views::Navigator> _navigator;
-    std::unique_ptr<views::UIContext> _uiContext;
-    std::unique_ptr<ViewControllerFactory> _factory;
-    std::unique_ptr<CameraStackManager> _cameraStack;
-    std::shared_ptr<MetagameClient::IMetagameClient> _client;
-    std::shared_ptr<MetagameClient::MetagameRequestHandler> _requestHandler;
-    std::shared_ptr<AuthenticationProvider> _authenticationProvider;
-    std::shared_ptr<ConfigDatabase> _configDatabase;
-    std::optional<MetagameClient::IMetagameClient::NetworkEvent::Subscription> _disconnectedHandler;
-    std::optional<MetagameClient::IMetagameClient::NetworkEvent::Subscription> _failedToConnectHandler;
-    std::optional<std::uint64_t> _abortHandler;
-    std::vector<std::uint64_t> _debugPanels;
-    std::string _lastCheat;
-    int _cheatPosition = 1;
-    int _cheatTour = 1;
-
+    // Goes after everything that uses it: its kept scene objects go last.
+    std::unique_ptr<AppServices> _services;
+    OwnedWaits _waits;
+    std::unique_ptr<LoginSequence> _login;
+    std::unique_ptr<CheatsPanel> _cheatsPanel;
+    // The application's own kept object, with its frame hook and the fade.
     platform::engine::Ref<platform::engine::Entity> _root;
-    platform::engine::Ref<platform::ui::Canvas> _canvas;
-    platform::engine::Ref<views::FadeTransition> _fadeTransition;
-    platform::engine::Ref<platform::engine::Entity> _menuAudioPlayer;
 
-    bool _loginRunning = false;
     bool _reconnecting = false;
     bool _startupFinished = false;
     bool _updateRequired = false;
     bool _reloadRequested = false;
-    int _loginsStarted = 0;
     int _reconnectionsStarted = 0;
-    int _loginAttempts = 0;
-    std::shared_ptr<views::IConnectingController> _connecting;
-    std::vector<TaskCompletionSource<void>> _pendingWaits;
     std::optional<Task<void>> _clientLoad;
     std::optional<Task<void>> _reconnection;
 };
