@@ -230,7 +230,7 @@ void EnetLoopbackMatch(benchmark::State& state) {
             });
         }
         StampedMatch::epoch = WallSeconds();
-        testing::PumpUntil([&] { return accepted == clients.size(); }, [&] { server.Update(); });
+        torvane::testing::PumpUntil([&] { return accepted == clients.size(); }, [&] { server.Update(); });
         latencies.clear();
         NetworkMessageList<UserInput> batch;
         for (int i = 0; i < 5; ++i) batch.Add(UserInput());

@@ -99,16 +99,17 @@ bool StandInCluster::Start(std::string& error) {
     nats.endpoint = _settings.nats;
     nats.requestTimeoutMs = _settings.rpcTimeoutMs;
     try {
-        _cluster.Initialize(
-            nats, discovery, NLumora::Server{_settings.serverId, MetagameType, metadata.dump(), HostName(), 0},
-            NLumora::NativeLogLevel::Info,
-            [this](NLumora::ServiceDiscoveryAction action, const NLumora::Server& server) { OnDiscovery(action, server); }, "");
+        // Served before joining: a game server asks for the hashes the moment it discovers us.
         _cluster.RegisterRoute("metagameRemote.metagameHashes",
                                [this](std::string payload, NLumora::LumoraCluster::Reply reply) { ServeHashes(payload, reply); });
         _cluster.RegisterRoute("matchRemote.chargeTourMatchmakingFee",
                                [this](std::string payload, NLumora::LumoraCluster::Reply reply) { ServeFee(payload, reply); });
         _cluster.RegisterRoute("matchRemote.processMatchEnded",
                                [this](std::string payload, NLumora::LumoraCluster::Reply reply) { ServeEnd(payload, reply); });
+        _cluster.Initialize(
+            nats, discovery, NLumora::Server{_settings.serverId, MetagameType, metadata.dump(), HostName(), 0},
+            NLumora::NativeLogLevel::Info,
+            [this](NLumora::ServiceDiscoveryAction action, const NLumora::Server& server) { OnDiscovery(action, server); }, "");
     } catch (const std::exception& failure) {
         error = std::string("the stand-in cannot join the cluster: ") + failure.what();
         _cluster.Terminate();

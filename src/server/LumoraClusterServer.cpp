@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "foundation/core/Logger.h"
@@ -83,6 +84,7 @@ void LumoraClusterServer::AddServer(const std::string& serverId) {
         ready = std::move(_ready);
         _ready = nullptr;
     }
+    _serversWake.notify_all();
     if (ready) MainThreadDispatcher::Dispatch(std::move(ready));
 }
 
@@ -103,6 +105,11 @@ void LumoraClusterServer::Destroy() {
         _stopping = true;
     }
     _callsWake.notify_all();
+    {
+        // Taken so that a call between its check and its wait still hears of the stop.
+        std::lock_guard lock(_serversMutex);
+    }
+    _serversWake.notify_all();
     if (_worker.joinable()) _worker.join();
     _cluster.Terminate();
 }
@@ -141,7 +148,9 @@ void LumoraClusterServer::WorkerLoop() {
 void LumoraClusterServer::Send(const Call& call) {
     std::string target;
     {
-        std::lock_guard lock(_serversMutex);
+        std::unique_lock lock(_serversMutex);
+        _serversWake.wait_for(lock, std::chrono::seconds(std::max(1, _sdConfig.heartbeatTTLSec)),
+                              [this] { return !validServers.empty() || _stopping; });
         if (!validServers.empty()) {
             std::uniform_int_distribution<std::size_t> pick(0, validServers.size() - 1);
             target = validServers[pick(_random)];

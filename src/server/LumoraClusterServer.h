@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -19,7 +20,10 @@ namespace torvane {
 // stack, announces readiness once (on the main thread) at the first of them, and calls their
 // routes. Outbound calls run one after another on a worker thread, so that the races of the
 // process keep stepping while a call is in flight; their callbacks come back through the
-// main-thread dispatcher.
+// main-thread dispatcher. A call made while no metagame server is known waits for one for up
+// to the discovery's time-to-live, since a server missing then is most likely registering
+// again after etcd lost its records; only then does it fail, so that a result report is not
+// dropped in that gap.
 //
 // Threads: the server list is written by discovery and read by the worker and the main thread,
 // under a lock.
@@ -66,6 +70,7 @@ private:
     NLumora::Server _server;
 
     mutable std::mutex _serversMutex;
+    std::condition_variable _serversWake;
     std::vector<std::string> validServers;
     std::function<void()> _ready;
     std::mt19937 _random{std::random_device{}()};
@@ -73,7 +78,7 @@ private:
     std::mutex _callsMutex;
     std::condition_variable _callsWake;
     std::deque<Call> _calls;
-    bool _stopping = false;
+    std::atomic<bool> _stopping{false};
     std::thread _worker;
 
     NLumora::LumoraCluster _cluster;

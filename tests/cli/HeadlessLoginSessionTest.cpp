@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
+#include <source_location>
 
 #include "match/MetagameLogin.h"
 #include "metagame/lumora/LumoraMetagameClient.h"
@@ -13,21 +13,13 @@
 #include "services/TorvaneAnalytics.h"
 #include "support/MetagameStandInRunner.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace torvane {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename Done>
-bool PumpUntil(Done done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        platform::engine::MainLoop::RunFrame(0.02);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+::testing::AssertionResult PumpUntil(const std::function<bool()>& done, std::source_location caller = std::source_location::current()) {
+    return testing::WaitFor(done, {.frame = [] { platform::engine::MainLoop::RunFrame(0.02); }, .limit = std::chrono::seconds(5)}, caller);
 }
 
 // A request queued after the server went away completes at once with an error instead of

@@ -67,8 +67,6 @@ TEST(LumoraClusterServer, OnlyMetagameServersOfTheStackAreCalledAndAboutEquallyO
     std::vector<std::unique_ptr<NLumora::LumoraCluster>> peers;
     const auto addPeer = [&](const std::string& id, const std::string& type, const std::string& metadata) {
         auto peer = std::make_unique<NLumora::LumoraCluster>();
-        peer->Initialize(Nats(nats.Endpoint()), Discovery(etcd.Endpoint(), "[]"), NLumora::Server{id, type, metadata, "", 0},
-                         NLumora::NativeLogLevel::Debug, nullptr, "");
         peer->RegisterRoute("matchRemote.processMatchEnded", [&, id](std::string, NLumora::LumoraCluster::Reply reply) {
             {
                 std::lock_guard lock(mutex);
@@ -76,6 +74,8 @@ TEST(LumoraClusterServer, OnlyMetagameServersOfTheStackAreCalledAndAboutEquallyO
             }
             reply("", "");
         });
+        peer->Initialize(Nats(nats.Endpoint()), Discovery(etcd.Endpoint(), "[]"), NLumora::Server{id, type, metadata, "", 0},
+                         NLumora::NativeLogLevel::Debug, nullptr, "");
         peers.push_back(std::move(peer));
     };
     addPeer("other-stack", "metagame", R"({"stack":"blue"})");
@@ -106,6 +106,38 @@ TEST(LumoraClusterServer, OnlyMetagameServersOfTheStackAreCalledAndAboutEquallyO
     EXPECT_EQ(calls.count("other-stack") + calls.count("not-metagame"), 0u);
     EXPECT_GE(calls["meta-1"], 15);
     EXPECT_GE(calls["meta-2"], 15);
+}
+
+TEST(LumoraClusterServer, ACallMadeWhileTheMetagameServerRegistersAgainWaitsForIt) {
+    testing::EtcdProcess etcd;
+    testing::NatsProcess nats;
+    ASSERT_TRUE(etcd.Started() && nats.Started());
+    NLumora::LumoraCluster metagame;
+    std::atomic<int> reports{0};
+    metagame.RegisterRoute("matchRemote.processMatchEnded", [&](std::string, NLumora::LumoraCluster::Reply reply) {
+        ++reports;
+        reply("", "");
+    });
+    metagame.Initialize(Nats(nats.Endpoint()), Discovery(etcd.Endpoint(), "[]"), NLumora::Server{"meta-1", "metagame", "{}", "", 0},
+                        NLumora::NativeLogLevel::Debug, nullptr, "");
+    LumoraClusterServer server(Discovery(etcd.Endpoint(), R"(["metagame"])"), Nats(nats.Endpoint()), {}, ServerDefines{}, "host:7777",
+                               [] {});
+    ASSERT_FALSE(server.Initialize());
+    ASSERT_TRUE(testing::RunFramesUntil([&] { return server.ValidServers().size() == 1; }));
+
+    // What discovery does when etcd comes back without its records: the server is gone until
+    // its heartbeat registers it again.
+    server.RemoveServer("meta-1");
+    bool answered = false;
+    bool failed = false;
+    server.RPC(
+        NLumora::Route::FromString("metagame.matchRemote.processMatchEnded"), "", [&](const std::string&) { answered = true; },
+        [&](const std::string&) { failed = true; });
+    EXPECT_FALSE(testing::RunFramesUntil([&] { return answered || failed; }, 300ms));
+    server.AddServer("meta-1");
+    ASSERT_TRUE(testing::RunFramesUntil([&] { return answered || failed; }));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

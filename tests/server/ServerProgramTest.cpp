@@ -22,6 +22,7 @@
 #include "support/NatsProcess.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace torvane {
 namespace {
@@ -72,13 +73,9 @@ public:
         text << in.rdbuf();
         return text.str();
     }
-    bool WaitForLog(const std::string& text, std::chrono::milliseconds limit = 20s) const {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Log().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+    ::testing::AssertionResult WaitForLog(const std::string& text, std::chrono::milliseconds limit = 20s) const {
+        return testing::WaitFor([&] { return Log().find(text) != std::string::npos; },
+                                {.what = "\"" + text + "\" in the server's log", .limit = limit, .pause = 20ms});
     }
     void Signal(int signal) const { ::kill(_pid, signal); }
     // The exit code, or -1 when it does not exit in time.

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <source_location>
 #include <thread>
 
 #include "config/database/ConfigDatabase.h"
 #include "net/GameplayClient.h"
 #include "net/netlib/NetLibGameClient.h"
 #include "platform/engine/core/World.h"
+#include "platform/lumora/cluster/EtcdDiscovery.h"
 #include "protos/charge_match_fee.pb.h"
 #include "protos/end_match.pb.h"
 #include "protos/metagame_hash.pb.h"
@@ -20,6 +23,7 @@
 #include "support/FakeSchedulerAgent.h"
 #include "support/LogCapture.h"
 #include "support/NatsProcess.h"
+#include "support/WaitFor.h"
 
 namespace torvane {
 namespace {
@@ -40,15 +44,6 @@ public:
             std::lock_guard lock(mutex);
             ++gameServersAdded[server.id];
         };
-        if (grpcPort != 0) {
-            node.Initialize(NLumora::GrpcConfig{"127.0.0.1", grpcPort, 500, 64, 3000}, discovery, record, NLumora::NativeLogLevel::Debug,
-                            listener, "");
-        } else {
-            NLumora::NatsConfig natsConfig;
-            natsConfig.endpoint = nats;
-            natsConfig.requestTimeoutMs = 3000;
-            node.Initialize(natsConfig, discovery, record, NLumora::NativeLogLevel::Debug, listener, "");
-        }
         if (servesHashes) {
             node.RegisterRoute("metagameRemote.metagameHashes", [](std::string, LumoraCluster::Reply reply) {
                 protos::MetagameHashResponse response;
@@ -80,6 +75,16 @@ public:
             }
             reply(protos::EndMatchResponse().SerializeAsString(), "");
         });
+        // Joins with its routes served: the game server asks for the hashes as soon as it finds it.
+        if (grpcPort != 0) {
+            node.Initialize(NLumora::GrpcConfig{"127.0.0.1", grpcPort, 500, 64, 3000}, discovery, record, NLumora::NativeLogLevel::Debug,
+                            listener, "");
+        } else {
+            NLumora::NatsConfig natsConfig;
+            natsConfig.endpoint = nats;
+            natsConfig.requestTimeoutMs = 3000;
+            node.Initialize(natsConfig, discovery, record, NLumora::NativeLogLevel::Debug, listener, "");
+        }
     }
 
     std::vector<protos::ChargeMatchFeeRequest> Charges() {
@@ -134,14 +139,10 @@ protected:
                                                   });
     }
     // Frames of 0.02 s, each followed by the pause (a pause of 20 ms runs them in real time).
-    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s, std::chrono::milliseconds pause = 1ms) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            startup->RunFrame(0.02);
-            std::this_thread::sleep_for(pause);
-        }
-        return true;
+    ::testing::AssertionResult RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s,
+                                        std::chrono::milliseconds pause = 1ms,
+                                        std::source_location caller = std::source_location::current()) {
+        return testing::WaitFor(condition, {.frame = [this] { startup->RunFrame(0.02); }, .limit = limit, .pause = pause}, caller);
     }
     // A metagame call to this server's route, made off the main thread while frames run.
     LumoraCluster::RpcResult CallServer(MetagamePeer& peer, const std::string& route, const std::string& payload) {
@@ -343,9 +344,20 @@ TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdR
     ASSERT_TRUE(RunUntil([&] { return lastState == RaceState::State::Racing; }));
 
     // The discovery record is gone with etcd's data; the node registers again while the race
-    // runs (in real time, so that it cannot end on its own meanwhile).
+    // runs (in real time, so that it cannot end on its own meanwhile). A discovery begun after
+    // the restart finds it only once it has; the peer may not hear of it again, as it may read
+    // etcd only after the new record is in.
     ASSERT_TRUE(etcd.Restart(true)) << etcd.Log();
-    ASSERT_TRUE(RunUntil([&] { return peer.TimesDiscovered(startup->ServerId()) >= 2; }, 25s, 20ms));
+    std::atomic<int> found{0};
+    NLumora::EtcdDiscovery observer(
+        NLumora::SDConfig{etcd.Endpoint(), "torvane/", R"(["game"])", 3, 0, 0, 0, 1, 2},
+        NLumora::Server{"observer", "observer", "{}", "", 0},
+        [&found, id = startup->ServerId()](NLumora::ServiceDiscoveryAction action, const NLumora::Server& server) {
+            if (action == NLumora::ServiceDiscoveryAction::ServerAdded && server.id == id) ++found;
+        });
+    std::string error;
+    ASSERT_TRUE(observer.Start(error)) << error;
+    ASSERT_TRUE(RunUntil([&] { return found == 1; }, 25s, 20ms));
     EXPECT_EQ(lastState, RaceState::State::Racing);
 
     // The person leaves: the race is aborted and its result, the leaver included, reaches the metagame.

@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include "support/WaitFor.h"
 
 namespace torvane::testing {
 
@@ -55,15 +58,14 @@ std::vector<std::string> FakeSchedulerAgent::Statuses() const {
     return statuses;
 }
 
-bool FakeSchedulerAgent::WaitForStatus(const std::string& status, int timeoutMs) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& seen : Statuses()) {
-            if (seen == status) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+::testing::AssertionResult FakeSchedulerAgent::WaitForStatus(const std::string& status, int timeoutMs) const {
+    const auto reported = [&] {
+        const auto statuses = Statuses();
+        return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+    };
+    return WaitFor(
+        reported,
+        {.what = "the status \"" + status + "\"", .limit = std::chrono::milliseconds(timeoutMs), .pause = std::chrono::milliseconds(10)});
 }
 
 }  // namespace torvane::testing

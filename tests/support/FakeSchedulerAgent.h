@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -39,7 +41,7 @@ public:
     std::vector<Report> Reports() const;
     std::vector<std::string> Statuses() const;
     // Waits up to the time-out for a report with that status.
-    bool WaitForStatus(const std::string& status, int timeoutMs = 5000) const;
+    ::testing::AssertionResult WaitForStatus(const std::string& status, int timeoutMs = 5000) const;
 
 private:
     std::unique_ptr<httplib::Server> _server;

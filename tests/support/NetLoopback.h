@@ -4,31 +4,36 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <thread>
 #include <vector>
 
 #include "net/IMatchServer.h"
 #include "net/messages/GameplayMsg.h"
 #include "platform/netlib/NetLibRuntime.h"
+#include "support/WaitFor.h"
 
 namespace torvane::testing {
 
 // Pumps the networking runtime (and the extra step, a server's frame) until the condition
-// holds or the time runs out; true when it held.
-inline bool PumpUntil(const std::function<bool()>& condition, const std::function<void()>& eachFrame = {},
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+// holds or the time runs out.
+inline ::testing::AssertionResult PumpUntil(const std::function<bool()>& condition, const std::function<void()>& eachFrame = {},
+                                            std::chrono::milliseconds limit = std::chrono::milliseconds(3000),
+                                            std::source_location caller = std::source_location::current()) {
+    const auto frame = [&eachFrame] {
         platform::netlib::NetLibRuntime::Pump();
         if (eachFrame) eachFrame();
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    };
+    return WaitFor(condition, {.frame = frame, .limit = limit}, caller);
 }
 
 inline void PumpFor(std::chrono::milliseconds span, const std::function<void()>& eachFrame = {}) {
-    PumpUntil([] { return false; }, eachFrame, span);
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        platform::netlib::NetLibRuntime::Pump();
+        if (eachFrame) eachFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // A match that records what the gameplay server hands it: seats by connection in join order,

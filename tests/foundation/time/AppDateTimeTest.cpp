@@ -6,7 +6,6 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "foundation/time/AppDateTime.h"
 #include "platform/engine/services/PreferenceStore.h"
@@ -15,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "support/SntpTestServer.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace Oxbel {
 namespace {
@@ -27,22 +27,13 @@ using torvane::testing::HttpTimeServer;
 using torvane::testing::LogCapture;
 using torvane::testing::SntpTestServer;
 using torvane::testing::TempFolder;
+using torvane::testing::WaitFor;
 
 DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     return *DateTime::FromCivil({year, month, day, hour, minute, second, 0});
 }
 
 std::uint32_t NtpSecondsOf(DateTime time) { return SntpTestServer::NtpSeconds(time.ToUnixMilliseconds() / 1000); }
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // A device whose clock reads 2027-03-01 12:00 and which booted at 08:00, a local SNTP server
 // and a local time service that answer only when a test tells them to, and a fresh preference file.
@@ -83,10 +74,10 @@ protected:
     }
 
     void WaitForNtp(AppDateTime& clock) {
-        ASSERT_TRUE(Eventually([&] { return clock.Ntp().Ready(); }));
+        ASSERT_TRUE(WaitFor([&] { return clock.Ntp().Ready(); }));
     }
     void WaitForHttp(AppDateTime& clock) {
-        ASSERT_TRUE(Eventually([&] {
+        ASSERT_TRUE(WaitFor([&] {
             clock.Http().Update();
             return !clock.Http().Busy();
         }));
@@ -244,7 +235,7 @@ TEST_F(AppDateTimeTest, AnswersWithoutAValidTimeNeverValidate) {
     auto& clock = Create();
     clock.Start();
     WaitForHttp(clock);
-    ASSERT_TRUE(Eventually([&] { return _log.Contains("NTP answer of ntp-b refused"); }));
+    ASSERT_TRUE(WaitFor([&] { return _log.Contains("NTP answer of ntp-b refused"); }));
     clock.Update();
     EXPECT_FALSE(AppDateTime::Validated());
     EXPECT_TRUE(clock.IsWaitingClock());

@@ -4,7 +4,6 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "foundation/time/HTTPClock.h"
 #include "support/FakeDeviceClock.h"
@@ -12,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/SilentTcpServer.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace Oxbel::Core::Ntp {
 namespace {
@@ -22,6 +22,7 @@ using torvane::testing::HttpTimeServer;
 using torvane::testing::LogCapture;
 using torvane::testing::SilentTcpServer;
 using torvane::testing::TempFolder;
+using torvane::testing::WaitFor;
 
 TEST(HTTPClock, ParsesSignedDecimalSecondsWithWhiteSpaceAround) {
     EXPECT_EQ(HTTPClock::ParseSeconds("1800000000"), 1'800'000'000);
@@ -49,12 +50,7 @@ protected:
 
     // Drives the requests frame by frame, as the trusted clock does, until none is left.
     void RunUntilDone() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (_clock->Busy() && std::chrono::steady_clock::now() < deadline) {
-            _clock->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(_clock->Busy());
+        ASSERT_TRUE(WaitFor([this] { return !_clock->Busy(); }, {.frame = [this] { _clock->Update(); }}));
     }
 
     TempFolder _folder;

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/time/NtpClock.h"
 #include "support/FakeDeviceClock.h"
 #include "support/LogCapture.h"
 #include "support/SntpTestServer.h"
+#include "support/WaitFor.h"
 
 namespace Oxbel::Core::Ntp {
 namespace {
@@ -22,20 +22,10 @@ using torvane::TimeSpan;
 using torvane::testing::FakeDeviceClock;
 using torvane::testing::LogCapture;
 using torvane::testing::SntpTestServer;
+using torvane::testing::WaitFor;
 
 DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, std::int64_t fraction = 0) {
     return *DateTime::FromCivil({year, month, day, hour, minute, second, fraction});
-}
-
-// Waits for a worker thread to finish its part; the tests never depend on how long it takes.
-template <typename Condition>
-bool Eventually(Condition condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 TEST(NtpClock, ConvertsTransmitStampsToWholeMilliseconds) {
@@ -135,7 +125,7 @@ TEST_F(NtpClockTest, AsksTheServerAndPublishesItsTime) {
     NtpClock clock(Settings({"a", "b"}), _clock);
     EXPECT_FALSE(clock.Ready());
     clock.Sync();
-    ASSERT_TRUE(Eventually([&] { return clock.Ready(); }));
+    ASSERT_TRUE(WaitFor([&] { return clock.Ready(); }));
 
     EXPECT_EQ(clock.ServerTime(), *DateTime::FromUnixMilliseconds(1'800'000'000'500));
     EXPECT_EQ(clock.LastAnswer().receivedAt, _clock.Monotonic());
@@ -154,7 +144,7 @@ TEST_F(NtpClockTest, RotatesThroughTheTenServersStartingWithTheSecond) {
     for (int sync = 0; sync < 11; ++sync) {
         clock.Sync();
         ASSERT_FALSE(clock.Ready());
-        ASSERT_TRUE(Eventually([&] { return clock.Ready(); })) << sync;
+        ASSERT_TRUE(WaitFor([&] { return clock.Ready(); })) << sync;
     }
     std::vector<std::string> expected;
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}) expected.push_back("server-" + std::to_string(i));
@@ -167,22 +157,22 @@ TEST_F(NtpClockTest, BadAnswerDoesNotMakeTheClockReady) {
     _answerWell = false;
     NtpClock clock(Settings({"a", "b"}), _clock);
     clock.Sync();
-    ASSERT_TRUE(Eventually([&] { return !log.Warnings().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !log.Warnings().empty(); }));
     EXPECT_FALSE(clock.Ready());
     EXPECT_EQ(_server.Requests().size(), 1u);
 
     _answerWell = true;
     clock.Sync();
-    EXPECT_TRUE(Eventually([&] { return clock.Ready(); }));
+    EXPECT_TRUE(WaitFor([&] { return clock.Ready(); }));
 }
 
 TEST_F(NtpClockTest, FailedLookupsAreLoggedAndLeaveTheClockWaiting) {
     LogCapture log;
     NtpClock clock(Settings({"x", "unknown", "failing"}), _clock);
     clock.Sync();
-    ASSERT_TRUE(Eventually([&] { return log.Warnings().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return log.Warnings().size() == 1; }));
     clock.Sync();
-    ASSERT_TRUE(Eventually([&] { return log.Warnings().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return log.Warnings().size() == 2; }));
 
     EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"[Game] No NTP server found!",
                                                         "[Game] Exception occurred acquiring NTP server: Name or service not known"}));
@@ -199,7 +189,7 @@ TEST_F(NtpClockTest, AnAttemptThatGetsNoAnswerEndsAtItsTimeout) {
     NtpClock clock(std::move(settings), _clock);
     clock.Sync();
     clock.Sync();
-    ASSERT_TRUE(Eventually([&] { return !clock.Busy(); }));
+    ASSERT_TRUE(WaitFor([&] { return !clock.Busy(); }));
     EXPECT_FALSE(clock.Ready());
     EXPECT_EQ(silent.Requests().size(), 2u);
     // The two attempts run side by side; their warnings come in either order.
@@ -216,7 +206,7 @@ TEST_F(NtpClockTest, DestroyingTheClockEndsAnAttemptThatGetsNoAnswer) {
     {
         NtpClock clock(std::move(settings), _clock);
         clock.Sync();
-        ASSERT_TRUE(Eventually([&] { return silent.Requests().size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return silent.Requests().size() == 1; }));
         EXPECT_FALSE(clock.Ready());
     }
     SUCCEED();

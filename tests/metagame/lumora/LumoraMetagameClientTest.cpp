@@ -4,14 +4,15 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
 #include <string>
-#include <thread>
 
 #include "metagame/responses/MatchResponse.h"
 #include "metagame/responses/ProfileResponse.h"
 #include "platform/lumora/client/FrameServer.h"
 #include "support/LogCapture.h"
 #include "support/MetagameStandInRunner.h"
+#include "support/WaitFor.h"
 
 namespace torvane::MetagameClient {
 namespace {
@@ -63,14 +64,10 @@ public:
         client.OnFailedToConnect.Subscribe([this](const std::string& error, const std::string&) { failed.push_back(error); });
     }
 
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-        const auto deadline = Clock::now() + limit;
-        while (!done()) {
-            if (Clock::now() > deadline) return false;
-            client.Update();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+    ::testing::AssertionResult PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5),
+                                         std::source_location caller = std::source_location::current()) {
+        return testing::WaitFor(done, {.frame = [this] { client.Update(); }, .limit = limit, .pause = std::chrono::microseconds(200)},
+                                caller);
     }
     template <typename T>
     T Await(Task<T> task) {
@@ -315,11 +312,13 @@ TEST(LumoraMetagameClientPushTest, DropsAMalformedPushAndKeepsListening) {
         codes.push_back(push.Code);
     });
     auto connected = client.Connect("127.0.0.1", pusher.Port());
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (codes.empty() && Clock::now() < deadline) {
-        pusher.Poll(1);
-        client.Update();
-    }
+    EXPECT_TRUE(testing::WaitFor([&] { return !codes.empty(); }, {.frame =
+                                                                      [&] {
+                                                                          pusher.Poll(1);
+                                                                          client.Update();
+                                                                      },
+                                                                  .limit = std::chrono::seconds(5),
+                                                                  .pause = {}}));
     EXPECT_EQ(codes, std::vector<std::string>{"300"});
     EXPECT_TRUE(client.IsConnected());
     EXPECT_TRUE(log.Contains("Dropped a malformed push on test.push"));

@@ -5,19 +5,19 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <source_location>
 #include <sstream>
-#include <thread>
 
 #include "metagame/lumora/LumoraMetagameClient.h"
 #include "metagame/responses/ProfileResponse.h"
 #include "support/MetagameStandInRunner.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace torvane::standin {
 namespace {
 
 using MetagameClient::LumoraMetagameClient;
-using Clock = std::chrono::steady_clock;
 
 // A plain client that signs in and changes names, pumped by hand.
 class Player {
@@ -35,13 +35,10 @@ public:
                                                                       {"FlagID", profile.Profile->FlagId.ToString()},
                                                                       {"ProfileImageId", profile.Profile->ProfileImageId.ToString()}}));
     }
-    bool PumpUntil(const std::function<bool()>& done) {
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (!done() && Clock::now() < deadline) {
-            _client.Update();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return done();
+    ::testing::AssertionResult PumpUntil(const std::function<bool()>& done, std::source_location caller = std::source_location::current()) {
+        return testing::WaitFor(
+            done, {.frame = [this] { _client.Update(); }, .limit = std::chrono::seconds(5), .pause = std::chrono::microseconds(200)},
+            caller);
     }
     LumoraMetagameClient& Client() { return _client; }
 

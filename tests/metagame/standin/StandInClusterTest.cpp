@@ -26,6 +26,7 @@
 #include "support/NatsProcess.h"
 #include "support/NetLoopback.h"
 #include "support/ServiceProcess.h"
+#include "support/WaitFor.h"
 
 namespace torvane::standin {
 namespace {
@@ -33,18 +34,13 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
+using testing::WaitFor;
 
 // Tour 1 of the built-in configuration: entry fee 50, prize 250.
 constexpr const char* PaidTour = "a907a7eb-f6b0-5352-ac72-fd640ec3e839";
 constexpr int PaidTourFee = 50;
 constexpr const char* MetagameId = "metagame-test";
 constexpr int GamePort = 7001;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = Clock::now() + limit;
-    while (!done() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    return done();
-}
 
 // What a game server does with a creation call, for the test to choose.
 enum class Creating { Accept, Refuse, NeverAnswer };
@@ -156,12 +152,8 @@ private:
     }
     template <typename T>
     T Await(Task<T> task) {
-        const auto deadline = Clock::now() + 5s;
-        while (!task.IsCompleted() && Clock::now() < deadline) {
-            _client.Update();
-            std::this_thread::sleep_for(200us);
-        }
-        EXPECT_TRUE(task.IsCompleted());
+        EXPECT_TRUE(
+            testing::WaitFor([&] { return task.IsCompleted(); }, {.frame = [this] { _client.Update(); }, .limit = 5s, .pause = 200us}));
         return task.Result();
     }
 
@@ -177,6 +169,9 @@ protected:
         StandInSettings settings;
         settings.matchDelayMs = 50;
         runner = std::make_unique<testing::MetagameStandInRunner>(settings, config);
+        StartCluster();
+    }
+    void StartCluster() {
         StandInClusterSettings clusterSettings;
         clusterSettings.etcd = etcd.Endpoint();
         clusterSettings.nats = nats.Endpoint();
@@ -317,6 +312,34 @@ TEST_F(StandInClusterTest, ASearchForATourThePlayerCannotPayIsRefusedBeforeAnyMa
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->Code, "403");
     EXPECT_TRUE(game->Requests().empty());
+}
+
+TEST_F(StandInClusterTest, ServesTheHashesToAGameServerThatAsksTheMomentItDiscoversIt) {
+    cluster.reset();
+    // A dedicated server already up asks at once, from its discovery thread.
+    NLumora::LumoraCluster game;
+    std::mutex mutex;
+    std::optional<NLumora::LumoraCluster::RpcResult> answer;
+    NLumora::NatsConfig natsConfig;
+    natsConfig.endpoint = nats.Endpoint();
+    natsConfig.requestTimeoutMs = 3000;
+    game.Initialize(
+        natsConfig, NLumora::SDConfig{etcd.Endpoint(), "torvane/", R"(["metagame"])", 3, 0, 0, 0, 1, 2},
+        NLumora::Server{"gamehost:7001", "game", R"({"stack":"default"})", "gamehost", 0}, NLumora::NativeLogLevel::Info,
+        [&](NLumora::ServiceDiscoveryAction action, const NLumora::Server& server) {
+            if (action != NLumora::ServiceDiscoveryAction::ServerAdded || server.id != MetagameId) return;
+            auto result = game.Rpc(MetagameId, NLumora::Route::FromString("metagame.metagameRemote.metagameHashes"),
+                                   protos::MetagameHashArg().SerializeAsString());
+            std::lock_guard lock(mutex);
+            answer = std::move(result);
+        },
+        "");
+    StartCluster();
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(mutex);
+        return answer.has_value();
+    }));
+    EXPECT_TRUE(answer->ok) << answer->error;
 }
 
 TEST_F(StandInClusterTest, AMatchNoGameServerCreatesEndsTheSearchWithAnErrorNeverAHang) {

@@ -103,7 +103,16 @@ std::string LumoraCluster::SubjectOf(const std::string& etcdPrefix, const std::s
     return SubjectToken(prefix) + ".servers." + SubjectToken(type) + "." + SubjectToken(id);
 }
 
+LumoraCluster::LumoraCluster() : _routes(std::make_shared<Routes>()) {}
+
 LumoraCluster::~LumoraCluster() { Terminate(); }
+
+void LumoraCluster::OpenRoutes(natsConnection* connection) {
+    std::lock_guard lock(_routes->mutex);
+    _routes->connection = connection;
+    _routes->open = true;
+    _routes->selfId = _self.id;
+}
 
 void LumoraCluster::Initialize(const GrpcConfig& grpc, const SDConfig& discovery, const Server& server, NativeLogLevel, Listener listener,
                                const std::string&) {
@@ -117,9 +126,7 @@ void LumoraCluster::Initialize(const GrpcConfig& grpc, const SDConfig& discovery
     _discoveryConfig = discovery;
     _grpcConfig = grpc;
 
-    _routes = std::make_shared<Routes>();
-    _routes->open = true;
-    _routes->selfId = server.id;
+    OpenRoutes(nullptr);
     _grpc = std::make_unique<GrpcTransport>(
         grpc, [routes = _routes](std::string request, GrpcTransport::Send send) { HandleEnvelope(routes, request, std::move(send)); });
     std::string error;
@@ -169,10 +176,7 @@ void LumoraCluster::Initialize(const NatsConfig& nats, const SDConfig& discovery
     natsOptions_Destroy(options);
     if (status != NATS_OK) throw LumoraException("Initialization failed: NATS at " + url + ": " + natsStatus_GetText(status));
 
-    _routes = std::make_shared<Routes>();
-    _routes->connection = _connection;
-    _routes->open = true;
-    _routes->selfId = server.id;
+    OpenRoutes(_connection);
     const std::string subject = SubjectOf(discovery.etcdPrefix, server.type, server.id);
     auto* closure = new std::shared_ptr<Routes>(_routes);
     status = natsConnection_Subscribe(
@@ -209,7 +213,6 @@ void LumoraCluster::Initialize(const NatsConfig& nats, const SDConfig& discovery
 }
 
 void LumoraCluster::RegisterRoute(const std::string& key, Handler handler) {
-    if (!_routes) throw LumoraException("the node is not initialised; cannot register " + key);
     std::lock_guard lock(_routes->mutex);
     if (_routes->handlers.count(key) > 0) throw LumoraException("tried to register same remote twice! remote name: " + key);
     Debug::Log("registering remote " + key);
@@ -271,7 +274,7 @@ void LumoraCluster::Terminate() {
         _grpc->Stop();
         _grpc.reset();
     }
-    if (_routes) {
+    {
         std::lock_guard lock(_routes->mutex);
         _routes->open = false;
     }

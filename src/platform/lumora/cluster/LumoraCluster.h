@@ -40,7 +40,7 @@ public:
         std::string error;
     };
 
-    LumoraCluster() = default;
+    LumoraCluster();
     ~LumoraCluster();
     LumoraCluster(const LumoraCluster&) = delete;
     LumoraCluster& operator=(const LumoraCluster&) = delete;
@@ -53,8 +53,10 @@ public:
     void Initialize(const GrpcConfig& grpc, const SDConfig& discovery, const Server& server, NativeLogLevel level, Listener listener,
                     const std::string& logFile);
 
-    // Serves incoming calls whose route's "service.method" is the key. A key already served
-    // throws LumoraException "tried to register same remote twice! remote name: <key>".
+    // Serves incoming calls whose route's "service.method" is the key, also when registered
+    // before Initialize: a node registers its routes first so that no peer that discovers it
+    // calls a route it does not serve yet. A key already served throws LumoraException "tried
+    // to register same remote twice! remote name: <key>".
     void RegisterRoute(const std::string& key, Handler handler);
 
     // Calls the route on that server (of the route's server type) and waits for the answer.
@@ -72,6 +74,7 @@ public:
     struct Routes;
 
 private:
+    void OpenRoutes(__natsConnection* connection);
     void StartDiscovery(Listener listener);
     RpcResult GrpcRpc(const std::string& serverId, const std::string& request) const;
 

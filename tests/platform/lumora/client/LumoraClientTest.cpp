@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificates.h"
+#include "support/WaitFor.h"
 
 namespace torvane::platform::lumora {
 namespace {
@@ -147,13 +149,12 @@ protected:
         return std::any_of(changes.begin(), changes.end(), [state](const StateChange& change) { return change.state == state; });
     }
     // Serves, relays and updates until `done` holds, for at most five seconds.
-    bool PumpUntil(const std::function<bool()>& done, std::vector<std::function<void()>> pumps) {
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (Clock::now() > deadline) return false;
+    ::testing::AssertionResult PumpUntil(const std::function<bool()>& done, std::vector<std::function<void()>> pumps,
+                                         std::source_location caller = std::source_location::current()) {
+        const auto frame = [&pumps] {
             for (auto& pump : pumps) pump();
-        }
-        return true;
+        };
+        return testing::WaitFor(done, {.frame = frame, .limit = std::chrono::seconds(5), .pause = {}}, caller);
     }
     bool Connect(LumoraClient& client, ScriptedServer& server, const std::string& host = "127.0.0.1") {
         client.Connect(host, server.Port());

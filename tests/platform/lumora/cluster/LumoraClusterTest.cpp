@@ -11,6 +11,7 @@
 
 #include "support/EtcdProcess.h"
 #include "support/NatsProcess.h"
+#include "support/WaitFor.h"
 
 namespace NLumora {
 namespace {
@@ -18,15 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using torvane::testing::EtcdProcess;
 using torvane::testing::NatsProcess;
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
+using torvane::testing::WaitFor;
 
 struct Events {
     void Record(ServiceDiscoveryAction action, const Server& server) {
@@ -190,12 +183,20 @@ TEST_F(LumoraClusterTest, NodeRegistersAgainAndKeepsServingAfterEtcdAndNatsResta
     Start(metagame, "meta-1", "metagame", R"(["game"])", &metaEvents);
     ASSERT_TRUE(WaitFor([&] { return metaEvents.Count(ServiceDiscoveryAction::ServerAdded, "host:7777") == 1; }));
 
+    // A discovery begun after the restart finds the node once it has registered again; the
+    // metagame node may not hear of it, as it may read etcd only after the new record is in.
     ASSERT_TRUE(etcd.Restart(true)) << etcd.Log();
-    ASSERT_TRUE(WaitFor([&] { return metaEvents.Count(ServiceDiscoveryAction::ServerAdded, "host:7777") == 2; }, 20s));
+    Events fresh;
+    EtcdDiscovery observer(Discovery(R"(["game"])"), Server{"observer", "observer", "{}", "", 0},
+                           [&fresh](ServiceDiscoveryAction action, const Server& server) { fresh.Record(action, server); });
+    std::string error;
+    ASSERT_TRUE(observer.Start(error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return fresh.Count(ServiceDiscoveryAction::ServerAdded, "host:7777") == 1; }, {.limit = 20s}));
 
     ASSERT_TRUE(nats.Restart());
-    EXPECT_TRUE(WaitFor(
-        [&] { return metagame.Rpc("host:7777", Route::FromString("game.gameRemote.createMatch"), "again").payload == "again"; }, 20s));
+    EXPECT_TRUE(
+        WaitFor([&] { return metagame.Rpc("host:7777", Route::FromString("game.gameRemote.createMatch"), "again").payload == "again"; },
+                {.limit = 20s}));
 }
 
 }  // namespace
