@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/engine/text/Utf8.h"
+
 namespace torvane {
 
 namespace {
@@ -11,38 +13,17 @@ std::vector<std::uint16_t> Utf16Units(std::string_view text) {
     std::vector<std::uint16_t> units;
     units.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::uint32_t codePoint = lead;
-        std::size_t length = 1;
-        if (lead >= 0xF0 && lead < 0xF8) {
-            codePoint = lead & 0x07u;
-            length = 4;
-        } else if (lead >= 0xE0) {
-            codePoint = lead & 0x0Fu;
-            length = 3;
-        } else if (lead >= 0xC0) {
-            codePoint = lead & 0x1Fu;
-            length = 2;
-        }
-        bool valid = i + length <= text.size() && lead < 0xF8 && !(lead >= 0x80 && lead < 0xC0);
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u) valid = false;
-            codePoint = (codePoint << 6) | (next & 0x3Fu);
-        }
-        if (!valid) {
-            units.push_back(lead);
-            ++i;
-            continue;
-        }
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            units.push_back(static_cast<std::uint16_t>(0xD800 + (codePoint >> 10)));
-            units.push_back(static_cast<std::uint16_t>(0xDC00 + (codePoint & 0x3FF)));
+        const auto point = platform::engine::DecodeCodePoint(text, i);
+        i += point.length;
+        if (!point.valid) {
+            units.push_back(static_cast<unsigned char>(text[point.offset]));
+        } else if (point.value >= 0x10000) {
+            const char32_t offset = point.value - 0x10000;
+            units.push_back(static_cast<std::uint16_t>(0xD800 + (offset >> 10)));
+            units.push_back(static_cast<std::uint16_t>(0xDC00 + (offset & 0x3FF)));
         } else {
-            units.push_back(static_cast<std::uint16_t>(codePoint));
+            units.push_back(static_cast<std::uint16_t>(point.value));
         }
-        i += length;
     }
     return units;
 }

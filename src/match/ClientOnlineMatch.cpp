@@ -8,6 +8,7 @@
 #include "config/store/IWallet.h"
 #include "foundation/core/Logger.h"
 #include "net/clock/NetTime.h"
+#include "net/messages/RaceDeck.h"
 #include "net/transport/NetworkingConfig.h"
 #include "platform/engine/core/Time.h"
 #include "race/ACircuitGameController.h"
@@ -126,34 +127,6 @@ void ClientOnlineMatch::Unbind() {
     client.OnReceiveDestroyAbility([](const DestroyAbilityMessage&) {});
 }
 
-std::shared_ptr<const PlayerDeck> ClientOnlineMatch::BuildDeck(const MatchProfile& profile) const {
-    // Built as the server builds it, so that the predicted car drives as the server's does.
-    const ConfigDatabase& config = *_context.Config;
-    if (profile.SelectedDeck >= 0 && static_cast<std::size_t>(profile.SelectedDeck) < profile.Decks.size()) {
-        const MatchProfile::Deck& deck = profile.Decks[static_cast<std::size_t>(profile.SelectedDeck)];
-        std::int32_t level = 1;
-        for (const auto& [part, value] : deck.Car.Metadata.PartLevels) {
-            if (part == CarPartIdentifier::master) level = value;
-        }
-        std::vector<AbilityData::Item> abilities;
-        for (const UniqueId& id : deck.Abilities) {
-            if (auto ability = config.Abilities().Find(id)) abilities.emplace_back(ability, 0);
-        }
-        auto car = config.Cars().Find(deck.Car.Id);
-        auto engine = config.CarEngines().Find(deck.Engine.Id);
-        auto intake = config.CarIntakes().Find(deck.Intake.Id);
-        auto braking = config.CarBrakingSystems().Find(deck.BrakingSystem.Id);
-        auto gearbox = config.CarGearboxes().Find(deck.Gearbox.Id);
-        auto steering = config.CarSteeringSystems().Find(deck.SteeringSystem.Id);
-        auto suspension = config.CarSuspensions().Find(deck.Suspension.Id);
-        if (car && engine && intake && braking && gearbox && steering && suspension) {
-            return PlayerDeck::Build(car, engine, intake, braking, gearbox, steering, suspension, std::move(abilities), level);
-        }
-    }
-    Logger::LogError("[Race] The deck of {0} is not in this client's configuration; it is shown on the first car", profile.PublicId);
-    return PlayerDeck::FirstParts(config, config.Cars().begin()->second);
-}
-
 void ClientOnlineMatch::OnJoinedMatch(const JoinedMatchMessage& message) {
     AGameController* controller = _gameController.Get();
     if (controller == nullptr || _finished || !message.Profile) return;
@@ -164,7 +137,13 @@ void ClientOnlineMatch::OnJoinedMatch(const JoinedMatchMessage& message) {
         return;
     }
     const MatchProfile& profile = *message.Profile;
-    const auto deck = BuildDeck(profile);
+    std::string error;
+    const auto deck = BuildSelectedRaceDeck(profile, *_context.Config, error);
+    if (!deck) {
+        // A car this client cannot build the server's way would only fight its corrections.
+        Logger::LogError("[Race] The car of {0} is left out: {1}", profile.PublicId, error);
+        return;
+    }
     if (profile.PublicId != _localPlayerId) {
         controller->AddCar(message.ClientId, profile.PublicId, profile.PlayerName, profile.FlagId, profile.ProfileImageId, deck,
                            message.SpawnSlot);

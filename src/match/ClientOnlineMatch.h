@@ -91,7 +91,6 @@ private:
     void ShowTimeoutPopUp();
     void SendInputs();
     void ApplyRaceEndToProfile(LocalMatchResult& result);
-    std::shared_ptr<const PlayerDeck> BuildDeck(const MatchProfile& profile) const;
     platform::engine::Routine MatchRoutine();
 
     LocalizationKeys _localizationKeys;

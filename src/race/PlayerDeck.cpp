@@ -91,16 +91,20 @@ std::shared_ptr<const PlayerDeck> PlayerDeck::Build(std::shared_ptr<const CarDat
     return deck;
 }
 
-std::shared_ptr<const PlayerDeck> PlayerDeck::FirstParts(const ConfigDatabase& config, std::shared_ptr<const CarData> car) {
+std::vector<AbilityData::Item> PlayerDeck::FirstAbilities(const ConfigDatabase& config) {
     std::vector<AbilityData::Item> abilities;
     for (const auto& [id, ability] : config.Abilities()) {
         if (abilities.size() == 3) break;
-        if (ability->Config()) abilities.emplace_back(ability, 0);
+        abilities.emplace_back(ability, 0);
     }
+    return abilities;
+}
+
+std::shared_ptr<const PlayerDeck> PlayerDeck::FirstParts(const ConfigDatabase& config, std::shared_ptr<const CarData> car) {
     return Build(std::move(car), First(config.CarEngines(), "engine"), First(config.CarIntakes(), "intake"),
                  First(config.CarBrakingSystems(), "braking system"), First(config.CarGearboxes(), "gearbox"),
-                 First(config.CarSteeringSystems(), "steering system"), First(config.CarSuspensions(), "suspension"), std::move(abilities),
-                 1);
+                 First(config.CarSteeringSystems(), "steering system"), First(config.CarSuspensions(), "suspension"),
+                 FirstAbilities(config), 1);
 }
 
 }  // namespace torvane

@@ -57,6 +57,9 @@ struct PlayerDeck {
     // to its weight, per rated parameter in single precision, summed, times 1000, truncated.
     // The same figure the metagame shows for a profile deck.
     static std::int32_t CalculatePower(const CarParams& params);
+    // The first three abilities of the configuration's table, in its order: what a deck that names
+    // none races with.
+    static std::vector<AbilityData::Item> FirstAbilities(const ConfigDatabase& config);
     // The car with the first entry of each part table and the first three abilities, at level 1.
     static std::shared_ptr<const PlayerDeck> FirstParts(const ConfigDatabase& config, std::shared_ptr<const CarData> car);
 };

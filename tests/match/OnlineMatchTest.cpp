@@ -20,6 +20,7 @@
 #include "support/LogCapture.h"
 #include "support/NetFakeClient.h"
 #include "support/RaceMatchRig.h"
+#include "support/WireDeck.h"
 
 namespace torvane {
 namespace {
@@ -183,6 +184,37 @@ TEST_F(OnlineMatchTest, ReadyWaitsForAGoodClockAndTheEndOfTheTrackPreview) {
         EXPECT_GE(Time::time() - start, c.readyFrom - 0.021f);
         EXPECT_LE(Time::time() - start, c.readyBy);
         EXPECT_FLOAT_EQ(NetTime::PingFrequency, ClientOnlineMatch::SyncedPingFrequency);
+    }
+}
+
+TEST_F(OnlineMatchTest, EachCarRacesItsItemsAtTheirOwnLevelsAsTheServerDoes) {
+    answering = true;
+    while (!ReadySent()) Frame();
+    struct Case {
+        std::int16_t clientId;
+        std::int32_t carLevel;
+        std::int32_t partLevel;
+        std::int32_t power;
+        float topSpeed;
+    };
+    // The server's figures for the same decks (RaceMatchServerTest, RaceDeckTest).
+    const Case cases[] = {{kPlayer, 1, 5, 2162, 30.88f}, {kOther, 5, 1, 2053, 31.20f}};
+    for (const Case& c : cases) {
+        auto profile = std::make_shared<MatchProfile>();
+        profile->PublicId = c.clientId == kPlayer ? person : UniqueId::Generate();
+        profile->Decks.push_back(testing::FirstWireDeck(*config, c.carLevel, c.partLevel));
+        JoinedMatchMessage joined;
+        joined.Profile = profile;
+        joined.ClientId = c.clientId;
+        joined.SpawnSlot = c.clientId - kPlayer;
+        transport->Deliver(GameplayMsg::JoinedMatch, joined);
+    }
+    Frames(2);
+    for (const Case& c : cases) {
+        const auto* driver = online->GameController()->AllDrivers()->Find(c.clientId);
+        ASSERT_NE(driver, nullptr) << c.clientId;
+        EXPECT_EQ((*driver)->Deck()->Power, c.power) << c.clientId;
+        EXPECT_NEAR((*driver)->Deck()->Deck.DeckParams.TopSpeed, c.topSpeed, 0.005f) << c.clientId;
     }
 }
 

@@ -20,7 +20,7 @@ struct ABTestState {
     std::shared_ptr<ABTest::ITestSerializer> remoteTestSerializer;
     std::shared_ptr<ABTest::ITestSerializer> localTestSerializer;
     std::shared_ptr<ABTest::IAnalyticsLogger> logger;
-    std::optional<SharedEvent::Token> handler;
+    std::optional<SharedEvent::Subscription> handler;
     ABTest::DefaultLogger::Sink analyticsSink;
 };
 

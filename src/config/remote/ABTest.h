@@ -46,8 +46,8 @@ public:
     public:
         virtual ~IConfig() = default;
         virtual std::shared_ptr<Config> Get() = 0;
-        virtual SharedEvent::Token AddUpdate(SharedEvent::Handler handler) = 0;
-        virtual void RemoveUpdate(SharedEvent::Token token) = 0;
+        virtual SharedEvent::Subscription AddUpdate(SharedEvent::Handler handler) = 0;
+        virtual void RemoveUpdate(SharedEvent::Subscription token) = 0;
         virtual void AddCustomParameters(std::shared_ptr<const MultiValueCollection> collection, bool update) = 0;
     };
 
@@ -70,8 +70,10 @@ public:
     public:
         static constexpr std::string_view remoteConfigRoot = "OxbelABTests";
         std::shared_ptr<Config> Get() override;
-        SharedEvent::Token AddUpdate(SharedEvent::Handler handler) override { return RemoteConfig::Changed.Add(std::move(handler)); }
-        void RemoveUpdate(SharedEvent::Token token) override { RemoteConfig::Changed.Remove(token); }
+        SharedEvent::Subscription AddUpdate(SharedEvent::Handler handler) override {
+            return RemoteConfig::Changed.Subscribe(std::move(handler));
+        }
+        void RemoveUpdate(SharedEvent::Subscription token) override { RemoteConfig::Changed.Unsubscribe(token); }
         void AddCustomParameters(std::shared_ptr<const MultiValueCollection> collection, bool update) override;
     };
 

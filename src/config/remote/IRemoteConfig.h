@@ -6,7 +6,7 @@
 #include <typeindex>
 
 #include "config/json/JsonMapping.h"
-#include "config/remote/SharedEvent.h"
+#include "foundation/core/SharedEvent.h"
 #include "foundation/tasks/Task.h"
 
 namespace torvane {
@@ -35,8 +35,8 @@ public:
             }));
     }
 
-    virtual SharedEvent::Token AddChanged(SharedEvent::Handler handler) = 0;
-    virtual void RemoveChanged(SharedEvent::Token token) = 0;
+    virtual SharedEvent::Subscription AddChanged(SharedEvent::Handler handler) = 0;
+    virtual void RemoveChanged(SharedEvent::Subscription token) = 0;
 
 protected:
     virtual std::shared_ptr<void> GetErased(const std::string& rootElement, std::type_index type, std::shared_ptr<void> defaultValue,

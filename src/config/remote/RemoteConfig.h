@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/json/JsonMapping.h"
-#include "config/remote/SharedEvent.h"
+#include "foundation/core/SharedEvent.h"
 #include "foundation/net/SecureNetworking.h"
 #include "foundation/time/DateTime.h"
 

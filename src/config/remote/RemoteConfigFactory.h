@@ -44,7 +44,7 @@ private:
     std::string _key;
     std::shared_ptr<T> _cached;
     std::shared_ptr<T> _override;
-    SharedEvent::Token _handler = 0;
+    SharedEvent::Subscription _handler = 0;
 };
 
 }  // namespace torvane

@@ -12,13 +12,13 @@ std::shared_ptr<IRemoteConfig>& ApplicationSlot() {
 }  // namespace
 
 RemoteConfigWrapper::~RemoteConfigWrapper() {
-    if (_finishedHandler) RemoteConfig::DownloadFinished.Remove(*_finishedHandler);
-    if (_failedHandler) RemoteConfig::DownloadFailed.Remove(*_failedHandler);
+    if (_finishedHandler) RemoteConfig::DownloadFinished.Unsubscribe(*_finishedHandler);
+    if (_failedHandler) RemoteConfig::DownloadFailed.Unsubscribe(*_failedHandler);
 }
 
 Task<bool> RemoteConfigWrapper::Load() {
-    if (_finishedHandler) RemoteConfig::DownloadFinished.Remove(*_finishedHandler);
-    if (_failedHandler) RemoteConfig::DownloadFailed.Remove(*_failedHandler);
+    if (_finishedHandler) RemoteConfig::DownloadFinished.Unsubscribe(*_finishedHandler);
+    if (_failedHandler) RemoteConfig::DownloadFailed.Unsubscribe(*_failedHandler);
     _finishedHandler.reset();
     _failedHandler.reset();
     _taskCompletionSource.emplace();
@@ -32,14 +32,14 @@ Task<bool> RemoteConfigWrapper::Load() {
             return task;
         }
     }
-    _finishedHandler = RemoteConfig::DownloadFinished.Add([this] { Complete(true); });
-    _failedHandler = RemoteConfig::DownloadFailed.Add([this] { Complete(false); });
+    _finishedHandler = RemoteConfig::DownloadFinished.Subscribe([this] { Complete(true); });
+    _failedHandler = RemoteConfig::DownloadFailed.Subscribe([this] { Complete(false); });
     return task;
 }
 
 void RemoteConfigWrapper::Complete(bool result) {
-    if (_finishedHandler) RemoteConfig::DownloadFinished.Remove(*_finishedHandler);
-    if (_failedHandler) RemoteConfig::DownloadFailed.Remove(*_failedHandler);
+    if (_finishedHandler) RemoteConfig::DownloadFinished.Unsubscribe(*_finishedHandler);
+    if (_failedHandler) RemoteConfig::DownloadFailed.Unsubscribe(*_failedHandler);
     _finishedHandler.reset();
     _failedHandler.reset();
     if (_taskCompletionSource) _taskCompletionSource->TrySetResult(result);

@@ -21,8 +21,10 @@ public:
     // next one; when none is in flight and one already completed, with that one's outcome at once.
     Task<bool> Load() override;
 
-    SharedEvent::Token AddChanged(SharedEvent::Handler handler) override { return RemoteConfig::Changed.Add(std::move(handler)); }
-    void RemoveChanged(SharedEvent::Token token) override { RemoteConfig::Changed.Remove(token); }
+    SharedEvent::Subscription AddChanged(SharedEvent::Handler handler) override {
+        return RemoteConfig::Changed.Subscribe(std::move(handler));
+    }
+    void RemoveChanged(SharedEvent::Subscription token) override { RemoteConfig::Changed.Unsubscribe(token); }
 
     // The application's remote configuration, kept by the client's start-up; a wrapper made on
     // first use unless one was set.
@@ -39,8 +41,8 @@ private:
     void Complete(bool result);
 
     std::optional<TaskCompletionSource<bool>> _taskCompletionSource;
-    std::optional<SharedEvent::Token> _finishedHandler;
-    std::optional<SharedEvent::Token> _failedHandler;
+    std::optional<SharedEvent::Subscription> _finishedHandler;
+    std::optional<SharedEvent::Subscription> _failedHandler;
 };
 
 }  // namespace torvane

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/core/Exceptions.h"
+#include "platform/engine/text/Utf8.h"
 
 namespace torvane {
 namespace {
@@ -86,24 +87,6 @@ std::string Decrypt(std::string_view secret, const std::vector<uint8_t>& cipher)
     return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // UTF-16 after its byte-order mark, as UTF-8; broken surrogates and an odd last byte become U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     const auto unit = [&](std::size_t n) {
@@ -118,14 +101,14 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
         if (code >= 0xD800 && code <= 0xDBFF && n + 3 < bytes.size()) {
             const uint32_t low = unit(n + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+                platform::engine::AppendCodePoint(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
                 n += 2;
                 continue;
             }
         }
-        AppendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? 0xFFFD : code);
+        platform::engine::AppendCodePoint(out, code);
     }
-    if (n < bytes.size()) AppendUtf8(out, 0xFFFD);
+    if (n < bytes.size()) platform::engine::AppendCodePoint(out, platform::engine::ReplacementCharacter);
     return out;
 }
 

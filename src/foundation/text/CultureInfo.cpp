@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "foundation/text/Utf8.h"
+#include "platform/engine/text/Utf8.h"
 
 namespace torvane {
 
@@ -33,12 +33,12 @@ template <typename Map>
 std::string MapCodePoints(std::string_view text, Map map) {
     std::string out;
     out.reserve(text.size());
-    for (const auto& point : DecodeUtf8(text)) {
-        if (point.value == U'\uFFFD') {
+    for (const auto& point : platform::engine::DecodeUtf8(text)) {
+        if (!point.valid) {
             out.append(text.substr(point.offset, point.length));
             continue;
         }
-        AppendUtf8(out, map(point.value));
+        platform::engine::AppendCodePoint(out, map(point.value));
     }
     return out;
 }

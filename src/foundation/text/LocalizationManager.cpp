@@ -11,11 +11,11 @@
 #include "foundation/core/FileUtils.h"
 #include "foundation/identity/DottedVersion.h"
 #include "foundation/identity/Region.h"
-#include "foundation/text/Utf8.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/ApplicationPaths.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Resources.h"
+#include "platform/engine/text/Utf8.h"
 
 namespace Oxbel::Modules {
 
@@ -283,7 +283,7 @@ std::string LocalizationManager::Preprocess(const std::string& text, Localizatio
         case LocalizationPreprocess::AllUpperCase: return culture.ToUpper(text);
         case LocalizationPreprocess::AllLowerCase: return culture.ToLower(text);
         case LocalizationPreprocess::FirstUpperCase: {
-            const auto points = torvane::DecodeUtf8(text);
+            const auto points = torvane::platform::engine::DecodeUtf8(text);
             if (points.empty()) return text;
             const auto firstLength = points.front().length;
             return culture.ToUpper(std::string_view(text).substr(0, firstLength)) +

@@ -3,7 +3,7 @@
 #include <vector>
 #include "foundation/text/Regex.h"
 
-#include "foundation/text/Utf8.h"
+#include "platform/engine/text/Utf8.h"
 
 namespace torvane {
 
@@ -36,7 +36,7 @@ const std::wregex& EmojiSequence() {
 }  // namespace
 
 std::string StringFormatter::WithoutEmojis(std::string_view text) {
-    const auto points = DecodeUtf8(text);
+    const auto points = platform::engine::DecodeUtf8(text);
     std::wstring wide;
     wide.reserve(points.size());
     for (const auto& point : points) wide += static_cast<wchar_t>(point.value);

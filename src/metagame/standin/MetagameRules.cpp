@@ -7,6 +7,7 @@
 #include "config/json/EnumText.h"
 #include "config/store/CurrencyChoice.h"
 #include "foundation/time/DateTime.h"
+#include "platform/engine/text/Utf8.h"
 #include "race/rewards/MatchRewardCalculator.h"
 
 namespace torvane::standin {
@@ -34,11 +35,6 @@ void AddCatalog(const Table& table, std::vector<std::pair<UniqueId, const ACarPa
 std::string IsoText(std::int64_t unixMs) {
     const auto date = DateTime::FromUnixMilliseconds(unixMs);
     return date ? FormatIso8601Utc(*date) : std::string();
-}
-
-std::size_t CodePoints(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -204,7 +200,8 @@ RuleAnswer MetagameRules::FreeCoins(StandInPlayer& player) const {
 RuleAnswer MetagameRules::ChangeName(StandInPlayer& player, const std::string& name, const std::string& flagId,
                                      const std::string& imageId) const {
     const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    if (name.empty() || CodePoints(name) > NameMaxCharacters || control) return RuleAnswer::Refuse("400", "Invalid name");
+    if (name.empty() || platform::engine::DecodeUtf8(name).size() > NameMaxCharacters || control)
+        return RuleAnswer::Refuse("400", "Invalid name");
     UniqueId flag, image;
     if (!UniqueId::TryParse(flagId, flag) || !_config->Flags().ContainsKey(flag)) return RuleAnswer::Refuse("400", "Invalid flag");
     if (!UniqueId::TryParse(imageId, image) || !_config->ProfileImages().ContainsKey(image))

@@ -1,8 +1,8 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/engine/text/Utf8.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Utf8.h"
 
 namespace torvane::platform::ui {
 
@@ -33,12 +33,12 @@ std::string InputField::Limited(std::string text) const {
     std::string kept;
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t codePoint = NextCodePoint(text, i);
+        const char32_t codePoint = engine::NextCodePoint(text, i);
         // A character that needs two units is kept whole or not at all.
         const std::size_t size = codePoint >= 0x10000 ? 2 : 1;
         if (units + size > static_cast<std::size_t>(characterLimit)) break;
         units += size;
-        AppendCodePoint(kept, codePoint);
+        engine::AppendCodePoint(kept, codePoint);
     }
     return kept;
 }
@@ -80,15 +80,15 @@ void InputField::TypeText(std::string_view typed) {
     if (!isFocused()) return;
     std::string text = text_;
     for (std::size_t i = 0; i < typed.size();) {
-        char32_t codePoint = NextCodePoint(typed, i);
+        char32_t codePoint = engine::NextCodePoint(typed, i);
         if (codePoint < 0x20 || codePoint == 0x7F) continue;
         if (onValidateInput) {
-            codePoint = onValidateInput(text, static_cast<int>(Utf16Length(text)), codePoint);
+            codePoint = onValidateInput(text, static_cast<int>(engine::Utf16Length(text)), codePoint);
             if (codePoint == 0) continue;
         }
         const std::size_t size = codePoint >= 0x10000 ? 2 : 1;
-        if (characterLimit > 0 && Utf16Length(text) + size > static_cast<std::size_t>(characterLimit)) break;
-        AppendCodePoint(text, codePoint);
+        if (characterLimit > 0 && engine::Utf16Length(text) + size > static_cast<std::size_t>(characterLimit)) break;
+        engine::AppendCodePoint(text, codePoint);
     }
     SetText(std::move(text));
 }
@@ -96,7 +96,7 @@ void InputField::TypeText(std::string_view typed) {
 void InputField::PressKey(std::string_view key) {
     if (!isFocused()) return;
     if (key == "Backspace") {
-        if (!text_.empty()) SetText(text_.substr(0, LastCodePointStart(text_)));
+        if (!text_.empty()) SetText(text_.substr(0, engine::LastCodePointStart(text_)));
     } else if (key == "Return" || key == "Escape") {
         DeactivateInputField();
     }

@@ -1,6 +1,6 @@
 #include "platform/ui/TextLayout.h"
 
-#include "platform/ui/Utf8.h"
+#include "platform/engine/text/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -112,7 +112,7 @@ void TextLayout::Parse(const Font& font, std::string_view text, const TextStyle&
                 }
             }
         }
-        const char32_t codePoint = NextCodePoint(text, i);
+        const char32_t codePoint = engine::NextCodePoint(text, i);
         Item item;
         item.codePoint = codePoint;
         item.size = sizeStack_.back();

@@ -67,14 +67,14 @@ void HudVersusView::OnAttached() {
         PositionTag::Parts parts;
         parts.bgImage = row.GetComponent<Image>();
         parts.bgImagePos = Child<Image>(row, "PosBox");
-        parts.position = Child<Text>(row, "PosBox/Pos");
-        parts.name = Child<Text>(row, "Name");
-        parts.flag = Child<Image>(row, "Flag");
+        parts.badge.position = Child<Text>(row, "PosBox/Pos");
+        parts.badge.name = Child<Text>(row, "Name");
+        parts.badge.flag = Child<Image>(row, "Flag");
         parts.bgTakeFlag = Child<Image>(row, "TakeFlag");
-        parts.emojiGroup = ChildObject(row, "EmojiGroup");
-        parts.emoji = Child<Image>(row, "EmojiGroup/Emoji");
-        parts.abilityGroup = ChildObject(row, "AbilityGroup");
-        parts.ability = Child<Image>(row, "AbilityGroup/Ability");
+        parts.badge.emojiGroup = ChildObject(row, "EmojiGroup");
+        parts.badge.emoji = Child<Image>(row, "EmojiGroup/Emoji");
+        parts.badge.abilityGroup = ChildObject(row, "AbilityGroup");
+        parts.badge.ability = Child<Image>(row, "AbilityGroup/Ability");
         if (parts.bgTakeFlag != nullptr) {
             parts.bgTakeFlag->SetSprite(HudSprites::Chequer());
             parts.takeFlagAnimation = parts.bgTakeFlag->entity()->AddComponent<RawImageTileOffsetAnimation>();

@@ -4,17 +4,10 @@
 
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/math/Vector3.h"
-#include "platform/render/MaterialPropertySet.h"
 #include "presentation/hud/ARaceTag.h"
+#include "presentation/hud/RaceTagBinding.h"
 
 namespace torvane {
-
-namespace platform::render {
-class MeshRenderer;
-}
-namespace platform::ui {
-class WorldText;
-}
 
 class Minimap;
 
@@ -23,24 +16,19 @@ class Minimap;
 class PlayerRaceTag final : public ARaceTag {
 public:
     struct Parts {
-        platform::ui::WorldText* name = nullptr;
-        platform::ui::WorldText* position = nullptr;
-        platform::render::MeshRenderer* bgRenderer = nullptr;
-        platform::render::MeshRenderer* bgRendererOpponent = nullptr;
-        platform::render::MeshRenderer* emoji = nullptr;
-        platform::engine::Entity* emojiGroup = nullptr;
-        platform::render::MeshRenderer* ability = nullptr;
-        platform::engine::Entity* abilityGroup = nullptr;
+        RaceTagBinding<WorldBadge>::Widgets badge;
         platform::engine::Entity* nextCurveGroup = nullptr;
         Minimap* nextCurveMinimap = nullptr;
         platform::ui::WorldText* nextCurveDist = nullptr;
-        platform::render::MeshRenderer* flag = nullptr;
     };
     struct LocalizationKeys {
         std::string GenericPositionSufix = "general.other_place_suffix";
     };
 
-    void Bind(Parts parts) { _parts = parts; }
+    void Bind(Parts parts) {
+        _parts = parts;
+        _badge.Bind(parts.badge);
+    }
 
     void Setup(platform::engine::Transform* target, std::string_view playerName, int pos, bool isOpponent, SpriteRef flag,
                ICamera* gameCamera, platform::ui::Canvas* canvas, GameplayCameraType cameraType) override;
@@ -58,13 +46,9 @@ public:
     platform::engine::Vector3 _offset{0.0f, 2.4f, 0.0f};
 
 private:
-    void UpdateIcons(SpriteRef emoji, SpriteRef ability);
-    void UpdateRank(int rank);
-
     Parts _parts;
+    RaceTagBinding<WorldBadge> _badge;
     LocalizationKeys _localizationKeys;
-    platform::render::MaterialPropertySet _materialProperty;
-    int _rank = -1;
     platform::engine::Ref<platform::engine::Transform> _target;
     platform::engine::Ref<platform::engine::Transform> _cameraTransform;
     int _lastIdx = -1;

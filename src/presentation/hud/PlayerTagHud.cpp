@@ -12,8 +12,6 @@
 #include "platform/ui/Text.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
-#include "presentation/hud/HudSprites.h"
-#include "presentation/hud/HudText.h"
 
 namespace torvane {
 
@@ -59,7 +57,6 @@ void PlayerTagHud::Setup(platform::engine::Transform* target, std::string_view p
         _outScreenCanvasGroup->interactable = false;
         _outScreenCanvasGroup->blocksRaycasts = false;
     }
-    SetActive(_parts.emojiGroup, false);
     SetFlag(std::move(flag));
     _objectiveIndicatorHeight = _objectiveIndicatorHeightNear;
     _isOpponent = isOpponent;
@@ -79,32 +76,18 @@ void PlayerTagHud::CameraChanged(ICamera* currentCamera, GameplayCameraType type
     }
 }
 
-void PlayerTagHud::UpdateIcons(SpriteRef emoji, SpriteRef ability) {
-    SetActive(_parts.emojiGroup, emoji != nullptr);
-    if (emoji && _parts.emoji != nullptr) HudSprites::Show(*_parts.emoji, emoji);
-    SetActive(_parts.abilityGroup, ability != nullptr);
-    if (ability && _parts.ability != nullptr) HudSprites::Show(*_parts.ability, ability);
-}
-
-void PlayerTagHud::UpdateRank(int rank) {
-    if (rank == _rank) return;
-    _rank = rank;
-    if (_parts.position != nullptr) _parts.position->SetText(std::to_string(rank));
-}
-
 void PlayerTagHud::UpdateInfo(int rank, std::string_view playerName, bool isOpponent, SpriteRef emoji, SpriteRef ability) {
-    UpdateIcons(std::move(emoji), std::move(ability));
-    UpdateRank(rank);
-    if (_parts.name != nullptr) _parts.name->SetText(HudText::EscapeTags(playerName));
-    if (_parts.bgImage != nullptr) _parts.bgImage->SetEnabled(!isOpponent);
-    if (_parts.bgImageOpponent != nullptr) _parts.bgImageOpponent->SetEnabled(isOpponent);
+    _badge.SetIcons(emoji, ability);
+    _badge.SetPlace(rank, [](int place) { return std::to_string(place); });
+    _badge.SetName(playerName);
+    _badge.SetOpponent(isOpponent);
     if (_parts.arrowImage != nullptr)
         _parts.arrowImage->SetColor(isOpponent ? Color(1.0f, 0.024f, 0.0f, 0.5f) : Color(0.0f, 0.75f, 1.0f, 0.5f));
 }
 
 void PlayerTagHud::UpdateInfo(int rank, SpriteRef emoji, SpriteRef ability, float distanceThroughTrackCenter) {
-    UpdateIcons(std::move(emoji), std::move(ability));
-    UpdateRank(rank);
+    _badge.SetIcons(emoji, ability);
+    _badge.SetPlace(rank, [](int place) { return std::to_string(place); });
     Place(distanceThroughTrackCenter);
 }
 
@@ -180,13 +163,8 @@ Vector2 PlayerTagHud::OutScreenPosition(Vector3 cameraLocal, float margin) const
     return {x, margin - lowerAnchor * canvasHeight};
 }
 
-void PlayerTagHud::Clear() {
-    if (_parts.position != nullptr) _parts.position->SetText("");
-    if (_parts.name != nullptr) _parts.name->SetText("");
-}
+void PlayerTagHud::Clear() { _badge.Clear(); }
 
-void PlayerTagHud::SetFlag(SpriteRef flag) {
-    if (_parts.flag != nullptr) HudSprites::Show(*_parts.flag, flag);
-}
+void PlayerTagHud::SetFlag(SpriteRef flag) { _badge.SetFlag(flag); }
 
 }  // namespace torvane

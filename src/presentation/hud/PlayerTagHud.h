@@ -4,6 +4,7 @@
 #include "platform/engine/math/AnimationCurve.h"
 #include "platform/engine/math/Vector2.h"
 #include "presentation/hud/ARaceTag.h"
+#include "presentation/hud/RaceTagBinding.h"
 
 namespace torvane {
 
@@ -20,22 +21,17 @@ class Text;
 class PlayerTagHud final : public ARaceTag {
 public:
     struct Parts {
+        RaceTagBinding<CanvasBadge>::Widgets badge;
         platform::engine::Entity* inScreenGroup = nullptr;
         platform::engine::Entity* outScreenGroup = nullptr;
         platform::ui::RectTransform* arrowGroup = nullptr;
-        platform::ui::Text* name = nullptr;
-        platform::ui::Text* position = nullptr;
-        platform::ui::Image* bgImage = nullptr;
-        platform::ui::Image* bgImageOpponent = nullptr;
         platform::ui::Image* arrowImage = nullptr;
-        platform::ui::Image* flag = nullptr;
-        platform::ui::Image* emoji = nullptr;
-        platform::ui::Image* ability = nullptr;
-        platform::engine::Entity* emojiGroup = nullptr;
-        platform::engine::Entity* abilityGroup = nullptr;
     };
 
-    void Bind(Parts parts) { _parts = parts; }
+    void Bind(Parts parts) {
+        _parts = parts;
+        _badge.Bind(parts.badge);
+    }
 
     void Setup(platform::engine::Transform* target, std::string_view playerName, int pos, bool isOpponent, SpriteRef flag,
                ICamera* gameCamera, platform::ui::Canvas* canvas, GameplayCameraType cameraType) override;
@@ -61,15 +57,13 @@ public:
         platform::engine::AnimationCurve::Linear(-1.0f, -1.0f, 1.0f, 1.0f);
 
 private:
-    void UpdateIcons(SpriteRef emoji, SpriteRef ability);
-    void UpdateRank(int rank);
     void Place(float distanceThroughTrackCenter);
     void OnScreenUpdate(float depth);
     void OutScreenUpdate(platform::engine::Vector2 direction, float distance);
     platform::engine::Vector2 OutScreenPosition(platform::engine::Vector3 cameraLocal, float margin) const;
 
     Parts _parts;
-    int _rank = -1;
+    RaceTagBinding<CanvasBadge> _badge;
     platform::ui::Canvas* _canvasComponent = nullptr;
     platform::ui::CanvasGroup* _outScreenCanvasGroup = nullptr;
     platform::engine::Ref<platform::engine::Transform> _target;

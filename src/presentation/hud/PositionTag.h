@@ -2,6 +2,7 @@
 
 #include "platform/engine/math/Color.h"
 #include "presentation/hud/ARaceTag.h"
+#include "presentation/hud/RaceTagBinding.h"
 
 namespace torvane {
 
@@ -16,17 +17,12 @@ class RawImageTileOffsetAnimation;
 // chequered stripe once that racer has finished.
 class PositionTag final : public ARaceTag {
 public:
+    // The row colours its backgrounds itself: the badge's background pair stays unset.
     struct Parts {
-        platform::ui::Text* name = nullptr;
-        platform::ui::Text* position = nullptr;
+        RaceTagBinding<CanvasBadge>::Widgets badge;
         platform::ui::Image* bgImage = nullptr;
         platform::ui::Image* bgImagePos = nullptr;
         platform::ui::Image* bgTakeFlag = nullptr;
-        platform::ui::Image* flag = nullptr;
-        platform::ui::Image* emoji = nullptr;
-        platform::ui::Image* ability = nullptr;
-        platform::engine::Entity* emojiGroup = nullptr;
-        platform::engine::Entity* abilityGroup = nullptr;
         RawImageTileOffsetAnimation* takeFlagAnimation = nullptr;
     };
 
@@ -51,7 +47,7 @@ public:
 
 private:
     Parts _parts;
-    int _rank = -1;
+    RaceTagBinding<CanvasBadge> _badge;
 };
 
 }  // namespace torvane

@@ -57,15 +57,15 @@ ARaceTag* MakeTag(RectTransform& layer) {
     parts.outScreenGroup = &instance.Object("_outScreenGroup");
     parts.arrowGroup = &RectTransform::Of(instance.Object("_arrowGroup"));
     parts.arrowImage = &instance.Get<platform::ui::Image>("_arrowImage");
-    parts.name = &instance.Get<platform::ui::Text>("_name");
-    parts.position = &instance.Get<platform::ui::Text>("_position");
-    parts.bgImage = &instance.Get<platform::ui::Image>("_bgImage");
-    parts.bgImageOpponent = &instance.Get<platform::ui::Image>("_bgImageOpponent");
-    parts.flag = &instance.Get<platform::ui::Image>("_flag");
-    parts.emojiGroup = &instance.Object("_emojiGroup");
-    parts.emoji = &instance.Get<platform::ui::Image>("_emoji");
-    parts.abilityGroup = &instance.Object("_abilityGroup");
-    parts.ability = &instance.Get<platform::ui::Image>("_ability");
+    parts.badge.name = &instance.Get<platform::ui::Text>("_name");
+    parts.badge.position = &instance.Get<platform::ui::Text>("_position");
+    parts.badge.background = &instance.Get<platform::ui::Image>("_bgImage");
+    parts.badge.opponentBackground = &instance.Get<platform::ui::Image>("_bgImageOpponent");
+    parts.badge.flag = &instance.Get<platform::ui::Image>("_flag");
+    parts.badge.emojiGroup = &instance.Object("_emojiGroup");
+    parts.badge.emoji = &instance.Get<platform::ui::Image>("_emoji");
+    parts.badge.abilityGroup = &instance.Object("_abilityGroup");
+    parts.badge.ability = &instance.Get<platform::ui::Image>("_ability");
     tag->Bind(parts);
     return tag;
 }

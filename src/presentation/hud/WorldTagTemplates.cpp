@@ -55,16 +55,12 @@ WorldText& Label(Entity& parent, std::string name, Vector2 centre, Vector2 size,
     return *text;
 }
 
+using WorldWidgets = RaceTagBinding<WorldBadge>::Widgets;
+
 // The parts both badges share, on a new object under `parent`.
 struct Badge {
     Entity* root = nullptr;
-    MeshRenderer* bg = nullptr;
-    MeshRenderer* bgOpponent = nullptr;
-    WorldText* position = nullptr;
-    MeshRenderer* flag = nullptr;
-    WorldText* name = nullptr;
-    Entity* emojiGroup = nullptr;
-    MeshRenderer* emoji = nullptr;
+    WorldWidgets widgets;
 };
 
 Badge MakeBadge(std::string name, platform::engine::Transform* parent) {
@@ -72,38 +68,31 @@ Badge MakeBadge(std::string name, platform::engine::Transform* parent) {
     badge.root = Entity::Create(std::move(name));
     if (parent != nullptr) badge.root->transform()->SetParent(parent, false);
     Entity& root = *badge.root;
+    WorldWidgets& widgets = badge.widgets;
     // Drawn in the order made: the bar first, so that its parts draw over it.
-    badge.bg = &Quad(root, "Bg", {0.0f, 0.0f}, {kWidth, kHeight}, Color(0.1f, 0.655f, 0.847f, 0.85f), 0.0f);
-    badge.bgOpponent = &Quad(root, "BgOpponent", {0.0f, 0.0f}, {kWidth, kHeight}, Color(0.722f, 0.149f, 0.11f, 0.85f), 0.0f);
-    badge.position =
+    widgets.background = &Quad(root, "Bg", {0.0f, 0.0f}, {kWidth, kHeight}, Color(0.1f, 0.655f, 0.847f, 0.85f), 0.0f);
+    widgets.opponentBackground = &Quad(root, "BgOpponent", {0.0f, 0.0f}, {kWidth, kHeight}, Color(0.722f, 0.149f, 0.11f, 0.85f), 0.0f);
+    widgets.position =
         &Label(root, "Position", {-kWidth * 0.5f + 20.0f, 0.0f}, {40.0f, kHeight}, 24.0f, platform::ui::HorizontalAlignment::Center);
-    badge.flag = &Quad(root, "Flag", {-kWidth * 0.5f + 51.0f, 0.0f}, {22.0f, 14.0f}, Color::White(), kLift);
-    badge.name =
+    widgets.flag = &Quad(root, "Flag", {-kWidth * 0.5f + 51.0f, 0.0f}, {22.0f, 14.0f}, Color::White(), kLift);
+    widgets.name =
         &Label(root, "Name", {-kWidth * 0.5f + 66.0f + 49.0f, 0.0f}, {98.0f, kHeight}, 20.0f, platform::ui::HorizontalAlignment::Left);
-    badge.emojiGroup = &Child(root, "EmojiGroup", {kWidth * 0.5f - 20.0f, kHeight * 0.5f + 24.0f}, kLift);
-    badge.emoji = &Quad(*badge.emojiGroup, "Emoji", {0.0f, 0.0f}, {40.0f, 40.0f}, Color::White(), 0.0f);
-    badge.emojiGroup->SetActive(false);
+    widgets.emojiGroup = &Child(root, "EmojiGroup", {kWidth * 0.5f - 20.0f, kHeight * 0.5f + 24.0f}, kLift);
+    widgets.emoji = &Quad(*widgets.emojiGroup, "Emoji", {0.0f, 0.0f}, {40.0f, 40.0f}, Color::White(), 0.0f);
+    widgets.emojiGroup->SetActive(false);
     return badge;
 }
 
 }  // namespace
 
 PlayerRaceTag* WorldTagTemplates::CreateRaceTag(platform::engine::Transform* parent) {
-    const Badge badge = MakeBadge("PlayerRaceTag", parent);
-    Entity* abilityGroup = &Child(*badge.root, "AbilityGroup", {-kWidth * 0.5f + 20.0f, kHeight * 0.5f + 24.0f}, kLift);
-    MeshRenderer& ability = Quad(*abilityGroup, "Ability", {0.0f, 0.0f}, {40.0f, 40.0f}, Color::White(), 0.0f);
-    abilityGroup->SetActive(false);
+    Badge badge = MakeBadge("PlayerRaceTag", parent);
+    badge.widgets.abilityGroup = &Child(*badge.root, "AbilityGroup", {-kWidth * 0.5f + 20.0f, kHeight * 0.5f + 24.0f}, kLift);
+    badge.widgets.ability = &Quad(*badge.widgets.abilityGroup, "Ability", {0.0f, 0.0f}, {40.0f, 40.0f}, Color::White(), 0.0f);
+    badge.widgets.abilityGroup->SetActive(false);
     auto* tag = badge.root->AddComponent<PlayerRaceTag>();
     PlayerRaceTag::Parts parts;
-    parts.name = badge.name;
-    parts.position = badge.position;
-    parts.bgRenderer = badge.bg;
-    parts.bgRendererOpponent = badge.bgOpponent;
-    parts.emoji = badge.emoji;
-    parts.emojiGroup = badge.emojiGroup;
-    parts.ability = &ability;
-    parts.abilityGroup = abilityGroup;
-    parts.flag = badge.flag;
+    parts.badge = badge.widgets;
     tag->Bind(parts);
     return tag;
 }
@@ -111,15 +100,7 @@ PlayerRaceTag* WorldTagTemplates::CreateRaceTag(platform::engine::Transform* par
 PlayerPodiumTag* WorldTagTemplates::CreatePodiumTag(platform::engine::Transform* parent) {
     const Badge badge = MakeBadge("PlayerPodiumTag", parent);
     auto* tag = badge.root->AddComponent<PlayerPodiumTag>();
-    PlayerPodiumTag::Parts parts;
-    parts.name = badge.name;
-    parts.position = badge.position;
-    parts.bgRenderer = badge.bg;
-    parts.bgRendererOpponent = badge.bgOpponent;
-    parts.emoji = badge.emoji;
-    parts.emojiGroup = badge.emojiGroup;
-    parts.flag = badge.flag;
-    tag->Bind(parts);
+    tag->Bind(badge.widgets);
     return tag;
 }
 

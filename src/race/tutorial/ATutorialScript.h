@@ -46,7 +46,7 @@ protected:
 private:
     struct Binding {
         Zone zone;
-        TriggerEvent::Subscription subscription;
+        SharedEvent::Subscription subscription;
     };
 
     platform::engine::Routine SetGameSpeedAfter(float delay, float speed);

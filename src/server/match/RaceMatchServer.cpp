@@ -6,6 +6,7 @@
 #include "foundation/core/Logger.h"
 #include "net/clock/NetTime.h"
 #include "net/messages/GameplayMsg.h"
+#include "net/messages/RaceDeck.h"
 #include "platform/engine/core/Time.h"
 #include "race/GameControllerFactory.h"
 #include "race/PlayerDeck.h"
@@ -114,45 +115,23 @@ void RaceMatchServer::ReceivedJoinMatchRequest(const std::shared_ptr<INetworkCon
 }
 
 void RaceMatchServer::Joined(Client client, std::int32_t key) {
+    std::string error;
+    auto deck = BuildSelectedRaceDeck(*client.Profile, *_configDatabase, error);
+    if (!deck) {
+        Logger::LogError("[RaceMatchServer] The deck of {0} is refused in match {1}: {2}", client.Profile->PublicId, _matchId, error);
+        if (client.Connection) client.Connection->Disconnect();
+        return;
+    }
     auto [entry, inserted] = _clients.emplace(key, std::move(client));
     if (!inserted) {
         Logger::LogError("[RaceMatchServer] Key {0} is already taken in match {1}", key, _matchId);
         return;
     }
-    SpawnCar(entry->second);
+    SpawnCar(entry->second, std::move(deck));
     PostJoinActions();
 }
 
-std::shared_ptr<const PlayerDeck> RaceMatchServer::BuildDeck(const MatchProfile& profile) const {
-    const ConfigDatabase& config = *_configDatabase;
-    if (profile.SelectedDeck >= 0 && static_cast<std::size_t>(profile.SelectedDeck) < profile.Decks.size()) {
-        const MatchProfile::Deck& deck = profile.Decks[static_cast<std::size_t>(profile.SelectedDeck)];
-        PlayerDeck::SlotLevels levels;
-        const auto parts = deck.Parts();
-        for (std::size_t slot = 0; slot < levels.size(); ++slot) {
-            for (const auto& [part, value] : parts[slot]->Metadata.PartLevels) levels[slot].TryAdd(part, value);
-        }
-        std::vector<AbilityData::Item> abilities;
-        for (const UniqueId& id : deck.Abilities) {
-            if (auto ability = config.Abilities().Find(id)) abilities.emplace_back(ability, 0);
-        }
-        auto car = config.Cars().Find(deck.Car.Id);
-        auto engine = config.CarEngines().Find(deck.Engine.Id);
-        auto intake = config.CarIntakes().Find(deck.Intake.Id);
-        auto braking = config.CarBrakingSystems().Find(deck.BrakingSystem.Id);
-        auto gearbox = config.CarGearboxes().Find(deck.Gearbox.Id);
-        auto steering = config.CarSteeringSystems().Find(deck.SteeringSystem.Id);
-        auto suspension = config.CarSuspensions().Find(deck.Suspension.Id);
-        if (car && engine && intake && braking && gearbox && steering && suspension) {
-            return PlayerDeck::Build(car, engine, intake, braking, gearbox, steering, suspension, std::move(abilities), levels);
-        }
-    }
-    // A seat whose deck names records this content lacks still races, on the first car's parts.
-    Logger::LogError("[RaceMatchServer] The deck of {0} is not in the configuration; it races the first car", profile.PublicId);
-    return PlayerDeck::FirstParts(config, config.Cars().begin()->second);
-}
-
-void RaceMatchServer::SpawnCar(Client& client) {
+void RaceMatchServer::SpawnCar(Client& client, std::shared_ptr<const PlayerDeck> deck) {
     MatchProfile& profile = *client.Profile;
     if (profile.FlagId == UniqueId()) {
         if (auto flag = _configDatabase->RandomFlag()) profile.FlagId = flag->GetUniqueId();
@@ -160,7 +139,6 @@ void RaceMatchServer::SpawnCar(Client& client) {
     if (profile.ProfileImageId == UniqueId()) {
         if (auto image = _configDatabase->RandomProfileImage()) profile.ProfileImageId = image->GetUniqueId();
     }
-    const auto deck = BuildDeck(profile);
     const auto slot = std::find(_authorizedPlayers.begin(), _authorizedPlayers.end(), client.Profile);
     const int spawnSlot = static_cast<int>(slot - _authorizedPlayers.begin());
     AGameController* controller = _gameController.Get();

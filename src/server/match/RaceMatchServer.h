@@ -73,7 +73,7 @@ public:
 
 private:
     void Joined(Client client, std::int32_t key);
-    void SpawnCar(Client& client);
+    void SpawnCar(Client& client, std::shared_ptr<const PlayerDeck> deck);
     void PostJoinActions();
     void BotJoin(const std::shared_ptr<MatchProfile>& profile);
     std::int32_t FreeBotKey() const;
@@ -84,7 +84,6 @@ private:
     void DestroyAbility(std::int16_t netId);
     void SendAllReady(std::int16_t type, const IMessageBase& message);
     void SendUnreliableAllReady(std::int16_t type, const IMessageBase& message);
-    std::shared_ptr<const PlayerDeck> BuildDeck(const MatchProfile& profile) const;
     bool IsConnected(const UniqueId& publicId) const;
     UniqueId PublicIdFromClientId(std::int16_t clientId) const;
     Client* Find(std::int32_t connectionId);

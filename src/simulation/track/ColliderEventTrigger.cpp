@@ -4,37 +4,6 @@
 
 namespace torvane {
 
-TriggerEvent::Subscription TriggerEvent::Subscribe(Handler handler) {
-    const Subscription subscription = _nextSubscription.fetch_add(1);
-    std::shared_ptr<const List> current = _handlers.load();
-    std::shared_ptr<const List> replacement;
-    do {
-        auto list = std::make_shared<List>(*current);
-        list->emplace_back(subscription, handler);
-        replacement = std::move(list);
-    } while (!_handlers.compare_exchange_weak(current, replacement));
-    return subscription;
-}
-
-void TriggerEvent::Unsubscribe(Subscription subscription) {
-    std::shared_ptr<const List> current = _handlers.load();
-    std::shared_ptr<const List> replacement;
-    do {
-        auto list = std::make_shared<List>(*current);
-        std::erase_if(*list, [&](const auto& entry) { return entry.first == subscription; });
-        replacement = std::move(list);
-    } while (!_handlers.compare_exchange_weak(current, replacement));
-}
-
-bool TriggerEvent::HasSubscribers() const { return !_handlers.load()->empty(); }
-
-void TriggerEvent::Raise() const {
-    const std::shared_ptr<const List> handlers = _handlers.load();
-    for (const auto& [subscription, handler] : *handlers) {
-        handler();
-    }
-}
-
 void ColliderEventTrigger::Setup(bool enter, bool stay, bool exit, std::vector<std::string> tags) {
     _enter = enter;
     _stay = stay;

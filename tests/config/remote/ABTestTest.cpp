@@ -16,8 +16,8 @@ using testing::FoundationSandbox;
 class FakeABConfig final : public ABTest::IConfig {
 public:
     std::shared_ptr<ABTest::Config> Get() override { return config; }
-    SharedEvent::Token AddUpdate(SharedEvent::Handler handler) override { return update.Add(std::move(handler)); }
-    void RemoveUpdate(SharedEvent::Token token) override { update.Remove(token); }
+    SharedEvent::Subscription AddUpdate(SharedEvent::Handler handler) override { return update.Subscribe(std::move(handler)); }
+    void RemoveUpdate(SharedEvent::Subscription token) override { update.Unsubscribe(token); }
     void AddCustomParameters(std::shared_ptr<const MultiValueCollection> collection, bool forced) override {
         if (!collection->empty()) registered.push_back(*collection);
         if (forced) ++forcedUpdates;

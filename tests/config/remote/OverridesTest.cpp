@@ -11,8 +11,8 @@ namespace {
 class DocumentRemoteConfig final : public IRemoteConfig {
 public:
     Task<bool> Load() override { return Task<bool>::FromResult(true); }
-    SharedEvent::Token AddChanged(SharedEvent::Handler handler) override { return changed.Add(std::move(handler)); }
-    void RemoveChanged(SharedEvent::Token token) override { changed.Remove(token); }
+    SharedEvent::Subscription AddChanged(SharedEvent::Handler handler) override { return changed.Subscribe(std::move(handler)); }
+    void RemoveChanged(SharedEvent::Subscription token) override { changed.Unsubscribe(token); }
 
     void Publish(const std::string& text) {
         document = Json::parse(text);

@@ -58,12 +58,12 @@ protected:
                                : event == &RemoteConfig::DownloadFailed   ? "failed"
                                : event == &RemoteConfig::Changed          ? "changed"
                                                                           : "unchanged";
-            handlers.emplace_back(event, event->Add([this, name] { events.push_back(name); }));
+            handlers.emplace_back(event, event->Subscribe([this, name] { events.push_back(name); }));
         }
     }
 
     void TearDown() override {
-        for (auto& [event, token] : handlers) event->Remove(token);
+        for (auto& [event, token] : handlers) event->Unsubscribe(token);
         RemoteConfig::SetRealTimeClock({});
         RemoteConfig::SetInitialized(false);
         RemoteConfig::Initialize([](const std::string&, const std::string&, const std::string&, const std::string&,
@@ -83,7 +83,7 @@ protected:
     std::shared_ptr<platform::android::IMonitorSink> previousSink;
     std::vector<Request> requests;
     std::vector<std::string> events;
-    std::vector<std::pair<SharedEvent*, SharedEvent::Token>> handlers;
+    std::vector<std::pair<SharedEvent*, SharedEvent::Subscription>> handlers;
     double now = 0.0;
 };
 

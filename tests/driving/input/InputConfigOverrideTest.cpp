@@ -18,8 +18,8 @@ constexpr const char* Tuning = R"({
 class StillRemoteConfig final : public IRemoteConfig {
 public:
     Task<bool> Load() override { return Task<bool>::FromResult(true); }
-    SharedEvent::Token AddChanged(SharedEvent::Handler handler) override { return changed.Add(std::move(handler)); }
-    void RemoveChanged(SharedEvent::Token token) override { changed.Remove(token); }
+    SharedEvent::Subscription AddChanged(SharedEvent::Handler handler) override { return changed.Subscribe(std::move(handler)); }
+    void RemoveChanged(SharedEvent::Subscription token) override { changed.Unsubscribe(token); }
     SharedEvent changed;
 
 protected:

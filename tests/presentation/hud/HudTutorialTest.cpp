@@ -15,8 +15,8 @@ namespace {
 
 using Tip = HudTutorialView::Tip;
 
-// The tutorial's analytics events, by name and value.
-class RecordingAnalytics final : public ITorvaneAnalytics {
+// The tutorial's analytics events, by name and value; the rest of the vocabulary does nothing.
+class RecordingAnalytics final : public NullTorvaneAnalytics {
 public:
     std::vector<std::string> events;
 
@@ -30,35 +30,6 @@ public:
     void TutorialBrake() override { events.push_back("Tutorial_Brake"); }
     void TutorialCompleteFirstLap(float) override { events.push_back("Tutorial_Complete_First_Lap"); }
     void TutorialFinishedFirstLap(float) override { events.push_back("Tutorial_Finished_First_Lap"); }
-    void ClientFirstConnect() override {}
-    void ClientConnect() override {}
-    void StartConnection() override {}
-    void InjectMetagame() override {}
-    void Authenticate() override {}
-    void StateChanged(NavigatorState) override {}
-    void TutorialStart() override {}
-    void TutorialCrashed(int) override {}
-    void TutorialNameSet() override {}
-    void TutorialTrophiesTip() override {}
-    void TutorialChestTip() override {}
-    void TutorialUpgradeTip() override {}
-    void MatchFind() override {}
-    void Disconnected() override {}
-    void MatchFindError(const std::string&) override {}
-    void MatchFound(float, const UniqueId&, const std::string&, const std::vector<MatchFoundProfile>*) override {}
-    void MatchStart(const PlayerDeck&, const std::string&, const UniqueId&, GameMode, std::int32_t) override {}
-    void MatchFinish(float, const UniqueId&, GameMode, const std::string&, std::int32_t, const RaceAnalytics&) override {}
-    void MatchReview(const UniqueId&, GameMode) override {}
-    void OpenChest(const AnalyticsChest&, const Reward*, const ConfigDatabase&) override {}
-    void StartUnlockingChest(const AnalyticsChest&) override {}
-    void ChestReceived(const AnalyticsChest&) override {}
-    void CardsCurrencyVar(const ItemData::BaseItem*, std::int32_t) override {}
-    void SoftCurrencyVar(std::int32_t, std::int32_t) override {}
-    void HardCurrencyVar(std::int32_t, std::int32_t) override {}
-    void SelectedControlChanged(ControlType, ControlType) override {}
-    void TourUnlocked(const UniqueId&, GameMode, const std::string&, std::int32_t, const UniqueId&) override {}
-    void AssistsChanged(const AssistConfig&, const IAssistPreferences&) override {}
-    void SetAssistsMemory(const AssistConfig&, const IAssistPreferences&) override {}
 };
 
 // The player's controls as the tips read them: a direction and whether a finger is down.

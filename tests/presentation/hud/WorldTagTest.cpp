@@ -134,6 +134,22 @@ TEST_F(WorldTags, ThePodiumTagDrawsTheOwnOrTheOpponentBarWithItsTexts) {
     EXPECT_EQ(WhitePixels(Draw()), 0) << "no text is left";
 }
 
+TEST_F(WorldTags, AClearedTagWritesItsPlaceAndNameAgainEvenWhenTheyAreUnchanged) {
+    struct Case {
+        ARaceTag* tag;
+        const char* place;
+    };
+    const Case cases[] = {{WorldTagTemplates::CreateRaceTag(), "3."}, {WorldTagTemplates::CreatePodiumTag(), "3<size=70%>rd"}};
+    for (const Case& c : cases) {
+        c.tag->Setup(nullptr, "Kestrel", 3, true, nullptr, nullptr, nullptr, GameplayCameraType::BehindLow);
+        c.tag->Clear();
+        EXPECT_EQ(Part<WorldText>(*c.tag->entity(), "Position")->text(), "");
+        c.tag->UpdateInfo(3, "Kestrel", true, nullptr, nullptr);
+        EXPECT_EQ(Part<WorldText>(*c.tag->entity(), "Position")->text(), c.place);
+        EXPECT_EQ(Part<WorldText>(*c.tag->entity(), "Name")->text(), "Kestrel");
+    }
+}
+
 TEST_F(WorldTags, TagsMadeFromOneTemplateShowEachItsOwnFlag) {
     PlayerRaceTag* left = WorldTagTemplates::CreateRaceTag();
     PlayerRaceTag* right = WorldTagTemplates::CreateRaceTag();

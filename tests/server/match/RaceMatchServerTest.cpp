@@ -15,12 +15,14 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
+#include "race/PlayerDeck.h"
 #include "server/match/MatchHost.h"
 #include "server/match/RaceMatchServer.h"
 #include "simulation/car/ICar.h"
 #include "simulation/track/TrackComponents.h"
 #include "support/LogCapture.h"
 #include "support/NetLoopback.h"
+#include "support/WireDeck.h"
 
 namespace torvane {
 namespace {
@@ -104,13 +106,13 @@ protected:
             condition, [this] { Frame(); }, limit);
     }
 
-    std::shared_ptr<MatchProfile> Seat(const UniqueId& publicId, bool bot) const {
+    std::shared_ptr<MatchProfile> Seat(const UniqueId& publicId, bool bot, std::int32_t carLevel = 1, std::int32_t partLevel = 1) const {
         auto profile = std::make_shared<MatchProfile>();
         profile->PublicId = publicId;
         profile->IsBot = bot;
         profile->PlayerName = bot ? "Bot" : "Player";
         profile->BotDifficulty = 1.0f;
-        profile->Decks.emplace_back();
+        profile->Decks.push_back(testing::FirstWireDeck(*config, carLevel, partLevel));
         return profile;
     }
 
@@ -138,7 +140,8 @@ protected:
 
 TEST_F(RaceMatchServerTest, APersonWithBotsJoinsGetsReadyAndCountsDownToTheSharedClock) {
     const UniqueId ana = UniqueId::Generate();
-    const UniqueId matchId = CreateMatch({Seat(ana, false), Seat(UniqueId::Generate(), true), Seat(UniqueId::Generate(), true)});
+    const UniqueId matchId =
+        CreateMatch({Seat(ana, false, 1, 5), Seat(UniqueId::Generate(), true, 5, 1), Seat(UniqueId::Generate(), true)});
     Player player(matchId, server->Port());
     player.Connect(ana);
     ASSERT_TRUE(Pump([&] { return player.accepted; }));
@@ -157,6 +160,12 @@ TEST_F(RaceMatchServerTest, APersonWithBotsJoinsGetsReadyAndCountsDownToTheShare
     EXPECT_FALSE(Match(matchId).CanConnect(ana));
     ASSERT_TRUE(Pump([&] { return State(matchId) == RaceState::State::Racing; }, 10000ms));
     EXPECT_EQ(starts.size(), 1u);
+
+    // Each item races at its own level: the figures the client's prediction builds too.
+    const auto& drivers = *Match(matchId).GameController()->AllDrivers();
+    EXPECT_EQ(drivers.At(11)->Deck()->Power, 2162);
+    EXPECT_EQ(drivers.At(12)->Deck()->Power, 2053);
+    EXPECT_EQ(drivers.At(13)->Deck()->Power, 2017);
 }
 
 TEST_F(RaceMatchServerTest, AHostileRacerCannotCrashOthersFloodThemOrOutrunTheStepBudget) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "simulation/track/BrakeTrigger.h"
@@ -80,20 +77,6 @@ TEST_F(ColliderEventTriggerTest, CopyKeepsTheSettingsButNotTheSubscribers) {
     EXPECT_EQ(copy->Tags(), std::vector<std::string>{"Player"});
     copy->OnTriggerEnter("Player");
     EXPECT_EQ(entered, 0);
-}
-
-TEST(TriggerEventTest, HandlersAddedFromManyThreadsAreAllKept) {
-    TriggerEvent event;
-    std::atomic<int> calls{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 50; ++i) event.Subscribe([&] { ++calls; });
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    event.Raise();
-    EXPECT_EQ(calls.load(), 200);
 }
 
 TEST(BrakeTriggerTest, CarriesItsMinimumSpeed) {
