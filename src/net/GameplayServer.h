@@ -10,6 +10,7 @@
 
 #include "net/IGameplayServer.h"
 #include "net/transport/IServer.h"
+#include "platform/engine/RepeatedLog.h"
 #include "race/layers/LayerManager.h"
 #include "simulation/ILayerAssigner.h"
 
@@ -27,6 +28,9 @@ struct GameplayServerSettings {
     double joinGraceSeconds = 5.0;
     // A refused connection is closed this long after its refusal, time for the refusal to arrive.
     double refusedGraceSeconds = 1.0;
+    // A connection whose messages are refused this many times is closed: refusals cost the
+    // server an answer and a log line each.
+    int refusalLimit = 8;
     // Seconds of a steady clock; the real one when empty.
     std::function<double()> clock;
 };
@@ -80,6 +84,8 @@ private:
     void OnConnected(const std::shared_ptr<INetworkConnection>& connection);
     void OnDisconnected(const std::shared_ptr<INetworkConnection>& connection);
     void ForgetConnectionsOf(const UniqueId& matchId);
+    // Counts one refused message of the connection; false once it is past the limit and closed.
+    bool CountRefusal(const std::shared_ptr<INetworkConnection>& connection);
     // The five connection callbacks cleared and the five message handlers unregistered.
     void Detach();
     double Now() const;
@@ -92,6 +98,8 @@ private:
     std::map<UniqueId, Seats> _seats;
     // Connections that have not joined, with the time they are closed at.
     std::unordered_map<std::int32_t, double> _closeAt;
+    std::unordered_map<std::int32_t, int> _refusals;
+    platform::engine::RepeatedLog _log;
     std::vector<std::pair<RaceEndState, std::function<void(const RaceEndState&)>>> _endedMatches;
     LayerManager _matchLayerManager{8, 2};
     float sendStateTimer = 0.0f;

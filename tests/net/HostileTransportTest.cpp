@@ -122,22 +122,31 @@ protected:
         return PumpUntil(
             condition, [this] { Frame(); }, limit);
     }
-    // True once the honest player has joined and is ready.
-    bool JoinHonest(std::chrono::milliseconds limit = 3000ms) {
-        honestTransport = std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>());
-        honest = std::make_unique<GameplayClient>(matchId, "127.0.0.1", server->Port(), honestTransport);
+    struct Player {
+        std::shared_ptr<NetLibGameClient> transport;
+        std::unique_ptr<GameplayClient> client;
+        int states = 0;
+    };
+    // A player that has joined and is ready, or null.
+    std::unique_ptr<Player> Join(const UniqueId& publicId) {
+        auto player = std::make_unique<Player>();
+        player->transport = std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>());
+        player->client = std::make_unique<GameplayClient>(matchId, "127.0.0.1", server->Port(), player->transport);
         bool accepted = false;
-        honest->Connect(
-            ana, nullptr, [&accepted](const PrepareMatchMessage&) { accepted = true; },
-            [this](const ConnectionErrorMessage& error) { honestError = error.Code; });
-        if (!Pump([&] { return accepted; }, limit)) return false;
-        honest->OnReceiveGameState([this](const GameStateMessage&) { ++states; });
-        honest->SendReadyForMatch();
-        return true;
+        player->client->Connect(
+            publicId, nullptr, [&accepted](const PrepareMatchMessage&) { accepted = true; }, nullptr);
+        if (!Pump([&] { return accepted; })) return nullptr;
+        player->client->OnReceiveGameState([raw = player.get()](const GameStateMessage&) { ++raw->states; });
+        player->client->SendReadyForMatch();
+        return player;
+    }
+    bool JoinHonest() {
+        honest = Join(ana);
+        return honest != nullptr;
     }
     bool HonestKeepsRacing() {
-        const int before = states;
-        return Pump([&] { return states >= before + 5; }) && honestTransport->IsConnected();
+        const int before = honest->states;
+        return Pump([&] { return honest->states >= before + 5; }) && honest->transport->IsConnected();
     }
     std::size_t LinesWith(std::string_view part) const {
         std::size_t count = 0;
@@ -153,10 +162,7 @@ protected:
     const UniqueId matchId = UniqueId::Generate();
     std::shared_ptr<NetTestMatch> match;
     std::unique_ptr<GameplayServer> server;
-    std::shared_ptr<NetLibGameClient> honestTransport;
-    std::unique_ptr<GameplayClient> honest;
-    std::optional<std::int32_t> honestError;
-    int states = 0;
+    std::unique_ptr<Player> honest;
     std::function<void()> eachFrame;
 };
 
@@ -166,7 +172,7 @@ TEST_F(HostileTransport, UnfinishedHandshakesLeaveSlotsForPlayers) {
     for (std::uint16_t n = 0; n < 100; ++n) stranger.SendTo(server->Port(), ConnectDatagram(n));
     testing::PumpFor(100ms, [this] { Frame(); });
 
-    EXPECT_TRUE(JoinHonest()) << "connect error " << honestError.value_or(0);
+    EXPECT_TRUE(JoinHonest());
     EXPECT_TRUE(HonestKeepsRacing());
     EXPECT_LE(LinesWith("unfinished handshake"), 4u);
 }
@@ -224,6 +230,47 @@ TEST_F(HostileTransport, FragmentsClaimingAMillionPiecesCostNoMemory) {
     EXPECT_LE(LinesWith("fragments of a"), 2u);
     eachFrame = {};
     enet_host_destroy(client);
+}
+
+TEST_F(HostileTransport, AJoinedPeerRepeatingRefusedRequestsIsClosed) {
+    ASSERT_TRUE(JoinHonest());
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> send;
+    };
+    const Case cases[] = {
+        {"repeated joins",
+         [this](Player& player) {
+             RequestJoinMatchMessage join;
+             join.MatchId = matchId;
+             join.PublicId = bea;
+             player.transport->Send(GameplayMsg::RequestJoinMatch, join);
+         }},
+        {"abilities of no slot",
+         [](Player& player) {
+             UseAbilityMessage ability;
+             ability.AbilityIndex = 99;
+             player.client->SendUseAbility(ability);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto hostile = Join(bea);
+        ASSERT_TRUE(hostile) << c.name;
+        const std::size_t linesBefore = log.Lines(platform::engine::LogType::Error).size();
+        for (int i = 0; i < 3000; ++i) c.send(*hostile);
+        EXPECT_TRUE(Pump([&] { return !hostile->transport->IsConnected(); })) << c.name;
+        EXPECT_LE(log.Lines(platform::engine::LogType::Error).size(), linesBefore + 2) << c.name;
+        EXPECT_TRUE(HonestKeepsRacing()) << c.name;
+        // The client would join again on its own; the seat must be free for the next case.
+        hostile.reset();
+        ASSERT_TRUE(Pump([&] { return match->seats.size() == 1; })) << c.name;
+    }
+}
+
+TEST_F(HostileTransport, PlayersOfAnEndedMatchGoBackUnderTheJoinTimer) {
+    ASSERT_TRUE(JoinHonest());
+    match->End();
+    EXPECT_TRUE(Pump([&] { return !honest->transport->IsConnected(); }, 7000ms));
 }
 
 }  // namespace
