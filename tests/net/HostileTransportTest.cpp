@@ -177,6 +177,30 @@ TEST_F(HostileTransport, UnfinishedHandshakesLeaveSlotsForPlayers) {
     EXPECT_LE(LinesWith("unfinished handshake"), 4u);
 }
 
+TEST_F(HostileTransport, PeersThatNeverJoinAndReconnectLeaveSlotsForPlayers) {
+    ENetAddress local{};
+    enet_address_set_host(&local, "127.0.0.2");
+    ENetHost* swarm = enet_host_create(&local, 120, 2, 0, 0);
+    ASSERT_NE(swarm, nullptr);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = static_cast<enet_uint16>(server->Port());
+    for (int i = 0; i < 120; ++i) enet_host_connect(swarm, &address, 2, 0);
+    eachFrame = [&] {
+        ENetEvent event{};
+        while (enet_host_service(swarm, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) enet_host_connect(swarm, &address, 2, 0);
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    };
+    testing::PumpFor(1000ms, [this] { Frame(); });
+
+    EXPECT_TRUE(JoinHonest());
+    EXPECT_TRUE(HonestKeepsRacing());
+    eachFrame = {};
+    enet_host_destroy(swarm);
+}
+
 TEST_F(HostileTransport, APeerFloodingUnknownKindsIsClosedAndLoggedOnce) {
     ASSERT_TRUE(JoinHonest());
     NetClient stranger;

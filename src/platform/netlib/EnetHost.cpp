@@ -63,6 +63,7 @@ std::unique_ptr<EnetHost> EnetHost::CreateServer(std::uint16_t port, std::size_t
     address.port = port;
     ENetHost* host = enet_host_create(&address, maxPeers + HalfOpenSlots, ChannelCount, 0, 0);
     if (host == nullptr) return nullptr;
+    host->duplicatePeers = PeersPerAddress;
     return std::unique_ptr<EnetHost>(new EnetHost(host, maxPeers));
 }
 

@@ -39,7 +39,8 @@ struct HostEvents {
 //
 // A server host holds against peers that speak ENet but not the game: a peer that never finishes
 // its handshake is dropped HalfOpenTimeoutMs after its first datagram, and no address may hold
-// more than HalfOpenPerAddress of them nor all of them more than HalfOpenSlots, which the host
+// more than HalfOpenPerAddress of them (nor PeersPerAddress peers in all) nor all of them more
+// than HalfOpenSlots, which the host
 // keeps beside its connection limit so handshakes never take a connected peer's slot. A datagram
 // whose fragments claim more than a game packet can need is dropped before ENet allocates for
 // it, a peer may hold at most MaxWaitingBytes of incomplete packets, Service stops after its
@@ -57,6 +58,8 @@ public:
     static constexpr std::uint32_t ConnectTimeoutMinimumMs = 1000;
     static constexpr std::uint32_t ConnectTimeoutMaximumMs = 3000;
     static constexpr std::size_t HalfOpenPerAddress = 8;
+    // Connections of one address, handshakes included: two matches' seats behind one NAT.
+    static constexpr std::size_t PeersPerAddress = 16;
     static constexpr std::size_t HalfOpenSlots = 32;
     static constexpr std::uint32_t HalfOpenTimeoutMs = 2000;
     // The smallest fragment ENet makes (its minimum MTU less the headers) sets how many
