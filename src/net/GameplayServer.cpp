@@ -14,7 +14,8 @@ namespace torvane {
 
 namespace {
 
-// Seconds after which an idle server restarts its clock, before float seconds grow coarse.
+// Seconds after which an empty server restarts its stopwatch; each match's clock starts at the
+// match, so this only keeps the stopwatch's own float readings fine.
 constexpr float kClockRestartSeconds = 86400.0f;
 
 }  // namespace
@@ -83,7 +84,15 @@ void GameplayServer::Initialize(int port) {
                                         });
     });
     if (!_server->Listen(port)) Logger::LogError("[GameplayServer] Could not listen on port {0}.", port);
-    NetTime::InitTimeSyncServer(*_server);
+    NetTime::InitTimeSyncServer(*_server, [this](std::int32_t connectionId) { return ClockStartOf(connectionId); });
+}
+
+std::optional<double> GameplayServer::ClockStartOf(std::int32_t connectionId) const {
+    const auto joined = _connections.find(connectionId);
+    if (joined == _connections.end()) return std::nullopt;
+    const auto seats = _seats.find(joined->second);
+    if (seats == _seats.end()) return std::nullopt;
+    return seats->second.clockStart;
 }
 
 void GameplayServer::OnConnected(const std::shared_ptr<INetworkConnection>& connection) {
@@ -218,6 +227,8 @@ bool GameplayServer::CreateMatch(const UniqueId& matchId, std::shared_ptr<const 
         Logger::LogError("Match {0} already exists", matchId);
         return false;
     }
+    // The per-match server reads the stopwatch as it is made; both take the match's clock start.
+    const double clockStart = NetTime::LocalSeconds();
     const int trackLayer = _matchLayerManager.AllocLayer(matchId);
     auto layerAssigner = std::make_shared<ServerLayerAssigner>(trackLayer);
     std::shared_ptr<IMatchServer> match =
@@ -235,6 +246,7 @@ bool GameplayServer::CreateMatch(const UniqueId& matchId, std::shared_ptr<const 
         if (matchWillStart) matchWillStart(state);
     });
     Seats seats;
+    seats.clockStart = clockStart;
     for (const auto& profile : authorizedIds) {
         if (profile && !profile->IsBot) seats.expected.push_back(profile->PublicId);
     }
@@ -269,7 +281,9 @@ void GameplayServer::FixedStep(float deltaTime) {
         }
         if (matchEnded) matchEnded(state);
     }
-    if (_matches.empty() && NetTime::LocalTime() > kClockRestartSeconds) NetTime::InitTimeSyncServer(*_server);
+    if (_matches.empty() && NetTime::LocalTime() > kClockRestartSeconds) {
+        NetTime::InitTimeSyncServer(*_server, [this](std::int32_t connectionId) { return ClockStartOf(connectionId); });
+    }
 }
 
 void GameplayServer::ForgetConnectionsOf(const UniqueId& matchId) {

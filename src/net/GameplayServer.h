@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +74,8 @@ private:
         std::vector<UniqueId> expected;
         // Public id of a held seat → the connection that holds it.
         std::map<UniqueId, std::int32_t> held;
+        // The stopwatch reading the match's clock starts at (NetTime::LocalSeconds).
+        double clockStart = 0.0;
     };
 
     HandlerResult OnJoinRequest(INetworkMessage& netMsg);
@@ -89,6 +92,7 @@ private:
     // The five connection callbacks cleared and the five message handlers unregistered.
     void Detach();
     double Now() const;
+    std::optional<double> ClockStartOf(std::int32_t connectionId) const;
 
     std::shared_ptr<IServer> _server;
     MatchServerFactory _makeMatch;

@@ -14,6 +14,7 @@
 #include "config/json/JsonMapping.h"
 #include "net/GameplayClient.h"
 #include "net/GameplayServer.h"
+#include "net/clock/NetTime.h"
 #include "net/netlib/NetLibGameClient.h"
 #include "net/netlib/NetLibServer.h"
 #include "platform/netlib/NetClient.h"
@@ -295,6 +296,41 @@ TEST_F(HostileTransport, PlayersOfAnEndedMatchGoBackUnderTheJoinTimer) {
     ASSERT_TRUE(JoinHonest());
     match->End();
     EXPECT_TRUE(Pump([&] { return !honest->transport->IsConnected(); }, 7000ms));
+}
+
+// A server that is never empty for ten days still gives a new race times its players believe.
+TEST_F(HostileTransport, AMatchMadeAfterTenDaysOfUptimeAnswersClockPingsInItsOwnTime) {
+    double shift = 0.0;
+    NetTime::SetStopwatchSource(
+        [&shift] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() + shift; });
+    server->Initialize(0);
+    shift = 20 * 86400.0;
+    const UniqueId lateMatch = UniqueId::Generate();
+    const auto people = std::vector<std::shared_ptr<MatchProfile>>{std::make_shared<MatchProfile>()};
+    people[0]->PublicId = bea;
+    const auto track = std::make_shared<TrackData>(ReadJsonText<TrackData>(R"({"id":"5f0e0d5c-0000-4000-8000-000000000002"})"));
+    ASSERT_TRUE(server->CreateMatch(lateMatch, track, people, MatchConfig(), nullptr, {}, {}));
+
+    // The library client alone: the gameplay client would restart this process's one stopwatch.
+    auto transport = std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>());
+    bool connected = false;
+    bool prepared = false;
+    std::optional<float> serverTime;
+    transport->Connect(
+        "127.0.0.1", server->Port(), [&connected] { connected = true; }, nullptr);
+    ASSERT_TRUE(Pump([&] { return connected; }));
+    transport->On<PrepareMatchMessage>(GameplayMsg::PrepareMatch, [&prepared](const PrepareMatchMessage&) { prepared = true; });
+    transport->On<SyncTimeMessage>(NetTime::SyncTime, [&serverTime](const SyncTimeMessage& pong) { serverTime = pong.ServerTime; });
+    RequestJoinMatchMessage join;
+    join.MatchId = lateMatch;
+    join.PublicId = bea;
+    transport->Send(GameplayMsg::RequestJoinMatch, join);
+    ASSERT_TRUE(Pump([&] { return prepared; }));
+    transport->Send(NetTime::SyncTime, SyncTimeMessage(1.0f, 0.0f));
+    ASSERT_TRUE(Pump([&] { return serverTime.has_value(); }));
+    EXPECT_GE(*serverTime, 0.0f);
+    EXPECT_LT(*serverTime, 60.0f);
+    NetTime::SetStopwatchSource({});
 }
 
 }  // namespace
