@@ -14,7 +14,8 @@ namespace torvane {
 
 namespace {
 
-// Seconds after which an idle server restarts its clock, before float seconds grow coarse.
+// Seconds after which an empty server restarts its stopwatch; each match's clock starts at the
+// match, so this only keeps the stopwatch's own float readings fine.
 constexpr float kClockRestartSeconds = 86400.0f;
 
 }  // namespace
@@ -70,18 +71,28 @@ void GameplayServer::Initialize(int port) {
     });
     _server->RegisterHandler(GameplayMsg::UseAbility, [this](INetworkMessage& netMsg) {
         return Route<UseAbilityMessage>(netMsg, "Error receiving ability for match {0}. Error: {1}",
-                                        [](IMatchServer& match, const auto& connection, const UseAbilityMessage& ability) {
+                                        [this](IMatchServer& match, const auto& connection, const UseAbilityMessage& ability) {
                                             // The index picks a slot of the sender's deck: one out of range reaches no match.
                                             if (ability.AbilityIndex < 0 || ability.AbilityIndex >= MatchProfile::MaxAbilities) {
-                                                Logger::LogError("[GameplayServer] Dropped ability {0} of connection {1}: no such slot.",
-                                                                 ability.AbilityIndex, connection->connectionId());
+                                                if (!CountRefusal(connection)) return;
+                                                _log.Error(Format("no-slot {0} {1}", connection->connectionId(), ability.AbilityIndex),
+                                                           Format("[GameplayServer] Dropped ability {0} of connection {1}: no such slot.",
+                                                                  ability.AbilityIndex, connection->connectionId()));
                                                 return;
                                             }
                                             match.ReceivedUseAbilityMessage(connection, ability);
                                         });
     });
     if (!_server->Listen(port)) Logger::LogError("[GameplayServer] Could not listen on port {0}.", port);
-    NetTime::InitTimeSyncServer(*_server);
+    NetTime::InitTimeSyncServer(*_server, [this](std::int32_t connectionId) { return ClockStartOf(connectionId); });
+}
+
+std::optional<double> GameplayServer::ClockStartOf(std::int32_t connectionId) const {
+    const auto joined = _connections.find(connectionId);
+    if (joined == _connections.end()) return std::nullopt;
+    const auto seats = _seats.find(joined->second);
+    if (seats == _seats.end()) return std::nullopt;
+    return seats->second.clockStart;
 }
 
 void GameplayServer::OnConnected(const std::shared_ptr<INetworkConnection>& connection) {
@@ -90,9 +101,12 @@ void GameplayServer::OnConnected(const std::shared_ptr<INetworkConnection>& conn
 
 HandlerResult GameplayServer::Refuse(const std::shared_ptr<INetworkConnection>& connection, const UniqueId& matchId,
                                      const UniqueId& publicId, std::int32_t code, const char* text, const std::string& why) {
+    if (!CountRefusal(connection)) return {code, text};
     connection->Send(GameplayMsg::JoinMatchError, ConnectionErrorMessage(code, text));
-    Logger::LogError("Player couldn't join match {0} with publicId {1}. Error: {2}", matchId, publicId, code);
-    if (!why.empty()) Logger::LogError("[GameplayServer] {0}", why);
+    std::string line = Format("Player couldn't join match {0} with publicId {1}. Error: {2}", matchId, publicId, code);
+    if (!why.empty()) line += Format(" [GameplayServer] {0}", why);
+    // One line per connection and code; its repeats are counted.
+    _log.Error(Format("refused {0} {1}", connection->connectionId(), code), line);
     // A connection that joined before keeps its seat; any other is closed shortly.
     if (!_connections.contains(connection->connectionId())) {
         const double closeAt = Now() + _settings.refusedGraceSeconds;
@@ -100,6 +114,18 @@ HandlerResult GameplayServer::Refuse(const std::shared_ptr<INetworkConnection>& 
         if (!inserted) entry->second = std::min(entry->second, closeAt);
     }
     return {code, text};
+}
+
+bool GameplayServer::CountRefusal(const std::shared_ptr<INetworkConnection>& connection) {
+    const std::int32_t connectionId = connection->connectionId();
+    int& refusals = _refusals[connectionId];
+    if (++refusals <= _settings.refusalLimit) return true;
+    if (refusals == _settings.refusalLimit + 1) {
+        _log.Warning("refusal-limit",
+                     Format("[GameplayServer] Closing connection {0}: {1} of its messages were refused.", connectionId, refusals));
+        connection->Disconnect();
+    }
+    return false;
 }
 
 HandlerResult GameplayServer::OnJoinRequest(INetworkMessage& netMsg) {
@@ -151,7 +177,8 @@ HandlerResult GameplayServer::Route(
     const UniqueId matchId = joined != _connections.end() ? joined->second : UniqueId();
     const auto found = _matches.find(matchId);
     if (found == _matches.end()) {
-        Logger::LogError(what, matchId, 404);
+        // Inputs still in flight when a match ends land here too: logged, but not held against the sender.
+        _log.Error(what, Format(what, matchId, 404));
         return {404, "Match not found"};
     }
     // The match may end and be queued for removal inside the call; it stays alive meanwhile.
@@ -163,6 +190,7 @@ HandlerResult GameplayServer::Route(
 void GameplayServer::OnDisconnected(const std::shared_ptr<INetworkConnection>& connection) {
     const std::int32_t connectionId = connection->connectionId();
     _closeAt.erase(connectionId);
+    _refusals.erase(connectionId);
     const auto joined = _connections.find(connectionId);
     if (joined == _connections.end()) return;
     const UniqueId matchId = joined->second;
@@ -184,9 +212,10 @@ void GameplayServer::Update() {
     }
     for (const std::int32_t connectionId : due) {
         _closeAt.erase(connectionId);
-        Logger::LogWarning("[GameplayServer] Closing connection {0}: it has not joined a match.", connectionId);
+        _log.Warning("not-joined", Format("[GameplayServer] Closing connection {0}: it has not joined a match.", connectionId));
         _server->FindConnection(connectionId)->Disconnect();
     }
+    _log.Flush();
 }
 
 bool GameplayServer::CreateMatch(const UniqueId& matchId, std::shared_ptr<const TrackData> track,
@@ -198,6 +227,8 @@ bool GameplayServer::CreateMatch(const UniqueId& matchId, std::shared_ptr<const 
         Logger::LogError("Match {0} already exists", matchId);
         return false;
     }
+    // The per-match server reads the stopwatch as it is made; both take the match's clock start.
+    const double clockStart = NetTime::LocalSeconds();
     const int trackLayer = _matchLayerManager.AllocLayer(matchId);
     auto layerAssigner = std::make_shared<ServerLayerAssigner>(trackLayer);
     std::shared_ptr<IMatchServer> match =
@@ -215,6 +246,7 @@ bool GameplayServer::CreateMatch(const UniqueId& matchId, std::shared_ptr<const 
         if (matchWillStart) matchWillStart(state);
     });
     Seats seats;
+    seats.clockStart = clockStart;
     for (const auto& profile : authorizedIds) {
         if (profile && !profile->IsBot) seats.expected.push_back(profile->PublicId);
     }
@@ -249,11 +281,19 @@ void GameplayServer::FixedStep(float deltaTime) {
         }
         if (matchEnded) matchEnded(state);
     }
-    if (_matches.empty() && NetTime::LocalTime() > kClockRestartSeconds) NetTime::InitTimeSyncServer(*_server);
+    if (_matches.empty() && NetTime::LocalTime() > kClockRestartSeconds) {
+        NetTime::InitTimeSyncServer(*_server, [this](std::int32_t connectionId) { return ClockStartOf(connectionId); });
+    }
 }
 
 void GameplayServer::ForgetConnectionsOf(const UniqueId& matchId) {
-    std::erase_if(_connections, [&matchId](const auto& entry) { return entry.second == matchId; });
+    // A player of an ended match may join another; until then it is a stranger like any other.
+    const double closeAt = Now() + _settings.joinGraceSeconds;
+    std::erase_if(_connections, [&](const auto& entry) {
+        if (entry.second != matchId) return false;
+        _closeAt[entry.first] = closeAt;
+        return true;
+    });
 }
 
 void GameplayServer::Send(std::int16_t msgType, const IMessageBase& message, const std::vector<std::int32_t>& connectionIds) {

@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "net/IGameplayServer.h"
 #include "net/transport/IServer.h"
+#include "platform/engine/RepeatedLog.h"
 #include "race/layers/LayerManager.h"
 #include "simulation/ILayerAssigner.h"
 
@@ -27,6 +29,9 @@ struct GameplayServerSettings {
     double joinGraceSeconds = 5.0;
     // A refused connection is closed this long after its refusal, time for the refusal to arrive.
     double refusedGraceSeconds = 1.0;
+    // A connection whose messages are refused this many times is closed: refusals cost the
+    // server an answer and a log line each.
+    int refusalLimit = 8;
     // Seconds of a steady clock; the real one when empty.
     std::function<double()> clock;
 };
@@ -69,6 +74,8 @@ private:
         std::vector<UniqueId> expected;
         // Public id of a held seat → the connection that holds it.
         std::map<UniqueId, std::int32_t> held;
+        // The stopwatch reading the match's clock starts at (NetTime::LocalSeconds).
+        double clockStart = 0.0;
     };
 
     HandlerResult OnJoinRequest(INetworkMessage& netMsg);
@@ -80,9 +87,12 @@ private:
     void OnConnected(const std::shared_ptr<INetworkConnection>& connection);
     void OnDisconnected(const std::shared_ptr<INetworkConnection>& connection);
     void ForgetConnectionsOf(const UniqueId& matchId);
+    // Counts one refused message of the connection; false once it is past the limit and closed.
+    bool CountRefusal(const std::shared_ptr<INetworkConnection>& connection);
     // The five connection callbacks cleared and the five message handlers unregistered.
     void Detach();
     double Now() const;
+    std::optional<double> ClockStartOf(std::int32_t connectionId) const;
 
     std::shared_ptr<IServer> _server;
     MatchServerFactory _makeMatch;
@@ -92,6 +102,8 @@ private:
     std::map<UniqueId, Seats> _seats;
     // Connections that have not joined, with the time they are closed at.
     std::unordered_map<std::int32_t, double> _closeAt;
+    std::unordered_map<std::int32_t, int> _refusals;
+    platform::engine::RepeatedLog _log;
     std::vector<std::pair<RaceEndState, std::function<void(const RaceEndState&)>>> _endedMatches;
     LayerManager _matchLayerManager{8, 2};
     float sendStateTimer = 0.0f;

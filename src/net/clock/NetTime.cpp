@@ -68,7 +68,9 @@ void InstallSimulationClock() {
 
 }  // namespace
 
-float NetTime::LocalTime() { return static_cast<float>(Now() - Clock().start); }
+float NetTime::LocalTime() { return static_cast<float>(LocalSeconds()); }
+
+double NetTime::LocalSeconds() { return Now() - Clock().start; }
 float NetTime::Offset() { return Clock().offset.Value(); }
 float NetTime::TimeVar() { return Clock().offset.Var(); }
 float NetTime::TimeSd() { return std::sqrt(Clock().offset.Var()); }
@@ -99,12 +101,14 @@ void NetTime::InitTimeSyncClient(const std::shared_ptr<IClient>& client) {
     Logger::LogInfo("InitTimeSyncClient");
 }
 
-void NetTime::InitTimeSyncServer(IServer& server) {
+void NetTime::InitTimeSyncServer(IServer& server, ClockStartOf clockStartOf) {
     Reset();
     server.UnregisterHandler(SyncTime);
-    server.RegisterHandler(SyncTime, [](INetworkMessage& netMsg) -> HandlerResult {
+    server.RegisterHandler(SyncTime, [clockStartOf = std::move(clockStartOf)](INetworkMessage& netMsg) -> HandlerResult {
         const auto ping = netMsg.ReadMessage<SyncTimeMessage>();
-        netMsg.conn()->Send(SyncTime, SyncTimeMessage(ping.ClientTime, LocalTime()));
+        const auto connection = netMsg.conn();
+        const std::optional<double> start = clockStartOf ? clockStartOf(connection->connectionId()) : std::nullopt;
+        connection->Send(SyncTime, SyncTimeMessage(ping.ClientTime, static_cast<float>(LocalSeconds() - start.value_or(0.0))));
         return {200, {}};
     });
     InstallSimulationClock();

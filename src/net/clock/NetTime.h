@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/messages/GameplayMessages.h"
@@ -28,6 +29,9 @@ public:
     static inline float PingFrequency = 2.0f;
 
     static float LocalTime();
+    // The stopwatch unrounded: a match's clock is its difference from the match's start, so
+    // a server that is never empty still gives each race times the client believes.
+    static double LocalSeconds();
     static float Time() { return LocalTime() - Offset(); }
     static float Offset();
     static float TimeVar();
@@ -41,8 +45,11 @@ public:
     static void Reset();
     // Reset, then answer pongs of the client; the clock is held weakly.
     static void InitTimeSyncClient(const std::shared_ptr<IClient>& client);
+    // The stopwatch reading at which the clock of a connection's match starts; empty (or no
+    // value for a connection) answers with the stopwatch itself.
+    using ClockStartOf = std::function<std::optional<double>(std::int32_t connectionId)>;
     // Reset, then answer the pings of every client of the server.
-    static void InitTimeSyncServer(IServer& server);
+    static void InitTimeSyncServer(IServer& server, ClockStartOf clockStartOf = {});
     // Once per frame: a ping every PingFrequency seconds of frame time while connected.
     static void UpdateClient();
     static void UpdateClient(float frameTime);

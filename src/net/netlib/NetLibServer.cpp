@@ -38,14 +38,17 @@ void NetLibServer::OnMessage(std::int32_t connectionId, platform::netlib::NetRea
         type = message.msgType;
         const auto found = _handlers.find(type);
         if (found == _handlers.end()) {
-            Logger::LogError("[NetLib] No handler for gameplay message {0} from connection {1}.", type, connectionId);
+            _log.Error("no-handler", Format("[NetLib] No handler for gameplay message {0} from connection {1}.", type, connectionId));
+            _server->CountFault(connectionId);
             return;
         }
         const GameNetworkMessageDelegate handler = found->second;
         NetLibMessageWrapper wrapped(message, _server, connectionId);
         handler(wrapped);
     } catch (const std::exception& error) {
-        Logger::LogError("[NetLib] Dropped gameplay message {0} from connection {1}: {2}", type, connectionId, error.what());
+        _log.Error("unreadable",
+                   Format("[NetLib] Dropped gameplay message {0} from connection {1}: {2}", type, connectionId, std::string(error.what())));
+        _server->CountFault(connectionId);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "net/netlib/NetLibConnectionPool.h"
 #include "net/transport/IServer.h"
+#include "platform/engine/RepeatedLog.h"
 #include "platform/netlib/NetServer.h"
 
 namespace torvane {
@@ -57,6 +58,7 @@ private:
     std::shared_ptr<platform::netlib::NetServer> _server;
     NetLibConnectionPool _connectionPool;
     std::unordered_map<std::int16_t, GameNetworkMessageDelegate> _handlers;
+    platform::engine::RepeatedLog _log;
 };
 
 }  // namespace torvane

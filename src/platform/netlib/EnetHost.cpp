@@ -2,7 +2,10 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace torvane::platform::netlib {
@@ -18,9 +21,34 @@ void InitializeEnetOnce() {
 
 std::int32_t IdOf(const ENetPeer* peer) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(peer->data)); }
 
+bool IsHalfOpen(const ENetPeer& peer) {
+    return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+           peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
+
+template <typename T>
+T ReadAt(const std::uint8_t* data) {
+    T value;
+    std::memcpy(&value, data, sizeof(T));
+    return value;
+}
+
+std::string AddressText(const ENetAddress& address) {
+    char text[64] = {};
+    enet_address_get_host_ip(&address, text, sizeof(text));
+    return std::string(text) + ":" + std::to_string(address.port);
+}
+
+// The host whose Service is running on this thread: ENet's intercept callback carries no owner.
+thread_local EnetHost* tServicing = nullptr;
+
 }  // namespace
 
-EnetHost::EnetHost(ENetHost* host) : _host(host) { _host->maximumPacketSize = MaxPacketBytes; }
+EnetHost::EnetHost(ENetHost* host, std::size_t maxConnections) : _host(host), _maxConnections(maxConnections) {
+    _host->maximumPacketSize = MaxPacketBytes;
+    _host->maximumWaitingData = MaxWaitingBytes;
+    _host->intercept = &EnetHost::Intercept;
+}
 
 EnetHost::~EnetHost() {
     for (auto& [id, peer] : _peers) enet_peer_disconnect_now(peer, 0);
@@ -33,16 +61,17 @@ std::unique_ptr<EnetHost> EnetHost::CreateServer(std::uint16_t port, std::size_t
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
-    ENetHost* host = enet_host_create(&address, maxPeers, ChannelCount, 0, 0);
+    ENetHost* host = enet_host_create(&address, maxPeers + HalfOpenSlots, ChannelCount, 0, 0);
     if (host == nullptr) return nullptr;
-    return std::unique_ptr<EnetHost>(new EnetHost(host));
+    host->duplicatePeers = PeersPerAddress;
+    return std::unique_ptr<EnetHost>(new EnetHost(host, maxPeers));
 }
 
 std::unique_ptr<EnetHost> EnetHost::CreateClient() {
     InitializeEnetOnce();
     ENetHost* host = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
     if (host == nullptr) return nullptr;
-    return std::unique_ptr<EnetHost>(new EnetHost(host));
+    return std::unique_ptr<EnetHost>(new EnetHost(host, 1));
 }
 
 std::int32_t EnetHost::Remember(ENetPeer* peer) {
@@ -57,6 +86,7 @@ std::int32_t EnetHost::Remember(ENetPeer* peer) {
 void EnetHost::Forget(ENetPeer* peer) {
     const std::int32_t id = IdOf(peer);
     _peers.erase(id);
+    _faults.erase(id);
     peer->data = nullptr;
 }
 
@@ -105,13 +135,149 @@ void EnetHost::DisconnectAll() {
     for (const std::int32_t id : ConnectionIds()) Disconnect(id);
 }
 
+bool EnetHost::CountFault(std::int32_t connectionId) {
+    if (!_peers.contains(connectionId)) return false;
+    if (++_faults[connectionId] < FaultLimit) return false;
+    _log.Warning("fault-limit", "[NetLib] Closed connection " + std::to_string(connectionId) + " after " + std::to_string(FaultLimit) +
+                                    " faulty messages.");
+    // ENet may be in the middle of a datagram of this peer: it is closed once Service is done.
+    _faulty.push_back(connectionId);
+    _peers.erase(connectionId);
+    return true;
+}
+
+void EnetHost::CloseFaulty(const HostEvents& events) {
+    std::vector<std::int32_t> faulty;
+    faulty.swap(_faulty);
+    for (const std::int32_t id : faulty) {
+        for (std::size_t i = 0; i < _host->peerCount; ++i) {
+            ENetPeer* peer = &_host->peers[i];
+            if (IdOf(peer) != id) continue;
+            _faults.erase(id);
+            peer->data = nullptr;
+            enet_peer_disconnect_now(peer, 0);
+        }
+        if (events.disconnected) events.disconnected(id);
+    }
+}
+
+int EnetHost::Intercept(ENetHost* host, ENetEvent*) {
+    if (tServicing == nullptr || tServicing->_host != host) return 0;
+    return tServicing->Screen();
+}
+
+bool EnetHost::AdmitConnect(std::uint32_t connectId) const {
+    const ENetAddress& from = _host->receivedAddress;
+    std::size_t fromAddress = 0;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < _host->peerCount; ++i) {
+        const ENetPeer& peer = _host->peers[i];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+        // ENet answers a repeated CONNECT of a peer it already has by itself.
+        if (peer.address.host == from.host && peer.address.port == from.port && peer.connectID == connectId) return true;
+        if (!IsHalfOpen(peer)) continue;
+        ++total;
+        if (peer.address.host == from.host) ++fromAddress;
+    }
+    return fromAddress < HalfOpenPerAddress && total < HalfOpenSlots && _peers.size() < _maxConnections;
+}
+
+int EnetHost::Screen() {
+    const std::uint8_t* data = _host->receivedData;
+    const std::size_t length = _host->receivedDataLength;
+    if (length < sizeof(enet_uint16)) return 0;
+    const enet_uint16 peerWord = ENET_NET_TO_HOST_16(ReadAt<enet_uint16>(data));
+    // Compressed datagrams are ENet's to refuse: this host has no compressor.
+    if ((peerWord & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) return 0;
+    const std::size_t peerIndex = peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    std::size_t offset = (peerWord & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    const ENetPeer* peer = peerIndex < _host->peerCount ? &_host->peers[peerIndex] : nullptr;
+    while (offset + sizeof(ENetProtocolCommandHeader) <= length) {
+        const std::uint8_t command = data[offset] & ENET_PROTOCOL_COMMAND_MASK;
+        const std::size_t size = enet_protocol_command_size(data[offset]);
+        if (size == 0 || offset + size > length) return 0;
+        const std::uint8_t* body = data + offset;
+        std::size_t payload = 0;
+        switch (command) {
+            case ENET_PROTOCOL_COMMAND_CONNECT:
+                if (!AdmitConnect(ReadAt<enet_uint32>(body + offsetof(ENetProtocolConnect, connectID)))) {
+                    _log.Warning("half-open", "[NetLib] Refused a connection attempt from " + AddressText(_host->receivedAddress) +
+                                                  ": too many unfinished handshakes.");
+                    return 1;
+                }
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                payload = ENET_NET_TO_HOST_16(ReadAt<enet_uint16>(body + offsetof(ENetProtocolSendReliable, dataLength)));
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                payload = ENET_NET_TO_HOST_16(ReadAt<enet_uint16>(body + offsetof(ENetProtocolSendUnreliable, dataLength)));
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                payload = ENET_NET_TO_HOST_16(ReadAt<enet_uint16>(body + offsetof(ENetProtocolSendUnsequenced, dataLength)));
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: {
+                payload = ENET_NET_TO_HOST_16(ReadAt<enet_uint16>(body + offsetof(ENetProtocolSendFragment, dataLength)));
+                const enet_uint32 count =
+                    ENET_NET_TO_HOST_32(ReadAt<enet_uint32>(body + offsetof(ENetProtocolSendFragment, fragmentCount)));
+                const enet_uint32 total = ENET_NET_TO_HOST_32(ReadAt<enet_uint32>(body + offsetof(ENetProtocolSendFragment, totalLength)));
+                // ENet fragments only a packet larger than one fragment, into as few as it can.
+                const bool fits = count >= 2 && count <= MaxFragmentCount && total > MinimumFragmentBytes && total <= MaxPacketBytes &&
+                                  count <= (total + MinimumFragmentBytes - 1) / MinimumFragmentBytes;
+                if (!fits) {
+                    const std::int32_t id = peer != nullptr ? IdOf(peer) : 0;
+                    _log.Warning("fragments", "[NetLib] Dropped a datagram from " + AddressText(_host->receivedAddress) + " claiming " +
+                                                  std::to_string(count) + " fragments of a " + std::to_string(total) + "-byte packet.");
+                    if (id != 0) CountFault(id);
+                    return 1;
+                }
+                break;
+            }
+            default: break;
+        }
+        offset += size + payload;
+    }
+    return 0;
+}
+
+void EnetHost::ExpireHalfOpen() {
+    const enet_uint32 now = enet_time_get();
+    for (std::size_t i = 0; i < _host->peerCount; ++i) {
+        ENetPeer* peer = &_host->peers[i];
+        if (!IsHalfOpen(*peer) || IdOf(peer) != 0) {
+            _halfOpen.erase(peer);
+            continue;
+        }
+        const auto [entry, fresh] = _halfOpen.try_emplace(peer, HalfOpen{peer->connectID, now});
+        if (!fresh && entry->second.connectId != peer->connectID) entry->second = HalfOpen{peer->connectID, now};
+        if (now - entry->second.since < HalfOpenTimeoutMs) continue;
+        _log.Warning("half-open-expired", "[NetLib] Dropped the unfinished handshake of " + AddressText(peer->address) + " after " +
+                                              std::to_string(HalfOpenTimeoutMs) + " ms.");
+        _halfOpen.erase(peer);
+        enet_peer_reset(peer);
+    }
+}
+
 void EnetHost::Service(const HostEvents& events) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ServiceBudgetMs));
+    ExpireHalfOpen();
+    EnetHost* const outer = tServicing;
+    tServicing = this;
     ENetEvent event{};
     while (enet_host_service(_host, &event, 0) > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 std::int32_t id = IdOf(event.peer);
-                if (id == 0) id = Remember(event.peer);
+                if (id == 0) {
+                    // A handshake can finish while the connected peers are at their limit.
+                    if (_peers.size() >= _maxConnections) {
+                        enet_peer_disconnect_now(event.peer, 0);
+                        break;
+                    }
+                    id = Remember(event.peer);
+                }
                 enet_peer_timeout(event.peer, TimeoutLimit, TimeoutMinimumMs, TimeoutMaximumMs);
                 if (events.connected) events.connected(id);
                 break;
@@ -125,7 +291,7 @@ void EnetHost::Service(const HostEvents& events) {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 const std::int32_t id = IdOf(event.peer);
-                if (id != 0 && events.received) {
+                if (id != 0 && _peers.contains(id) && events.received) {
                     events.received(id, event.channelID, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
                 }
                 enet_packet_destroy(event.packet);
@@ -133,7 +299,12 @@ void EnetHost::Service(const HostEvents& events) {
             }
             case ENET_EVENT_TYPE_NONE: break;
         }
+        if (Clock::now() >= deadline) break;
     }
+    tServicing = outer;
+    CloseFaulty(events);
+    ExpireHalfOpen();
+    _log.Flush();
     enet_host_flush(_host);
 }
 

@@ -8,8 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/RepeatedLog.h"
+
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace torvane::platform::netlib {
 
@@ -33,6 +36,15 @@ struct HostEvents {
 // host lives. A packet larger than MaxPacketBytes is neither sent nor accepted, so no peer can
 // make the owner parse megabytes; an unreliable packet larger than one datagram travels as
 // unreliable fragments and is dropped whole when one is lost, rather than turning reliable.
+//
+// A server host holds against peers that speak ENet but not the game: a peer that never finishes
+// its handshake is dropped HalfOpenTimeoutMs after its first datagram, and no address may hold
+// more than HalfOpenPerAddress of them (nor PeersPerAddress peers in all) nor all of them more
+// than HalfOpenSlots, which the host
+// keeps beside its connection limit so handshakes never take a connected peer's slot. A datagram
+// whose fragments claim more than a game packet can need is dropped before ENet allocates for
+// it, a peer may hold at most MaxWaitingBytes of incomplete packets, Service stops after its
+// time budget, and a peer past FaultLimit faults is closed.
 class EnetHost {
 public:
     static constexpr std::int32_t FirstConnectionId = 1000;
@@ -45,6 +57,18 @@ public:
     // A connect that no server answers gives up sooner than a live connection.
     static constexpr std::uint32_t ConnectTimeoutMinimumMs = 1000;
     static constexpr std::uint32_t ConnectTimeoutMaximumMs = 3000;
+    static constexpr std::size_t HalfOpenPerAddress = 8;
+    // Connections of one address, handshakes included: two matches' seats behind one NAT.
+    static constexpr std::size_t PeersPerAddress = 16;
+    static constexpr std::size_t HalfOpenSlots = 32;
+    static constexpr std::uint32_t HalfOpenTimeoutMs = 2000;
+    // The smallest fragment ENet makes (its minimum MTU less the headers) sets how many
+    // fragments a packet of MaxPacketBytes can take.
+    static constexpr std::size_t MinimumFragmentBytes = 576 - 4 - 24;
+    static constexpr std::size_t MaxFragmentCount = (MaxPacketBytes + MinimumFragmentBytes - 1) / MinimumFragmentBytes;
+    static constexpr std::size_t MaxWaitingBytes = 4 * MaxPacketBytes;
+    static constexpr double ServiceBudgetMs = 4.0;
+    static constexpr std::uint32_t FaultLimit = 32;
 
     // A server host bound to 0.0.0.0:port (0 picks a free port), or a client host with one peer.
     static std::unique_ptr<EnetHost> CreateServer(std::uint16_t port, std::size_t maxPeers);
@@ -60,8 +84,13 @@ public:
     // Drops the peer at once (the other end is told); this host raises no event for it.
     void Disconnect(std::int32_t connectionId);
     void DisconnectAll();
-    // Delivers every pending event, then sends what was queued.
+    // Delivers pending events for at most ServiceBudgetMs, then sends what was queued; what is
+    // left waits for the next call.
     void Service(const HostEvents& events);
+    // Counts one fault of the peer (a datagram or message the game cannot use); past FaultLimit
+    // the peer takes no more events and is closed at the end of Service, which raises its
+    // disconnected event; true is returned then.
+    bool CountFault(std::int32_t connectionId);
     void Flush();
 
     bool IsConnected(std::int32_t connectionId) const;
@@ -71,13 +100,29 @@ public:
     std::uint64_t TotalSentBytes() const;
 
 private:
-    explicit EnetHost(_ENetHost* host);
+    struct HalfOpen {
+        std::uint32_t connectId = 0;
+        std::uint32_t since = 0;
+    };
+
+    EnetHost(_ENetHost* host, std::size_t maxConnections);
     std::int32_t Remember(_ENetPeer* peer);
     void Forget(_ENetPeer* peer);
+    static int Intercept(_ENetHost* host, _ENetEvent* event);
+    // 1 to drop the datagram ENet has just received, 0 to let ENet read it.
+    int Screen();
+    bool AdmitConnect(std::uint32_t connectId) const;
+    void ExpireHalfOpen();
+    void CloseFaulty(const HostEvents& events);
 
     _ENetHost* _host = nullptr;
+    std::size_t _maxConnections = 0;
     std::int32_t _nextConnectionId = FirstConnectionId;
     std::unordered_map<std::int32_t, _ENetPeer*> _peers;
+    std::unordered_map<_ENetPeer*, HalfOpen> _halfOpen;
+    std::unordered_map<std::int32_t, std::uint32_t> _faults;
+    std::vector<std::int32_t> _faulty;
+    engine::RepeatedLog _log;
 };
 
 }  // namespace torvane::platform::netlib

@@ -78,17 +78,23 @@ void NetServer::Update() {
     };
     events.received = [this](std::int32_t id, std::uint8_t, std::span<const std::uint8_t> data) { Received(id, data); };
     _host->Service(events);
+    _log.Flush();
 }
+
+bool NetServer::CountFault(std::int32_t connectionId) { return _host && _host->CountFault(connectionId); }
 
 void NetServer::Received(std::int32_t connectionId, std::span<const std::uint8_t> data) {
     if (data.size() < 2) {
+        CountFault(connectionId);
         if (_error) _error(connectionId, MalformedMessage);
         return;
     }
     const auto kind = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
     const auto found = _handlers.find(kind);
     if (found == _handlers.end()) {
-        engine::Debug::LogError("[NetLib] No handler for message kind " + std::to_string(kind) + ".");
+        _log.Error("unknown-kind", "[NetLib] No handler for message kind " + std::to_string(kind) + " from connection " +
+                                       std::to_string(connectionId) + ".");
+        CountFault(connectionId);
         return;
     }
     if (found->second.requireAuthentication && !IsAuthenticated(connectionId)) return;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/RepeatedLog.h"
 #include "platform/netlib/EnetHost.h"
 #include "platform/netlib/NetReader.h"
 
@@ -48,6 +49,8 @@ public:
     // Drops the connection at once; its disconnect notification comes from the next Update.
     void Disconnect(std::int32_t connectionId);
     void DisconnectAll();
+    // One message the game could not use; past the host's fault limit the connection is closed.
+    bool CountFault(std::int32_t connectionId);
 
     void Update();
 
@@ -67,6 +70,7 @@ private:
     std::function<void(std::int32_t, std::uint8_t)> _error;
     std::unordered_map<std::uint16_t, Handler> _handlers;
     std::vector<std::uint8_t> _sendBuffer;
+    engine::RepeatedLog _log;
 };
 
 }  // namespace torvane::platform::netlib

@@ -24,7 +24,8 @@ RaceMatchServer::RaceMatchServer(UniqueId matchId, std::shared_ptr<const TrackDa
       _matchId(matchId),
       _authorizedPlayers(std::move(authorizedPlayers)),
       _configDatabase(std::move(configDatabase)),
-      _config(std::move(config)) {
+      _config(std::move(config)),
+      _clockStart(NetTime::LocalSeconds()) {
     GameData::SlipStreamingConfig slipStreaming;
     const auto& gameData = _configDatabase->GetGameData();
     const auto& gameConfig = gameData ? gameData->Config() : nullptr;
@@ -239,7 +240,7 @@ void RaceMatchServer::CheckStart() {
         MatchConfig::TotalCountdownTime);
     if (_botTimer) controller->StopRoutine(*_botTimer);
     CountdownMessage countdown;
-    countdown.StartTime = MatchConfig::TotalCountdownTime + NetTime::LocalTime();
+    countdown.StartTime = MatchConfig::TotalCountdownTime + MatchTime();
     SendAllReady(GameplayMsg::StartCountDown, countdown);
 }
 
@@ -365,11 +366,14 @@ void RaceMatchServer::ReceivedUseAbilityMessage(const std::shared_ptr<INetworkCo
     UseAbilityMessage announce;
     announce.AbilityIndex = useAbility.AbilityIndex;
     announce.netId = netId;
-    announce.netTime = NetTime::Time();
+    // The controller keeps the stopwatch's time; the players read this match's clock.
+    announce.netTime = MatchTime();
     announce.owner = owner;
     announce.position = position;
     SendAllReady(GameplayMsg::UseAbility, announce);
 }
+
+float RaceMatchServer::MatchTime() const { return static_cast<float>(NetTime::LocalSeconds() - _clockStart); }
 
 void RaceMatchServer::DestroyAbility(std::int16_t netId) {
     DestroyAbilityMessage destroy;

@@ -89,6 +89,8 @@ private:
     Client* Find(std::int32_t connectionId);
     std::int16_t NextNetId() { return _netIdSequence++; }
     platform::engine::Routine StartTimerToBot();
+    // Seconds of this match's clock, the one its players' clocks are synchronised to.
+    float MatchTime() const;
 
     platform::engine::Event<const RaceEndState&> _onMatchEnded;
     platform::engine::Event<const RaceStartState&> _onMatchWillStart;
@@ -106,6 +108,7 @@ private:
     std::shared_ptr<const ConfigDatabase> _configDatabase;
     MatchConfig _config;
     std::int16_t _netIdSequence = 11;
+    double _clockStart = 0.0;
     // Everyone who held a car in this race, so a leaver still appears in the result.
     std::vector<PlayerEndState> _leavers;
 };
