@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "config/driving/AbilityDataJson.h"
+#include "config/game/GameDataJson.h"
+#include "config/game/PhysicsStatsFactorJson.h"
 #include "config/json/JsonMapping.h"
 #include "driving/abilities/AbilitySystem.h"
 #include "driving/abilities/EmpAbility.h"

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "config/driving/InputConfig.h"
+#include "config/driving/InputConfigJson.h"
 #include "config/json/JsonMapping.h"
 #include "driving/input/ArcadeCarInputHandler.h"
+#include "driving/input/InputCalibrationDataJson.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"

@@ -9,11 +9,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/cars/CarDataJson.h"
+#include "config/cars/CarPartsJson.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/files/MetagameConfig.h"
+#include "config/files/MetagameConfigJson.h"
 #include "config/json/JsonMapping.h"
 #include "config/rewards/ProfileRewards.h"
+#include "config/rewards/ProfileRewardsJson.h"
 #include "config/store/BuyableInfo.h"
+#include "config/store/BuyableInfoJson.h"
 #include "config/store/IBuyable.h"
 #include "metagame/profile/IProfileAnalytics.h"
 #include "metagame/profile/PrivateProfile.h"

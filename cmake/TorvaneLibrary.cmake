@@ -19,9 +19,16 @@ function(torvane_add_library name folder)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# What nearly every test source includes, parsed once per test program instead of once per
+# source. JSON joins it only for the programs whose sources mostly read or write it (JSON).
+set(TORVANE_TEST_PCH
+  <gtest/gtest.h>
+  <algorithm> <atomic> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <limits> <map>
+  <memory> <mutex> <optional> <sstream> <stdexcept> <string> <string_view> <thread> <utility> <vector>)
+
 # One GoogleTest executable per tested folder, registered test by test with CTest.
 function(torvane_add_tests name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "JSON" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -30,6 +37,10 @@ function(torvane_add_tests name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} torvane_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_precompile_headers(${name} PRIVATE ${TORVANE_TEST_PCH})
+  if(ARG_JSON)
+    target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp>)
+  endif()
   # Test names are the suites' own: a parameter printed into a name (a byte dump of a struct, an
   # address) would change with every build.
   # The user's folder is the build tree's, so no test writes into the real one.

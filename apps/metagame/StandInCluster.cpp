@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "config/tours/TourData.h"
+#include "config/tours/TourDataJson.h"
 #include "platform/engine/Debug.h"
 #include "protos/charge_match_fee.pb.h"
 #include "protos/end_match.pb.h"

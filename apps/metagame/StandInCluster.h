@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "metagame/standin/MetagameStandIn.h"
 #include "platform/lumora/cluster/LumoraCluster.h"
 #include "protos/create_match.pb.h"

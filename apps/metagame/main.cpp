@@ -7,6 +7,7 @@
 #include "StandInCluster.h"
 #include "StandInOptions.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "foundation/identity/ProgramVersion.h"
 #include "metagame/standin/MetagameStandIn.h"
 #include "platform/lumora/client/TlsContext.h"

@@ -8,6 +8,8 @@
 #include "app/ViewControllerFactory.h"
 #include "debug/CheatsPanel.h"
 #include "debug/DebugPanelOptions.h"
+#include "config/database/ConfigDatabaseJson.h"
+#include "driving/input/InputCalibrationDataJson.h"
 #include "foundation/core/Logger.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "foundation/tasks/TaskCompletionSource.h"

@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "config/chests/ChestData.h"
+#include "config/chests/ChestDataJson.h"
 #include "config/tours/TrackData.h"
+#include "config/tours/TrackDataJson.h"
 
 namespace torvane {
 

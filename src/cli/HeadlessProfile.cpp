@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include "cli/HeadlessRaceReport.h"
+#include "config/chests/ChestDataJson.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/json/JsonMapping.h"
 #include "metagame/profile/ChestInventory.h"
 #include "metagame/profile/IProfileAnalytics.h"

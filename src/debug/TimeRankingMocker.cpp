@@ -3,6 +3,9 @@
 #include <exception>
 
 #include "config/IdTable.h"
+#include "config/cars/CarDataJson.h"
+#include "config/items/FlagDataJson.h"
+#include "config/tours/TrackDataJson.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/services/Resources.h"

@@ -6,9 +6,12 @@
 
 #include "config/OrderedMap.h"
 #include "config/cars/CarData.h"
+#include "config/cars/CarDataJson.h"
 #include "config/items/FlagData.h"
+#include "config/items/FlagDataJson.h"
 #include "config/json/JsonMapping.h"
 #include "config/tours/TrackData.h"
+#include "config/tours/TrackDataJson.h"
 #include "foundation/core/UniqueId.h"
 #include "metagame/responses/TimeRankingResponse.h"
 #include "metagame/responses/TrophyRankingResponse.h"

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/json/EnumText.h"
 #include "foundation/core/Logger.h"
 #include "foundation/tasks/MainThreadDispatcher.h"

@@ -10,6 +10,7 @@
 #include "app/ShellFixture.h"
 #include "app/StorePresenterFactory.h"
 #include "config/driving/AssistConfig.h"
+#include "config/driving/AssistConfigJson.h"
 #include "config/json/JsonMapping.h"
 
 namespace torvane::app {

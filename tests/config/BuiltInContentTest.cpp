@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +10,10 @@
 #include <sstream>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/files/ConfigChecksum.h"
 #include "config/files/MetagameConfig.h"
+#include "config/files/MetagameConfigJson.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FoundationSandbox.h"
 

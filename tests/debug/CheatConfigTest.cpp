@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/json/JsonMapping.h"
+#include "config/tours/ConfigModeDataJson.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/tours/TrackDataJson.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Time.h"

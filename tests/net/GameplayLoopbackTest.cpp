@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/json/JsonMapping.h"
+#include "config/tours/TrackDataJson.h"
 #include "net/GameplayClient.h"
 #include "net/GameplayServer.h"
 #include "net/netlib/NetLibGameClient.h"

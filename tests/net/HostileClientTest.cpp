@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/json/JsonMapping.h"
+#include "config/tours/TrackDataJson.h"
 #include "net/GameplayClient.h"
 #include "net/GameplayServer.h"
 #include "net/netlib/NetLibExtension.h"

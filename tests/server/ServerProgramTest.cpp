@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "platform/lumora/cluster/LumoraCluster.h"
 #include "protos/metagame_hash.pb.h"
 #include "server/ServerDefines.h"

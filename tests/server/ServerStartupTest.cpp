@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "net/GameplayClient.h"
 #include "net/netlib/NetLibGameClient.h"
 #include "platform/engine/core/World.h"

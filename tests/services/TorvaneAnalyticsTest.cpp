@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "config/chests/ChestDataJson.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/driving/AssistConfig.h"
+#include "config/driving/AssistConfigJson.h"
 #include "config/json/JsonMapping.h"
 #include "config/rewards/Reward.h"
+#include "config/rewards/RewardJson.h"
 #include "driving/assists/AssistPreferences.h"
 #include "platform/android/AndroidBridge.h"
 #include "race/RaceAnalytics.h"

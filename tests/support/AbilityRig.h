@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/driving/AbilityData.h"
+#include "config/driving/AbilityDataJson.h"
 #include "config/json/JsonMapping.h"
 #include "driving/abilities/AbilitySystem.h"
 #include "simulation/ILayerAssigner.h"

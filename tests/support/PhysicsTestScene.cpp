@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"

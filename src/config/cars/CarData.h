@@ -7,7 +7,7 @@
 #include "config/cars/CarPartBaseData.h"
 #include "config/cars/CarParts.h"
 #include "config/game/PhysicsStatsFactor.h"
-#include "config/json/EngineJson.h"
+#include "config/json/JsonMapFwd.h"
 #include "platform/engine/math/AnimationCurve.h"
 
 namespace torvane {
@@ -81,36 +81,6 @@ private:
     std::vector<SurfaceMultiplier> _surfaceMultipliers;
     std::string _carIcon;
     std::string _carUnlockDescription;
-};
-
-template <>
-struct JsonMap<CarConfig> {
-    static constexpr auto Fields() {
-        return std::tuple_cat(JsonMap<ACarPartConfig>::Fields(), std::tuple{Field("difficulty", &CarConfig::_difficulty)});
-    }
-};
-
-template <>
-struct JsonMap<CarData::SurfaceMultiplier> {
-    using T = CarData::SurfaceMultiplier;
-    static constexpr auto Fields() {
-        return std::tuple{Field("surfaceId", &T::_surfaceId), Field("slowdownStatsFactor", &T::_slowdownStatsFactor),
-                          Field("gripStatsFactor", &T::_gripStatsFactor)};
-    }
-};
-
-template <>
-struct JsonMap<CarData> {
-    using T = CarData;
-    static constexpr auto Fields() {
-        return std::tuple_cat(
-            JsonMap<CollectibleItemData>::Fields(),
-            std::tuple{Field("carCategory", &T::_carCategory), Field("carPrefabName", &T::_carPrefabName),
-                       Field("carRemoteVisualName", &T::_carRemoteVisualName), Field("carLocalVisualName", &T::_carLocalVisualName),
-                       Field("carStoreVisualName", &T::_carStoreVisualName), Field("maxSteerAngleSpeedCurve", &T::_maxSteerAngleSpeedCurve),
-                       Field("surfaceMultipliers", &T::_surfaceMultipliers), Field("carIcon", &T::_carIcon),
-                       Field("carUnlockDescription", &T::_carUnlockDescription)});
-    }
 };
 
 }  // namespace torvane

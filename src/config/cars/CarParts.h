@@ -68,16 +68,4 @@ public:
     using PartItem = TypedPartItem<CarSuspensionData>;
 };
 
-template <typename T>
-    requires(std::derived_from<T, ACarPartConfig> && !std::same_as<T, ACarPartConfig> && !requires { typename T::HasOwnFields; })
-struct JsonMap<T> {
-    static constexpr auto Fields() { return JsonMap<ACarPartConfig>::Fields(); }
-};
-
-template <typename T>
-    requires(std::derived_from<T, CarPartBaseData<typename T::ConfigType>> && !requires { typename T::HasOwnFields; })
-struct JsonMap<T> {
-    static constexpr auto Fields() { return JsonMap<CollectibleItemData>::Fields(); }
-};
-
 }  // namespace torvane

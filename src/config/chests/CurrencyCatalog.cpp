@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "config/items/CurrencyItemDataJson.h"
 #include "platform/engine/services/Resources.h"
 
 namespace torvane {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "config/rewards/Reward.h"
 #include "config/store/BuyableInfo.h"
 #include "config/store/IBuyable.h"
@@ -78,23 +78,6 @@ struct EnumNames<StorePackData::PackCategory> {
         std::pair{C::Subscription, std::string_view("Subscription")},
         std::pair{C::Deck, std::string_view("Deck")},
     };
-};
-
-template <>
-struct JsonMap<StorePackData::PackConfig> {
-    using T = StorePackData::PackConfig;
-    static constexpr auto Fields() { return std::tuple{Field("buyInfo", &T::_buyInfo), Field("reward", &T::_reward)}; }
-};
-
-template <>
-struct JsonMap<StorePackData> {
-    using T = StorePackData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("name", &T::_name),         Field("id", &T::_id),
-                          Field("titleKey", &T::_titleKey), Field("descriptionKey", &T::_descriptionKey),
-                          Field("picture", &T::_picture),   Field("pictureModel", &T::_pictureModel),
-                          Field("category", &T::_category), Field("UIRewardAnimationIndex", &T::_UIRewardAnimationIndex)};
-    }
 };
 
 }  // namespace torvane

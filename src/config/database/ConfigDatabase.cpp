@@ -2,16 +2,21 @@
 
 #include <fstream>
 
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/files/BuiltInOnlyConfigLoader.h"
 #include "config/files/CurlContentDownloader.h"
 #include "config/files/MetagameConfig.h"
+#include "config/files/MetagameConfigJson.h"
 #include "config/files/MostRecentConfigLoader.h"
 #include "config/loading/ConfigLoadError.h"
 #include "config/loading/Injector.h"
+#include "config/loading/ResourceLoadableJson.h"
 #include "foundation/core/Exceptions.h"
 #include "platform/engine/services/Random.h"
 
 namespace torvane {
+
+template class ResourceLoadable<ConfigDatabase>;
 
 namespace {
 

@@ -150,28 +150,4 @@ private:
     IdTable<AbilityData> _abilitiesTable;
 };
 
-template <>
-struct JsonMap<ConfigDatabase> {
-    using T = ConfigDatabase;
-    static constexpr auto Fields() {
-        return std::tuple{Field("cars", &T::_cars),
-                          Field("carEngines", &T::_carEngines),
-                          Field("carIntakes", &T::_carIntakes),
-                          Field("carBrakingSystems", &T::_carBrakingSystems),
-                          Field("carGerboxes", &T::_carGerboxes),
-                          Field("carSteeringSystems", &T::_carSteeringSystems),
-                          Field("carSuspensions", &T::_carSuspensions),
-                          Field("tracks", &T::_tracks),
-                          Field("tours", &T::_tours),
-                          Field("flags", &T::_flags),
-                          Field("profileImages", &T::_profileImages),
-                          Field("chests", &T::_chests),
-                          Field("packs", &T::_packs),
-                          Field("abilities", &T::_abilities),
-                          Field("tutorialTrack", &T::_tutorialTrack),
-                          Field("playgroundTrack", &T::_playgroundTrack),
-                          Field("rubberBand", &T::_rubberBand)};
-    }
-};
-
 }  // namespace torvane

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/game/PhysicsStatsFactor.h"
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "foundation/core/UniqueId.h"
 
 namespace torvane {
@@ -76,29 +76,6 @@ public:
 private:
     std::shared_ptr<const AbilityData> _data;
     std::int32_t _level;
-};
-
-template <>
-struct JsonMap<AbilityData::AbilityConfig> {
-    using T = AbilityData::AbilityConfig;
-    static constexpr auto Fields() {
-        return std::tuple{Field("Type", &T::Type), Field("EnergyCost", &T::EnergyCost), Field("DurationSeconds", &T::DurationSeconds),
-                          Field("Cooldown", &T::Cooldown), Field("PhysicsStatsFactor", &T::PhysicsStatsFactor)};
-    }
-};
-
-template <>
-struct JsonMap<AbilityData> {
-    using T = AbilityData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("kind", &T::_kind),
-                          Field("titleKey", &T::_titleKey),
-                          Field("icon", &T::_icon),
-                          Field("activatingIcon", &T::_activatingIcon),
-                          Field("tagIcon", &T::_tagIcon),
-                          Field("effectPrefabName", &T::_effectPrefabName),
-                          Field("id", &T::_id)};
-    }
 };
 
 }  // namespace torvane

@@ -3,10 +3,14 @@
 #include <filesystem>
 
 #include "config/files/ConfigChecksum.h"
+#include "config/files/MetagameConfigJson.h"
+#include "config/loading/ResourceLoadableJson.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/services/Resources.h"
 
 namespace torvane {
+
+template class ResourceLoadable<MetagameConfig>;
 
 TextFile ConfigLoadInfo::LocalConfigFile() const {
     if (!_read) {

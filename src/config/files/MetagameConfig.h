@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "config/loading/ResourceLoadable.h"
 
 namespace torvane {
@@ -92,28 +92,6 @@ private:
 
     DownloadUrlProvider _downloadUrlProvider;
     std::vector<ConfigLoadInfo> _builtInCalibrations;
-};
-
-template <>
-struct JsonMap<ConfigLoadInfo> {
-    using T = ConfigLoadInfo;
-    static constexpr auto Fields() {
-        return std::tuple{Field("deserializeClass", &T::_deserializeClass), Field("configHash", &T::_configHash),
-                          Field("localConfigFile", &T::_localConfigFile)};
-    }
-};
-
-template <>
-struct JsonMap<MetagameConfig::DownloadUrlProvider> {
-    static constexpr auto Fields() { return std::tuple{Field("production", &MetagameConfig::DownloadUrlProvider::_production)}; }
-};
-
-template <>
-struct JsonMap<MetagameConfig> {
-    using T = MetagameConfig;
-    static constexpr auto Fields() {
-        return std::tuple{Field("downloadUrlProvider", &T::_downloadUrlProvider), Field("builtInCalibrations", &T::_builtInCalibrations)};
-    }
 };
 
 }  // namespace torvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 
 namespace torvane {
 
@@ -58,16 +58,6 @@ private:
     float _uBreakConstant = 1.0f;
     float _uDynamicFriction = 1.0f;
     float _uStaticFrictionThreshold = 1.0f;
-};
-
-template <>
-struct JsonMap<PhysicsStatsFactor> {
-    using T = PhysicsStatsFactor;
-    static constexpr auto Fields() {
-        return std::tuple{Field("uTopSpeed", &T::_uTopSpeed), Field("uAirDragCoeff", &T::_uAirDragCoeff),
-                          Field("uBreakConstant", &T::_uBreakConstant), Field("uDynamicFriction", &T::_uDynamicFriction),
-                          Field("uStaticFrictionThreshold", &T::_uStaticFrictionThreshold)};
-    }
 };
 
 }  // namespace torvane

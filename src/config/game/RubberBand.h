@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "config/game/RubberBandData.h"
-#include "config/json/EngineJson.h"
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
+#include "platform/engine/math/AnimationCurve.h"
 
 namespace torvane {
 
@@ -28,13 +28,6 @@ private:
 
     std::shared_ptr<const RubberBandData> _data = std::make_shared<RubberBandData>();
     platform::engine::AnimationCurve _rubberBandCurve;
-};
-
-template <>
-struct JsonMap<RubberBand> {
-    static constexpr auto Fields() {
-        return std::tuple{Field("data", &RubberBand::_data), Field("rubberBandCurve", &RubberBand::_rubberBandCurve)};
-    }
 };
 
 }  // namespace torvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 
 namespace torvane {
 
@@ -19,15 +19,6 @@ private:
     float _maxDistance = 90.0f;
     float _aiStrength = 0.15f;
     float _playerStrength = 0.15f;
-};
-
-template <>
-struct JsonMap<RubberBandData> {
-    using T = RubberBandData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("distanceThreshold", &T::_distanceThreshold), Field("maxDistance", &T::_maxDistance),
-                          Field("aiStrength", &T::_aiStrength), Field("playerStrength", &T::_playerStrength)};
-    }
 };
 
 }  // namespace torvane

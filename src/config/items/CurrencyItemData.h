@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/items/ItemData.h"
-#include "config/json/EngineJson.h"
+#include "config/json/JsonMapFwd.h"
 #include "platform/engine/math/Color.h"
 
 namespace torvane {
@@ -15,13 +15,6 @@ private:
     friend struct JsonMap<CurrencyItemData>;
 
     platform::engine::Color _uiColor;
-};
-
-template <>
-struct JsonMap<CurrencyItemData> {
-    static constexpr auto Fields() {
-        return std::tuple_cat(JsonMap<ItemData>::Fields(), std::tuple{Field("uiColor", &CurrencyItemData::_uiColor)});
-    }
 };
 
 }  // namespace torvane

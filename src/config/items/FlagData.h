@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "foundation/core/UniqueId.h"
 
 namespace torvane {
@@ -70,17 +70,6 @@ struct EnumNames<FlagData::Continent> {
         std::pair{C::UnitedStatesCanadaAndPuertoRico, std::string_view("UnitedStatesCanadaAndPuertoRico")},
         std::pair{C::Other, std::string_view("Other")},
     };
-};
-
-template <>
-struct JsonMap<FlagData> {
-    using T = FlagData;
-    static constexpr auto Fields() {
-        return std::tuple{
-            Field("uniqueId", &T::_uniqueId),   Field("countryName", &T::_countryName), Field("countryCode", &T::_countryCode),
-            Field("continent", &T::_continent), Field("isDefault", &T::_isDefault),     Field("spritePath", &T::_spritePath),
-            Field("enemys", &T::_enemys)};
-    }
 };
 
 }  // namespace torvane

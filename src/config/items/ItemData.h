@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "foundation/core/UniqueId.h"
 #include "platform/engine/core/Event.h"
 
@@ -129,15 +129,6 @@ struct EnumNames<ItemData::Rarity> {
         std::pair{ItemData::Rarity::Epic, std::string_view("Epic")},
         std::pair{ItemData::Rarity::Legendary, std::string_view("Legendary")},
     };
-};
-
-template <>
-struct JsonMap<ItemData> {
-    using T = ItemData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("titleKey", &T::_titleKey), Field("icon", &T::_icon), Field("inGameIcon", &T::_inGameIcon),
-                          Field("id", &T::_id)};
-    }
 };
 
 }  // namespace torvane

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "foundation/core/UniqueId.h"
 
 namespace torvane {
@@ -19,12 +19,6 @@ private:
 
     UniqueId _uniqueId;
     std::string _spritePath;
-};
-
-template <>
-struct JsonMap<ProfileImageData> {
-    using T = ProfileImageData;
-    static constexpr auto Fields() { return std::tuple{Field("uniqueId", &T::_uniqueId), Field("spritePath", &T::_spritePath)}; }
 };
 
 }  // namespace torvane

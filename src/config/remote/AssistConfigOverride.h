@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "config/driving/AssistConfig.h"
+#include "config/driving/AssistConfigJson.h"
 #include "config/json/JsonMapping.h"
 #include "config/remote/RemoteConfigFactory.h"
 

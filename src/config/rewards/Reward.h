@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "config/rewards/ProfileRewards.h"
 #include "config/store/IReward.h"
 
@@ -38,17 +38,6 @@ private:
     std::optional<std::vector<std::shared_ptr<ChestReward>>> _chests;
     std::shared_ptr<LoadoutReward> _loadout;
     std::shared_ptr<DailyChestUnlockPointsReward> _dailyChestUnlockPointsReward;
-};
-
-template <>
-struct JsonMap<Reward> {
-    using T = Reward;
-    static constexpr auto Fields() {
-        return std::tuple{Field("currency", &T::_currency),     Field("questChestPoints", &T::_questChestPoints),
-                          Field("nameChange", &T::_nameChange), Field("xp", &T::_xp),
-                          Field("cards", &T::_cards),           Field("chests", &T::_chests),
-                          Field("loadout", &T::_loadout),       Field("dailyChestUnlockPointsReward", &T::_dailyChestUnlockPointsReward)};
-    }
 };
 
 }  // namespace torvane

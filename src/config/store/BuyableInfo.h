@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "config/store/CurrencyValue.h"
 #include "config/store/IDiscount.h"
 
@@ -54,24 +54,3 @@ private:
 };
 
 }  // namespace torvane::Store
-
-namespace torvane {
-
-template <>
-struct JsonMap<Store::BuyableInfo> {
-    using T = Store::BuyableInfo;
-    static constexpr auto Fields() {
-        return std::tuple{
-            Field("softCurrencyCost", &T::_softCurrencyCost),
-            Field("hardCurrencyCost", &T::_hardCurrencyCost),
-            Field("itemCurrencyCost", &T::_itemCurrencyCost),
-            Field("isFree", &T::_isFree),
-            Field("deliveryTimeSeconds", &T::_deliveryTimeSeconds),
-            Field("originalHardCurrencyCost", &T::_originalHardCurrencyCost),
-            Field("originalSoftCurrencyCost", &T::_originalSoftCurrencyCost),
-            Field("valueRatio", &T::_valueRatio),
-        };
-    }
-};
-
-}  // namespace torvane

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "foundation/core/UniqueId.h"
 
 namespace torvane {
@@ -44,26 +44,6 @@ private:
     UniqueId _id;
     std::string _pictureBody;
     std::shared_ptr<const LeagueInfo> _info;
-};
-
-template <>
-struct JsonMap<LeagueData::LeagueInfo> {
-    using T = LeagueData::LeagueInfo;
-    static constexpr auto Fields() {
-        return std::tuple{Field("league", &T::_league),
-                          Field("requiredElo", &T::_requiredElo),
-                          Field("demotedElo", &T::_demotedElo),
-                          Field("victoryRewardSoft", &T::_victoryRewardSoft),
-                          Field("visibleChests", &T::_visibleChests),
-                          Field("seasonResetChest", &T::_seasonResetChest),
-                          Field("respawnCooldownSeconds", &T::_respawnCooldownSeconds),
-                          Field("respawnCostHC", &T::_respawnCostHC)};
-    }
-};
-
-template <>
-struct JsonMap<LeagueData> {
-    static constexpr auto Fields() { return std::tuple{Field("id", &LeagueData::_id), Field("pictureBody", &LeagueData::_pictureBody)}; }
 };
 
 }  // namespace torvane

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/game/RubberBandData.h"
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "foundation/core/UniqueId.h"
 
 namespace torvane {
@@ -70,37 +70,6 @@ private:
     std::string _background;
     UniqueId _id;
     std::shared_ptr<const TourConfig> _config;
-};
-
-template <>
-struct JsonMap<TourData::TrackTour> {
-    using T = TourData::TrackTour;
-    static constexpr auto Fields() { return std::tuple{Field("trackId", &T::_trackId), Field("laps", &T::_laps)}; }
-};
-
-template <>
-struct JsonMap<TourData::TourConfig> {
-    using T = TourData::TourConfig;
-    static constexpr auto Fields() {
-        return std::tuple{Field("tour", &T::_tour),
-                          Field("entryFee", &T::_entryFee),
-                          Field("prize", &T::_prize),
-                          Field("unlockTrophies", &T::_unlockTrophies),
-                          Field("totalTrophies", &T::_totalTrophies),
-                          Field("winTrophies", &T::_winTrophies),
-                          Field("loseTrophies", &T::_loseTrophies),
-                          Field("rubberBand", &T::_rubberBand),
-                          Field("tracks", &T::_tracks)};
-    }
-};
-
-template <>
-struct JsonMap<TourData> {
-    using T = TourData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("titleKey", &T::_titleKey), Field("icon", &T::_icon), Field("background", &T::_background),
-                          Field("id", &T::_id)};
-    }
 };
 
 }  // namespace torvane

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "foundation/core/UniqueId.h"
 
 namespace torvane {
@@ -31,16 +31,6 @@ private:
     std::string _trackControllerName;
     std::string _thumbnail;
     bool isSinglePlayer = false;
-};
-
-template <>
-struct JsonMap<TrackData> {
-    using T = TrackData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("trackTitle", &T::_trackTitle), Field("id", &T::_id),
-                          Field("sceneName", &T::_sceneName),   Field("trackControllerName", &T::_trackControllerName),
-                          Field("thumbnail", &T::_thumbnail),   Field("isSinglePlayer", &T::isSinglePlayer)};
-    }
 };
 
 }  // namespace torvane

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "config/files/CurlContentDownloader.h"
+#include "config/files/MetagameConfigJson.h"
 #include "config/files/MostRecentConfigLoader.h"
 #include "config/loading/Injector.h"
 #include "foundation/core/Logger.h"

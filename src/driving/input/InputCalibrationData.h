@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "config/json/JsonMapping.h"
+#include "config/json/JsonMapFwd.h"
 #include "driving/input/InputLeftRightCalibrationData.h"
 
 namespace torvane {
@@ -36,22 +36,6 @@ private:
 
     std::shared_ptr<InputLeftRightCalibrationData> _leftRightData;
     std::shared_ptr<InputSwipeDeltaCalibrationData> _swipeDeltaData;
-};
-
-template <>
-struct JsonMap<InputSwipeDeltaCalibrationData> {
-    using T = InputSwipeDeltaCalibrationData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("noInputDegSpeed", &T::_noInputDegSpeed), Field("inchesRadius", &T::_inchesRadius)};
-    }
-};
-
-template <>
-struct JsonMap<InputCalibrationData> {
-    using T = InputCalibrationData;
-    static constexpr auto Fields() {
-        return std::tuple{Field("leftRightData", &T::_leftRightData), Field("swipeDeltaData", &T::_swipeDeltaData)};
-    }
 };
 
 }  // namespace torvane

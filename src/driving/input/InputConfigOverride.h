@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/driving/InputConfig.h"
+#include "config/driving/InputConfigJson.h"
 #include "config/json/JsonMapping.h"
 #include "config/remote/RemoteConfigFactory.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "config/json/EngineJson.h"
+#include "config/json/JsonMapFwd.h"
 #include "platform/engine/math/AnimationCurve.h"
 
 namespace torvane {
@@ -51,22 +51,6 @@ private:
 
     Data readData;
     Data _rwData;
-};
-
-template <>
-struct JsonMap<InputLeftRightCalibrationData::Data> {
-    using T = InputLeftRightCalibrationData::Data;
-    static constexpr auto Fields() {
-        return std::tuple{Field("singleInputMaxTime", &T::_singleInputMaxTime), Field("bothInputMaxTime", &T::_bothInputMaxTime),
-                          Field("noInputMaxTime", &T::_noInputMaxTime), Field("curves", &T::_curves),
-                          Field("currentCurveIndex", &T::_currentCurveIndex)};
-    }
-};
-
-template <>
-struct JsonMap<InputLeftRightCalibrationData> {
-    using T = InputLeftRightCalibrationData;
-    static constexpr auto Fields() { return std::tuple{Field("readData", &T::readData), Field("rwData", &T::_rwData)}; }
 };
 
 }  // namespace torvane

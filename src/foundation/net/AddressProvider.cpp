@@ -1,6 +1,8 @@
 #include "foundation/net/AddressProvider.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
+
 #include "foundation/core/Exceptions.h"
 #include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"

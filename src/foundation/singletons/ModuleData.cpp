@@ -1,5 +1,7 @@
 #include "foundation/singletons/ModuleData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"
 

@@ -1,8 +1,13 @@
 #include "foundation/text/LocalizationLanguage.h"
 
 #include "foundation/core/Exceptions.h"
+#include "foundation/text/Regex.h"
 
 namespace Oxbel::Modules {
+
+struct LocalizationLanguage::CompiledPattern {
+    std::regex regex;
+};
 
 namespace {
 
@@ -22,12 +27,12 @@ LocalizationLanguage::LocalizationLanguage(std::string id, Language language, st
     : _language(language),
       _displayName(std::move(displayName)),
       _pattern(std::move(pattern)),
-      _regex(_pattern, std::regex::ECMAScript | std::regex::icase),
+      _regex(std::make_shared<const CompiledPattern>(CompiledPattern{std::regex(_pattern, std::regex::ECMAScript | std::regex::icase)})),
       _culture(MakeCulture(cultureName)),
       _id(std::move(id)) {}
 
 bool LocalizationLanguage::Matches(std::string_view languageId) const {
-    return std::regex_search(languageId.begin(), languageId.end(), _regex);
+    return std::regex_search(languageId.begin(), languageId.end(), _regex->regex);
 }
 
 const LanguageList& KnownLanguages() {

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "foundation/text/Regex.h"
 
 #include "foundation/text/CultureInfo.h"
 
@@ -58,7 +57,10 @@ private:
     Language _language;
     std::string _displayName;
     std::string _pattern;
-    std::regex _regex;
+    // The compiled pattern, shared by copies; defined in the source so that the header spares
+    // its many includers <regex>.
+    struct CompiledPattern;
+    std::shared_ptr<const CompiledPattern> _regex;
     torvane::CultureInfo _culture;
     std::string _id;
 };

@@ -5,6 +5,7 @@
 
 #include "config/json/JsonMapping.h"
 #include "config/rewards/Reward.h"
+#include "config/rewards/RewardJson.h"
 
 namespace torvane {
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/cars/ACarPartConfigJson.h"
+#include "config/chests/ChestDataJson.h"
+#include "config/database/ConfigDatabaseJson.h"
+#include "config/items/ItemDataJson.h"
 #include "config/json/DateTimeText.h"
 #include "config/json/EnumText.h"
 #include "config/store/CurrencyChoice.h"

@@ -13,8 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "config/cars/ACarPartConfig.h"
+#include "config/cars/ACarPartConfigJson.h"
 #include "config/chests/ChestData.h"
+#include "config/chests/ChestDataJson.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "metagame/standin/StandInPlayer.h"
 
 namespace torvane::standin {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "metagame/standin/MetagameRules.h"
 #include "metagame/standin/StandInPlayers.h"
 #include "platform/lumora/client/FrameServer.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "config/json/JsonMapping.h"
+#include "config/tours/ConfigModeDataJson.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "presentation/cameras/CameraMath.h"

@@ -1,6 +1,7 @@
 #include "simulation/physics/CarTemplate.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"

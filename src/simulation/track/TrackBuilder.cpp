@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "foundation/core/Logger.h"
 #include "platform/engine/math/MathHelpers.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "foundation/core/Logger.h"
 #include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/SceneManager.h"

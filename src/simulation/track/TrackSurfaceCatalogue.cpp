@@ -1,8 +1,11 @@
 #include "simulation/track/TrackSurfaceCatalogue.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "config/cars/CarData.h"
+#include "config/cars/CarDataJson.h"
+#include "config/game/PhysicsStatsFactorJson.h"
 #include "config/json/JsonMapping.h"
 #include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"

@@ -1,7 +1,13 @@
+#include "config/cars/ACarPartConfigJson.h"
 #include "config/cars/CarData.h"
+#include "config/cars/CarDataJson.h"
 #include "config/cars/CarParts.h"
+#include "config/cars/CarPartsJson.h"
+#include "config/game/GameDataJson.h"
+#include "config/game/PhysicsStatsFactorJson.h"
 #include "config/loading/ConfigLoadError.h"
 #include "config/rewards/ProfileRewards.h"
+#include "config/rewards/ProfileRewardsJson.h"
 #include "config/store/IWallet.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,16 @@
 #include "config/chests/ChestData.h"
+#include "config/chests/ChestDataJson.h"
 #include "config/chests/RewardsData.h"
 #include "config/chests/StorePackData.h"
+#include "config/chests/StorePackDataJson.h"
 #include "config/game/RubberBand.h"
+#include "config/game/RubberBandJson.h"
+#include "config/items/CurrencyItemDataJson.h"
+#include "config/items/ItemDataJson.h"
+#include "config/rewards/ProfileRewardsJson.h"
+#include "config/rewards/RewardJson.h"
 #include "config/tours/ConfigModeData.h"
+#include "config/tours/ConfigModeDataJson.h"
 #include "foundation/core/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "config/driving/AssistConfig.h"
+#include "config/driving/AssistConfigJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "config/driving/InputConfig.h"
 
+#include "config/driving/InputConfigJson.h"
 #include "config/loading/ConfigLoadError.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,10 @@
 
 #include "config/TextHash.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/files/ConfigChecksum.h"
 #include "config/files/MetagameConfig.h"
+#include "config/files/MetagameConfigJson.h"
 #include "config/files/MostRecentConfigLoader.h"
 #include "platform/engine/services/ApplicationPaths.h"
 #include "support/ContentStore.h"

@@ -1,5 +1,7 @@
 #include "config/items/FlagData.h"
+#include "config/items/FlagDataJson.h"
 #include "config/items/ItemData.h"
+#include "config/items/ItemDataJson.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "config/cars/CarData.h"
+#include "config/cars/CarDataJson.h"
 #include "config/cars/CarParts.h"
+#include "config/cars/CarPartsJson.h"
 #include "config/game/GameData.h"
+#include "config/game/GameDataJson.h"
+#include "config/loading/ConfigLoadError.h"
 #include "config/loading/Injector.h"
 #include "config/tours/TourData.h"
+#include "config/tours/TourDataJson.h"
 #include "platform/engine/services/Resources.h"
 #include "support/FakeConfigLoader.h"
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "config/TextHash.h"
+#include "config/loading/ConfigLoadError.h"
 #include "config/tours/TourData.h"
+#include "config/tours/TourDataJson.h"
 #include "support/FakeConfigLoader.h"
 #include "support/LogCapture.h"
 

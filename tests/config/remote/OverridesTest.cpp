@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/driving/AssistConfigJson.h"
 #include "config/remote/AssistConfigOverride.h"
 #include "config/remote/ForceUpdateConfigOverride.h"
 #include "config/remote/RemoteConfigFactory.h"

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "config/driving/AssistConfig.h"
+#include "config/driving/AssistConfigJson.h"
 #include "config/remote/AssistConfigOverride.h"
 #include "config/remote/ForceUpdateConfigOverride.h"
 #include "config/remote/RemoteConfig.h"

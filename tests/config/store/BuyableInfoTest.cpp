@@ -1,4 +1,5 @@
 #include "config/store/BuyableInfo.h"
+#include "config/store/BuyableInfoJson.h"
 #include "config/store/SimpleDiscount.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/driving/AssistConfigJson.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 #include "support/LogCapture.h"

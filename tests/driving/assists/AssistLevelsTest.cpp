@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "config/driving/AssistConfigJson.h"
 #include "driving/assists/AssistCalibrations.h"
 #include "driving/assists/BrakeAssist.h"
 #include "driving/assists/SteeringAssistComponent.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "config/driving/AssistConfigJson.h"
 #include "driving/input/IHudInputController.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "simulation/car/RaceCarState.h"

@@ -1,3 +1,4 @@
+#include "config/driving/InputConfigJson.h"
 #include "driving/input/InputConfigOverride.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #include "driving/input/InputCalibrationData.h"
+#include "driving/input/InputCalibrationDataJson.h"
+#include "driving/input/InputLeftRightCalibrationDataJson.h"
 
 #include <gtest/gtest.h>
 

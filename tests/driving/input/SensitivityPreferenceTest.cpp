@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/driving/InputConfigJson.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "support/FoundationSandbox.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/chests/ChestData.h"
+#include "config/chests/ChestDataJson.h"
 #include "config/json/JsonMapping.h"
 #include "foundation/core/UniqueId.h"
 

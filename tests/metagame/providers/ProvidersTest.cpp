@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "config/cars/ACarPartConfig.h"
+#include "config/cars/ACarPartConfigJson.h"
+#include "config/rewards/RewardJson.h"
 #include "metagame/client/MetagameRequestHandler.h"
 #include "metagame/client/ScriptedMetagameClient.h"
 #include "metagame/providers/AuthenticationProvider.h"

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "config/chests/ChestDataJson.h"
+#include "config/database/ConfigDatabaseJson.h"
+#include "config/game/GameDataJson.h"
 #include "config/store/CurrencyChoice.h"
+#include "config/tours/TourDataJson.h"
 #include "metagame/responses/ProfileResponse.h"
 #include "support/MetagameStandInRunner.h"
 

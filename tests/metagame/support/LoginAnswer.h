@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/json/JsonMapping.h"
 #include "metagame/responses/ProfileResponse.h"
 #include "metagame/support/ShippedConfig.h"

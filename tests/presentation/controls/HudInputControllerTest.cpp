@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "config/driving/InputConfig.h"
+#include "config/driving/InputConfigJson.h"
 #include "driving/input/ArcadeCarInputHandler.h"
+#include "driving/input/InputCalibrationDataJson.h"
+#include "driving/input/InputLeftRightCalibrationDataJson.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"

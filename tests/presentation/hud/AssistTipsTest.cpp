@@ -6,6 +6,7 @@
 
 #include "HudFixture.h"
 #include "config/driving/AssistConfig.h"
+#include "config/driving/AssistConfigJson.h"
 #include "config/json/JsonMapping.h"
 #include "driving/assists/AssistPreferences.h"
 #include "platform/engine/core/Entity.h"

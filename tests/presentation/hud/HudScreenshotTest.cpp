@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HudFixture.h"
+#include "config/driving/AbilityDataJson.h"
 #include "config/json/JsonMapping.h"
 #include "driving/abilities/PlayerAbilities.h"
 #include "foundation/text/LocalizationManager.h"

@@ -5,9 +5,12 @@
 
 #include "config/IdTable.h"
 #include "config/cars/CarData.h"
+#include "config/cars/CarDataJson.h"
 #include "config/items/FlagData.h"
+#include "config/items/FlagDataJson.h"
 #include "config/json/JsonMapping.h"
 #include "config/tours/TrackData.h"
+#include "config/tours/TrackDataJson.h"
 #include "platform/engine/services/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Sprite.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "config/cars/CarDataJson.h"
+#include "config/game/PhysicsStatsFactorJson.h"
 #include "config/json/JsonMapping.h"
 #include "platform/engine/core/Entity.h"
 #include "simulation/physics/CarInfo.h"

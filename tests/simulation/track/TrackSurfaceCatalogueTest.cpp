@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "config/cars/CarDataJson.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/database/ConfigDatabaseJson.h"
 #include "config/json/JsonMapping.h"
 #include "simulation/track/TrackSurfaceCatalogue.h"
 #include "support/LogCapture.h"

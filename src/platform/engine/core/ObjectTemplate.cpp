@@ -3,6 +3,8 @@
 #include <cmath>
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Debug.h"
 #include "platform/engine/core/Behaviour.h"
 #include "platform/engine/core/ComponentRegistry.h"
@@ -12,6 +14,8 @@
 namespace torvane::platform::engine {
 
 namespace {
+
+const nlohmann::json kNoFields = nlohmann::json::object();
 
 using nlohmann::json;
 
@@ -143,7 +147,7 @@ private:
             if (!fields->is_object()) {
                 return Fail(where, "\"fields\" must be an object");
             }
-            entry.fields = *fields;
+            entry.fields = std::make_shared<const nlohmann::json>(*fields);
         }
         return true;
     }
@@ -202,7 +206,7 @@ Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, c
         }
         TemplateContext context(*root, *read.object, original.source());
         try {
-            ComponentRegistry::Read(read.entry->type, *read.component, read.entry->fields, context);
+            ComponentRegistry::Read(read.entry->type, *read.component, read.entry->fields ? *read.entry->fields : kNoFields, context);
         } catch (const std::exception& error) {
             Debug::LogError("ObjectTemplate \"" + original.source() + "\": fields of \"" + read.entry->type + "\" on \"" +
                             read.object->name() + "\": " + error.what());

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/math/Vector3.h"
 
@@ -35,7 +35,9 @@ public:
     struct ComponentEntry {
         std::string type;
         bool enabled = true;
-        nlohmann::json fields = nlohmann::json::object();
+        // None stands for an empty object; kept behind a pointer so that this header needs
+        // only the JSON library's declarations.
+        std::shared_ptr<const nlohmann::json> fields;
     };
 
     struct Node {
