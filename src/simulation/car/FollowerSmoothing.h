@@ -6,14 +6,15 @@ namespace torvane {
 
 // How a remote car's follower, the car that is shown and collides, is kept near the remote
 // car, which only the server's states move. After each step of its own the follower is pulled
-// toward the remote car by its interpolation factor; a step that ends further off than its
-// error distance counts as an error. A follower more than TeleportDistance off, or MaxErrorCount
-// errors in a row (a warp), is put onto the remote car or closed in on quickly, and then rides
-// as a ghost for GhostDuration: it ignores the other cars so that it cannot knock into them.
-// States at least StaleStateAge old neither pull, teleport nor warp. A follower that touches
-// another car is pulled more gently, with a wider error distance, for InterpolationErrorTime,
-// easing back to its default pull. Each car holds its own pull (read while it is a follower)
-// and the judgement of its follower (while it is a remote car).
+// toward the remote car by its interpolation factor, and the step counts as an error when it
+// ends further off than the error distance (one within takes an error off). A follower more
+// than TeleportDistance off is put onto the remote car; one whose errors reach MaxErrorCount
+// warps, closing in quickly. Either way it then rides as a ghost for GhostDuration, ignoring
+// the other cars so that it knocks into none. States at least StaleStateAge old neither pull,
+// teleport nor warp. A follower that touches another car is pulled more gently, with a wider
+// error distance, easing back to its default pull over InterpolationErrorTime. The pull itself
+// (`InterpolationErrorInfo`) is the follower's; the error count and the ghost window are the
+// remote car's.
 class FollowerSmoothing {
 public:
     // Authored with the car.

@@ -418,18 +418,20 @@ void PlayerCarController::UpdateFollower(float lastServerTimestamp) {
     }
 }
 
-float PlayerCarController::ApplyTrackAssist(float steeringDirection, float factor, const PlayerCarController& car) const {
-    RaceLineTracker* track = car.CenterTrack();
-    if (!track) return steeringDirection;
+float PlayerCarController::ApplyTrackAssist(float steeringAngle, float stateAge, const PlayerCarController& follower) const {
+    RaceLineTracker* track = follower.CenterTrack();
+    if (!track) return steeringAngle;
     const TrackPoint& ahead = track->GetPointAhead(2.0f);
-    const Vector3 forward = car.Body().forward();
-    const Vector3 groundPosition = car.Body().GroundPosition();
+    const Vector3 forward = follower.Body().forward();
+    const Vector3 groundPosition = follower.Body().GroundPosition();
     const float angleToPoint = GroundSignedAngle(ahead.Point - groundPosition, forward);
     const float angleLine = GroundSignedAngle(ahead.Direction, forward);
-    if (factor >= 1.0f) return angleToPoint;
-    if (Vector3::Distance(groundPosition, track->CurrentPoint().Point) > 10.0f) return steeringDirection;
-    if (angleLine - steeringDirection > 2.0f * CurrentCarInfo().MaxSteerAngle()) return steeringDirection;
-    return MathHelpers::Lerp(steeringDirection, angleLine, std::max(_physicsDeltaTime * 10.0f, factor));
+    // A state a second old says nothing of the steering any more: head for the line.
+    if (stateAge >= 1.0f) return angleToPoint;
+    if (Vector3::Distance(groundPosition, track->CurrentPoint().Point) > 10.0f) return steeringAngle;
+    if (angleLine - steeringAngle > 2.0f * CurrentCarInfo().MaxSteerAngle()) return steeringAngle;
+    // The older the state, the more the line's direction counts (its age in s as the weight).
+    return MathHelpers::Lerp(steeringAngle, angleLine, std::max(_physicsDeltaTime * 10.0f, stateAge));
 }
 
 bool PlayerCarController::GhostMode() const { return _smoothing.GhostMode(NetworkClock::Time()); }

@@ -20,6 +20,8 @@
 
 namespace torvane {
 
+class TrackController;
+
 // The race car object: every car of a race, on client and server, is one. It holds the car's
 // driver input, its netcode state, its race-line trackers and slipstream trail, owns its
 // physics objects, and advances them one input at a time.
@@ -151,7 +153,7 @@ private:
     void InitialSyncFollowerRb(const CarState& state);
     void SyncFollowerRb();
     void UpdateFollower(float lastServerTimestamp);
-    float ApplyTrackAssist(float steeringDirection, float factor, const PlayerCarController& car) const;
+    float ApplyTrackAssist(float steeringAngle, float stateAge, const PlayerCarController& follower) const;
     void LerpFollowerRb(float factor);
     TransformData PoseOf(const PlayerCarController& car) const;
 

@@ -35,6 +35,8 @@ public:
     // A claimed collision response counts only with another car this near: two car lengths and
     // the way two cars close on each other while the client's picture of them lags the server's.
     static constexpr float MaxContactDistance = 10.0f;  // m
+    // The latency samples the mean is taken over.
+    static constexpr int LatencySampleCount = 10;
 
     // Why the input is dropped, for the log; null when the car may apply it. Checks the values,
     // then the time stamp against now (s of the network clock), then the pace (TakeStep).
@@ -67,12 +69,13 @@ public:
     void DropStaleSlipstream(UserInput& input, float time) const;
 
     // The latency a batch of inputs shows (the server's clock less the batch's first stamp).
-    // The first sample only starts the history; a sample not above zero or beyond
-    // MaxTimeStampSkew says nothing of the link (its stamp is dropped as far from the clock).
+    // The first sample only starts the history. A sample of 10 µs or less, or beyond
+    // MaxTimeStampSkew, says nothing of the link (such a stamp is dropped as far from the
+    // clock) and is not taken.
     void AddLatencySample(float latency);
-    // The mean of the last LatencySampleCount samples taken; 0 before any.
+    // The mean of the last LatencySampleCount samples taken; 0 before any. It travels in every
+    // state of the car that the clients read.
     float LatencyMean() const { return _latencyMean; }
-    static constexpr int LatencySampleCount = 10;
 
     // The client's latency as the server's own clock sync measured it.
     void SetMeasuredLatency(float seconds);
