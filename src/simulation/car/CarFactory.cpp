@@ -31,6 +31,12 @@ CarFactory::CarFactory(platform::engine::PhysicsScene& scene) : _scene(scene) {}
 ICar* CarFactory::CreateICar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root, Vector3 initialGroundPosition,
                              Quaternion initialRotation, const NetworkData& networkData, const PhysicsData& physicsData,
                              const CarDeck& deck) {
+    return CreateCar(bitId, carTemplate, root, initialGroundPosition, initialRotation, networkData, physicsData, deck);
+}
+
+PlayerCarController* CarFactory::CreateCar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
+                                           Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
+                                           const PhysicsData& physicsData, const CarDeck& deck) {
     if (!_layerAssigner) throw std::logic_error("This car factory serves the physics test path only.");
     // The car's object, under the root when one is given.
     platform::engine::Entity* carObject = platform::engine::Entity::Create("Car");
@@ -64,7 +70,7 @@ ICar* CarFactory::CreateLocalICar(int bitId, const CarTemplate& carTemplate, pla
 ICar* CarFactory::CreateCarFollower(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
                                     Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
                                     const PhysicsData& physicsData, const CarDeck& deck) {
-    ICar* car = CreateICar(bitId, carTemplate, root, initialGroundPosition, initialRotation, networkData, physicsData, deck);
+    PlayerCarController* car = CreateCar(bitId, carTemplate, root, initialGroundPosition, initialRotation, networkData, physicsData, deck);
     car->entity()->SetTag("Car");
     car->SetIsFollower(true);
     return car;

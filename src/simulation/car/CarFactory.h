@@ -14,6 +14,7 @@
 
 namespace torvane {
 
+class PlayerCarController;
 class TrackController;
 
 // Turns a car template and a deck into a race car: a car object under the given root with its
@@ -44,6 +45,10 @@ public:
     static CarInfo GetMockCarInfo() { return CarPhysics::GetMockCarInfo(); }
 
 private:
+    PlayerCarController* CreateCar(int bitId, const CarTemplate& carTemplate, platform::engine::Transform* root,
+                                   Vector3 initialGroundPosition, Quaternion initialRotation, const NetworkData& networkData,
+                                   const PhysicsData& physicsData, const CarDeck& deck);
+
     const ILayerAssigner* _layerAssigner = nullptr;
     const TrackController* _trackController = nullptr;
     GameData::SlipStreamingConfig _slipStreamingConfig;

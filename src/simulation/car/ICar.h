@@ -26,9 +26,11 @@ class RigidBody;
 class SlipStreaming;
 class TrackController;
 
-// A race car as drivers, race controllers and the server see it: set-up, input, the physics
-// step, netcode state, race-line trackers, follower and slipstream. PlayerCarController is the
-// one implementation.
+// A race car as drivers, race controllers, cameras and the server see it: its motion and
+// parameters, the driver's input, the per-step drive, the netcode state the race controllers
+// pass in and out, race-line trackers, follower and slipstream. PlayerCarController is the one
+// implementation; what only the car itself, its factory and its follower reach (set-up, the
+// step pipeline, the follower's smoothing) is on it alone.
 class ICar : public platform::engine::ScriptBehaviour, public ICollisionEntity {
 public:
     // Scales the car's physics step (the tutorial's slow motion).
@@ -39,8 +41,7 @@ public:
     void SetCollisionFlagCache(bool value) { _collisionFlagCache = value; }
 
     virtual CarLogicCache& LogicCache() const = 0;
-    virtual float Speed() const = 0;         // m/s, signed, along the body's forward
-    virtual float LateralSpeed() const = 0;  // m/s
+    virtual float Speed() const = 0;  // m/s, signed, along the body's forward
     virtual Vector3 Velocity() const = 0;
     // Respawn: the pose given, motion and input cleared, netcode state kept.
     virtual void Reset(Vector3 position, Quaternion rotation) = 0;
@@ -50,27 +51,15 @@ public:
     virtual torvane::CarInfo& CurrentCarInfo() const = 0;
     virtual torvane::CarInfo& BaseCarInfo() const = 0;
     virtual float SteeringAngle() const = 0;  // degrees
-    virtual bool IsBreaking() const = 0;
     virtual bool IsGrounded() const = 0;
     virtual bool IsDrifting() const = 0;
     virtual bool IsOnTarmac() const = 0;
-    virtual int CurrentSurfaceId() const = 0;
-    // The poses before and after the latest step.
-    virtual const TransformData& StateA() const = 0;
-    virtual const TransformData& StateB() const = 0;
 
-    virtual void SetInputSnapshot(float thrust, float steeringAngle, float breakIntensity, float rubberBandFactor,
-                                  std::shared_ptr<PhysicsStatsFactor> statsFactor, float slipStreamingFactor) = 0;
     // The driver's input; the car adds its outside factors.
     virtual void SetInput(float thrust, float steeringAngle, float breakIntensity) = 0;
     virtual void SetExternalVarsFromState(const CarState& state) = 0;
-    // One step of the input; the input's values are clamped in place.
-    virtual void ApplyInput(UserInput& input) = 0;
     // The per-step drive; true when the car stepped.
     virtual bool UpdatePhysicsClient() = 0;
-    // track may be null: the trackers and surfaces then stay unset.
-    virtual void Init(const NetworkData& networkData, const PhysicsData& physicsData, const CarDeck& deck, const TrackController* track,
-                      const ILayerAssigner& layerAssigner, const GameData::SlipStreamingConfig& slipStreamingConfig) = 0;
     virtual void ClientReceiveState(const CarState& state) = 0;
     // The server applies one client input; the input may be rewritten (bounds, server factors).
     virtual void ServerReceiveInput(UserInput& input) = 0;
@@ -82,19 +71,11 @@ public:
     // Inputs waiting to be sent; the sender reads and clears the list.
     virtual std::vector<UserInput>& InputBuffer() = 0;
     virtual platform::engine::Ref<ICar> Follower() const = 0;
-    virtual void SetFollower(ICar* follower) = 0;
-    virtual bool IsFollower() const = 0;
-    virtual void SetIsFollower(bool value) = 0;
-    virtual bool IgnoreCarToCarCollision() const = 0;
     // A follower is set and still alive.
     virtual bool HasFollower() const = 0;
-    virtual bool GhostMode() const = 0;
-    virtual float LastGhostTime() const = 0;
-    virtual void TurnOnCarToCarCollision() = 0;
-    virtual void TurnOffCarToCarCollision() = 0;
+    virtual bool IgnoreCarToCarCollision() const = 0;
     virtual RigidBody& Rb() const = 0;
     virtual ICarPhysicalBody& Body() const = 0;
-    virtual torvane::InterpolationErrorInfo& InterpolationErrorInfo() = 0;
     virtual int BitId() const = 0;
     // m to slow from the current speed to desiredSpeed under full braking.
     virtual float MinDistToDesiredSpeedBraking(float desiredSpeed) const = 0;
@@ -105,7 +86,6 @@ public:
     virtual void SetSlipStreamingFactor(float factor) = 0;
     // None before Init.
     virtual torvane::SlipStreaming* SlipStreaming() const = 0;
-    virtual float SlipStreamingFactor() const = 0;
 
 protected:
     ICar() = default;

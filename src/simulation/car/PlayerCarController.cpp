@@ -57,7 +57,7 @@ void PlayerCarController::Init(const NetworkData& networkData, const PhysicsData
     _inputBuffer.reserve(ReconciliationBuffer::Capacity);
     _currentState = std::make_shared<CarState>();
     _currentInput = UserInput();
-    _errorInfo = {InterpolationFactorDefault, InterpolationErrorDistDefault, 0.0f};
+    _errorInfo = _smoothing.DefaultPull();
     // The car's slipstream trail, and the bonus another car's trail gives it.
     _slipStreaming = std::make_unique<torvane::SlipStreaming>(slipStreamingConfig.Enabled(), slipStreamingConfig.MinWidth(),
                                                               slipStreamingConfig.MaxWidth(), slipStreamingConfig.LifeTime(),
@@ -68,7 +68,7 @@ void PlayerCarController::Init(const NetworkData& networkData, const PhysicsData
     // A follower that touches another car is pulled toward its remote car more gently for a while.
     LogicCache().OnDynamicCollisionEnter.Unsubscribe(_dynamicCollisionToken);
     _dynamicCollisionToken = LogicCache().OnDynamicCollisionEnter.Subscribe([this](const CollisionInfo&) {
-        if (_isFollower) SetInterpolationToCollided();
+        if (_isFollower) _smoothing.SetCollided(_errorInfo);
     });
     if (entity()) entity()->SetLayer(static_cast<int>(static_cast<unsigned>(layerAssigner.GetCarColliderLayer()) & 31u));
     CacheCurrentState(0, NetworkClock::Time());
@@ -109,7 +109,7 @@ void PlayerCarController::CacheCurrentState(std::uint32_t tick, float timeStamp)
     state.RubberBandFactor = _currentInput.RubberBandFactor;
     state.SlipStreamingFactor = _currentInput.SlipStreamingFactor;
     state.StatsFactor = _currentInput.StatsFactor;
-    state.Latency = _currentLatencyMean;
+    state.Latency = _serverGuard.LatencyMean();
     state.Timestamp = timeStamp;
 }
 
@@ -153,7 +153,7 @@ float PlayerCarController::CalculateSlipStreamingFactor(const torvane::SlipStrea
 }
 
 void PlayerCarController::OnDestroy() {
-    if (ICar* follower = _followerCar.Get()) Object::Destroy(follower->entity());
+    if (PlayerCarController* follower = _followerCar.Get()) Object::Destroy(follower->entity());
 }
 
 void PlayerCarController::SyncTransformToBody() {
@@ -261,24 +261,12 @@ void PlayerCarController::Reconciliate() {
 
 void PlayerCarController::ServerReceiveInput(UserInput& input) {
     if (_currentState->Tick >= input.Tick) return;
-    if (!input.IsFinite()) {
-        LogDroppedInput("it holds a value that is not a finite number");
+    if (const char* reason = _serverGuard.DropReason(input, NetworkClock::Time(), Time::fixedTime(), Time::fixedDeltaTime())) {
+        LogDroppedInput(reason);
         return;
     }
-    if (!ServerInputGuard::NearServerClock(input.TimeStamp, NetworkClock::Time())) {
-        LogDroppedInput("its time stamp is far from the server's clock");
-        return;
-    }
-    if (!_serverGuard.TakeStep(Time::fixedTime(), Time::fixedDeltaTime())) {
-        LogDroppedInput("the client is ahead of the server's clock");
-        return;
-    }
-    BoundCollisionOffsets(input);
-    // A claimed slipstream counts only while the server itself saw the car in one lately.
-    const float latency = _serverGuard.TrustedLatency(_currentLatencyMean);
-    if (Time::time() - _lastNonZeroStreamingFactorTime > 2.0f * latency + 2.0f * SendRate && input.SlipStreamingFactor > 0.0f) {
-        input.SlipStreamingFactor = 0.0f;
-    }
+    ServerInputGuard::BoundCollisionOffsets(input, SeesAnotherCarNear(), Rb().velocity, Rb().angularVelocity, MaxOffsetSpeed());
+    _serverGuard.DropStaleSlipstream(input, Time::time());
     // The rubber band and the abilities' multipliers are the server's own: its race controller
     // and ability system keep them in the car's state.
     input.RubberBandFactor = _currentState->RubberBandFactor;
@@ -290,13 +278,6 @@ void PlayerCarController::ServerReceiveInput(UserInput& input) {
     if (_centerTrack) _centerTrack->Compute(groundPosition);
     if (_idealTrack) _idealTrack->Compute(groundPosition);
     CacheCollisionFlag();
-}
-
-void PlayerCarController::BoundCollisionOffsets(UserInput& input) {
-    // Each bound alone caps one tick; only together do they stop offsets that add up tick by tick.
-    ServerInputGuard::BoundOffsets(input);
-    if (!SeesAnotherCarNear()) ServerInputGuard::DropOffsets(input);
-    ServerInputGuard::BoundOffsetEffect(input, Rb().velocity, Rb().angularVelocity, MaxOffsetSpeed());
 }
 
 bool PlayerCarController::SeesAnotherCarNear() {
@@ -315,10 +296,9 @@ float PlayerCarController::MaxOffsetSpeed() const {
 }
 
 void PlayerCarController::LogDroppedInput(const char* reason) {
-    // The first drop and then every hundredth, so that a flood does not flood the log too.
-    if (_droppedInputs++ % 100 == 0) {
+    if (_serverGuard.CountDrop()) {
         Logger::LogWarning("[PlayerCarController] An input of car {0} was dropped because {1} ({2} dropped so far).", BitId(), reason,
-                           _droppedInputs);
+                           _serverGuard.DroppedInputs());
     }
 }
 
@@ -326,22 +306,11 @@ void PlayerCarController::SetSlipStreamingFactor(float factor) {
     // Kept in the state too, where the next step (offline, bots) and the client (online) find it.
     _slipStreamingFactor = factor;
     _currentState->SlipStreamingFactor = factor;
-    if (factor > 0.0f) _lastNonZeroStreamingFactorTime = Time::time();
+    if (factor > 0.0f) _serverGuard.SawSlipstream(Time::time());
 }
 
 float PlayerCarController::ComputeLatency(float latency) {
-    if (!_latencyHistory) {
-        _latencyHistory = std::make_unique<CircularList<float>>(10);
-        return latency;
-    }
-    // A sample beyond the skew the server allows comes from a stamp it drops as far from its
-    // clock: it says nothing of the link, and the mean travels in every state every client reads.
-    if (latency > 0.00001f && latency <= ServerInputGuard::MaxTimeStampSkew) {
-        _latencyHistory->Add(latency);
-        double sum = 0.0;
-        for (int i = 0; i < _latencyHistory->Length(); ++i) sum += (*_latencyHistory)[i];
-        _currentLatencyMean = static_cast<float>(sum / _latencyHistory->Length());
-    }
+    _serverGuard.AddLatencySample(latency);
     return latency;
 }
 
@@ -352,7 +321,7 @@ void PlayerCarController::CacheCollisionFlag() {
 }
 
 void PlayerCarController::UpdateRemote() {
-    ICar* follower = _followerCar.Get();
+    PlayerCarController* follower = _followerCar.Get();
     _stateA = PoseOf(follower ? *follower : *this);
     // A remote car is left out of car-to-car collisions, so this is normally zero.
     CarryCollisionResponse(_currentInput, GetCollisionResolution());
@@ -360,48 +329,36 @@ void PlayerCarController::UpdateRemote() {
         InitialSyncFollowerRb(_currentServerState);
         Extrapolate(_currentServerState);
     }
-    if (_hasExtrapolated) {
+    if (_remoteMotion.Started()) {
         ApplyInput(_currentInput);
-        UpdateFollower(_lastServerStateBeforeExtrapolation.Timestamp);
+        UpdateFollower(_remoteMotion.LastState().Timestamp);
     }
     ResetCollisionResolution();
     follower = _followerCar.Get();
     _stateB = PoseOf(follower ? *follower : *this);
 }
 
-TransformData PlayerCarController::PoseOf(const ICar& car) const {
+TransformData PlayerCarController::PoseOf(const PlayerCarController& car) const {
     return {Time::fixedTime(), car.Body().GroundPosition(), car.Body().Rotation()};
 }
 
-bool PlayerCarController::ValidCarStateToExtrapolateFrom(const CarState& state) const {
-    return state.Tick != 0 && (!_hasExtrapolated || _lastServerStateBeforeExtrapolation.Tick < state.Tick);
-}
-
 void PlayerCarController::InitialSyncFollowerRb(const CarState& state) {
-    if (HasFollower() && state.Tick != 0 && !_hasExtrapolated) SyncFollowerRb();
+    if (HasFollower() && state.Tick != 0 && !_remoteMotion.Started()) SyncFollowerRb();
 }
 
 void PlayerCarController::Extrapolate(const CarState& state) {
-    if (!ValidCarStateToExtrapolateFrom(state)) return;
-    _lastServerStateBeforeExtrapolation = state;
-    _hasExtrapolated = true;
+    if (!_remoteMotion.StartFrom(state)) return;
     const float now = NetworkClock::Time();
     ForceState(state);
     SetInputSnapshot(state.Thrust, state.SteeringAngle, state.BreakIntensity, state.RubberBandFactor, state.StatsFactor,
                      state.SlipStreamingFactor);
-    float age = now - state.Timestamp;
-    // A state stamped ahead of this clock is as unknown as one too old to trust.
-    if (!(age >= 0.0f && age <= MaxExtrapolationAge)) age = MaxExtrapolationAge;
-    RunApplyInputFor(age);
+    RunApplyInputFor(RemoteCarMotion::ExtrapolationAge(state.Timestamp, now));
 }
 
-void PlayerCarController::RunApplyInputFor(float dt) {
-    const float step = _physicsDeltaTime;
-    if (!(step > 0.0f)) return;
-    const int fullSteps = static_cast<int>(std::floor(dt / step));
-    for (int i = 0; i < fullSteps; ++i) ApplyInput(_currentInput);
-    const float rest = step * (dt / step - static_cast<float>(fullSteps));
-    if (rest > 0.0f) ApplyInput(_currentInput, rest);
+void PlayerCarController::RunApplyInputFor(float duration) {
+    const RemoteCarMotion::StepPlan plan = RemoteCarMotion::PlanSteps(duration, _physicsDeltaTime);
+    for (int i = 0; i < plan.fullSteps; ++i) ApplyInput(_currentInput);
+    if (plan.restDeltaTime > 0.0f) ApplyInput(_currentInput, plan.restDeltaTime);
 }
 
 void PlayerCarController::ForceState(const CarState& state) {
@@ -416,93 +373,68 @@ void PlayerCarController::ForceState(const CarState& state) {
 }
 
 void PlayerCarController::SyncFollowerRb() {
-    ICar* follower = _followerCar.Get();
+    PlayerCarController* follower = _followerCar.Get();
     if (!follower) return;
     follower->Rb().Set(Rb());
     follower->Body().SyncToRigidBody(follower->Rb());
 }
 
 void PlayerCarController::LerpFollowerRb(float factor) {
-    ICar* follower = _followerCar.Get();
+    PlayerCarController* follower = _followerCar.Get();
     if (!follower) return;
     follower->Rb().Lerp(Rb(), factor);
     follower->Body().SyncToRigidBody(follower->Rb());
 }
 
 void PlayerCarController::UpdateFollower(float lastServerTimestamp) {
-    ICar* follower = _followerCar.Get();
+    PlayerCarController* follower = _followerCar.Get();
     if (!follower) return;
-    UpdateInterpolationErrorFactor(follower->InterpolationErrorInfo());
+    torvane::InterpolationErrorInfo& pull = follower->InterpolationErrorInfo();
+    _smoothing.EasePull(pull, _physicsDeltaTime);
+    // The follower drives with the remote car's input, steered back toward the line as the
+    // state grows old.
     UserInput followerInput = _currentInput;
     if (RaceLineTracker* track = follower->CenterTrack()) track->Compute(follower->Body().GroundPosition());
-    const float age = NetworkClock::Time() - lastServerTimestamp;
-    followerInput.SteeringAngle = ApplyTrackAssist(followerInput.SteeringAngle, age, *follower);
+    const float stateAge = NetworkClock::Time() - lastServerTimestamp;
+    followerInput.SteeringAngle = ApplyTrackAssist(followerInput.SteeringAngle, stateAge, *follower);
     // The follower collides; its response is applied in its own next step.
     CarryCollisionResponse(followerInput, follower->GetCollisionResolution());
     follower->ApplyInput(followerInput);
     follower->ResetCollisionResolution();
 
-    const bool fresh = age < StaleStateAge;
-    if (fresh) LerpFollowerRb(_physicsDeltaTime * follower->InterpolationErrorInfo().InterpolationFactor);
-    const float distance = Vector3::Distance(follower->Rb().position, Rb().position);
-    const int change = distance > follower->InterpolationErrorInfo().InterpolationErrorDist ? 1 : -1;
-    _errorCount = std::clamp(_errorCount + change, 0, MaxErrorCount);
-    if (fresh && distance > TeleportDistance) {
+    const bool fresh = FollowerSmoothing::IsFresh(stateAge);
+    if (fresh) LerpFollowerRb(_physicsDeltaTime * pull.InterpolationFactor);
+    const float gapDistance = Vector3::Distance(follower->Rb().position, Rb().position);
+    if (_smoothing.Judge(gapDistance, pull.InterpolationErrorDist, fresh, NetworkClock::Time()) ==
+        FollowerSmoothing::Correction::Teleport) {
         SyncFollowerRb();
-        _errorCount = 0;
-        _lastTeleportTime = NetworkClock::Time();
         follower->ApplyInput(_currentInput);
-    } else if (fresh && _errorCount >= MaxErrorCount) {
-        _errorCount = 0;
-        _lastWarpingTime = NetworkClock::Time();
     }
     if (GhostMode()) {
-        LerpFollowerRb(GetGhostLerpFactor());
+        LerpFollowerRb(FollowerSmoothing::GhostLerpFactor(_physicsDeltaTime));
         follower->TurnOffCarToCarCollision();
     } else {
         follower->TurnOnCarToCarCollision();
     }
 }
 
-float PlayerCarController::ApplyTrackAssist(float steeringDirection, float factor, ICar& car) const {
-    RaceLineTracker* track = car.CenterTrack();
-    if (!track) return steeringDirection;
+float PlayerCarController::ApplyTrackAssist(float steeringAngle, float stateAge, const PlayerCarController& follower) const {
+    RaceLineTracker* track = follower.CenterTrack();
+    if (!track) return steeringAngle;
     const TrackPoint& ahead = track->GetPointAhead(2.0f);
-    const Vector3 forward = car.Body().forward();
-    const Vector3 groundPosition = car.Body().GroundPosition();
+    const Vector3 forward = follower.Body().forward();
+    const Vector3 groundPosition = follower.Body().GroundPosition();
     const float angleToPoint = GroundSignedAngle(ahead.Point - groundPosition, forward);
     const float angleLine = GroundSignedAngle(ahead.Direction, forward);
-    if (factor >= 1.0f) return angleToPoint;
-    if (Vector3::Distance(groundPosition, track->CurrentPoint().Point) > 10.0f) return steeringDirection;
-    if (angleLine - steeringDirection > 2.0f * CurrentCarInfo().MaxSteerAngle()) return steeringDirection;
-    return MathHelpers::Lerp(steeringDirection, angleLine, std::max(_physicsDeltaTime * 10.0f, factor));
+    // A state a second old says nothing of the steering any more: head for the line.
+    if (stateAge >= 1.0f) return angleToPoint;
+    if (Vector3::Distance(groundPosition, track->CurrentPoint().Point) > 10.0f) return steeringAngle;
+    if (angleLine - steeringAngle > 2.0f * CurrentCarInfo().MaxSteerAngle()) return steeringAngle;
+    // The older the state, the more the line's direction counts (its age in s as the weight).
+    return MathHelpers::Lerp(steeringAngle, angleLine, std::max(_physicsDeltaTime * 10.0f, stateAge));
 }
 
-void PlayerCarController::SetInterpolationToCollided() {
-    _errorInfo.InterpolationFactor = InterpolationFactorCollided;
-    _errorInfo.InterpolationErrorDist = InterpolationErrorDistCollided;
-    _errorInfo.InterpolationCollisionTimer = InterpolationErrorTime;
-}
-
-void PlayerCarController::UpdateInterpolationErrorFactor(torvane::InterpolationErrorInfo& info) const {
-    if (info.InterpolationCollisionTimer <= 0.0f) return;
-    info.InterpolationCollisionTimer -= _physicsDeltaTime;
-    info.InterpolationFactor = MathHelpers::Lerp(InterpolationFactorCollided, InterpolationFactorDefault,
-                                                 1.0f - info.InterpolationCollisionTimer / InterpolationErrorTime);
-    if (info.InterpolationCollisionTimer <= 0.0f) {
-        info.InterpolationFactor = InterpolationFactorDefault;
-        info.InterpolationErrorDist = InterpolationErrorDistDefault;
-    }
-}
-
-bool PlayerCarController::GhostMode() const { return NetworkClock::Time() - LastGhostTime() < GhostDuration; }
-
-float PlayerCarController::LastGhostTime() const { return std::max(_lastTeleportTime, _lastWarpingTime); }
-
-float PlayerCarController::GetGhostLerpFactor() const {
-    // Closes 95 % of the gap to the remote car every half second, whatever the step length.
-    return 1.0f - std::pow(0.05f, _physicsDeltaTime / 0.5f);
-}
+bool PlayerCarController::GhostMode() const { return _smoothing.GhostMode(NetworkClock::Time()); }
 
 void PlayerCarController::ApplyInput(UserInput& input) {
     ComputeDeltaTime();

@@ -18,6 +18,15 @@ Vector3 LimitEffect(Vector3 current, Vector3 offset, float limit) {
 
 }  // namespace
 
+const char* ServerInputGuard::DropReason(const UserInput& input, float now, float fixedTime, float fixedDeltaTime) {
+    if (!input.IsFinite()) return "it holds a value that is not a finite number";
+    if (!NearServerClock(input.TimeStamp, now)) return "its time stamp is far from the server's clock";
+    if (!TakeStep(fixedTime, fixedDeltaTime)) return "the client is ahead of the server's clock";
+    return nullptr;
+}
+
+bool ServerInputGuard::CountDrop() { return _droppedInputs++ % 100 == 0; }
+
 bool ServerInputGuard::TakeStep(float fixedTime, float fixedDeltaTime) {
     const std::int64_t tick = std::llround(static_cast<double>(fixedTime) / static_cast<double>(fixedDeltaTime));
     if (!_started) {
@@ -54,6 +63,30 @@ void ServerInputGuard::DropOffsets(UserInput& input) {
     input.PositionOffset = Vector3::Zero();
     input.VelocityOffset = Vector3::Zero();
     input.AngVelOffset = Vector3::Zero();
+}
+
+void ServerInputGuard::BoundCollisionOffsets(UserInput& input, bool anotherCarNear, Vector3 velocity, Vector3 angularVelocity,
+                                             float maxSpeed) {
+    BoundOffsets(input);
+    if (!anotherCarNear) DropOffsets(input);
+    BoundOffsetEffect(input, velocity, angularVelocity, maxSpeed);
+}
+
+void ServerInputGuard::DropStaleSlipstream(UserInput& input, float time) const {
+    const float latency = TrustedLatency(_latencyMean);
+    if (time - _lastSlipstreamTime > 2.0f * latency + 2.0f * SendRate && input.SlipStreamingFactor > 0.0f) input.SlipStreamingFactor = 0.0f;
+}
+
+void ServerInputGuard::AddLatencySample(float latency) {
+    if (!_latencyHistoryStarted) {
+        _latencyHistoryStarted = true;
+        return;
+    }
+    if (!(latency > 0.00001f && latency <= MaxTimeStampSkew)) return;
+    _latencySamples.Add(latency);
+    double sum = 0.0;
+    for (int i = 0; i < _latencySamples.Length(); ++i) sum += _latencySamples[i];
+    _latencyMean = static_cast<float>(sum / _latencySamples.Length());
 }
 
 void ServerInputGuard::SetMeasuredLatency(float seconds) {

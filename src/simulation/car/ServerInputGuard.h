@@ -2,15 +2,22 @@
 
 #include <cstdint>
 
+#include "foundation/containers/CircularList.h"
 #include "simulation/UserInput.h"
 
 namespace torvane {
 
 // What the dedicated server holds against a player's inputs before it applies them. The client
-// claims its pace, its car-to-car collisions and its latency; the server believes each only as
-// far as its own clock allows.
+// claims its pace, its car-to-car collisions, its slipstream and its latency; the server
+// believes each only as far as its own clock and its own picture of the race allow. An input
+// that is not finite, is stamped far from the server's clock or runs ahead of the server's
+// steps is dropped; the others have their collision offsets bounded and a slipstream the
+// server did not see lately taken away. The rubber band and the abilities' multipliers are
+// never the client's: the car takes them from its own state.
 class ServerInputGuard {
 public:
+    // The period of the client's input sends and of the server's state sends.
+    static constexpr float SendRate = 0.1f;  // s
     // Steps a client may run ahead of the server's clock: one full input message (30) and
     // the jitter of a few more.
     static constexpr int StepSlack = 40;
@@ -28,6 +35,15 @@ public:
     // A claimed collision response counts only with another car this near: two car lengths and
     // the way two cars close on each other while the client's picture of them lags the server's.
     static constexpr float MaxContactDistance = 10.0f;  // m
+    // The latency samples the mean is taken over.
+    static constexpr int LatencySampleCount = 10;
+
+    // Why the input is dropped, for the log; null when the car may apply it. Checks the values,
+    // then the time stamp against now (s of the network clock), then the pace (TakeStep).
+    const char* DropReason(const UserInput& input, float now, float fixedTime, float fixedDeltaTime);
+    // Counts a drop; true for the first and then every hundredth, the ones worth a log line.
+    bool CountDrop();
+    int DroppedInputs() const { return _droppedInputs; }
 
     // True, and one step used, when the client has not run ahead of the fixed steps the
     // server has taken since its first input by more than StepSlack.
@@ -41,6 +57,25 @@ public:
     // neither may make it faster still.
     static void BoundOffsetEffect(UserInput& input, Vector3 velocity, Vector3 angularVelocity, float maxSpeed);
     static void DropOffsets(UserInput& input);
+    // All three: each offset within its per-tick bound, all dropped unless the server sees
+    // another car near, and none taking the car faster than maxSpeed. Each bound alone caps one
+    // tick; only together do they stop offsets that add up tick by tick.
+    static void BoundCollisionOffsets(UserInput& input, bool anotherCarNear, Vector3 velocity, Vector3 angularVelocity, float maxSpeed);
+
+    // The server saw the car in another car's slipstream at time (s of the engine's clock).
+    void SawSlipstream(float time) { _lastSlipstreamTime = time; }
+    // A claimed slipstream counts only within two trusted latencies and two send periods of the
+    // last time the server saw one.
+    void DropStaleSlipstream(UserInput& input, float time) const;
+
+    // The latency a batch of inputs shows (the server's clock less the batch's first stamp).
+    // The first sample only starts the history. A sample of 10 µs or less, or beyond
+    // MaxTimeStampSkew, says nothing of the link (such a stamp is dropped as far from the
+    // clock) and is not taken.
+    void AddLatencySample(float latency);
+    // The mean of the last LatencySampleCount samples taken; 0 before any. It travels in every
+    // state of the car that the clients read.
+    float LatencyMean() const { return _latencyMean; }
 
     // The client's latency as the server's own clock sync measured it.
     void SetMeasuredLatency(float seconds);
@@ -54,6 +89,11 @@ private:
     int _credit = 0;
     bool _hasMeasuredLatency = false;
     float _measuredLatency = 0.0f;
+    int _droppedInputs = 0;
+    float _lastSlipstreamTime = 0.0f;
+    bool _latencyHistoryStarted = false;
+    CircularList<float> _latencySamples{LatencySampleCount};
+    float _latencyMean = 0.0f;
 };
 
 }  // namespace torvane

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "simulation/physics/RigidBody.h"
 #include "support/MathPrinters.h"
@@ -191,25 +190,6 @@ TEST_F(ReconciliationTest, EulerAnglesAreComparedAsPlainDegrees) {
     car->ClientReceiveState(wrapped);
     PredictOneMore();
     EXPECT_NE(car->InputStates()[count - 2].State.EulerAngles.y, savedLast.y) << "replayed";
-}
-
-TEST_F(ClientPredictionTest, TheFirstLatencyReportOnlyStartsTheHistory) {
-    RaceCarEnd end;
-    PlayerCarController& car = end.AddCar(CarKind::ServerPlayer);
-    EXPECT_EQ(car.ComputeLatency(0.2f), 0.2f);
-    EXPECT_EQ(car.CurrentLatencyMean(), 0.0f);
-    car.ComputeLatency(0.1f);
-    car.ComputeLatency(0.000001f);
-    car.ComputeLatency(0.3f);
-    EXPECT_FLOAT_EQ(car.CurrentLatencyMean(), 0.2f);
-    for (int i = 0; i < 10; ++i) car.ComputeLatency(0.05f);
-    EXPECT_FLOAT_EQ(car.CurrentLatencyMean(), 0.05f) << "a ring of the last ten";
-    // Samples beyond the time-stamp skew the server allows say nothing of the link; ten of the
-    // highest float once summed to infinity.
-    for (int i = 0; i < 10; ++i) car.ComputeLatency(3e38f);
-    car.ComputeLatency(ServerInputGuard::MaxTimeStampSkew + 0.01f);
-    car.ComputeLatency(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ(car.CurrentLatencyMean(), 0.05f);
 }
 
 }  // namespace

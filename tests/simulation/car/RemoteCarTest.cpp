@@ -79,7 +79,7 @@ TEST_F(RemoteCarTest, ExtrapolatesAStateByItsAgeAndOutOfRangeAgesByEightTenths) 
         });
         EXPECT_NEAR(car.Rb().position.z, reference.Rb().position.z, 1e-4f) << c.age;
         EXPECT_GT(car.Rb().position.z, 20.0f * c.expectedAge) << c.age;
-        EXPECT_EQ(car.LastServerStateBeforeExtrapolation().Tick, 7u);
+        EXPECT_EQ(car.RemoteMotion().LastState().Tick, 7u);
     }
 }
 
@@ -139,18 +139,18 @@ TEST_F(RemoteCarTest, FifteenErrorsInARowWarpAndAStepWithinLowersTheCount) {
     remote->ClientReceiveState(StandingState(1, {0.0f, 0.0f, 10.0f}, 0.0f));
     for (int i = 1; i <= 14; ++i) {
         StepRemote();
-        ASSERT_EQ(remote->ErrorCount(), i);
+        ASSERT_EQ(remote->Smoothing().ErrorCount(), i);
     }
     EXPECT_FALSE(remote->GhostMode());
     StepRemote();
-    EXPECT_EQ(remote->ErrorCount(), 0);
+    EXPECT_EQ(remote->Smoothing().ErrorCount(), 0);
     EXPECT_TRUE(remote->GhostMode()) << "warped";
     EXPECT_TRUE(follower->IgnoreCarToCarCollision());
 
     follower->Rb().Set(remote->Rb());
     follower->Body().SyncToRigidBody(follower->Rb());
     StepRemote();
-    EXPECT_EQ(remote->ErrorCount(), 0) << "never below 0";
+    EXPECT_EQ(remote->Smoothing().ErrorCount(), 0) << "never below 0";
 }
 
 TEST_F(RemoteCarTest, StaleStatesNeitherPullNorTeleportTheFollower) {
@@ -160,7 +160,7 @@ TEST_F(RemoteCarTest, StaleStatesNeitherPullNorTeleportTheFollower) {
     remote->ClientReceiveState(StandingState(1, {0.0f, 0.0f, 40.0f}, 1.5f));
     for (int i = 0; i < 20; ++i) StepRemote();
     EXPECT_FALSE(remote->GhostMode());
-    EXPECT_EQ(remote->ErrorCount(), 15);
+    EXPECT_EQ(remote->Smoothing().ErrorCount(), 15);
     EXPECT_GT(Gap(), 30.0f);
 }
 
@@ -181,17 +181,19 @@ TEST_F(RemoteCarTest, GhostModeEndsAfterTwoSeconds) {
 TEST_F(RemoteCarTest, ACollidedFollowerCountsErrorsOnlyBeyondSixteenMetresForASecond) {
     RaceCarEnd end;
     AddRemoteWithFollower(end);
-    remote->InterpolationFactorDefault = remote->InterpolationFactorCollided = follower->InterpolationFactorCollided = 0.0f;
+    remote->Smoothing().Tuning().InterpolationFactorDefault = 0.0f;
+    remote->Smoothing().Tuning().InterpolationFactorCollided = 0.0f;
+    follower->Smoothing().Tuning().InterpolationFactorCollided = 0.0f;
     remote->ClientReceiveState(StandingState(1, {0.0f, 0.0f, 10.0f}, 0.0f));
     follower->LogicCache().OnDynamicCollisionEnter.Invoke(CollisionInfo{});
     EXPECT_EQ(follower->InterpolationErrorInfo().InterpolationErrorDist, 16.0f);
     EXPECT_EQ(follower->InterpolationErrorInfo().InterpolationCollisionTimer, 1.0f);
     for (int i = 0; i < 45; ++i) StepRemote();
-    EXPECT_EQ(remote->ErrorCount(), 0) << "10 m is no error after a collision";
+    EXPECT_EQ(remote->Smoothing().ErrorCount(), 0) << "10 m is no error after a collision";
     EXPECT_NEAR(follower->InterpolationErrorInfo().InterpolationCollisionTimer, 0.1f, 1e-4f);
     for (int i = 0; i < 10; ++i) StepRemote();
     EXPECT_EQ(follower->InterpolationErrorInfo().InterpolationErrorDist, 4.0f);
-    EXPECT_GT(remote->ErrorCount(), 0);
+    EXPECT_GT(remote->Smoothing().ErrorCount(), 0);
 }
 
 TEST_F(RemoteCarTest, ARemoteCarsFollowerEndsWhereTheServersCarEnds) {

@@ -113,5 +113,23 @@ TEST(ServerInputGuard, TrustsItsOwnLatencyMeasureClamped) {
     }
 }
 
+TEST(ServerInputGuard, TheFirstLatencySampleOnlyStartsTheHistory) {
+    ServerInputGuard guard;
+    guard.AddLatencySample(0.2f);
+    EXPECT_EQ(guard.LatencyMean(), 0.0f);
+    guard.AddLatencySample(0.1f);
+    guard.AddLatencySample(0.000001f);
+    guard.AddLatencySample(0.3f);
+    EXPECT_FLOAT_EQ(guard.LatencyMean(), 0.2f);
+    for (int i = 0; i < ServerInputGuard::LatencySampleCount; ++i) guard.AddLatencySample(0.05f);
+    EXPECT_FLOAT_EQ(guard.LatencyMean(), 0.05f) << "a ring of the last ten";
+    // Samples beyond the time-stamp skew the server allows say nothing of the link; ten of the
+    // highest float once summed to infinity.
+    for (int i = 0; i < 10; ++i) guard.AddLatencySample(3e38f);
+    guard.AddLatencySample(ServerInputGuard::MaxTimeStampSkew + 0.01f);
+    guard.AddLatencySample(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(guard.LatencyMean(), 0.05f);
+}
+
 }  // namespace
 }  // namespace torvane
