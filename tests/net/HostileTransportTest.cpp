@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/json/JsonMapping.h"
+#include "config/tours/TrackDataJson.h"
 #include "net/GameplayClient.h"
 #include "net/GameplayServer.h"
 #include "net/clock/NetTime.h"
