@@ -57,6 +57,10 @@ ParseOutcome ParseStandInOptions(int argc, const char* const* argv, StandInOptio
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--help" || argument == "-h") return ParseOutcome::Help;
+        if (argument == "--cheats") {
+            options.cheats = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = std::string("unknown or incomplete option ") + argv[i];
             return ParseOutcome::Error;

@@ -20,6 +20,8 @@ struct StandInOptions {
     std::optional<std::pair<std::string, int>> gameServer;
     std::string tlsCertificate;
     std::string tlsKey;
+    // Serves the cheat routes; for local play only.
+    bool cheats = false;
 
     // The server cluster; the stand-in joins it when both addresses are given.
     std::string etcd;
@@ -42,10 +44,11 @@ enum class ParseOutcome { Run, Help, Error };
 
 inline constexpr const char* StandInUsage =
     "usage: torvane-metagame [--port P] [--players FILE] [--host ADDRESS] [--heartbeat SECONDS]\n"
-    "                        [--seed N] [--game-server HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
+    "                        [--seed N] [--game-server HOST:PORT] [--tls-cert FILE --tls-key FILE] [--cheats]\n"
     "                        [--etcd URL --nats URL [--cluster-prefix PREFIX] [--stack NAME] [--server-id ID]\n"
     "                         [--game-host ADDRESS] [--etcd-ttl SECONDS] [--rpc-timeout MS]]\n"
     "\n"
+    "--cheats serves the cheat routes (currency, cards, simulated races) to every player: local play only.\n"
     "With --etcd and --nats the stand-in joins the server cluster as a metagame server and creates\n"
     "every found match on a discovered game server of its stack (clients are sent to ADDRESS, or\n"
     "to the server's own host name). The same settings as the game server's are read from the\n"

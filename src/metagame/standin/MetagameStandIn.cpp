@@ -314,6 +314,7 @@ RuleAnswer MetagameStandIn::Authenticate(SessionId session, const Json& params) 
         player = _players.Find(id.ToString());
     }
     if (!player) return RuleAnswer::Refuse("401", "Unknown access token");
+    if (_rules.DeliverDue(*player)) MarkDirty();
     // One session per player: a new sign-in takes over from an older one.
     for (auto& [other, state] : _sessions) {
         if (other != session && state.accessToken == player->accessToken) {
@@ -334,6 +335,7 @@ RuleAnswer MetagameStandIn::FindMatch(SessionId session, StandInPlayer& player, 
     if (*mode != "Versus") return RuleAnswer::Refuse("400", "Invalid mode");
     if (!_config->Tours().ContainsKey(tour)) return RuleAnswer::Refuse("400", "Invalid tour");
     if (*deckSlot < 0 || *deckSlot >= static_cast<std::int32_t>(player.decks.size())) return RuleAnswer::Refuse("400", "Invalid deck");
+    if (auto open = _rules.TourOpen(player, *tourId); open.error) return open;
     // The fee is taken only once the match starts; a player who cannot pay it never gets one.
     const auto tourData = _config->Tours().Find(tour);
     if (tourData && tourData->Config() && player.soft < tourData->Config()->EntryFee())
@@ -396,6 +398,7 @@ RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, c
 
     StandInPlayer* player = _players.Find(_sessions[session].accessToken);
     if (!player) return RuleAnswer::Refuse("401", "Not authenticated");
+    if (_rules.DeliverDue(*player)) MarkDirty();
     auto changed = [this](RuleAnswer answer) {
         if (!answer.error) MarkDirty();
         return answer;
@@ -459,6 +462,7 @@ RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, c
     }
     if (route == "metagame.chestHandler.openDaily") return changed(_rules.OpenDaily(*player));
     if (route == "metagame.chestHandler.openFree") return changed(_rules.OpenFree(*player));
+    if (!_settings.cheats) return RuleAnswer::Refuse("404", "Unknown route");
     if (route == "metagame.cheatsHandler.simulateMatch") {
         const auto position = IntParam(params, "Position");
         const auto tour = IntParam(params, "Tour");
@@ -469,8 +473,8 @@ RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, c
         return RuleAnswer::Refuse("400", "Invalid tour");
     }
     if (route == "metagame.cheatsHandler.getCurrency") {
-        player->soft += CheatSoft;
-        player->hard += CheatHard;
+        player->soft = CappedSum(player->soft, CheatSoft);
+        player->hard = CappedSum(player->hard, CheatHard);
         MarkDirty();
         return RuleAnswer::Done();
     }
@@ -478,7 +482,7 @@ RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, c
         for (auto& list : player->items) {
             for (auto& item : list) {
                 item.owned = true;
-                item.quantity += CheatCards;
+                item.quantity = CappedSum(item.quantity, CheatCards);
             }
         }
         MarkDirty();

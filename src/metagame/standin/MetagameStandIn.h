@@ -55,6 +55,8 @@ struct StandInSettings {
     std::function<std::int64_t()> nowMs;
     int matchDelayMs = 500;
     MatchMaker matchMaker;
+    // Serves the cheat routes (free currency, cards and races); off, they are unknown routes.
+    bool cheats = false;
 };
 
 // The stand-in metagame server: every metagame route over our framework's wire, answered with

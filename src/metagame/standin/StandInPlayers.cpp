@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/Debug.h"
+
 namespace torvane::standin {
 
 bool StandInPlayers::Load(std::string& error) {
@@ -16,16 +18,20 @@ bool StandInPlayers::Load(std::string& error) {
         return false;
     }
     std::map<std::string, StandInPlayer> players;
+    std::vector<nlohmann::json> setAside;
+    if (const auto kept = json.find("setAside"); kept != json.end() && kept->is_array()) setAside = *kept;
     for (const auto& entry : json["players"]) {
         try {
             auto player = ReadPlayer(entry);
-            players[player.accessToken] = std::move(player);
+            const std::string token = player.accessToken;
+            players[token] = std::move(player);
         } catch (const std::exception& failure) {
-            error = "the players file " + _file.string() + " holds a broken player: " + failure.what();
-            return false;
+            platform::engine::Debug::LogError("[StandInPlayers] A player of " + _file.string() + " is set aside: " + failure.what());
+            setAside.push_back(entry);
         }
     }
     _players = std::move(players);
+    _setAside = std::move(setAside);
     return true;
 }
 
@@ -33,7 +39,9 @@ bool StandInPlayers::Save(std::string& error) const {
     if (_file.empty()) return true;
     nlohmann::json players = nlohmann::json::array();
     for (const auto& [token, player] : _players) players.push_back(WritePlayer(player));
-    const std::string text = nlohmann::json{{"players", std::move(players)}}.dump(1);
+    nlohmann::json file{{"players", std::move(players)}};
+    if (!_setAside.empty()) file["setAside"] = _setAside;
+    const std::string text = file.dump(1);
     const auto temporary = _file.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

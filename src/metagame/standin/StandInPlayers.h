@@ -17,6 +17,8 @@ public:
     explicit StandInPlayers(std::filesystem::path file = {}) : _file(std::move(file)) {}
 
     // A missing file is an empty set; a file that cannot be read is refused (and left untouched).
+    // A player it cannot read is set aside, logged and kept as it was in the next save, so one
+    // broken record never keeps the others from being served.
     bool Load(std::string& error);
     bool Save(std::string& error) const;
 
@@ -25,10 +27,12 @@ public:
     StandInPlayer& Add(StandInPlayer player);
     std::vector<const StandInPlayer*> All() const;
     const std::filesystem::path& File() const { return _file; }
+    const std::vector<nlohmann::json>& SetAside() const { return _setAside; }
 
 private:
     std::filesystem::path _file;
     std::map<std::string, StandInPlayer> _players;
+    std::vector<nlohmann::json> _setAside;
 };
 
 }  // namespace torvane::standin

@@ -35,6 +35,11 @@ public:
                                                                       {"FlagID", profile.Profile->FlagId.ToString()},
                                                                       {"ProfileImageId", profile.Profile->ProfileImageId.ToString()}}));
     }
+    // The error code of a call, or "" on success.
+    std::string Call(const std::string& route, const Json& params) {
+        const auto error = Await(_client.Request(route, params));
+        return error ? error->Code : "";
+    }
     bool PumpUntil(const std::function<bool()>& done) {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
         while (!done() && Clock::now() < deadline) {
@@ -100,7 +105,7 @@ TEST(MetagameStandInTest, KeepsItsPlayersAcrossARestartInAFileReplacedWhole) {
 TEST(MetagameStandInTest, RefusesToStartOnAPlayersFileItCannotRead) {
     testing::TempFolder folder;
     const auto file = folder.Path() / "players.json";
-    for (const std::string& broken : {std::string("{not json"), std::string(R"({"players":[{"accessToken":"x"}]})")}) {
+    for (const std::string& broken : {std::string("{not json"), std::string(R"({"people":[]})")}) {
         std::ofstream(file) << broken;
         MetagameStandIn standIn(testing::LoadBuiltInConfig(), KeptIn(file));
         std::string error;
@@ -108,6 +113,94 @@ TEST(MetagameStandInTest, RefusesToStartOnAPlayersFileItCannotRead) {
         EXPECT_NE(error.find("players file"), std::string::npos) << error;
         EXPECT_EQ(Read(file), broken) << "a file it cannot read is never overwritten";
     }
+}
+
+std::string AnyTrack() {
+    const auto config = testing::LoadBuiltInConfig();
+    return config->Tracks().begin()->first.ToString();
+}
+
+TEST(MetagameStandInTest, ALapTimeOutOfRangeHarmsNobodyAndABrokenPlayerIsSetAside) {
+    testing::TempFolder folder;
+    const auto file = folder.Path() / "players.json";
+    const std::string track = AnyTrack();
+    std::string broken, sound;
+    {
+        testing::MetagameStandInRunner server(KeptIn(file));
+        Player first(server.Port()), second(server.Port());
+        const auto a = first.SignIn(UniqueId::Empty.ToString());
+        const auto b = second.SignIn(UniqueId::Empty.ToString());
+        ASSERT_TRUE(a && a->Profile && b && b->Profile);
+        broken = a->Profile->AccessToken.ToString();
+        sound = b->Profile->AccessToken.ToString();
+        const std::string car = a->Profile->Cars->front().itemId.ToString();
+        EXPECT_EQ(first.Call("metagame.rankingHandler.postTime", Json{{"TrackId", track}, {"CarId", car}, {"Time", 1e39}}), "400");
+        EXPECT_EQ(first.Call("metagame.rankingHandler.postTime", Json{{"TrackId", track}, {"CarId", car}, {"Time", 40.0}}), "");
+        EXPECT_TRUE(first.SignIn(broken)) << "the player's own login still reads";
+    }
+    // A record no release could read (as a time kept as infinity was written) breaks one player only.
+    auto saved = nlohmann::json::parse(Read(file));
+    for (auto& player : saved["players"]) {
+        if (player["accessToken"] == broken) player["bestTimes"][track]["seconds"] = nullptr;
+    }
+    std::ofstream(file) << saved.dump();
+    {
+        testing::MetagameStandInRunner again(KeptIn(file));
+        Player player(again.Port());
+        const auto profile = player.SignIn(sound);
+        ASSERT_TRUE(profile && profile->Profile);
+        EXPECT_EQ(player.Call("metagame.playerHandler.authenticate", Json{{"PlayerID", broken}}), "401");
+        EXPECT_EQ(player.Rename("Bea", *profile), nullptr);
+    }
+    const auto kept = nlohmann::json::parse(Read(file));
+    ASSERT_EQ(kept["setAside"].size(), 1u) << "set aside, never thrown away";
+    EXPECT_EQ(kept["setAside"][0]["accessToken"], broken);
+    EXPECT_EQ(kept["players"].size(), 1u);
+}
+
+TEST(MetagameStandInTest, ALockedTourFindsNoMatch) {
+    const auto config = testing::LoadBuiltInConfig();
+    std::string locked;
+    for (const auto& [id, tour] : config->Tours()) {
+        if (tour->Config()->UnlockTrophies() > 0) locked = id.ToString();
+    }
+    ASSERT_FALSE(locked.empty());
+    testing::MetagameStandInRunner server;
+    Player player(server.Port());
+    ASSERT_TRUE(player.SignIn(UniqueId::Empty.ToString()));
+    EXPECT_EQ(player.Call("metagame.matchmakingHandler.findMatch", Json{{"Mode", "Versus"}, {"TourId", locked}, {"DeckSlot", 0}}), "403");
+}
+
+TEST(MetagameStandInTest, ServesCheatsOnlyWhenSwitchedOnAndNeverWrapsABalance) {
+    testing::TempFolder folder;
+    const auto file = folder.Path() / "players.json";
+    std::string token;
+    {
+        testing::MetagameStandInRunner server(KeptIn(file));
+        Player player(server.Port());
+        const auto profile = player.SignIn(UniqueId::Empty.ToString());
+        ASSERT_TRUE(profile && profile->Profile);
+        token = profile->Profile->AccessToken.ToString();
+        for (const char* route : {"metagame.cheatsHandler.getCurrency", "metagame.cheatsHandler.getItems"})
+            EXPECT_EQ(player.Call(route, Json::object()), "404") << route;
+        EXPECT_EQ(player.Call("metagame.cheatsHandler.simulateMatch", Json{{"Position", 1}, {"Tour", 0}}), "404");
+        const auto after = player.SignIn(token);
+        ASSERT_TRUE(after && after->Profile);
+        EXPECT_EQ(after->Profile->SoftCurrency, profile->Profile->SoftCurrency);
+        EXPECT_EQ(after->Profile->HardCurrency, profile->Profile->HardCurrency);
+    }
+    auto saved = nlohmann::json::parse(Read(file));
+    saved["players"][0]["soft"] = INT32_MAX - 1;
+    std::ofstream(file) << saved.dump();
+    auto settings = KeptIn(file);
+    settings.cheats = true;
+    testing::MetagameStandInRunner server(settings);
+    Player player(server.Port());
+    ASSERT_TRUE(player.SignIn(token));
+    EXPECT_EQ(player.Call("metagame.cheatsHandler.getCurrency", Json::object()), "");
+    const auto profile = player.SignIn(token);
+    ASSERT_TRUE(profile && profile->Profile);
+    EXPECT_EQ(profile->Profile->SoftCurrency, INT32_MAX);
 }
 
 TEST(MetagameStandInTest, ASecondSignInTakesThePlayerOver) {
