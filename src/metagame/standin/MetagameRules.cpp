@@ -538,9 +538,9 @@ RuleAnswer MetagameRules::ApplyRace(StandInPlayer& player, const std::string& to
     const std::int32_t players = versus ? versus->MaxPlayers() : 1;
     const MatchRewardCalculator calculator;
     auto& trophies = player.tourTrophies[tourId];
-    trophies += calculator.CalculateTrophiesWon(position, players, trophies, *tour);
+    trophies = CappedSum(trophies, calculator.CalculateTrophiesWon(position, players, trophies, *tour));
     player.maxTrophies = std::max(player.maxTrophies, player.TotalTrophies());
-    player.soft += calculator.CalculateSoftPrize(position, players, *tour);
+    player.soft = CappedSum(player.soft, calculator.CalculateSoftPrize(position, players, *tour));
     AddDailyPoints(player, calculator.GetPointsForDailyChest(position, players, game.Chest().MinDailyUnlockPoints(),
                                                              game.Chest().MaxDailyUnlockPoints()));
     if (!calculator.ShouldReceiveChest(position, players)) return RuleAnswer::Done();
