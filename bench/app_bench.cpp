@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -94,7 +95,11 @@ void BM_LaunchToFirstInteractiveFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen OpenGL context");
         return;
     }
-    torvane::testing::MetagameStandInRunner server;
+    // Each launch is a new device with a new account: the flood limits are lifted for the count.
+    torvane::standin::StandInSettings settings;
+    settings.newAccountsPerConnection = std::numeric_limits<int>::max();
+    settings.newAccountsPerAddress = std::numeric_limits<int>::max();
+    torvane::testing::MetagameStandInRunner server(settings);
     for (auto _ : state) {
         FreshDevice device;
         Oxbel::Modules::LocalizationManager localization;

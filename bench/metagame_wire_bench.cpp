@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 
 #include "metagame/lumora/LumoraMetagameClient.h"
@@ -86,8 +87,15 @@ void BM_PushToCallback(benchmark::State& state) {
 BENCHMARK(BM_PushToCallback)->Unit(benchmark::kMicrosecond);
 
 // The stand-in and its client on one thread: logins (each a new account) and equips per second.
+// The account limits, there against floods, are lifted for the count.
 struct StandInRig {
-    StandInRig() : standIn(testing::LoadBuiltInConfig(), {}), client(Plain()) {
+    static standin::StandInSettings Unlimited() {
+        standin::StandInSettings settings;
+        settings.newAccountsPerConnection = std::numeric_limits<int>::max();
+        settings.newAccountsPerAddress = std::numeric_limits<int>::max();
+        return settings;
+    }
+    StandInRig() : standIn(testing::LoadBuiltInConfig(), Unlimited()), client(Plain()) {
         std::string error;
         standIn.Start(error);
         auto connected = client.Connect("127.0.0.1", standIn.Port());

@@ -23,6 +23,7 @@ packages=(
   etcd-server           # service discovery of the server cluster (tests start their own)
   nats-server           # cluster RPC bus (tests start their own)
   libnats-dev           # NATS client
+  libsqlite3-dev        # the stand-in metagame server's players and open matches
   protobuf-compiler     # cluster messages and analytics events
   libprotobuf-dev       # Protocol Buffers run time
   libgrpc++-dev         # cluster RPC over gRPC

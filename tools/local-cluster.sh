@@ -75,7 +75,7 @@ for ((i = 0; i < 100; i++)); do
 done
 
 "$build/apps/torvane-metagame" --port "$metagame_port" --players "$players" --etcd "$etcd" --nats "$nats" \
-    --game-host 127.0.0.1 --etcd-ttl 5 >"$folder/metagame.log" 2>&1 &
+    --game-host 127.0.0.1 --etcd-ttl 5 --cheats >"$folder/metagame.log" 2>&1 &
 pids+=($!)
 wait_for "$folder/metagame.log" "listening on" 10
 

@@ -34,6 +34,7 @@ OptionReader Table(StandInOptions& options) {
                   })
         .Path("--tls-cert", "FILE", "TLS certificate (PEM), with --tls-key", options.tlsCertificate)
         .Path("--tls-key", "FILE", "TLS private key (PEM), with --tls-cert", options.tlsKey)
+        .Flag("--cheats", "serve the cheat routes (currency, cards, simulated races) to every player: local play only", options.cheats)
         .Text("--etcd", "URL", "etcd endpoints of the server cluster, with --nats", options.etcd)
         .Text("--nats", "URL", "NATS address of the server cluster, with --etcd", options.nats)
         .Text("--cluster-prefix", "PREFIX", "etcd key prefix (torvane/)", options.clusterPrefix)

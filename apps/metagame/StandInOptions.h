@@ -20,6 +20,8 @@ struct StandInOptions {
     std::optional<std::pair<std::string, int>> gameServer;
     std::string tlsCertificate;
     std::string tlsKey;
+    // Serves the cheat routes; for local play only.
+    bool cheats = false;
 
     // The server cluster; the stand-in joins it when both addresses are given.
     std::string etcd;

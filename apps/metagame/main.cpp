@@ -59,6 +59,7 @@ int Serve(const torvane::standin::StandInOptions& options) {
     settings.playersFile = options.playersFile;
     settings.heartbeatSeconds = options.heartbeatSeconds;
     settings.seed = options.seed;
+    settings.cheats = options.cheats;
     if (options.gameServer) settings.matchMaker = FixedGameServer(options.gameServer->first, options.gameServer->second);
     if (!options.tlsCertificate.empty()) {
         std::string error;

@@ -86,7 +86,7 @@ OnlineLogin::Outcome OnlineLogin::FindAndRace(MetagameSession& session, std::ost
         return outcome;
     }
     if (const auto& error = asked.Result()) {
-        if (error->Code == "403") {
+        if (error->Code == "403" && error->Msg == "Not enough currency") {
             err << "torvane: the metagame server refused the search on " << tourName << ": the player's " << profile.SoftCurrency()
                 << " coins do not pay its entry fee of " << outcome.fee << " (" << error->ToString() << ")\n";
         } else {

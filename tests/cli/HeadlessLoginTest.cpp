@@ -102,7 +102,12 @@ public:
     testing::TempFolder folder;
     std::shared_ptr<platform::android::DesktopAndroidBridge> bridge;
     std::shared_ptr<platform::android::IAndroidBridge> previous;
-    std::unique_ptr<testing::MetagameStandInRunner> server = std::make_unique<testing::MetagameStandInRunner>();
+    // With the cheat routes, to fund a purchase.
+    std::unique_ptr<testing::MetagameStandInRunner> server = std::make_unique<testing::MetagameStandInRunner>([] {
+        standin::StandInSettings settings;
+        settings.cheats = true;
+        return settings;
+    }());
 };
 
 TEST_F(HeadlessLoginTest, SignsUpOnceThenSignsBackInWithTheKeptTokenAndNeverShowsIt) {

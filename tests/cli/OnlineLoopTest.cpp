@@ -36,7 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Tour 1 of the built-in configuration: entry fee 50, more than a new account holds.
+// Tour 1 of the built-in configuration: entry fee 50, locked for a new account.
 constexpr const char* PaidTour = "a907a7eb-f6b0-5352-ac72-fd640ec3e839";
 
 int Count(const std::string& text, const std::string& part) {
@@ -108,7 +108,7 @@ TEST_F(OnlineLoopTest, ASearchThatFindsNoMatchEndsWithOneClearLineNeverAHang) {
         const char* says;
     };
     const Case cases[] = {
-        {"the player cannot pay", 0, PaidTour, "coins do not pay its entry fee of 50 (403"},
+        {"the tour is locked", 0, PaidTour, "403 Tour locked"},
         {"no game server", 0, std::nullopt, "No game server (400)"},
         {"no push in time", 60000, std::nullopt, "within 0.5 s"},
     };

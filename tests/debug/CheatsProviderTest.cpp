@@ -86,7 +86,11 @@ protected:
 
     standin::StandInPlayer Player() { return *server.StandIn().Player(token); }
 
-    testing::MetagameStandInRunner server;
+    testing::MetagameStandInRunner server{[] {
+        standin::StandInSettings settings;
+        settings.cheats = true;
+        return settings;
+    }()};
     std::shared_ptr<MetagameClient::LumoraMetagameClient> lumora;
     std::shared_ptr<RecordingClient> client;
     std::shared_ptr<MetagameClient::MetagameRequestHandler> handler;

@@ -76,6 +76,14 @@ bool ServiceProcess::Start(const std::string& program, const std::vector<std::st
     return false;
 }
 
+void ServiceProcess::Kill() {
+    if (_pid <= 0) return;
+    ::kill(_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
 void ServiceProcess::Stop() {
     if (_pid <= 0) return;
     ::kill(_pid, SIGTERM);

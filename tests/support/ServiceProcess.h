@@ -24,6 +24,8 @@ public:
     // within the time-out (the log then tells why).
     bool Start(const std::string& program, const std::vector<std::string>& arguments, int port, const std::filesystem::path& log);
     void Stop();
+    // Ends the program at once (SIGKILL), as a crash would: it saves nothing on the way out.
+    void Kill();
     bool Running() const { return _pid > 0; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "config/cars/ACarPartConfigJson.h"
 #include "config/chests/ChestDataJson.h"
@@ -221,27 +222,59 @@ RuleAnswer MetagameRules::BuyPack(StandInPlayer& player, const std::string& pack
     if (!UniqueId::TryParse(packId, id)) return RuleAnswer::Refuse("400", "Invalid pack");
     const auto pack = _config->Packs().Find(id);
     if (!pack || !pack->Config()) return RuleAnswer::Refuse("400", "Invalid pack");
+    const auto& reward = pack->Config()->GetReward();
+    // Name changes, experience and loadouts are nothing the stand-in keeps: such a pack would
+    // take the price and give nothing.
+    if (reward && (reward->NameChange() || reward->Xp() || reward->Loadout())) return RuleAnswer::Refuse("403", "Not for sale");
     const auto& info = pack->BuyInfo();
-    std::int32_t* balance = nullptr;
-    std::int32_t price = 0;
-    if (!info.IsFree().value_or(false)) {
-        switch (Store::GetBestCurrencyForBuyable(*pack)) {
-            case Store::Currency::Soft:
-                balance = &player.soft;
-                price = info.SoftCurrency().Value();
-                break;
-            case Store::Currency::Hard:
-                balance = &player.hard;
-                price = info.HardCurrency().Value();
-                break;
-            default: return RuleAnswer::Refuse("403", "Not for sale");
-        }
+    const std::int32_t soft = info.SoftCurrency().Value();
+    const std::int32_t hard = info.HardCurrency().Value();
+    if (soft < 0 || hard < 0) return RuleAnswer::Refuse("500", "Invalid price");
+    std::int32_t takeSoft = 0;
+    std::int32_t takeHard = 0;
+    switch (Store::GetBestCurrencyForBuyable(*pack)) {
+        case Store::Currency::Soft: takeSoft = soft; break;
+        case Store::Currency::Hard: takeHard = hard; break;
+        case Store::Currency::SoftHard:
+            takeSoft = soft;
+            takeHard = hard;
+            break;
+        // Cards pay only for part upgrades: the client's wallet never has enough of them for a pack.
+        case Store::Currency::Item:
+        case Store::Currency::SoftItem:
+        case Store::Currency::HardItem: return RuleAnswer::Refuse("403", "Not enough currency");
+        case Store::Currency::Free:
+            if (std::find(player.freePacks.begin(), player.freePacks.end(), packId) != player.freePacks.end())
+                return RuleAnswer::Refuse("403", "Already claimed");
+            break;
+        default: return RuleAnswer::Refuse("403", "Not for sale");
     }
-    if (price < 0) return RuleAnswer::Refuse("500", "Invalid price");
-    if (balance && *balance < price) return RuleAnswer::Refuse("403", "Not enough currency");
-    if (balance) *balance -= price;
-    if (const auto& reward = pack->Config()->GetReward()) ApplyReward(player, WriteJsonValue(*reward));
+    if (player.hard < takeHard || player.soft < takeSoft) return RuleAnswer::Refuse("403", "Not enough currency");
+    player.soft -= takeSoft;
+    player.hard -= takeHard;
+    if (Store::GetBestCurrencyForBuyable(*pack) == Store::Currency::Free) player.freePacks.push_back(packId);
+    if (!info.AutoClaim()) {
+        player.deliveries.push_back({packId, NowMs() + static_cast<std::int64_t>(info.DeliveryTime().count()) * 1000});
+        return RuleAnswer::Done();
+    }
+    if (reward) ApplyReward(player, WriteJsonValue(*reward));
     return RuleAnswer::Done();
+}
+
+bool MetagameRules::DeliverDue(StandInPlayer& player) const {
+    const std::int64_t now = NowMs();
+    std::vector<StandInDelivery> due;
+    std::erase_if(player.deliveries, [&](const StandInDelivery& delivery) {
+        if (delivery.dueMs > now) return false;
+        due.push_back(delivery);
+        return true;
+    });
+    for (const auto& delivery : due) {
+        UniqueId id;
+        const auto pack = UniqueId::TryParse(delivery.packId, id) ? _config->Packs().Find(id) : nullptr;
+        if (pack && pack->Config() && pack->Config()->GetReward()) ApplyReward(player, WriteJsonValue(*pack->Config()->GetReward()));
+    }
+    return !due.empty();
 }
 
 RuleAnswer MetagameRules::BuyUpgrade(StandInPlayer& player, const std::string& upgradeId, const std::string& itemId,
@@ -269,7 +302,9 @@ RuleAnswer MetagameRules::PostTime(StandInPlayer& player, const std::string& tra
     if (!UniqueId::TryParse(trackId, track) || !_config->Tracks().ContainsKey(track)) return RuleAnswer::Refuse("400", "Invalid track");
     const auto* car = player.FindItem(ItemKind::Car, carId);
     if (!car || !car->owned) return RuleAnswer::Refuse("403", "Car not owned");
-    if (!std::isfinite(seconds) || seconds < FastestPlausibleLapSeconds) return RuleAnswer::Refuse("400", "Invalid time");
+    // Kept as a float: a time beyond its range would be stored as infinity.
+    if (!std::isfinite(seconds) || seconds < FastestPlausibleLapSeconds || seconds > std::numeric_limits<float>::max())
+        return RuleAnswer::Refuse("400", "Invalid time");
     auto best = player.bestTimes.find(trackId);
     if (best == player.bestTimes.end() || seconds < best->second.seconds) player.bestTimes[trackId] = {static_cast<float>(seconds), carId};
     return RuleAnswer::Done();
@@ -391,20 +426,26 @@ void MetagameRules::AddCards(StandInPlayer& player, const std::string& itemId, s
         item->owned = true;
         item->isNew = true;
     }
-    item->quantity += quantity;
+    item->quantity = CappedSum(item->quantity, quantity);
 }
 
 void MetagameRules::ApplyReward(StandInPlayer& player, const nlohmann::json& reward) const {
     if (!reward.is_object()) return;
     if (const auto currency = reward.find("currency"); currency != reward.end() && currency->is_object()) {
-        player.hard += currency->value("hard", 0);
-        player.soft += currency->value("soft", 0);
+        player.hard = CappedSum(player.hard, currency->value("hard", std::int64_t{0}));
+        player.soft = CappedSum(player.soft, currency->value("soft", std::int64_t{0}));
     }
     if (const auto cards = reward.find("cards"); cards != reward.end() && cards->is_array()) {
         for (const auto& card : *cards) {
             if (card.is_object() && card.value("itemId", nlohmann::json()).is_string()) {
                 AddCards(player, card["itemId"].get<std::string>(), card.value("quantity", 0));
             }
+        }
+    }
+    if (const auto chests = reward.find("chests"); chests != reward.end() && chests->is_array()) {
+        for (const auto& chest : *chests) {
+            if (chest.is_object() && chest.value("id", nlohmann::json()).is_string() && ChestRecord(chest["id"].get<std::string>()))
+                player.pendingChests.push_back(chest["id"].get<std::string>());
         }
     }
     for (const char* key : {"questChestPoints", "dailyChestUnlockPointsReward"}) {
@@ -498,9 +539,9 @@ RuleAnswer MetagameRules::ApplyRace(StandInPlayer& player, const std::string& to
     const std::int32_t players = versus ? versus->MaxPlayers() : 1;
     const MatchRewardCalculator calculator;
     auto& trophies = player.tourTrophies[tourId];
-    trophies += calculator.CalculateTrophiesWon(position, players, trophies, *tour);
+    trophies = CappedSum(trophies, calculator.CalculateTrophiesWon(position, players, trophies, *tour));
     player.maxTrophies = std::max(player.maxTrophies, player.TotalTrophies());
-    player.soft += calculator.CalculateSoftPrize(position, players, *tour);
+    player.soft = CappedSum(player.soft, calculator.CalculateSoftPrize(position, players, *tour));
     AddDailyPoints(player, calculator.GetPointsForDailyChest(position, players, game.Chest().MinDailyUnlockPoints(),
                                                              game.Chest().MaxDailyUnlockPoints()));
     if (!calculator.ShouldReceiveChest(position, players)) return RuleAnswer::Done();
@@ -518,10 +559,19 @@ RuleAnswer MetagameRules::ApplyRace(StandInPlayer& player, const std::string& to
     return RuleAnswer::Done();
 }
 
-RuleAnswer MetagameRules::ChargeEntryFee(StandInPlayer& player, const std::string& tourId) const {
+RuleAnswer MetagameRules::TourOpen(const StandInPlayer& player, const std::string& tourId) const {
     UniqueId id;
     const auto tour = UniqueId::TryParse(tourId, id) ? _config->Tours().Find(id) : nullptr;
     if (!tour || !tour->Config()) return RuleAnswer::Refuse("400", "Invalid tour");
+    if (player.maxTrophies < tour->Config()->UnlockTrophies()) return RuleAnswer::Refuse("403", "Tour locked");
+    return RuleAnswer::Done();
+}
+
+RuleAnswer MetagameRules::ChargeEntryFee(StandInPlayer& player, const std::string& tourId) const {
+    if (auto open = TourOpen(player, tourId); open.error) return open;
+    UniqueId id;
+    UniqueId::TryParse(tourId, id);
+    const auto tour = _config->Tours().Find(id);
     if (player.soft < tour->Config()->EntryFee()) return RuleAnswer::Refuse("403", "Not enough currency");
     player.soft -= tour->Config()->EntryFee();
     return RuleAnswer::Done();

@@ -57,7 +57,12 @@ public:
     RuleAnswer Equip(StandInPlayer& player, std::int32_t deckSlot, const std::string& itemId) const;
     RuleAnswer FreeCoins(StandInPlayer& player) const;
     RuleAnswer ChangeName(StandInPlayer& player, const std::string& name, const std::string& flagId, const std::string& imageId) const;
+    // As the client's store sells it: the currency chosen by which prices are present, both
+    // prices of a soft-and-hard pack, a free pack once per player, a timed pack's rewards held
+    // until its delivery time. A pack with a reward part the player cannot be given is refused.
     RuleAnswer BuyPack(StandInPlayer& player, const std::string& packId);
+    // Grants the rewards of the player's timed packs whose time has come; true when any was.
+    bool DeliverDue(StandInPlayer& player) const;
     RuleAnswer BuyUpgrade(StandInPlayer& player, const std::string& upgradeId, const std::string& itemId,
                           const std::string& partName) const;
     RuleAnswer PostTime(StandInPlayer& player, const std::string& trackId, const std::string& carId, double seconds) const;
@@ -72,6 +77,8 @@ public:
     // A finished versus race of the tour: trophies, prize, daily-chest points and, in the upper
     // half of the field, the next chest of the cycle.
     RuleAnswer ApplyRace(StandInPlayer& player, const std::string& tourId, std::int32_t position);
+    // Refused while the player's best trophy count is below the tour's unlock trophies.
+    RuleAnswer TourOpen(const StandInPlayer& player, const std::string& tourId) const;
     // The tour's entry fee, taken when a game server admits the player to a match.
     RuleAnswer ChargeEntryFee(StandInPlayer& player, const std::string& tourId) const;
     // The tutorial's rewarded race, paid once per player as the first tour's race.

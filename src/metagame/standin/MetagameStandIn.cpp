@@ -10,7 +10,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr auto SaveSpacing = std::chrono::milliseconds(500);
 constexpr std::int32_t CheatSoft = 10000;
 constexpr std::int32_t CheatHard = 1000;
 constexpr std::int32_t CheatCards = 100;
@@ -62,16 +61,17 @@ MetagameStandIn::MetagameStandIn(std::shared_ptr<const ConfigDatabase> config, S
 
 MetagameStandIn::~MetagameStandIn() {
     std::string error;
-    if (_dirty && !_players.Save(error)) platform::engine::Debug::LogError("[MetagameStandIn] " + error);
+    if (_exportDue && !_players.Save(error)) platform::engine::Debug::LogError("[MetagameStandIn] " + error);
 }
 
 bool MetagameStandIn::Start(std::string& error) {
-    if (!_players.Load(error)) return false;
+    if (!_players.Load(error) || !LoadMatches(error)) return false;
     platform::lumora::FrameServerSettings settings;
     settings.host = _settings.host;
     settings.port = _settings.port;
     settings.heartbeatSeconds = _settings.heartbeatSeconds;
     settings.tls = _settings.tls;
+    settings.maxFrameBytes = _settings.maxRequestBytes;
     return _server.Listen(settings, error);
 }
 
@@ -98,22 +98,92 @@ void MetagameStandIn::Poll(int timeoutMs) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     RunCommands();
     RunDeferred();
-    if (_dirty && Clock::now() - _lastSave >= SaveSpacing) {
-        std::string error;
-        if (!_players.Save(error)) platform::engine::Debug::LogError("[MetagameStandIn] " + error);
-        _dirty = false;
-        _lastSave = Clock::now();
-    }
+    CloseOverdueMatches();
+    Commit();
 }
 
 bool MetagameStandIn::SavePlayers(std::string& error) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
-    _dirty = false;
-    _lastSave = Clock::now();
+    _exportDue = false;
     return _players.Save(error);
 }
 
-void MetagameStandIn::MarkDirty() { _dirty = true; }
+void MetagameStandIn::MarkDirty(const StandInPlayer& player) {
+    _dirtyPlayers.insert(player.accessToken);
+    _exportDue = true;
+}
+
+void MetagameStandIn::MarkMatch(const std::string& matchId) { _dirtyMatches.insert(matchId); }
+
+bool MetagameStandIn::Commit() {
+    if (_dirtyPlayers.empty() && _dirtyMatches.empty()) return true;
+    std::vector<StandInStore::Change> changes;
+    _players.Changes(_dirtyPlayers, changes);
+    for (const auto& id : _dirtyMatches) {
+        const auto match = _matches.find(id);
+        if (match == _matches.end()) {
+            changes.push_back({StandInStore::Table::Matches, id, std::nullopt});
+            continue;
+        }
+        const Json record{{"tourId", match->second.tourId},
+                          {"people", match->second.people},
+                          {"charged", match->second.charged},
+                          {"openedMs", match->second.openedMs}};
+        changes.push_back({StandInStore::Table::Matches, id, record.dump()});
+    }
+    _dirtyPlayers.clear();
+    _dirtyMatches.clear();
+    if (!_players.Store().IsOpen()) return true;
+    std::string error;
+    if (_players.Store().Write(changes, error)) return true;
+    platform::engine::Debug::LogError("[MetagameStandIn] A change was not saved: " + error);
+    return false;
+}
+
+bool MetagameStandIn::LoadMatches(std::string& error) {
+    if (!_players.Store().IsOpen()) return true;
+    return _players.Store().Read(
+        StandInStore::Table::Matches,
+        [this](const std::string& id, const std::string& text) {
+            const auto record = Json::parse(text, nullptr, false);
+            try {
+                Match match;
+                match.tourId = record.at("tourId").get<std::string>();
+                match.people = record.at("people").get<std::set<std::string>>();
+                match.charged = record.at("charged").get<std::set<std::string>>();
+                match.openedMs = record.at("openedMs").get<std::int64_t>();
+                _matches[id] = std::move(match);
+            } catch (const std::exception& failure) {
+                platform::engine::Debug::LogError("[MetagameStandIn] Open match " + id +
+                                                  " cannot be read and is dropped: " + failure.what());
+                MarkMatch(id);
+            }
+        },
+        error);
+}
+
+void MetagameStandIn::CloseOverdueMatches() {
+    const std::int64_t now = _rules.NowMs();
+    for (auto it = _matches.begin(); it != _matches.end();) {
+        if (now - it->second.openedMs < _settings.matchLimitMs) {
+            ++it;
+            continue;
+        }
+        UniqueId tourId;
+        const auto tour = UniqueId::TryParse(it->second.tourId, tourId) ? _config->Tours().Find(tourId) : nullptr;
+        const std::int32_t fee = tour && tour->Config() ? tour->Config()->EntryFee() : 0;
+        for (const auto& person : it->second.charged) {
+            if (auto* player = ByPublicId(person)) {
+                player->soft = CappedSum(player->soft, fee);
+                MarkDirty(*player);
+            }
+        }
+        platform::engine::Debug::LogError("[MetagameStandIn] Match " + it->first + " was never reported; " +
+                                          std::to_string(it->second.charged.size()) + " fees returned");
+        MarkMatch(it->first);
+        it = _matches.erase(it);
+    }
+}
 
 void MetagameStandIn::RunCommands() {
     auto commands = std::move(_commands);
@@ -183,26 +253,40 @@ StandInPlayer* MetagameStandIn::ByPublicId(const std::string& publicId) {
 
 void MetagameStandIn::OpenMatch(const std::string& matchId, const std::string& tourId, const std::vector<std::string>& people) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
+    // A game server takes a known match id again as a success: the match already open, and its
+    // fees, stay as they are.
+    if (_matches.contains(matchId)) {
+        platform::engine::Debug::LogError("[MetagameStandIn] Match " + matchId + " is already open");
+        return;
+    }
     for (auto& [id, match] : _matches) {
         for (const auto& person : people) {
-            if (!match.charged.contains(person)) match.people.erase(person);
+            if (!match.charged.contains(person) && match.people.erase(person) > 0) MarkMatch(id);
         }
     }
     std::erase_if(_matches, [](const auto& entry) { return entry.second.people.empty(); });
-    _matches[matchId] = Match{tourId, {people.begin(), people.end()}, {}};
+    _matches[matchId] = Match{tourId, {people.begin(), people.end()}, {}, _rules.NowMs()};
+    MarkMatch(matchId);
+    Commit();
 }
 
 RuleAnswer MetagameStandIn::ChargeTourMatchmakingFee(const std::string& tourId, const std::vector<std::string>& people) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
+    // The request names no match: it is the one match of the tour that waits for all its people.
+    const auto match = std::find_if(_matches.begin(), _matches.end(), [&](const auto& entry) {
+        return entry.second.tourId == tourId && std::all_of(people.begin(), people.end(), [&](const std::string& person) {
+                   return entry.second.people.contains(person) && !entry.second.charged.contains(person);
+               });
+    });
+    if (people.empty() || match == _matches.end()) {
+        platform::engine::Debug::LogError("[MetagameStandIn] No open match of tour " + tourId + " waits for the fees of its people");
+        return RuleAnswer::Refuse("404", "No open match");
+    }
     RuleAnswer outcome = RuleAnswer::Done();
     for (const auto& person : people) {
-        const auto match = std::find_if(_matches.begin(), _matches.end(), [&](const auto& entry) {
-            return entry.second.tourId == tourId && entry.second.people.contains(person) && !entry.second.charged.contains(person);
-        });
         auto* player = ByPublicId(person);
-        if (match == _matches.end() || !player) {
-            platform::engine::Debug::LogError("[MetagameStandIn] No open match of tour " + tourId + " waits for the fee of " + person);
-            outcome = RuleAnswer::Refuse("404", "No open match for " + person);
+        if (!player) {
+            outcome = RuleAnswer::Refuse("404", "No player " + person);
             continue;
         }
         auto answer = _rules.ChargeEntryFee(*player, tourId);
@@ -212,8 +296,10 @@ RuleAnswer MetagameStandIn::ChargeTourMatchmakingFee(const std::string& tourId, 
             continue;
         }
         match->second.charged.insert(person);
-        MarkDirty();
+        MarkDirty(*player);
+        MarkMatch(match->first);
     }
+    if (!Commit()) return RuleAnswer::Refuse("500", "Not saved");
     return outcome;
 }
 
@@ -235,15 +321,19 @@ RuleAnswer MetagameStandIn::ProcessMatchEnded(const std::string& matchId, const 
             continue;
         }
         if (auto answer = _rules.ApplyRace(*player, tourId, position); answer.error) outcome = std::move(answer);
-        MarkDirty();
+        MarkDirty(*player);
     }
+    MarkMatch(matchId);
     _matches.erase(match);
+    if (!Commit()) return RuleAnswer::Refuse("500", "Not saved");
     return outcome;
 }
 
 void MetagameStandIn::CloseMatch(const std::string& matchId) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
-    _matches.erase(matchId);
+    if (_matches.erase(matchId) == 0) return;
+    MarkMatch(matchId);
+    Commit();
 }
 
 bool MetagameStandIn::IsMatchOpen(const std::string& matchId) const {
@@ -294,7 +384,9 @@ void MetagameStandIn::OnRequest(SessionId session, std::uint32_t id, const std::
 void MetagameStandIn::Serve(SessionId session, std::uint32_t id, const std::string& route, const std::string& body) {
     if (!_sessions.contains(session)) return;
     auto params = body.empty() ? Json::object() : Json::parse(body, nullptr, false);
-    const RuleAnswer answer = params.is_object() ? Route(session, route, params) : BadParameters();
+    RuleAnswer answer = params.is_object() ? Route(session, route, params) : BadParameters();
+    // Nothing is acknowledged before it is on disk.
+    if (!Commit()) answer = RuleAnswer::Refuse("500", "Not saved");
     if (answer.error) {
         _server.AnswerError(session, id, answer.error->code, answer.error->message);
         return;
@@ -308,12 +400,17 @@ RuleAnswer MetagameStandIn::Authenticate(SessionId session, const Json& params) 
     if (!token || !UniqueId::TryParse(*token, id)) return BadParameters();
     StandInPlayer* player = nullptr;
     if (id == UniqueId::Empty) {
+        auto& state = _sessions[session];
+        if (state.accountsMade >= _settings.newAccountsPerConnection || !TakeAccountAllowance(_server.Address(session)))
+            return RuleAnswer::Refuse("429", "Too many new accounts");
+        ++state.accountsMade;
         player = &_players.Add(_rules.NewPlayer());
-        MarkDirty();
+        MarkDirty(*player);
     } else {
         player = _players.Find(id.ToString());
     }
     if (!player) return RuleAnswer::Refuse("401", "Unknown access token");
+    if (_rules.DeliverDue(*player)) MarkDirty(*player);
     // One session per player: a new sign-in takes over from an older one.
     for (auto& [other, state] : _sessions) {
         if (other != session && state.accessToken == player->accessToken) {
@@ -325,6 +422,24 @@ RuleAnswer MetagameStandIn::Authenticate(SessionId session, const Json& params) 
     return RuleAnswer::With(_rules.ProfileAnswer(*player));
 }
 
+bool MetagameStandIn::TakeAccountAllowance(const std::string& address) {
+    const auto now = Clock::now();
+    const double burst = _settings.newAccountsPerAddress;
+    const auto refilled = [&](const Allowance& allowance) {
+        const double minutes = std::chrono::duration<double, std::ratio<60>>(now - allowance.at).count();
+        return std::min(burst, allowance.left + minutes * _settings.newAccountsPerAddressPerMinute);
+    };
+    // Addresses whose allowance has filled up again are forgotten, so many addresses cost nothing.
+    if (_accountAllowances.size() > 4096)
+        std::erase_if(_accountAllowances, [&](const auto& entry) { return refilled(entry.second) >= burst; });
+    auto& allowance = _accountAllowances.try_emplace(address, Allowance{burst, now}).first->second;
+    allowance.left = refilled(allowance);
+    allowance.at = now;
+    if (allowance.left < 1.0) return false;
+    allowance.left -= 1.0;
+    return true;
+}
+
 RuleAnswer MetagameStandIn::FindMatch(SessionId session, StandInPlayer& player, const Json& params) {
     const auto mode = TextParam(params, "Mode");
     const auto tourId = TextParam(params, "TourId");
@@ -334,6 +449,7 @@ RuleAnswer MetagameStandIn::FindMatch(SessionId session, StandInPlayer& player, 
     if (*mode != "Versus") return RuleAnswer::Refuse("400", "Invalid mode");
     if (!_config->Tours().ContainsKey(tour)) return RuleAnswer::Refuse("400", "Invalid tour");
     if (*deckSlot < 0 || *deckSlot >= static_cast<std::int32_t>(player.decks.size())) return RuleAnswer::Refuse("400", "Invalid deck");
+    if (auto open = _rules.TourOpen(player, *tourId); open.error) return open;
     // The fee is taken only once the match starts; a player who cannot pay it never gets one.
     const auto tourData = _config->Tours().Find(tour);
     if (tourData && tourData->Config() && player.soft < tourData->Config()->EntryFee())
@@ -396,8 +512,9 @@ RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, c
 
     StandInPlayer* player = _players.Find(_sessions[session].accessToken);
     if (!player) return RuleAnswer::Refuse("401", "Not authenticated");
-    auto changed = [this](RuleAnswer answer) {
-        if (!answer.error) MarkDirty();
+    if (_rules.DeliverDue(*player)) MarkDirty(*player);
+    auto changed = [this, player](RuleAnswer answer) {
+        if (!answer.error) MarkDirty(*player);
         return answer;
     };
 
@@ -459,6 +576,7 @@ RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, c
     }
     if (route == "metagame.chestHandler.openDaily") return changed(_rules.OpenDaily(*player));
     if (route == "metagame.chestHandler.openFree") return changed(_rules.OpenFree(*player));
+    if (!_settings.cheats) return RuleAnswer::Refuse("404", "Unknown route");
     if (route == "metagame.cheatsHandler.simulateMatch") {
         const auto position = IntParam(params, "Position");
         const auto tour = IntParam(params, "Tour");
@@ -469,19 +587,19 @@ RuleAnswer MetagameStandIn::Route(SessionId session, const std::string& route, c
         return RuleAnswer::Refuse("400", "Invalid tour");
     }
     if (route == "metagame.cheatsHandler.getCurrency") {
-        player->soft += CheatSoft;
-        player->hard += CheatHard;
-        MarkDirty();
+        player->soft = CappedSum(player->soft, CheatSoft);
+        player->hard = CappedSum(player->hard, CheatHard);
+        MarkDirty(*player);
         return RuleAnswer::Done();
     }
     if (route == "metagame.cheatsHandler.getItems") {
         for (auto& list : player->items) {
             for (auto& item : list) {
                 item.owned = true;
-                item.quantity += CheatCards;
+                item.quantity = CappedSum(item.quantity, CheatCards);
             }
         }
-        MarkDirty();
+        MarkDirty(*player);
         return RuleAnswer::Done();
     }
     return RuleAnswer::Refuse("404", "Unknown route");

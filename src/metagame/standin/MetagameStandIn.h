@@ -56,11 +56,22 @@ struct StandInSettings {
     std::function<std::int64_t()> nowMs;
     int matchDelayMs = 500;
     MatchMaker matchMaker;
+    // Serves the cheat routes (free currency, cards and races); off, they are unknown routes.
+    bool cheats = false;
+    // An open match whose end is not reported within this time is closed and its fees returned.
+    std::int64_t matchLimitMs = 30 * 60 * 1000;
+    // Requests are short JSON texts: a longer frame closes its connection.
+    std::uint32_t maxRequestBytes = 64 * 1024;
+    // New accounts: this many per connection, and per address a burst refilled at a steady rate.
+    int newAccountsPerConnection = 3;
+    int newAccountsPerAddress = 20;
+    double newAccountsPerAddressPerMinute = 20.0;
 };
 
 // The stand-in metagame server: every metagame route over our framework's wire, answered with
-// the server's own rules (MetagameRules), players kept in a file. One thread runs it (Run or
-// Poll); the switches and Player may be called from any other.
+// the server's own rules (MetagameRules). With a players file, every change of a player or an
+// open match is committed to its database before it is answered or acknowledged. One thread
+// runs it (Run or Poll); the switches and Player may be called from any other.
 class MetagameStandIn {
 public:
     MetagameStandIn(std::shared_ptr<const ConfigDatabase> config, StandInSettings settings);
@@ -72,7 +83,7 @@ public:
     bool Start(std::string& error);
     int Port() const { return _server.Port(); }
 
-    // Serves until Stop; saves the players on the way out.
+    // Serves until Stop; exports the players on the way out.
     void Run();
     void Stop();
     // One round of serving, waiting at most `timeoutMs` for traffic.
@@ -85,9 +96,10 @@ public:
     void SetMuted(bool muted);
 
     // What the server cluster asks of the metagame server about a match a game server took.
-    // OpenMatch names its people; the fee is charged once per person of an open match of the
-    // tour, and at the end only the people who paid are rewarded for their place, once. A
-    // person who searches again leaves the unpaid match they were in.
+    // OpenMatch names its people; a fee request is tied to the one open match of the tour that
+    // holds all of its people, none of them charged yet, and charges each once; at the end only
+    // the people who paid are rewarded for their place, once. A person who searches again leaves
+    // the unpaid match they were in. Open matches outlive a restart.
     void OpenMatch(const std::string& matchId, const std::string& tourId, const std::vector<std::string>& people);
     void CloseMatch(const std::string& matchId);
     RuleAnswer ChargeTourMatchmakingFee(const std::string& tourId, const std::vector<std::string>& people);
@@ -110,11 +122,17 @@ private:
     struct Session {
         std::string accessToken;
         bool searching = false;
+        int accountsMade = 0;
+    };
+    struct Allowance {
+        double left = 0.0;
+        Clock::time_point at;
     };
     struct Match {
         std::string tourId;
         std::set<std::string> people;
         std::set<std::string> charged;
+        std::int64_t openedMs = 0;  // Unix milliseconds
     };
     struct Deferred {
         Clock::time_point due;
@@ -129,7 +147,13 @@ private:
     void PushFound(SessionId session, const std::optional<nlohmann::json>& match, const std::string& error);
     void RunDeferred();
     void RunCommands();
-    void MarkDirty();
+    void MarkDirty(const StandInPlayer& player);
+    void MarkMatch(const std::string& matchId);
+    // Writes every change since the last commit in one transaction.
+    bool Commit();
+    bool LoadMatches(std::string& error);
+    void CloseOverdueMatches();
+    bool TakeAccountAllowance(const std::string& address);
     StandInPlayer* ByPublicId(const std::string& publicId);
 
     std::shared_ptr<const ConfigDatabase> _config;
@@ -140,8 +164,10 @@ private:
     std::map<SessionId, Session> _sessions;
     std::vector<Deferred> _deferred;
     std::map<std::string, Match> _matches;
-    bool _dirty = false;
-    Clock::time_point _lastSave;
+    std::map<std::string, Allowance> _accountAllowances;
+    std::set<std::string> _dirtyPlayers;
+    std::set<std::string> _dirtyMatches;
+    bool _exportDue = false;
     std::atomic<bool> _stopping{false};
     std::atomic<std::size_t> _requests{0};
 

@@ -1,6 +1,8 @@
 #include "metagame/standin/StandInPlayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
 
@@ -14,6 +16,10 @@ const char* ListKey(ItemKind kind) {
 const char* DeckKey(ItemKind kind) {
     static constexpr const char* keys[] = {"Car", "Engine", "Intake", "BrakingSystem", "Gearbox", "SteeringSystem", "Suspension"};
     return keys[static_cast<std::size_t>(kind)];
+}
+
+std::int32_t CappedSum(std::int32_t balance, std::int64_t change) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(balance) + change, INT32_MIN, INT32_MAX));
 }
 
 std::int32_t StandInPlayer::TotalTrophies() const {
@@ -88,6 +94,10 @@ nlohmann::json WritePlayer(const StandInPlayer& player) {
     json["slots"] = std::move(slots);
     json["dailyChest"] = WriteChest(player.dailyChest);
     json["freeChest"] = WriteChest(player.freeChest);
+    nlohmann::json deliveries = nlohmann::json::array();
+    for (const auto& delivery : player.deliveries) deliveries.push_back({{"packId", delivery.packId}, {"dueMs", delivery.dueMs}});
+    json["deliveries"] = std::move(deliveries);
+    json["freePacks"] = player.freePacks;
     return json;
 }
 
@@ -121,6 +131,15 @@ StandInPlayer ReadPlayer(const nlohmann::json& json) {
     for (const auto& slot : json.at("slots")) player.slots.push_back(ReadChest(slot));
     player.dailyChest = ReadChest(json.at("dailyChest"));
     player.freeChest = ReadChest(json.at("freeChest"));
+    // Files written before timed and free packs were kept lack both lists.
+    if (const auto deliveries = json.find("deliveries"); deliveries != json.end()) {
+        for (const auto& delivery : *deliveries)
+            player.deliveries.push_back({delivery.at("packId").get<std::string>(), delivery.at("dueMs").get<std::int64_t>()});
+    }
+    if (json.contains("freePacks")) player.freePacks = json.at("freePacks").get<std::vector<std::string>>();
+    for (const auto& [track, best] : player.bestTimes) {
+        if (!std::isfinite(best.seconds)) throw std::invalid_argument("a best time of track " + track + " is not a number");
+    }
     if (player.accessToken.empty() || player.decks.empty()) throw std::invalid_argument("a player needs a token and a deck");
     return player;
 }

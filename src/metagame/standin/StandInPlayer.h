@@ -35,6 +35,12 @@ struct StandInChest {
     std::int32_t unlockPoints = 0;
 };
 
+// A bought pack whose rewards wait for their delivery time.
+struct StandInDelivery {
+    std::string packId;
+    std::int64_t dueMs = 0;  // Unix milliseconds
+};
+
 struct StandInBestTime {
     float seconds = 0.0f;
     std::string carId;
@@ -61,12 +67,18 @@ struct StandInPlayer {
     std::optional<StandInChest> dailyChest;
     std::optional<StandInChest> freeChest;
     std::vector<std::string> pendingChests;
+    std::vector<StandInDelivery> deliveries;
+    // Free packs already granted; each is granted once.
+    std::vector<std::string> freePacks;
 
     std::int32_t TotalTrophies() const;
     StandInItem* FindItem(ItemKind kind, const std::string& id);
     const StandInItem* FindItem(ItemKind kind, const std::string& id) const;
     bool InAnyDeck(const std::string& id) const;
 };
+
+// balance + change, held to the range of a balance instead of wrapping.
+std::int32_t CappedSum(std::int32_t balance, std::int64_t change);
 
 // The store's own file form; reading fails (std::exception) on a record it cannot trust.
 nlohmann::json WritePlayer(const StandInPlayer& player);

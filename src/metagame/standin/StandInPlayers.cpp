@@ -3,10 +3,32 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/Debug.h"
+
 namespace torvane::standin {
 
-bool StandInPlayers::Load(std::string& error) {
-    if (_file.empty() || !std::filesystem::exists(_file)) return true;
+namespace {
+
+void SetAsideOne(const std::string& where, const std::exception& failure) {
+    platform::engine::Debug::LogError("[StandInPlayers] A player of " + where + " is set aside: " + failure.what());
+}
+
+std::string SetAsideKey(const nlohmann::json& record, std::size_t index) {
+    if (record.is_object() && record.contains("accessToken") && record["accessToken"].is_string())
+        return record["accessToken"].get<std::string>();
+    return "#" + std::to_string(index);
+}
+
+}  // namespace
+
+std::filesystem::path StandInPlayers::DatabaseFile() const {
+    auto database = _file;
+    return database.replace_extension(".db");
+}
+
+bool StandInPlayers::ReadJson(std::map<std::string, StandInPlayer>& players, std::vector<nlohmann::json>& setAside,
+                              std::string& error) const {
+    if (!std::filesystem::exists(_file)) return true;
     std::ifstream in(_file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -15,17 +37,72 @@ bool StandInPlayers::Load(std::string& error) {
         error = "the players file " + _file.string() + " is not a players file";
         return false;
     }
-    std::map<std::string, StandInPlayer> players;
+    if (const auto kept = json.find("setAside"); kept != json.end() && kept->is_array()) {
+        for (const auto& entry : *kept) setAside.push_back(entry);
+    }
     for (const auto& entry : json["players"]) {
         try {
             auto player = ReadPlayer(entry);
-            players[player.accessToken] = std::move(player);
+            const std::string token = player.accessToken;
+            players[token] = std::move(player);
         } catch (const std::exception& failure) {
-            error = "the players file " + _file.string() + " holds a broken player: " + failure.what();
-            return false;
+            SetAsideOne(_file.string(), failure);
+            setAside.push_back(entry);
         }
     }
+    return true;
+}
+
+bool StandInPlayers::Load(std::string& error) {
+    if (_file.empty()) return true;
+    std::map<std::string, StandInPlayer> players;
+    std::vector<nlohmann::json> setAside;
+    std::vector<StandInStore::Change> changes;
+    bool fresh = false;
+    // The JSON file is checked first, so a file that cannot be read leaves no database behind.
+    const bool databaseExisted = std::filesystem::exists(DatabaseFile());
+    if (!databaseExisted && !ReadJson(players, setAside, error)) return false;
+    if (!_store.Open(DatabaseFile(), fresh, error)) return false;
+    if (fresh) {
+        if (databaseExisted && !ReadJson(players, setAside, error)) return false;
+        for (const auto& [token, player] : players) changes.push_back({StandInStore::Table::Players, token, WritePlayer(player).dump()});
+        for (std::size_t i = 0; i < setAside.size(); ++i)
+            changes.push_back({StandInStore::Table::SetAside, SetAsideKey(setAside[i], i), setAside[i].dump()});
+    } else {
+        std::vector<std::string> broken;
+        const bool read =
+            _store.Read(
+                StandInStore::Table::Players,
+                [&](const std::string& key, const std::string& record) {
+                    const auto json = nlohmann::json::parse(record, nullptr, false);
+                    try {
+                        auto player = ReadPlayer(json);
+                        const std::string token = player.accessToken;
+                        players[token] = std::move(player);
+                    } catch (const std::exception& failure) {
+                        SetAsideOne(DatabaseFile().string(), failure);
+                        setAside.push_back(json);
+                        broken.push_back(key);
+                        changes.push_back({StandInStore::Table::SetAside, key, record});
+                    }
+                },
+                error) &&
+            _store.Read(
+                StandInStore::Table::SetAside,
+                [&](const std::string&, const std::string& record) { setAside.push_back(nlohmann::json::parse(record, nullptr, false)); },
+                error);
+        if (!read) {
+            error = "the players database " + DatabaseFile().string() + " cannot be read: " + error;
+            return false;
+        }
+        for (const auto& key : broken) changes.push_back({StandInStore::Table::Players, key, std::nullopt});
+    }
+    if ((fresh || !changes.empty()) && !_store.Write(changes, error)) {
+        error = "the players database " + DatabaseFile().string() + " cannot be written: " + error;
+        return false;
+    }
     _players = std::move(players);
+    _setAside = std::move(setAside);
     return true;
 }
 
@@ -33,7 +110,9 @@ bool StandInPlayers::Save(std::string& error) const {
     if (_file.empty()) return true;
     nlohmann::json players = nlohmann::json::array();
     for (const auto& [token, player] : _players) players.push_back(WritePlayer(player));
-    const std::string text = nlohmann::json{{"players", std::move(players)}}.dump(1);
+    nlohmann::json file{{"players", std::move(players)}};
+    if (!_setAside.empty()) file["setAside"] = _setAside;
+    const std::string text = file.dump(1);
     const auto temporary = _file.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -52,6 +131,13 @@ bool StandInPlayers::Save(std::string& error) const {
         return false;
     }
     return true;
+}
+
+void StandInPlayers::Changes(const std::set<std::string>& accessTokens, std::vector<StandInStore::Change>& out) const {
+    for (const auto& token : accessTokens) {
+        const auto* player = Find(token);
+        if (player) out.push_back({StandInStore::Table::Players, token, WritePlayer(*player).dump()});
+    }
 }
 
 StandInPlayer* StandInPlayers::Find(const std::string& accessToken) {

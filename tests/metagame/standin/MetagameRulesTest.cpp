@@ -229,25 +229,129 @@ TEST_F(MetagameRulesTest, EquipsOnlyOwnedItemsAndUpgradesAtTheConfiguredPrice) {
     EXPECT_TRUE(rules.BuyUpgrade(player, next->GetUniqueId().ToString(), owned.id, "master").error) << "bought once";
 }
 
-TEST_F(MetagameRulesTest, SellsAPackAtItsConfiguredPrice) {
+TEST_F(MetagameRulesTest, SellsAPackAsTheClientsStoreDoes) {
+    // One pack of the built-in configuration, re-priced for each case.
+    const auto pack = config->Packs().begin()->second;
+    const std::string packId = pack->GetUniqueId().ToString();
+    auto reward = std::make_shared<Reward>();
+    ReadJsonText(R"({"currency":{"soft":7,"hard":3}})", *reward);
+    struct Case {
+        const char* name;
+        Store::BuyableInfo price;
+        std::int32_t soft, hard;
+        std::string refusal;
+        std::int32_t softAfter, hardAfter;
+    };
+    const Case cases[] = {
+        {"soft", {100, {}, {}, {}, {}}, 100, 0, "accepted", 7, 3},
+        {"soft short by one", {100, {}, {}, {}, {}}, 99, 0, "Not enough currency", 99, 0},
+        {"hard", {{}, 10, {}, {}, {}}, 0, 10, "accepted", 7, 3},
+        {"soft and hard", {100, 10, {}, {}, {}}, 100, 10, "accepted", 7, 3},
+        {"soft and hard short of hard", {100, 10, {}, {}, {}}, 100, 9, "Not enough currency", 100, 9},
+        {"soft and hard short of soft", {100, 10, {}, {}, {}}, 99, 10, "Not enough currency", 99, 10},
+        {"all three prices", {100, 10, 1, {}, {}}, 100, 10, "accepted", 7, 3},
+        // Cards pay for part upgrades only: the client's wallet never covers a pack with them.
+        {"hard and cards", {{}, 10, 1, {}, {}}, 50, 50, "Not enough currency", 50, 50},
+        {"cards", {{}, {}, 1, {}, {}}, 50, 50, "Not enough currency", 50, 50},
+        // The free flag counts whatever its value.
+        {"free flag false", {{}, {}, {}, {}, false}, 0, 0, "accepted", 7, 3},
+        {"no price", {{}, {}, {}, {}, {}}, 50, 50, "Not for sale", 50, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pack->ReceiveData(std::make_shared<StorePackData::PackConfig>(StorePackData::PackConfig{c.price, reward}));
+        auto player = rules.NewPlayer();
+        player.soft = c.soft;
+        player.hard = c.hard;
+        EXPECT_EQ(Refusal(rules.BuyPack(player, packId)), c.refusal);
+        EXPECT_EQ(player.soft, c.softAfter);
+        EXPECT_EQ(player.hard, c.hardAfter);
+    }
+}
+
+TEST_F(MetagameRulesTest, GrantsAFreePackOnce) {
+    for (const auto& [id, pack] : config->Packs()) {
+        if (Store::GetBestCurrencyForBuyable(*pack) != Store::Currency::Free) continue;
+        SCOPED_TRACE(id.ToString());
+        auto player = rules.NewPlayer();
+        ASSERT_FALSE(rules.BuyPack(player, id.ToString()).error);
+        const auto granted = std::pair{player.soft, player.hard};
+        for (int again = 0; again < 3; ++again) EXPECT_EQ(Refusal(rules.BuyPack(player, id.ToString())), "Already claimed");
+        EXPECT_EQ(std::pair(player.soft, player.hard), granted);
+        auto other = rules.NewPlayer();
+        EXPECT_FALSE(rules.BuyPack(other, id.ToString()).error) << "once per player";
+    }
+}
+
+TEST_F(MetagameRulesTest, GrantsEveryPartOfABuiltInPackOrTakesNothing) {
     for (const auto& [id, pack] : config->Packs()) {
         SCOPED_TRACE(id.ToString());
         auto player = rules.NewPlayer();
-        const auto currency = Store::GetBestCurrencyForBuyable(*pack);
-        if (currency != Store::Currency::Soft && currency != Store::Currency::Hard) continue;
-        const bool soft = currency == Store::Currency::Soft;
-        const auto price = soft ? pack->BuyInfo().SoftCurrency().Value() : pack->BuyInfo().HardCurrency().Value();
-        (soft ? player.soft : player.hard) = price - 1;
-        if (price > 0) {
-            EXPECT_EQ(Refusal(rules.BuyPack(player, id.ToString())), "Not enough currency");
+        player.soft = player.hard = 100'000;
+        const auto before = player;
+        const auto answer = rules.BuyPack(player, id.ToString());
+        if (answer.error) {
+            EXPECT_EQ(player.soft, before.soft);
+            EXPECT_EQ(player.hard, before.hard);
+            continue;
         }
-        (soft ? player.soft : player.hard) = price;
-        const auto before = soft ? player.hard : player.soft;
+        now += static_cast<std::int64_t>(pack->BuyInfo().DeliveryTime().count()) * 1000;
+        rules.DeliverDue(player);
+        const auto& reward = *pack->Config()->GetReward();
+        EXPECT_FALSE(reward.NameChange()) << "a name change is nothing the player could be given";
+        const auto& info = pack->BuyInfo();
+        if (reward.Currency()) {
+            EXPECT_EQ(player.soft, before.soft - info.SoftCurrency().Value() + reward.Currency()->Soft());
+            EXPECT_EQ(player.hard, before.hard - info.HardCurrency().Value() + reward.Currency()->Hard());
+        }
+        std::vector<std::string> chests;
+        for (const auto& chest : reward.Chests().value_or(std::vector<std::shared_ptr<ChestReward>>{}))
+            chests.push_back(chest->ItemId().ToString());
+        EXPECT_EQ(player.pendingChests, chests);
+        for (const auto& card : reward.Cards().value_or(std::vector<std::shared_ptr<CarReward>>{})) {
+            std::int32_t held = 0;
+            for (const auto& list : player.items) {
+                for (const auto& item : list) held += item.id == card->ItemId().ToString() ? item.quantity : 0;
+            }
+            EXPECT_GE(held, card->Quantity()) << card->ItemId().ToString();
+        }
+    }
+}
+
+TEST_F(MetagameRulesTest, DeliversATimedPackOnlyAtItsTime) {
+    for (const auto& [id, pack] : config->Packs()) {
+        if (pack->BuyInfo().AutoClaim()) continue;
+        SCOPED_TRACE(id.ToString());
+        auto player = rules.NewPlayer();
+        player.soft = player.hard = 100'000;
         ASSERT_FALSE(rules.BuyPack(player, id.ToString()).error);
-        const auto& reward = pack->Config()->GetReward();
-        const auto granted = reward && reward->Currency() ? (soft ? reward->Currency()->Soft() : reward->Currency()->Hard()) : 0;
-        EXPECT_EQ(soft ? player.soft : player.hard, granted);
-        EXPECT_GE(soft ? player.hard : player.soft, before);
+        const auto paid = player;
+        const auto wait = static_cast<std::int64_t>(pack->BuyInfo().DeliveryTime().count()) * 1000;
+        now += wait - 1;
+        EXPECT_FALSE(rules.DeliverDue(player));
+        EXPECT_EQ(rules.ProfileAnswer(player), rules.ProfileAnswer(paid)) << "nothing arrives before its time";
+        now += 1;
+        EXPECT_TRUE(rules.DeliverDue(player));
+        EXPECT_NE(rules.ProfileAnswer(player), rules.ProfileAnswer(paid));
+        EXPECT_FALSE(rules.DeliverDue(player)) << "delivered once";
+        now = Start;
+    }
+}
+
+TEST_F(MetagameRulesTest, ALockedTourTakesNoFee) {
+    auto player = rules.NewPlayer();
+    player.soft = 100'000;
+    for (const auto& [id, tour] : config->Tours()) {
+        SCOPED_TRACE(tour->Config()->Tour());
+        player.maxTrophies = tour->Config()->UnlockTrophies() - 1;
+        const auto soft = player.soft;
+        if (tour->Config()->UnlockTrophies() > 0) {
+            EXPECT_EQ(Refusal(rules.TourOpen(player, id.ToString())), "Tour locked");
+            EXPECT_EQ(Refusal(rules.ChargeEntryFee(player, id.ToString())), "Tour locked");
+            EXPECT_EQ(player.soft, soft);
+        }
+        player.maxTrophies = tour->Config()->UnlockTrophies();
+        EXPECT_FALSE(rules.ChargeEntryFee(player, id.ToString()).error);
     }
 }
 
@@ -258,6 +362,9 @@ TEST_F(MetagameRulesTest, KeepsOnlyPlausibleBestTimes) {
     for (const auto& [id, data] : config->Tracks()) track = id.ToString();
     EXPECT_TRUE(rules.PostTime(player, track, car, std::numeric_limits<double>::quiet_NaN()).error);
     EXPECT_TRUE(rules.PostTime(player, track, car, 1.0).error);
+    // Finite as a double, infinite as the float it is kept in.
+    EXPECT_TRUE(rules.PostTime(player, track, car, 1e39).error);
+    EXPECT_TRUE(rules.PostTime(player, track, car, std::numeric_limits<double>::infinity()).error);
     EXPECT_TRUE(rules.PostTime(player, UniqueId::Generate().ToString(), car, 40.0).error);
     ASSERT_FALSE(rules.PostTime(player, track, car, 40.0).error);
     ASSERT_FALSE(rules.PostTime(player, track, car, 45.0).error);

@@ -39,6 +39,8 @@ using testing::WaitFor;
 // Tour 1 of the built-in configuration: entry fee 50, prize 250.
 constexpr const char* PaidTour = "a907a7eb-f6b0-5352-ac72-fd640ec3e839";
 constexpr int PaidTourFee = 50;
+// Its 400 unlock trophies at 30 a won race of the first tour.
+constexpr int PaidTourWinsToOpen = 14;
 constexpr const char* MetagameId = "metagame-test";
 constexpr int GamePort = 7001;
 
@@ -101,7 +103,8 @@ private:
 // A player's client of the stand-in, pumped on its own thread, with the pushes of match finding.
 class Searcher {
 public:
-    // A funded player has the cheat route's currency, enough for any tour's fee.
+    // A funded player has the cheat route's currency, enough for any tour's fee, and has won
+    // enough races of the first tour to open the paid one.
     explicit Searcher(int port, bool funded = true) : _client(Plain()) {
         _client.SubscribeText("metagame.matchFoundPush", [this](const std::string& text) {
             std::lock_guard lock(_mutex);
@@ -117,6 +120,9 @@ public:
         }
         if (funded) {
             EXPECT_EQ(Await(_client.Request("metagame.cheatsHandler.getCurrency", Json::object())), nullptr);
+            for (int race = 0; race < PaidTourWinsToOpen; ++race) {
+                EXPECT_EQ(Await(_client.Request("metagame.cheatsHandler.simulateMatch", Json{{"Position", 1}, {"Tour", 0}})), nullptr);
+            }
         }
     }
 
@@ -168,6 +174,7 @@ protected:
         ASSERT_TRUE(etcd.Started() && nats.Started());
         StandInSettings settings;
         settings.matchDelayMs = 50;
+        settings.cheats = true;
         runner = std::make_unique<testing::MetagameStandInRunner>(settings, config);
         StartCluster();
     }
@@ -460,8 +467,7 @@ TEST_F(StandInClusterTest, AFoundMatchIsRacedOnARealGameServerThatChargesAndRepo
     EXPECT_EQ(after.tourTrophies, expected.tourTrophies);
     ASSERT_TRUE(after.dailyChest && expected.dailyChest);
     EXPECT_EQ(after.dailyChest->unlockPoints, expected.dailyChest->unlockPoints);
-    EXPECT_GT(after.dailyChest->unlockPoints, paid.dailyChest ? paid.dailyChest->unlockPoints : 0)
-        << "the race's rewards are on the player";
+    EXPECT_NE(rules.ProfileAnswer(after), rules.ProfileAnswer(paid)) << "the race's rewards are on the player";
     server.Shutdown();
 }
 

@@ -74,6 +74,18 @@ TEST(StandInOptionsTest, JoinsTheClusterFromItsOptionsOrTheGameServersVariables)
     }
 }
 
+TEST(StandInOptionsTest, ServesCheatsOnlyWhenAskedTo) {
+    for (const bool asked : {false, true}) {
+        StandInOptions options;
+        std::string error;
+        std::vector<const char*> words{"--port", "0"};
+        if (asked) words.insert(words.begin(), "--cheats");
+        ASSERT_EQ(Parse(words, With({}), options, error), ParseOutcome::Run) << error;
+        EXPECT_EQ(options.cheats, asked);
+        EXPECT_EQ(options.port, 0);
+    }
+}
+
 TEST(StandInOptionsTest, RefusesClusterSettingsThatDoNotFit) {
     struct Case {
         std::vector<const char*> words;

@@ -132,7 +132,7 @@ FrameDecoder::Result FrameDecoder::Next(Frame& frame) {
     const std::string_view pending = std::string_view(_buffer).substr(_offset);
     if (pending.size() < 4) return Result::NeedMore;
     const std::uint32_t length = GetU32(pending, 0);
-    if (length == 0 || length > MaxFrameBytes) return Result::Broken;
+    if (length == 0 || length > _maxFrameBytes) return Result::Broken;
     if (pending.size() < 4 + static_cast<std::size_t>(length)) return Result::NeedMore;
     const auto kind = static_cast<std::uint8_t>(pending[4]);
     auto decoded = DecodeFrame(kind, pending.substr(5, length - 1));

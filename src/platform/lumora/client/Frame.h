@@ -43,6 +43,8 @@ std::optional<Frame> DecodeFrame(std::uint8_t kind, std::string_view payload);
 // stream: the peer can no longer be followed and the connection must go.
 class FrameDecoder {
 public:
+    // A server takes no frame larger than its routes need.
+    void Limit(std::uint32_t maxFrameBytes) { _maxFrameBytes = maxFrameBytes; }
     void Append(std::string_view bytes) { _buffer.append(bytes.data(), bytes.size()); }
 
     enum class Result { Frame, NeedMore, Malformed, Broken };
@@ -53,6 +55,7 @@ public:
 private:
     std::string _buffer;
     std::size_t _offset = 0;
+    std::uint32_t _maxFrameBytes = MaxFrameBytes;
 };
 
 }  // namespace torvane::platform::lumora

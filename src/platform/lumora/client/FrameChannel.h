@@ -29,6 +29,8 @@ public:
     // Frame: `frame` is the next one. Malformed: a broken frame was dropped. Broken: the stream
     // is lost. NeedMore: nothing complete yet.
     FrameDecoder::Result Next(Frame& frame) { return _decoder.Next(frame); }
+    // A longer frame breaks the stream.
+    void LimitFrames(std::uint32_t maxFrameBytes) { _decoder.Limit(maxFrameBytes); }
     // Queues a frame and writes what the socket takes now.
     Status Send(const Frame& frame);
     // Writes queued bytes.

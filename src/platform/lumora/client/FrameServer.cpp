@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,7 +19,14 @@ namespace torvane::platform::lumora {
 
 namespace {
 constexpr int MissedHeartbeatsBeforeLoss = 3;
+// File descriptors kept for everything but sessions: the listener, the wake pipe, files, logs.
+constexpr rlim_t ReservedDescriptors = 32;
+constexpr auto AcceptRest = std::chrono::milliseconds(200);
+
+std::chrono::steady_clock::duration Seconds(double seconds) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
 }
+}  // namespace
 
 FrameServer::FrameServer(Handlers handlers) : _handlers(std::move(handlers)) {}
 
@@ -57,7 +65,22 @@ bool FrameServer::Listen(const FrameServerSettings& settings, std::string& error
     _heartbeatSeconds = std::max(0.0, settings.heartbeatSeconds);
     _heartbeat = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_heartbeatSeconds));
     _tls = settings.tls;
+    _handshakeLimit = Seconds(settings.handshakeSeconds);
+    _idleLimit = Seconds(settings.idleSeconds);
+    _maxFrameBytes = settings.maxFrameBytes;
+    _maxSessions = settings.maxSessions;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const rlim_t room = files.rlim_cur > ReservedDescriptors ? files.rlim_cur - ReservedDescriptors : 1;
+        _maxSessions = std::min<std::size_t>(_maxSessions, static_cast<std::size_t>(room));
+    }
+    _maxSessionsPerAddress = settings.maxSessionsPerAddress;
     return true;
+}
+
+std::string FrameServer::Address(SessionId session) const {
+    const auto found = _sessions.find(session);
+    return found == _sessions.end() ? std::string() : found->second.address;
 }
 
 void FrameServer::Wake() {
@@ -77,7 +100,8 @@ std::vector<FrameServer::SessionId> FrameServer::Sessions() const {
 void FrameServer::Poll(int timeoutMs) {
     std::vector<pollfd> watched;
     std::vector<SessionId> order;
-    watched.push_back({_listener, POLLIN, 0});
+    const bool accepting = Clock::now() >= _acceptResumes;
+    watched.push_back({_listener, static_cast<short>(accepting ? POLLIN : 0), 0});
     watched.push_back({_wakeRead, POLLIN, 0});
     for (auto& [id, session] : _sessions) {
         short events = _muted ? 0 : POLLIN;
@@ -89,6 +113,11 @@ void FrameServer::Poll(int timeoutMs) {
         timeoutMs =
             std::min(timeoutMs, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_heartbeat).count() / 2 + 1));
     }
+    if (!accepting) timeoutMs = std::min(timeoutMs, static_cast<int>(AcceptRest.count()));
+    // Sessions still shaking hands are checked against their limit at least this often.
+    if (!_sessions.empty() && _handshakeLimit > Clock::duration::zero())
+        timeoutMs =
+            std::min(timeoutMs, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_handshakeLimit).count() / 4 + 1));
     ::poll(watched.data(), watched.size(), std::max(0, timeoutMs));
     if (watched[1].revents != 0) {
         char drain[64];
@@ -110,21 +139,39 @@ void FrameServer::Poll(int timeoutMs) {
 
 void FrameServer::Accept() {
     while (true) {
-        const int socket = ::accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (socket < 0) return;
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        const int socket = ::accept4(_listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) _acceptResumes = Clock::now() + AcceptRest;
+            return;
+        }
+        char text[INET_ADDRSTRLEN] = {};
+        const std::string address = ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) ? text : "";
+        if (_sessions.size() >= _maxSessions || _perAddress[address] >= _maxSessionsPerAddress) {
+            ::close(socket);
+            continue;
+        }
         const int one = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Session session;
         session.channel = std::make_unique<FrameChannel>(socket, _tls, std::string());
-        session.lastReceived = session.lastSent = Clock::now();
+        session.channel->LimitFrames(_maxFrameBytes);
+        session.address = address;
+        session.accepted = session.lastReceived = session.lastSent = Clock::now();
+        ++_perAddress[address];
         _sessions.emplace(++_lastSession, std::move(session));
     }
 }
 
 void FrameServer::Serve(SessionId id, Session& session) {
     const auto now = Clock::now();
+    if (!session.greeted && _handshakeLimit > Clock::duration::zero() && now - session.accepted > _handshakeLimit) {
+        _closedDuringPoll.push_back(id);
+        return;
+    }
     if (!session.channel->Handshake()) {
-        if (!session.channel->Error().empty() || now - session.lastReceived > std::chrono::seconds(10)) _closedDuringPoll.push_back(id);
+        if (!session.channel->Error().empty()) _closedDuringPoll.push_back(id);
         return;
     }
     if (session.channel->Receive() != FrameChannel::Status::Open) {
@@ -152,6 +199,10 @@ void FrameServer::Serve(SessionId id, Session& session) {
     const auto found = _sessions.find(id);
     if (found == _sessions.end()) return;
     Session& live = found->second;
+    if (_idleLimit > Clock::duration::zero() && now - live.lastReceived > _idleLimit) {
+        _closedDuringPoll.push_back(id);
+        return;
+    }
     if (_heartbeat > Clock::duration::zero() && live.greeted) {
         if (now - live.lastReceived > _heartbeat * MissedHeartbeatsBeforeLoss) {
             _closedDuringPoll.push_back(id);
@@ -206,6 +257,8 @@ void FrameServer::Drop(SessionId session) {
 void FrameServer::Close(SessionId id) {
     const auto found = _sessions.find(id);
     if (found == _sessions.end()) return;
+    if (const auto count = _perAddress.find(found->second.address); count != _perAddress.end() && --count->second == 0)
+        _perAddress.erase(count);
     _sessions.erase(found);
     if (_handlers.closed) _handlers.closed(id);
 }

@@ -23,6 +23,16 @@ struct FrameServerSettings {
     double heartbeatSeconds = 5.0;
     // With a context every session is TLS; a client speaking in the clear is dropped.
     std::shared_ptr<TlsContext> tls;
+    // A session that has not finished its handshake (TLS and ours) in this time is closed.
+    double handshakeSeconds = 10.0;
+    // A session from which nothing arrives for this long is closed, heartbeats on or off.
+    double idleSeconds = 300.0;
+    // A frame announced longer than this closes its session.
+    std::uint32_t maxFrameBytes = MaxFrameBytes;
+    // Sessions beyond these are closed as they arrive; the total also stays below the process's
+    // open-file limit.
+    std::size_t maxSessions = 1024;
+    std::size_t maxSessionsPerAddress = 64;
 };
 
 // The server side of our framework's wire: accepts sessions, answers the handshake, keeps the
@@ -60,11 +70,15 @@ public:
     // A muted server reads nothing and writes nothing: a server that hangs.
     void SetMuted(bool muted) { _muted = muted; }
     std::vector<SessionId> Sessions() const;
+    // The peer's IPv4 address as text; empty for an unknown session.
+    std::string Address(SessionId session) const;
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Session {
         std::unique_ptr<FrameChannel> channel;
+        std::string address;
+        Clock::time_point accepted;
         bool greeted = false;
         bool closing = false;  // kicked: goes once the kick is written
         bool dropped = false;
@@ -83,6 +97,14 @@ private:
     int _wakeRead = -1;
     int _wakeWrite = -1;
     Clock::duration _heartbeat{};
+    Clock::duration _handshakeLimit{};
+    Clock::duration _idleLimit{};
+    std::uint32_t _maxFrameBytes = MaxFrameBytes;
+    std::size_t _maxSessions = 0;
+    std::size_t _maxSessionsPerAddress = 0;
+    std::map<std::string, std::size_t> _perAddress;
+    // Out of file descriptors: the listener rests until then instead of waking every poll.
+    Clock::time_point _acceptResumes{};
     double _heartbeatSeconds = 0.0;
     std::shared_ptr<TlsContext> _tls;
     bool _muted = false;
