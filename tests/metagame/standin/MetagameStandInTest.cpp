@@ -287,9 +287,9 @@ TEST(MetagameStandInTest, AnOpenMatchOutlivesARestartAndOneNeverReportedGivesIts
         ASSERT_FALSE(again.StandIn().ChargeTourMatchmakingFee(PaidTour, {person}).error);
         EXPECT_EQ(again.StandIn().Player(token)->soft, before - PaidTourFee);
         *now += settings.matchLimitMs;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (again.StandIn().IsMatchOpen("lost") && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(again.StandIn().IsMatchOpen("lost")) << "a match never reported is closed";
+        EXPECT_TRUE(testing::WaitFor([&] { return !again.StandIn().IsMatchOpen("lost"); },
+                                     {.limit = std::chrono::seconds(5), .pause = std::chrono::milliseconds(10)}))
+            << "a match never reported is closed";
         EXPECT_EQ(again.StandIn().Player(token)->soft, before) << "and its fee given back";
     }
 }
