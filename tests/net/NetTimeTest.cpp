@@ -59,6 +59,13 @@ TEST_F(NetTimeClock, TheFirstAnswerSetsTheOffsetToTheMidpointSample) {
     EXPECT_FLOAT_EQ(NetTime::SyncCount(), 1.0f);
 }
 
+TEST_F(NetTimeClock, DescribesItselfWithFourDecimals) {
+    PingAndAnswer(1.00, 1.10, 5.00f);
+    const std::string text = NetTime::ToString();
+    EXPECT_NE(text.find("offset -3.9500 latency 0.1000"), std::string::npos) << text;
+    EXPECT_TRUE(text.starts_with("NetTime [ time: ")) << text;
+}
+
 TEST_F(NetTimeClock, RestartsTheAverageWhenNewBoundsExcludeIt) {
     PingAndAnswer(1.00, 1.10, 5.00f);
     // The server's clock jumped ahead: the bounds now exclude -3.95.

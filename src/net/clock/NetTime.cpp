@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "foundation/core/Logger.h"
@@ -157,8 +158,11 @@ void NetTime::HandlePong(const SyncTimeMessage& message) {
 }
 
 std::string NetTime::ToString() {
-    return Format("NetTime [ time: {0:F4} offset {1:F4} latency {2:F4} TimeSd {3:F4} TimeVar {4:F4}]", Time(), Offset(), Rtt(), TimeSd(),
-                  TimeVar());
+    // Four decimals, as the clock's log lines have always shown them.
+    char text[160];
+    std::snprintf(text, sizeof text, "NetTime [ time: %.4f offset %.4f latency %.4f TimeSd %.4f TimeVar %.4f]", static_cast<double>(Time()),
+                  static_cast<double>(Offset()), static_cast<double>(Rtt()), static_cast<double>(TimeSd()), static_cast<double>(TimeVar()));
+    return text;
 }
 
 void NetTime::SetStopwatchSource(std::function<double()> source) {
