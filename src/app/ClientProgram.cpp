@@ -135,7 +135,7 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
                 if (host->offscreen()) pacer.Wait();
             });
         DebugPanelOptions::Current().AttachConsole(nullptr);
-        if (hostOptions.screenshot) out << "torvane: wrote " << hostOptions.screenshot->string() << "\n";
+        if (result == 0 && hostOptions.screenshot) out << "torvane: wrote " << hostOptions.screenshot->string() << "\n";
     }
     // Everything the client made goes before the GL context does.
     platform::engine::World::Reset();

@@ -128,6 +128,15 @@ TEST_F(ProgramCommandLineTest, BadCommandLinesGiveTheReasonAndTheUsageAndExitTwo
     }
 }
 
+TEST_F(ProgramCommandLineTest, AScreenshotThatCannotBeWrittenFailsWithoutClaimingItWasWritten) {
+    testing::TempFolder folder;
+    const auto file = folder.Path() / "missing" / "shot.png";
+    const Finished run = RunProgram("torvane", {"--offline", "--screenshot", file.string(), "--frames", "3"});
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("torvane: Cannot write " + file.string()), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("wrote"), std::string::npos) << run.out;
+}
+
 TEST_F(ProgramCommandLineTest, EveryProgramAnswersVersionAndHelp) {
     for (const char* program : {"torvane", "torvane-server", "torvane-metagame"}) {
         const Finished version = RunProgram(program, {"--version"});
