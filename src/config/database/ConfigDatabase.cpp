@@ -2,21 +2,13 @@
 
 #include <fstream>
 
-#include "config/database/ConfigDatabaseJson.h"
-#include "config/files/BuiltInOnlyConfigLoader.h"
-#include "config/files/CurlContentDownloader.h"
 #include "config/files/MetagameConfig.h"
 #include "config/files/MetagameConfigJson.h"
-#include "config/files/MostRecentConfigLoader.h"
 #include "config/loading/ConfigLoadError.h"
-#include "config/loading/Injector.h"
-#include "config/loading/ResourceLoadableJson.h"
 #include "foundation/core/Exceptions.h"
 #include "platform/engine/services/Random.h"
 
 namespace torvane {
-
-template class ResourceLoadable<ConfigDatabase>;
 
 namespace {
 
@@ -46,31 +38,6 @@ std::shared_ptr<T> Pick(const std::vector<std::shared_ptr<T>>& list) {
         throw std::out_of_range("Index was out of range. Must be non-negative and less than the size of the collection.");
     }
     return list[static_cast<std::size_t>(index)];
-}
-
-template <typename T>
-void CompleteLevels(const std::vector<std::shared_ptr<T>>& records) {
-    for (const auto& record : records) {
-        if (!record->Config()) continue;
-        for (const auto& [part, upgrades] : record->Config()->PartUpgrades()) {
-            if (!upgrades.GetLevels()) continue;
-            for (const auto& level : *upgrades.GetLevels()) {
-                if (!level) continue;
-                level->SetCarId(record->GetUniqueId());
-                level->SetPart(part);
-            }
-        }
-    }
-}
-
-// A car or part without its config would race with every stat 0.
-template <typename TConfig, typename T>
-void RequireConfigs(const std::vector<std::shared_ptr<T>>& records) {
-    for (const auto& record : records) {
-        if (record->Config()) continue;
-        throw ConfigLoadError(Injector::FileName<TConfig>(), record->GetUniqueId().ToString() + " (" + record->TitleKey() + ")", {},
-                              "the file has no entry for this record of ConfigDatabase.json");
-    }
 }
 
 std::shared_ptr<ChestData> FirstChestOfType(const IdTable<ChestData>& chests, ChestData::ChestType type) {
@@ -168,51 +135,6 @@ void ConfigDatabase::ExportTracksJson(const std::filesystem::path& folder) const
     std::vector<UniqueId> ids;
     for (const auto& track : _tracks) ids.push_back(track->Id());
     WriteIds(folder / "Tracks.json", ids);
-}
-
-Task<void> ConfigDatabase::Load(std::map<std::string, std::string> serverHashes) {
-    return InjectMetagame(std::make_shared<MostRecentConfigLoader>(MetagameConfig::Instance(), std::move(serverHashes),
-                                                                   std::make_shared<CurlContentDownloader>()));
-}
-
-Task<void> ConfigDatabase::LoadLocal() { return InjectMetagame(std::make_shared<BuiltInOnlyConfigLoader>(MetagameConfig::Instance())); }
-
-Task<void> ConfigDatabase::InjectMetagame(std::shared_ptr<IConfigLoader> loader) {
-    Injector injector(*loader);
-    injector.Add<GameData::GameConfig>(_gameData);
-    injector.Add<InputConfig>(_inputConfig);
-    injector.Add<AssistConfigData>(_assistConfig);
-    injector.Add<CarConfig>(_cars);
-    injector.Add<CarEngineConfig>(_carEngines);
-    injector.Add<CarIntakeConfig>(_carIntakes);
-    injector.Add<CarBrakingSystemConfig>(_carBrakingSystems);
-    injector.Add<CarGearboxConfig>(_carGerboxes);
-    injector.Add<CarSteeringSystemConfig>(_carSteeringSystems);
-    injector.Add<CarSuspensionConfig>(_carSuspensions);
-    injector.Add<TourData::TourConfig>(_tours);
-    injector.Add<ChestData::ChestConfig>(_chests);
-    injector.Add<StorePackData::PackConfig>(_packs);
-    injector.Add<AbilityData::AbilityConfig>(_abilities);
-    const std::int32_t version = co_await injector.WaitForCompletion();
-    RequireConfigs<CarConfig>(_cars);
-    RequireConfigs<CarEngineConfig>(_carEngines);
-    RequireConfigs<CarIntakeConfig>(_carIntakes);
-    RequireConfigs<CarBrakingSystemConfig>(_carBrakingSystems);
-    RequireConfigs<CarGearboxConfig>(_carGerboxes);
-    RequireConfigs<CarSteeringSystemConfig>(_carSteeringSystems);
-    RequireConfigs<CarSuspensionConfig>(_carSuspensions);
-    _configVersion = version;
-    CompleteUpgradeLevels();
-}
-
-void ConfigDatabase::CompleteUpgradeLevels() const {
-    CompleteLevels(_cars);
-    CompleteLevels(_carEngines);
-    CompleteLevels(_carIntakes);
-    CompleteLevels(_carBrakingSystems);
-    CompleteLevels(_carGerboxes);
-    CompleteLevels(_carSuspensions);
-    CompleteLevels(_carSteeringSystems);
 }
 
 std::vector<std::string> ConfigDatabase::ConfigFilesNames() { return ConfigFilesNames(*MetagameConfig::Instance()); }

@@ -27,6 +27,8 @@
 
 namespace torvane {
 
+class Injector;
+
 class MetagameConfig;
 
 // Where client and dedicated server find the game's content. The authored records come from
@@ -109,6 +111,8 @@ public:
 private:
     friend struct JsonMap<ConfigDatabase>;
 
+    void AddCarConfigs(Injector& injector);
+    void RequireCarConfigs() const;
     void CompleteUpgradeLevels() const;
     void WriteIds(const std::filesystem::path& file, const std::vector<UniqueId>& ids) const;
 
