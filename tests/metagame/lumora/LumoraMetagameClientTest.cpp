@@ -274,17 +274,18 @@ TEST_F(LumoraMetagameClientTest, ReportsAConnectThatFails) {
 }
 
 TEST_F(LumoraMetagameClientTest, PushesTheSearchThenItsOutcome) {
-    ASSERT_TRUE(Await(client.Connect("127.0.0.1", server.Port())));
-    const auto profile = Login();
-    ASSERT_TRUE(profile && profile->Profile);
-    std::vector<std::string> codes;
-    client.Subscribe<MatchResponse>("metagame.matchFoundPush", [&](const MatchResponse& push) { codes.push_back(push.Code); });
+    // Read before connecting: a slow read would miss the quick heartbeats and lose the connection.
     UniqueId tour;
     const auto config = testing::LoadBuiltInConfig();
     for (const auto& [id, data] : config->Tours()) {
         tour = id;
         break;
     }
+    ASSERT_TRUE(Await(client.Connect("127.0.0.1", server.Port())));
+    const auto profile = Login();
+    ASSERT_TRUE(profile && profile->Profile);
+    std::vector<std::string> codes;
+    client.Subscribe<MatchResponse>("metagame.matchFoundPush", [&](const MatchResponse& push) { codes.push_back(push.Code); });
     const auto accepted = Await(client.Request(FindMatch, Json{{"Mode", "Versus"}, {"TourId", tour.ToString()}, {"DeckSlot", 0}}));
     EXPECT_EQ(accepted, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return codes.size() == 2; }));
