@@ -109,6 +109,12 @@ void AppServices::BuildNavigation(const AppOptions& options) {
     configuredMenuAudioPlayer = options.menuAudioPlayer ? options.menuAudioPlayer : std::make_shared<SilentMenuAudioPlayer>();
     menuAudioCopy = configuredMenuAudioPlayer->CreateCopy();
     gameContext.MenuAudioPlayer = menuAudioCopy.get();
+    gameContext.Navigator = navigator.get();
+    gameContext.PopUps = &popUpManager;
+    // One hand for the whole run, and a blocker ready for the first tutorial that asks; neither
+    // is on the pop-up stack.
+    gameContext.TutorialHand = factory->CreateTutorialHand();
+    gameContext.TutorialBlocker = factory->CreateTutorialBlocker(nullptr, nullptr, nullptr, {});
     cameraStack->AddOverlay("UICamera");
     RegisterStates();
 }
