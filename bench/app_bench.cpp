@@ -7,17 +7,20 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/ViewControllerFactory.h"
 #include "foundation/text/LocalizationManager.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/ApplicationPaths.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Resources.h"
+#include "platform/render/Batch2D.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "screens/rankings/ITimeRankingController.h"
 #include "support/MetagameStandInRunner.h"
 #include "support/TempFolder.h"
 
@@ -141,5 +144,51 @@ void BM_StateChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StateChange)->Unit(benchmark::kMicrosecond);
+
+// Opening a screen up to its first frame: the factory's operation, the view taken from the
+// pool (or made and bound), the model built and handed to it, the presentation, then the
+// canvas laid out and its draw list built, which is what the frame asks of the client before
+// the GPU; the screen is dismissed after the timing.
+template <class Open>
+void OpenScreen(benchmark::State& state, Open open) {
+    FreshDevice device;
+    Oxbel::Modules::LocalizationManager localization;
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 0.0;
+    App app(options);
+    app.Start();
+    const auto start = Clock::now();
+    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
+    if (!AtHome(app)) {
+        state.SkipWithError("the home screen was not reached");
+        return;
+    }
+    render::Batch2D batch;
+    for (auto _ : state) {
+        auto screen = open(app);
+        screen->Present(false);
+        app.canvas()->UpdateLayout();
+        batch.Clear();
+        app.canvas()->BuildDrawList(batch);
+        benchmark::DoNotOptimize(batch);
+        state.PauseTiming();
+        screen->Dismiss();
+        engine::MainLoop::RunFrame(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+}
+
+// A menu screen whose view the menu's entry cached.
+void BM_OpenCachedScreen(benchmark::State& state) {
+    OpenScreen(state, [](App& app) { return app.services().factory->CreateTourSelection(1); });
+}
+BENCHMARK(BM_OpenCachedScreen)->Unit(benchmark::kMicrosecond);
+
+// The rankings pop-up, whose view is made and bound at every opening.
+void BM_OpenRankings(benchmark::State& state) {
+    OpenScreen(state, [](App& app) { return app.services().factory->CreateTimeRanking(); });
+}
+BENCHMARK(BM_OpenRankings)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

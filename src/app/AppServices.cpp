@@ -14,11 +14,13 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTemplate.h"
 #include "services/ProfileAnalytics.h"
 #include "services/TorvaneAnalytics.h"
 #include "views/FadeTransition.h"
+#include "views/ViewComponents.h"
 
 namespace torvane::app {
 
@@ -28,6 +30,11 @@ using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::SceneManager;
 using State = GameContext::State;
+
+constexpr float kMenuReferenceWidth = 1280.0f;
+constexpr float kMenuReferenceHeight = 720.0f;
+// Halfway between width and height, so that a portrait screen still shows the whole layout.
+constexpr float kMenuMatchWidthOrHeight = 0.5f;
 
 Entity* KeptObject(std::vector<platform::engine::Ref<Entity>>& kept, const std::string& name) {
     auto* object = Entity::Create(name);
@@ -88,6 +95,13 @@ void AppServices::BuildScene(const AppOptions& options, Entity& root) {
     menuAudioPlayer = KeptObject(objects, "MenuAudioPlayer");
 
     auto* shellCanvas = platform::ui::Canvas::Create(options.screenWidth, options.screenHeight);
+    // The menus are laid out for 1280 x 720 and scale with the screen; the views keep clear of
+    // the notch and the system bars, the fade covers everything.
+    auto* scaler = shellCanvas->entity()->AddComponent<platform::ui::CanvasScaler>();
+    scaler->referenceResolution = {kMenuReferenceWidth, kMenuReferenceHeight};
+    scaler->matchWidthOrHeight = kMenuMatchWidthOrHeight;
+    scaler->Apply();
+    views::RegisterViewComponents();
     Object::KeepAcrossSceneLoads(shellCanvas->entity());
     objects.emplace_back(shellCanvas->entity());
     canvas = shellCanvas;
@@ -109,6 +123,12 @@ void AppServices::BuildNavigation(const AppOptions& options) {
     configuredMenuAudioPlayer = options.menuAudioPlayer ? options.menuAudioPlayer : std::make_shared<SilentMenuAudioPlayer>();
     menuAudioCopy = configuredMenuAudioPlayer->CreateCopy();
     gameContext.MenuAudioPlayer = menuAudioCopy.get();
+    gameContext.Navigator = navigator.get();
+    gameContext.PopUps = &popUpManager;
+    // One hand for the whole run, and a blocker ready for the first tutorial that asks; neither
+    // is on the pop-up stack.
+    gameContext.TutorialHand = factory->CreateTutorialHand();
+    gameContext.TutorialBlocker = factory->CreateTutorialBlocker(nullptr, nullptr, nullptr, {});
     cameraStack->AddOverlay("UICamera");
     RegisterStates();
 }

@@ -10,17 +10,36 @@
 #include "config/game/GameMode.h"
 #include "foundation/core/UniqueId.h"
 #include "views/CommonPopUps.h"
+#include "views/IGameState.h"
+#include "views/NavigatorState.h"
 #include "views/ShortLivedMessageViewController.h"
 #include "views/UIContext.h"
 #include "views/popups/ConnectingController.h"
 #include "views/popups/ContentFreePopUps.h"
 #include "views/popups/ForceUpdatePopUpController.h"
+#include "views/tutorial/ITutorialBlockerController.h"
+#include "views/tutorial/ITutorialHandController.h"
 
 namespace torvane {
+class ArcadeCarInputHandler;
+class CarData;
 class DriverInfo;
 class GameCameraController;
+class IHudInputController;
+class OpenChestResponse;
+class RaceState;
 class TrackController;
+struct MatchConfig;
 }  // namespace torvane
+
+namespace torvane::platform::ui {
+class RectTransform;
+class Sprite;
+}  // namespace torvane::platform::ui
+
+namespace torvane::screens {
+class ITimeRankingController;
+}
 
 namespace torvane::app {
 
@@ -28,7 +47,9 @@ class GameContext;
 
 // Makes every screen and pop-up controller of the client on the UI context, set up with the
 // game context and the caller's arguments; it presents nothing. Screens the client does not
-// have yet come as stand-ins named after the controller they stand for.
+// have yet come as stand-ins named after the controller they stand for: a menu stand-in has a
+// button back to the home screen, a pop-up stand-in one that closes it, and the home stand-in
+// one per screen a player reaches from it.
 class ViewControllerFactory {
 public:
     using StandIn = std::shared_ptr<ScreenStandInController>;
@@ -44,6 +65,8 @@ public:
     StandIn CreateCarSelection(const UniqueId& itemId, int deckIndex);
     StandIn CreateTrainingSelection(bool online);
     StandIn CreateTourSelection(int unlockedTour);
+    StandIn CreateChangeNamePopUp(bool isTutorial);
+    StandIn CreateControlsPopUp(IHudInputController* hudInputController, ArcadeCarInputHandler* carInputHandler);
     StandIn CreateFindingMatchPopUp();
     std::shared_ptr<views::IConfirmationPopUpController> CreateConfirmationPopUp(std::string title, std::string msg, std::string yes,
                                                                                  std::string no, std::function<void(bool)> result);
@@ -55,12 +78,31 @@ public:
     StandIn CreateHudInputController(GameCameraController* cameraController);
     StandIn CreateHudVersusController(bool online, GameCameraController* cameraController);
     StandIn CreateTrackPreviewController(const std::string& trackName, int laps, GameMode gameMode);
+    StandIn CreateRaceOverPopUpController(const RaceState& raceState, short localPlayerClientId, const MatchConfig& matchConfig,
+                                          bool online, int trophies, int prize, std::shared_ptr<const platform::ui::Sprite> chestThumb,
+                                          bool hasEmpty);
+    StandIn CreateRaceOverTimeTrialPopUpController(const RaceState& raceState, const MatchConfig& matchConfig);
     std::shared_ptr<views::IConnectingController> CreateConnectingController();
     StandIn CreateHudTutorial(const StandIn& hudInput, const StandIn& hudVersusController, GameMode gameMode);
+    std::shared_ptr<screens::ITimeRankingController> CreateTimeRanking();
     std::shared_ptr<views::ISplashController> CreateSplash();
+    StandIn CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
+    StandIn CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
+    std::shared_ptr<views::ITutorialBlockerController> CreateTutorialBlocker(platform::ui::RectTransform* highlight,
+                                                                             std::function<void()> onPressed,
+                                                                             std::function<void()> onMessagesFinished,
+                                                                             std::vector<std::string> messages);
+    std::shared_ptr<views::ITutorialHandController> CreateTutorialHand();
+    StandIn CreateOpenChestPopUp(int slot);
+    StandIn CreateChestOpeningController(const std::shared_ptr<const OpenChestResponse>& openChestResponse,
+                                         const std::shared_ptr<ChestData::Item>& chest);
     StandIn CreateDecksController(int deck);
     StandIn CreateCardsController(const UniqueId& itemId, int deck);
+    StandIn CreateCardPopUp(const UniqueId& itemId, int deck);
     std::shared_ptr<views::IShortLivedMessageViewController> CreateShortLivedMessage(std::string message);
+    StandIn CreateRewardAnimation(platform::ui::RectTransform* target, int amount, std::shared_ptr<const platform::ui::Sprite> sprite,
+                                  std::function<void()> onFinished);
+    StandIn CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
     StandIn CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers, int numberOfLaps, int softReward, int trophiesReward,
                          const std::shared_ptr<ChestData::Item>& chest, const UniqueId& trackId, const UniqueId& tourId);
     StandIn CreateRaceFinishedController();
@@ -68,6 +110,11 @@ public:
 
 private:
     StandIn MakeStandIn(std::string name, std::string arguments = {}, ScreenBand band = ScreenBand::Middle);
+    // A menu screen's stand-in, with its way back home.
+    StandIn MakeMenuStandIn(std::string name, std::string arguments = {});
+    // A pop-up's stand-in, which closes itself.
+    StandIn MakePopUpStandIn(std::string name, std::string arguments = {});
+    void GotoState(NavigatorState state, views::GameStateParam param, float transitionDuration);
 
     GameContext& _gameContext;
     views::UIContext& _uiContext;

@@ -5,12 +5,16 @@
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
+#include "views/ViewComponents.h"
 
 namespace torvane::views {
 
 using platform::engine::Object;
 
-ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : root_(root), hasRoot_(root != nullptr) {}
+// The views' templates may carry the views' own components.
+ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : root_(root), hasRoot_(root != nullptr) {
+    RegisterViewComponents();
+}
 
 AViewBase& ResourcePoolViewLoader::Load(std::string_view viewName, const ViewType& type) {
     for (auto& entry : viewPool_) {

@@ -81,6 +81,17 @@ TEST_F(Login, AStateChangeReachesMusicThenAnalyticsThenTheConfiguredMenuAudioOnl
     EXPECT_NE(app->gameContext().MenuAudioPlayer, static_cast<views::IMenuAudioPlayer*>(menuAudio.get())) << "the screens play a copy";
 }
 
+TEST_F(Login, TheTutorialHandAndBlockerAreMadeAtStartUpOffThePopUpStack) {
+    StartApp(Options());
+    const GameContext& context = app->gameContext();
+    ASSERT_NE(context.TutorialHand, nullptr);
+    EXPECT_NE(context.TutorialBlocker, nullptr);
+    EXPECT_EQ(context.tutorialHand(), context.TutorialHand.get()) << "the screens reach the hand through their context";
+    EXPECT_EQ(&context.popUps(), &app->popUpManager());
+    EXPECT_EQ(&context.navigator(), &app->navigator());
+    EXPECT_FALSE(app->popUpManager().IsShowing());
+}
+
 TEST_F(Login, TheDebugOptionsHoldTheServicesOfTheLoggedInClientOnlyWhileItRuns) {
     StartServer();
     StartApp(Options());

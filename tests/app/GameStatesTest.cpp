@@ -8,6 +8,7 @@
 
 #include "app/CameraStackManager.h"
 #include "app/GameContext.h"
+#include "app/NavigatorRaceScreens.h"
 #include "app/ScreenStandInController.h"
 #include "app/ShellFixture.h"
 #include "app/ViewCacher.h"
@@ -185,6 +186,43 @@ TEST_F(States, TheHudMakesItsTutorialPartsOnlyInTutorialModeAndKeepsControllersM
     for (const auto& controller : never) {
         EXPECT_TRUE(dynamic_cast<const ScreenStandInController&>(*controller).Dismissed()) << "made but never presented, still dismissed";
     }
+}
+
+TEST_F(States, TheRaceEntersTheHudRaceFinishedAndPodiumStatesThroughTheNavigator) {
+    Register<RaceFinishedState>(State::RaceFinished);
+    Register<PodiumState>(State::Podium);
+    platform::engine::SceneManager::Register("Podium", [](platform::engine::Scene) {});
+    NavigatorRaceScreens race(*navigator, popUps, *factory);
+
+    race.GotoState(GameState::HudVersusState);
+    EXPECT_TRUE(Of(State::HudVersusState).Controllers().empty()) << "no race given yet: nothing that needs one";
+    race.SetRace(HudFields(nullptr, nullptr, GameMode::Versus, true, 3));
+    race.GotoState(GameState::HudVersusState);
+    EXPECT_EQ(Names(Of(State::HudVersusState).Controllers()),
+              (std::vector<std::string>{"HudInputController", "HudCommonController", "HudVersusController", "HudTutorialController"}));
+    EXPECT_EQ(StandIn(Of(State::HudVersusState), 1).Arguments(), "3 laps");
+    EXPECT_EQ(race.CurrentState(), GameState::HudVersusState);
+
+    race.GotoState(GameState::RaceFinished);
+    EXPECT_EQ(Names(Of(State::RaceFinished).Controllers()), (std::vector<std::string>{"RaceFinishedViewController"}));
+
+    PodiumStateParam podium;
+    podium.Drivers.resize(3);
+    podium.Trophies = 12;
+    podium.Prize = 40;
+    podium.NumberOfLaps = 3;
+    bool beforeLoad = false;
+    race.GotoPodium(podium, 0.0f, [&] { beforeLoad = true; });
+    Frame();
+    EXPECT_TRUE(beforeLoad);
+    ASSERT_TRUE(Of(State::Podium).Active());
+    EXPECT_EQ(StandIn(Of(State::Podium), 0).Arguments(), "3 drivers, 3 laps, 40 coins, 12 trophies");
+    EXPECT_EQ(race.CurrentState(), GameState::Podium);
+
+    race.ShowSplash();
+    ASSERT_EQ(popUps.Count(), 1u) << "the race's pop-ups go on the shell's stack";
+    race.DismissAllPopUps();
+    EXPECT_FALSE(popUps.IsShowing());
 }
 
 TEST_F(States, TwoTaggedBaseCamerasAreReportedAndTheFirstOneStillShows) {

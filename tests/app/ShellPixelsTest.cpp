@@ -29,8 +29,9 @@ using torvane::testing::Describe;
 using torvane::testing::Near;
 using torvane::testing::ScreenPixel;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+// The menus' reference resolution, at which the shell's canvas draws at scale 1.
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 
 // The shell drawn as the program draws it: the cameras' pass, then the canvas.
 class ShellPixels : public testing::ShellWorld {
@@ -97,9 +98,9 @@ TEST_F(ShellPixels, TheLogoShowsWhileTheGameStarts) {
     const auto image = Draw("logo");
     ASSERT_EQ(image.width, kWidth);
     // The logo: 560 x 150 in the middle, orange, with the name in white across it.
-    EXPECT_TRUE(Near(ScreenPixel(image, 60, 120), Color32{0xE8, 0x54, 0x2A, 0xFF})) << Describe(ScreenPixel(image, 60, 120));
+    EXPECT_TRUE(Near(ScreenPixel(image, 380, 300), Color32{0xE8, 0x54, 0x2A, 0xFF})) << Describe(ScreenPixel(image, 380, 300));
     EXPECT_TRUE(Near(ScreenPixel(image, 10, 10), Color32{0x0B, 0x0F, 0x18, 0xFF})) << Describe(ScreenPixel(image, 10, 10));
-    EXPECT_GT(CountNear(image, 40, 105, 600, 255, Color32{0xFF, 0xFF, 0xFF, 0xFF}), 500) << "the name is written on it";
+    EXPECT_GT(CountNear(image, 360, 285, 920, 435, Color32{0xFF, 0xFF, 0xFF, 0xFF}), 500) << "the name is written on it";
     EXPECT_EQ(app->LoginAttempts(), 0) << "the login waits for the logo";
 }
 
@@ -120,10 +121,10 @@ TEST_F(ShellPixels, AnUnreachableServerShowsTheConnectionFailure) {
     const auto image = Draw("connection-failure");
     ASSERT_EQ(image.width, kWidth);
     // The panel of 440 x 150 in the middle; its bar (380 x 18, 34 px above the bottom) filled to 0.2.
-    EXPECT_TRUE(Near(ScreenPixel(image, 320, 175), Color32{0x1E, 0x2A, 0x3A, 0xFF})) << Describe(ScreenPixel(image, 320, 175));
-    EXPECT_TRUE(Near(ScreenPixel(image, 150, 148), Color32{0x2F, 0x9E, 0x5B, 0xFF})) << Describe(ScreenPixel(image, 150, 148));
-    EXPECT_TRUE(Near(ScreenPixel(image, 400, 148), Color32{0x33, 0x41, 0x5A, 0xFF})) << Describe(ScreenPixel(image, 400, 148));
-    EXPECT_GT(CountNear(image, 110, 185, 530, 235, Color32{0xFF, 0xCC, 0x33, 0xFF}), 200) << "the failure is written in the panel";
+    EXPECT_TRUE(Near(ScreenPixel(image, 640, 355), Color32{0x1E, 0x2A, 0x3A, 0xFF})) << Describe(ScreenPixel(image, 640, 355));
+    EXPECT_TRUE(Near(ScreenPixel(image, 470, 328), Color32{0x2F, 0x9E, 0x5B, 0xFF})) << Describe(ScreenPixel(image, 470, 328));
+    EXPECT_TRUE(Near(ScreenPixel(image, 720, 328), Color32{0x33, 0x41, 0x5A, 0xFF})) << Describe(ScreenPixel(image, 720, 328));
+    EXPECT_GT(CountNear(image, 430, 365, 850, 415, Color32{0xFF, 0xCC, 0x33, 0xFF}), 200) << "the failure is written in the panel";
     EXPECT_EQ(app->Connecting()->Model().Progress(), 0.2f);
 }
 
@@ -154,7 +155,7 @@ TEST_F(ShellPixels, TheConsoleKeyShowsTheDebugConsoleOverTheShell) {
     Draw("console", offscreen.get(), &console);  // a new panel measures itself in its first frame
     const auto open = Draw("console", offscreen.get(), &console);
     EXPECT_GT(titleBarPixels(open), 2000) << "the panel's title bar";
-    EXPECT_TRUE(Near(ScreenPixel(open, 580, 120), Color32{0xE8, 0x54, 0x2A, 0xFF})) << "the logo is still drawn beside it";
+    EXPECT_TRUE(Near(ScreenPixel(open, 900, 300), Color32{0xE8, 0x54, 0x2A, 0xFF})) << "the logo is still drawn beside it";
     DebugPanelOptions::Current().AttachConsole(nullptr);
 }
 

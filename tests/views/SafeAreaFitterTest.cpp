@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/services/Resources.h"
+#include "platform/ui/UiTemplate.h"
 #include "support/FreshWorld.h"
+#include "support/TempFolder.h"
 #include "views/SafeAreaUtils.h"
+#include "views/ViewComponents.h"
 
 namespace torvane::views {
 namespace {
@@ -81,6 +88,29 @@ TEST_F(SafeArea, SimulatedDevicesUseTheirShareOfTheScreen) {
     const auto whole = SafeAreaUtils::GetSafeArea(*canvas);
     EXPECT_EQ(whole.width, 200.0f);
     EXPECT_EQ(whole.height, 100.0f);
+}
+
+TEST_F(SafeArea, ATemplateSetsTheSidesItFits) {
+    torvane::testing::TempFolder data;
+    std::filesystem::create_directories(data.Path() / "ui");
+    std::ofstream(data.Path() / "ui" / "Fitted.json") << R"({"name": "Fitted", "refs": {"_panel": "Panel"},
+        "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+        "children": [{"name": "Panel", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+            {"type": "SafeAreaFitter", "fields": {"left": true, "top": {"enabled": true, "reverse": true}}}]}]})";
+    platform::engine::Resources::SetDataFolder(data.Path());
+    RegisterViewComponents();
+    std::string error;
+    const auto fitted = platform::ui::UiTemplate::Load("Fitted", error);
+    platform::engine::Resources::SetDataFolder({});
+    ASSERT_TRUE(fitted) << error;
+    const auto made = fitted->Instantiate(&canvas->root());
+    canvas->SetSafeArea({10, 0, 170, 96});
+    MainLoop::RunFrame(0.016);
+    const auto& fittedPanel = made.Get<platform::ui::RectTransform>("_panel");
+    EXPECT_NEAR(fittedPanel.offsetMin().x, 10.0f, 1e-4f) << "the left side is fitted";
+    EXPECT_NEAR(fittedPanel.offsetMax().y, 4.0f, 1e-4f) << "the top side, reversed";
+    EXPECT_NEAR(fittedPanel.offsetMax().x, 0.0f, 1e-4f) << "the right side is not";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "views/ViewBinder.h"
 
 namespace torvane::screens {
 
@@ -14,19 +15,21 @@ using platform::ui::Text;
 
 RankItem& RankItem::On(const platform::ui::UiInstance& instance) {
     auto* item = instance.root()->AddComponent<RankItem>();
-    item->_place = &instance.Get<Text>("_place");
-    item->_name = &instance.Get<Text>("_name");
-    item->_time = &instance.Get<Text>("_time");
-    item->_trophies = &instance.Get<Text>("_trophies");
-    item->_carLevel = &instance.Get<Text>("_carLevel");
-    item->_flag = &instance.Get<Image>("_flag");
-    item->_car = &instance.Get<Image>("_car");
-    item->_nameBg = &instance.Get<Image>("_nameBg");
-    item->_placeBg = &instance.Get<Image>("_placeBg");
+    views::ViewBinder(instance)
+        .Bind("_place", item->_place)
+        .Bind("_name", item->_name)
+        .Bind("_time", item->_time)
+        .Bind("_trophies", item->_trophies)
+        .Bind("_carLevel", item->_carLevel)
+        .Bind("_flag", item->_flag)
+        .Bind("_car", item->_car)
+        .Bind("_nameBg", item->_nameBg)
+        .Bind("_placeBg", item->_placeBg)
+        .Bind("_timeGroup", item->_timeGroup)
+        .Bind("_trophyGroup", item->_trophyGroup)
+        .Check();
     item->_placeBgTemplateColor = item->_placeBg->color();
     item->_nameBgTemplateColor = item->_nameBg->color();
-    item->_timeGroup = &instance.Object("_timeGroup");
-    item->_trophyGroup = &instance.Object("_trophyGroup");
     return *item;
 }
 

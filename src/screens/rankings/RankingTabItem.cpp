@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Sprite.h"
+#include "views/ViewBinder.h"
 
 namespace torvane::screens {
 
@@ -15,10 +16,12 @@ using platform::ui::LayoutElement;
 RankingTabItem& RankingTabItem::On(const platform::ui::UiInstance& instance) {
     platform::engine::Entity& root = *instance.root();
     auto* tab = root.AddComponent<RankingTabItem>();
-    tab->_activeGroup = &instance.Object("_activeGroup");
-    tab->_inactiveGroup = &instance.Object("_inactiveGroup");
-    tab->_activeThumb = &instance.Get<Image>("_activeThumb");
-    tab->_inactiveThumb = &instance.Get<Image>("_inactiveThumb");
+    views::ViewBinder(instance)
+        .Bind("_activeGroup", tab->_activeGroup)
+        .Bind("_inactiveGroup", tab->_inactiveGroup)
+        .Bind("_activeThumb", tab->_activeThumb)
+        .Bind("_inactiveThumb", tab->_inactiveThumb)
+        .Check();
     if (auto* button = root.GetComponent<platform::ui::Button>()) {
         platform::engine::Ref<RankingTabItem> self(tab);
         button->onClick.Subscribe([self] {

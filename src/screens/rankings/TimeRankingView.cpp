@@ -6,8 +6,10 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
+#include "views/ViewBinder.h"
 
 namespace torvane::screens {
 
@@ -38,16 +40,19 @@ void ResetLocalTransform(platform::engine::Transform& transform) {
 }  // namespace
 
 void TimeRankingView::OnAttached() {
+    views::ViewBinder(instance())
+        .Bind("_localPlayerGroup", _localPlayerGroup)
+        .Bind("_tabsContent", _tabsContent)
+        .Bind("_ranksContent", _ranksContent)
+        .Bind("_loadingPanel", _loadingPanel)
+        .Optional("_closeButton", _closeButton)
+        .Check();
     _tabTemplate = UiTemplate::LoadOrThrow(RankingTabItem::kTemplateName);
     _rowTemplate = UiTemplate::LoadOrThrow(RankItem::kTemplateName);
-    _localPlayerGroup = &instance().Object("_localPlayerGroup");
-    _tabsContent = &RectTransform::Of(instance().Object("_tabsContent"));
-    _ranksContent = &RectTransform::Of(instance().Object("_ranksContent"));
-    _loadingPanel = &instance().Object("_loadingPanel");
     _localPlayerRankItem = &RankItem::On(_rowTemplate->Instantiate(&RectTransform::Of(*_localPlayerGroup)));
     _trophiesTab = &RankingTabItem::On(_tabTemplate->Instantiate(_tabsContent));
     _trophiesTab->Setup(nullptr);
-    if (instance().Has("_closeButton")) OnClick("_closeButton", [this] { CloseClicked(); });
+    if (_closeButton) OnClick("_closeButton", [this] { CloseClicked(); });
 }
 
 void TimeRankingView::Setup(const TimeRankingModel& model) {

@@ -18,8 +18,9 @@
 #include "views/AView.h"
 
 namespace torvane::platform::ui {
+class Button;
 class RectTransform;
-}
+}  // namespace torvane::platform::ui
 
 namespace torvane::screens {
 
@@ -67,6 +68,7 @@ private:
     platform::ui::RectTransform* _ranksContent = nullptr;
     platform::engine::Entity* _loadingPanel = nullptr;
     RankingTabItem* _trophiesTab = nullptr;
+    platform::ui::Button* _closeButton = nullptr;
     std::optional<platform::engine::Event<UniqueId>::Subscription> _trophiesTabSubscription;
 
     std::vector<RankingTabItem*> _tabs;

@@ -15,7 +15,7 @@ void Call(const std::function<void()>& callback) {
 
 }  // namespace
 
-void TutorialBlockerController::Setup(GameContext*, platform::ui::RectTransform* highlightObject, std::function<void()> onPressed,
+void TutorialBlockerController::Setup(IScreenContext*, platform::ui::RectTransform* highlightObject, std::function<void()> onPressed,
                                       std::function<void()> onMessagesFinished, std::vector<std::string> messages) {
     OnPressed = std::move(onPressed);
     OnMessagesFinished = std::move(onMessagesFinished);

@@ -17,7 +17,7 @@ class TutorialBlockerController final : public AViewController<TutorialBlockerVi
 public:
     explicit TutorialBlockerController(UIContext& uiContext) : AViewController(uiContext) {}
 
-    void Setup(GameContext* gameContext, platform::ui::RectTransform* highlightObject, std::function<void()> onPressed,
+    void Setup(IScreenContext* screenContext, platform::ui::RectTransform* highlightObject, std::function<void()> onPressed,
                std::function<void()> onMessagesFinished, std::vector<std::string> messages) override;
 
     std::function<void()> OnPressed;

@@ -10,7 +10,7 @@ class TutorialHandController final : public AViewController<TutorialHandView, Tu
 public:
     explicit TutorialHandController(UIContext& uiContext) : AViewController(uiContext) {}
 
-    void Setup(GameContext*) override {
+    void Setup(IScreenContext*) override {
         if (auto* hand = view()) hand->Setup(TutorialHandModel{});
     }
     void GoToPosition(platform::ui::RectTransform* target) override {

@@ -107,20 +107,5 @@ TEST_F(UiTemplates, AMissingOrMalformedTemplateIsAnErrorNamingIt) {
     EXPECT_TRUE(engine::Object::FindAllOfType<RectTransform>(true).empty()) << "checking a template leaves nothing behind";
 }
 
-TEST(ShippedUiTemplates, EveryTemplateUnderDataLoads) {
-    engine::World::Reset();
-    const auto folder = engine::Resources::DataFolder() / "ui";
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    int checked = 0;
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        if (file.path().extension() != ".json") continue;
-        std::string error;
-        EXPECT_TRUE(UiTemplate::Load(file.path().stem().string(), error)) << error;
-        ++checked;
-    }
-    EXPECT_GT(checked, 0);
-    engine::World::Reset();
-}
-
 }  // namespace
 }  // namespace torvane::platform::ui

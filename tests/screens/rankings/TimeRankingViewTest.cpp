@@ -169,11 +169,12 @@ struct Spot {
     int x;
     int y;
 };
-constexpr Spot kFirstRowPlace{20, 248};
-constexpr Spot kSecondRowPlace{20, 204};
+// Below the title row (56 px): the tabs, then the rows.
+constexpr Spot kFirstRowPlace{20, 192};
+constexpr Spot kSecondRowPlace{20, 148};
 constexpr Spot kOwnRowPlace{20, 16};
-constexpr Spot kFirstTab{20, 348};
-constexpr Spot kSecondTab{168, 348};
+constexpr Spot kFirstTab{20, 292};
+constexpr Spot kSecondTab{168, 292};
 
 TEST_F(TimeRankingViewTest, TheFilledViewDrawsItsRowsTintsAndTabs) {
     auto offscreen = torvane::testing::Offscreen::Make(kWidth, kHeight);

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/LoginFixture.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/Offscreen.h"
+#include "views/AView.h"
+#include "views/PopUpManager.h"
+
+namespace torvane::app {
+namespace {
+
+using platform::engine::Color32;
+using platform::render::PixelImage;
+using torvane::testing::Near;
+using torvane::testing::ScreenPixel;
+
+// One screen of the walk. A new screen is one more row.
+struct Screen {
+    // The view class of the screen: the name of its picture.
+    const char* viewClass;
+    // The buttons a player presses from the home screen to reach it, by their labels.
+    std::vector<const char*> press;
+    // The template its view is made from, and the text its "_title" shows (a part of it).
+    const char* templateName;
+    const char* title;
+    // References of its template, and labels of its buttons, that must be drawn.
+    std::vector<const char*> widgets;
+    std::vector<const char*> buttons;
+    // A reference that hides once the screen has what it shows; none when it has it at once.
+    const char* loading;
+    // The button back to the home screen; none for what the home screen shows itself.
+    const char* back;
+};
+
+const std::vector<Screen>& Walk() {
+    static const std::vector<Screen> screens = {
+        {"HomeView",
+         {},
+         "ScreenStandInView",
+         "HomeController",
+         {},
+         {"Rankings", "Tours", "Cars", "Store", "Training", "Workshop"},
+         nullptr,
+         nullptr},
+        {"TopBarView", {}, "ScreenStandInView", "TopBarViewController", {}, {}, nullptr, nullptr},
+        {"BottomBarView", {}, "ScreenStandInView", "BottomBarController", {}, {}, nullptr, nullptr},
+        {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
+        {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"StoreView", {"Store"}, "ScreenStandInView", "StoreController", {}, {"Back"}, nullptr, "Back"},
+        {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"DecksView", {"Workshop"}, "ScreenStandInView", "DecksViewController", {}, {"Back"}, nullptr, "Back"},
+    };
+    return screens;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+// The real client against the stand-in metagame server on loopback, drawn offscreen and driven
+// by presses where a player would press, through every screen there is; each screen is checked
+// by what it draws.
+class MenuWalk : public testing::Login, public ::testing::WithParamInterface<Size> {
+protected:
+    void SetUp() override {
+        Login::SetUp();
+        offscreen = torvane::testing::Offscreen::Make(GetParam().width, GetParam().height);
+    }
+
+    PixelImage Draw() {
+        offscreen->BeginFrame();
+        platform::render::RenderScene(offscreen->renderer());
+        app->canvas()->Render(offscreen->renderer());
+        return offscreen->EndFrame();
+    }
+
+    bool FadeClear() const {
+        for (auto* group : platform::engine::Object::FindAllOfType<platform::ui::CanvasGroup>(true)) {
+            if (group->entity()->name() == "Fade" && group->entity()->activeInHierarchy() && group->alpha() > 0.0f) return false;
+        }
+        return true;
+    }
+
+    // The shown view of that template whose title holds that text.
+    const views::AViewBase* Find(const Screen& screen) const {
+        for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+            const auto& made = view->instance();
+            if (made.templateName() != screen.templateName || !view->entity()->activeInHierarchy() || !made.Has("_title")) continue;
+            if (made.Get<platform::ui::Text>("_title").text().find(screen.title) != std::string::npos) return view;
+        }
+        return nullptr;
+    }
+
+    // What is on screen, for a failure's message.
+    static std::string ShownTitles() {
+        std::string shown;
+        for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+            const auto& made = view->instance();
+            if (!view->entity()->activeInHierarchy()) continue;
+            shown += " [" + made.templateName() + (made.Has("_title") ? ": " + made.Get<platform::ui::Text>("_title").text() : "") + "]";
+        }
+        return shown.empty() ? " nothing" : shown;
+    }
+
+    // The topmost shown button with that label.
+    platform::ui::RectTransform* ButtonLabelled(const std::string& label) const {
+        platform::ui::RectTransform* found = nullptr;
+        for (auto* text : platform::engine::Object::FindAllOfType<platform::ui::Text>()) {
+            if (text->text() != label) continue;
+            auto* parent = text->entity()->transform()->parent();
+            if (parent && parent->entity()->GetComponent<platform::ui::Button>())
+                found = &platform::ui::RectTransform::Of(*parent->entity());
+        }
+        return found;
+    }
+
+    // Where the last frame drew the button, as the player sees it.
+    void Press(const std::string& label) {
+        Draw();
+        auto* button = ButtonLabelled(label);
+        ASSERT_NE(button, nullptr) << "no button \"" << label << "\" on screen";
+        const auto rect = button->WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+    }
+
+    // Pixels within the graphic's rectangle drawn in its colour, as a share of the rectangle for
+    // a picture and as a count for a label.
+    static bool Drawn(const PixelImage& image, const platform::ui::Graphic& graphic, std::string& why) {
+        const auto rect = platform::ui::RectTransform::Of(*graphic.entity()).WorldRect();
+        const auto c = graphic.color();
+        const Color32 colour{static_cast<std::uint8_t>(c.r * 255.0f + 0.5f), static_cast<std::uint8_t>(c.g * 255.0f + 0.5f),
+                             static_cast<std::uint8_t>(c.b * 255.0f + 0.5f), 255};
+        int inside = 0;
+        int matching = 0;
+        for (int y = std::max(0, static_cast<int>(rect.y)); y < std::min(image.height, static_cast<int>(rect.y + rect.height)); ++y) {
+            for (int x = std::max(0, static_cast<int>(rect.x)); x < std::min(image.width, static_cast<int>(rect.x + rect.width)); ++x) {
+                ++inside;
+                matching += Near(ScreenPixel(image, x, y), colour, 48) ? 1 : 0;
+            }
+        }
+        const bool label = dynamic_cast<const platform::ui::Text*>(&graphic) != nullptr;
+        why = std::to_string(matching) + " of " + std::to_string(inside) + " pixels in its colour";
+        return label ? matching >= 12 : inside > 0 && matching * 3 >= inside;
+    }
+
+    void Check(const Screen& screen, const views::AViewBase& view, const PixelImage& image) {
+        std::string why;
+        const auto& title = view.instance().Get<platform::ui::Text>("_title");
+        EXPECT_TRUE(Drawn(image, title, why)) << screen.viewClass << ": its title \"" << title.text() << "\" is not drawn: " << why;
+        for (const char* reference : screen.widgets) {
+            const auto* graphic = view.instance().Object(reference).GetComponent<platform::ui::Graphic>();
+            ASSERT_NE(graphic, nullptr) << screen.viewClass << ": " << reference << " draws nothing";
+            EXPECT_TRUE(Drawn(image, *graphic, why)) << screen.viewClass << ": " << reference << " is not drawn: " << why;
+        }
+        for (const char* label : screen.buttons) {
+            auto* button = ButtonLabelled(label);
+            ASSERT_NE(button, nullptr) << screen.viewClass << ": no button \"" << label << "\"";
+            const auto* face = button->entity()->GetComponent<platform::ui::Image>();
+            ASSERT_NE(face, nullptr);
+            EXPECT_TRUE(Drawn(image, *face, why)) << screen.viewClass << ": the button \"" << label << "\" is not drawn: " << why;
+        }
+    }
+
+    void Keep(const Screen& screen, const PixelImage& image) const {
+        const char* folder = std::getenv("TORVANE_SCREENSHOT_DIR");
+        if (!folder || !*folder) return;
+        const auto size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+        const auto path = std::filesystem::path(folder) / size / (std::string(screen.viewClass) + ".png");
+        std::filesystem::create_directories(path.parent_path());
+        std::string error;
+        EXPECT_TRUE(platform::render::WritePng(path, image, error)) << error;
+    }
+
+    bool HomeSettled() { return AtHome() && FadeClear() && !app->popUpManager().IsShowing() && Find(Walk().front()); }
+
+    std::unique_ptr<torvane::testing::Offscreen> offscreen;
+    std::unique_ptr<platform::ui::EventSystem> events;
+};
+
+TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+
+    for (const Screen& screen : Walk()) {
+        SCOPED_TRACE(screen.viewClass);
+        for (const char* label : screen.press) {
+            Press(label);
+            if (HasFatalFailure()) return;
+        }
+        const auto shown = [&] {
+            const auto* view = Find(screen);
+            return view && FadeClear() && (!screen.loading || !view->instance().Object(screen.loading).activeInHierarchy());
+        };
+        ASSERT_TRUE(RunUntil(shown)) << screen.viewClass << " is not shown; shown:" << ShownTitles();
+        Frame();
+        const auto image = Draw();
+        Keep(screen, image);
+        Check(screen, *Find(screen), image);
+        if (screen.back) {
+            Press(screen.back);
+            ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << screen.viewClass << ": \"" << screen.back << "\" leads home";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),
+                         [](const ::testing::TestParamInfo<Size>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
+
+}  // namespace
+}  // namespace torvane::app
