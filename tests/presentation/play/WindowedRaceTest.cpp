@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#include "cli/HeadlessProfile.h"
+#include "config/database/ConfigDatabase.h"
+#include "driving/abilities/AbilitySystem.h"
+#include "driving/abilities/PlayerAbilities.h"
 #include "driving/input/ACarInputHandler.h"
 #include "match/ClientLocalMatch.h"
 #include "platform/engine/core/MainLoop.h"
@@ -15,9 +19,12 @@
 #include "platform/engine/math/Color.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/scene/RaceScene.h"
 #include "presentation/scene/TrackMeshes.h"
 #include "race/ACircuitGameController.h"
+#include "race/VersusGameController.h"
 #include "simulation/car/ICar.h"
 #include "support/Offscreen.h"
 
@@ -69,6 +76,42 @@ protected:
         auto* circuit = dynamic_cast<ACircuitGameController*>(race->Match().GameController());
         EXPECT_NE(circuit, nullptr);
         return *circuit->LocalPlayerCar();
+    }
+
+    // The HUD widget at that path ("Buttons/Back") under any object, active on screen; none
+    // when there is no such widget.
+    platform::engine::Entity* Widget(std::string_view path) const {
+        platform::ui::Canvas* canvas = race->HudCanvas();
+        if (canvas == nullptr) return nullptr;
+        std::vector<platform::engine::Transform*> open{canvas->root().transform()};
+        while (!open.empty()) {
+            platform::engine::Transform* node = open.back();
+            open.pop_back();
+            if (node->entity()->name() == path && node->entity()->activeInHierarchy()) return node->entity();
+            if (platform::engine::Transform* found = node->Find(path); found && found->entity()->activeInHierarchy())
+                return found->entity();
+            for (int i = 0; i < node->childCount(); ++i) open.push_back(node->GetChild(i));
+        }
+        return nullptr;
+    }
+    // The middle of a widget in screen pixels, where a finger presses it.
+    platform::engine::Vector2 Place(std::string_view name) const {
+        platform::engine::Entity* widget = Widget(name);
+        EXPECT_NE(widget, nullptr) << name << " is on screen";
+        return widget ? platform::ui::RectTransform::Of(*widget).WorldRect().center() : platform::engine::Vector2{};
+    }
+    static InputEvent Pointer(InputEvent::Kind kind, platform::engine::Vector2 where) {
+        InputEvent event;
+        event.kind = kind;
+        event.position = where;
+        return event;
+    }
+    // One frame: the engine's, then the frame drawn (which lays the HUD out).
+    void Frame(render::Renderer& renderer, int width = 1280, int height = 720) {
+        MainLoop::RunFrame(Step);
+        renderer.BeginFrame(width, height);
+        race->Draw(renderer);
+        renderer.EndFrame();
     }
 
     static InputEvent Key(const char* name, bool down) {
@@ -136,6 +179,71 @@ TEST_F(WindowedRaceTest, EverySchemeSteersFromTheWindowsInput) {
         for (int i = 0; i < 60; ++i) MainLoop::RunFrame(Step);
         EXPECT_NEAR(car.SteeringAngle(), 0.0f, 1.0f) << "released, the steering returns (the assists may hold a little)";
     }
+}
+
+// The nitro button sits inside the right steering area of the opposing-side scheme: a press on
+// it fires the nitro and never counts as a steering finger.
+TEST_F(WindowedRaceTest, APressOnAnAbilityButtonFiresItAndNeverSteers) {
+    Start({"--race", "versus", "--controls", "LeftRightOpposingSide"});
+    render::NullRenderer renderer;
+    RunUntilRacing(1.0f, renderer);
+    auto* versus = dynamic_cast<VersusGameController*>(race->Match().GameController());
+    ASSERT_NE(versus, nullptr);
+    PlayerAbilities* abilities = versus->Abilities()->GetPlayerAbilities(versus->LocalPlayerClientId());
+    ASSERT_NE(abilities, nullptr);
+    abilities->SetEnergy(1.0f);
+    Frame(renderer);
+    const float fullUnits = static_cast<float>(abilities->EnergyUnits());
+    ICar& car = PlayerCar();
+    const float before = car.SteeringAngle();
+
+    const platform::engine::Vector2 nitro = Place("Ability0");
+    ASSERT_GT(nitro.x, 640.0f) << "in the right steering area";
+    race->OnInput(Pointer(InputEvent::Kind::PointerDown, nitro));
+    for (int i = 0; i < 15; ++i) Frame(renderer);
+    EXPECT_NEAR(car.SteeringAngle(), before, 0.5f) << "holding the button steers nothing";
+    race->OnInput(Pointer(InputEvent::Kind::PointerUp, nitro));
+    Frame(renderer);
+    EXPECT_LT(static_cast<float>(abilities->EnergyUnits()), fullUnits) << "the nitro's energy is spent";
+    EXPECT_EQ(versus->Abilities()->BehaviourCount(), 1) << "the nitro runs in the race";
+    EXPECT_GT(abilities->State().AbilitiesCooldown.at(0), 0.0f);
+    EXPECT_NEAR(car.SteeringAngle(), before, 0.5f);
+
+    // A press off the widgets still steers.
+    race->OnInput(Pointer(InputEvent::Kind::PointerDown, {1000.0f, 300.0f}));
+    for (int i = 0; i < 15; ++i) Frame(renderer);
+    EXPECT_GT(car.SteeringAngle(), before + 0.5f);
+}
+
+// The back button of an offline race asks first; a yes gives the race up at the last place of
+// a full versus race in the game data, a no leaves it running.
+TEST_F(WindowedRaceTest, TheBackButtonGivesTheRaceUpAtTheGameDatasLastPlace) {
+    Start({"--race", "versus", "--controls", "Keyboard"});
+    render::NullRenderer renderer;
+    RunUntilRacing(1.0f, renderer);
+    const auto press = [&](std::string_view name) {
+        const platform::engine::Vector2 where = Place(name);
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, where));
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, where));
+        Frame(renderer);
+    };
+    EXPECT_EQ(Widget("Panel/Yes"), nullptr);
+    press("Buttons/Back");
+    ASSERT_NE(Widget("Panel/Yes"), nullptr) << "the question is on screen";
+    press("Panel/No");
+    EXPECT_EQ(Widget("Panel/Yes"), nullptr);
+    EXPECT_FALSE(race->Ended());
+
+    press("Buttons/Back");
+    press("Panel/Yes");
+    EXPECT_TRUE(race->GaveUp());
+    EXPECT_TRUE(race->Ended());
+    auto& profile = dynamic_cast<HeadlessProfile&>(race->Profile()).Profile();
+    auto config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    ASSERT_TRUE(config->LoadLocal().IsCompletedSuccessfully());
+    const auto* versusMode = config->GetGameData()->Config()->Modes().Find(GameMode::Versus);
+    ASSERT_NE(versusMode, nullptr);
+    EXPECT_EQ(profile.MatchRewards().LastPosition(), versusMode->MaxPlayers());
 }
 
 // The frame of a versus race two seconds after the start, drawn offscreen at the HUD's own
