@@ -418,7 +418,7 @@ bool WindowedRace::Ended() const { return _parts->match->Ended() || _parts->race
 
 bool WindowedRace::GaveUp() const { return _parts->gaveUp; }
 
-ControlType WindowedRace::Controls() const { return _parts->scheme; }
+ControlType WindowedRace::Controls() const { return _parts->controlsContext ? _parts->controlsContext->SelectedControl() : _parts->scheme; }
 
 platform::ui::Canvas* WindowedRace::HudCanvas() const { return _parts->hudCanvas.Get(); }
 

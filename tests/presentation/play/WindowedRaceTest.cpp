@@ -325,6 +325,39 @@ TEST_F(WindowedRaceTest, TheTutorialShowsItsTipsOnTheHud) {
     EXPECT_GT(shown, 0) << "the speed tip comes up in the race's first seconds";
 }
 
+// With someone at the screen the tutorial's control choice is the HUD's pop-up: the race
+// waits on it, and the scheme picked there drives from then on and is saved.
+TEST_F(WindowedRaceTest, TheTutorialsControlChoiceIsAPopUpOnTheHud) {
+    std::string error;
+    auto options = WindowedRaceOptions::Parse({"--race", "tutorial1"}, error);
+    ASSERT_TRUE(options) << error;
+    std::vector<ControlType> saved;
+    WindowedRacePlayer player;
+    player.savedControl = [](ControlType) { return ControlType::LeftRightSameSide; };
+    player.saveControl = [&saved](ControlType scheme) { saved.push_back(scheme); };
+    std::ostringstream err;
+    race = WindowedRace::Start(*options, std::move(player), err);
+    ASSERT_TRUE(race) << err.str();
+    EXPECT_EQ(race->Controls(), ControlType::LeftRightSameSide) << "the device's scheme";
+    render::NullRenderer renderer;
+    int frame = 0;
+    for (; frame < 30000 && Widget("ControlPopUp/Confirm") == nullptr; ++frame) Frame(renderer);
+    ASSERT_NE(Widget("ControlPopUp/Confirm"), nullptr) << "the pop-up comes up after " << frame << " frames";
+    const auto click = [&](std::string_view name) {
+        const platform::engine::Vector2 where = Place(name);
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, where));
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, where));
+        Frame(renderer);
+    };
+    click("ControlPopUp/Right");
+    click("ControlPopUp/Confirm");
+    for (int i = 0; i < 5; ++i) Frame(renderer);
+    EXPECT_EQ(Widget("ControlPopUp/Confirm"), nullptr) << "answered, the pop-up goes";
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(saved[0], ControlType::LeftRightSameSide) << "the other scheme was picked";
+    EXPECT_EQ(race->Controls(), saved[0]) << "and drives";
+}
+
 TEST_F(WindowedRaceTest, AnOffscreenRaceRunsToTheEndAndWritesItsLastFrame) {
     const auto file = std::filesystem::temp_directory_path() / ("torvane-windowed-" + std::to_string(::getpid()) + ".png");
     std::ostringstream out;
