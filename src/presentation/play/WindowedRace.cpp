@@ -34,6 +34,7 @@
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
 #include "presentation/controls/HudInputView.h"
+#include "presentation/controls/HudInputWidgets.h"
 #include "presentation/controls/LeftRightBreakTouchInputController.h"
 #include "presentation/controls/TouchDrag.h"
 #include "presentation/hud/RaceHudView.h"
@@ -233,9 +234,10 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     MatchContext context = CreateScreens(*parts, cameras, input, tutorial, defaultLevels);
     context.Analytics = analytics;
     std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));
-    if (tutorial) {
-        WindowedRace* self = race.get();
-        tutorial->OnRaceCoachEnded = [self] { self->_parts->raceCoachEnded = true; };
+    WindowedRace* self = race.get();
+    if (tutorial) tutorial->OnRaceCoachEnded = [self] { self->_parts->raceCoachEnded = true; };
+    if (HudInputView* view = self->_parts->controlsView.Get(); view && self->_parts->hudCanvas) {
+        HudInputWidgets::Create(*self->_parts->hudCanvas.Get(), *view, [self] { return self->_playerScreenPoint; });
     }
     race->_parts->match->StartGame(context);
     return race;

@@ -246,6 +246,86 @@ TEST_F(WindowedRaceTest, TheBackButtonGivesTheRaceUpAtTheGameDatasLastPlace) {
     EXPECT_EQ(profile.MatchRewards().LastPosition(), versusMode->MaxPlayers());
 }
 
+// The touch schemes' controls on an offscreen frame, where a player sees them: the brake
+// button brakes while held (and shows it pressed, and the braking indicator comes up), the
+// rear-view button sits behind the low chase camera, and from the top the arrow under the car
+// shows where it steers.
+TEST_F(WindowedRaceTest, TheControlsAroundThePanelsAreDrawnAndTheBrakeButtonBrakes) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{1280, 720}, {400, 800}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        race.reset();
+        platform::engine::World::Reset();
+        platform::engine::Input::Reset();
+        auto offscreen = testing::Offscreen::Make(size.width, size.height);
+        ASSERT_TRUE(offscreen);
+        // A time trial's player has done the tutorial races, so the brake is unlocked.
+        Start({"--race", "timetrial", "--controls", "LeftRightOpposingSide", "--size",
+               std::to_string(size.width) + "x" + std::to_string(size.height)});
+        render::NullRenderer renderer;
+        for (int frame = 0; frame < 20000 && !(race->Racing() && race->RaceTime() >= 1.0f); ++frame)
+            Frame(renderer, size.width, size.height);
+        ASSERT_TRUE(race->Racing());
+        const auto shot = [&] {
+            offscreen->BeginFrame();
+            race->Draw(offscreen->renderer());
+            return offscreen->EndFrame();
+        };
+        const auto at = [](const render::PixelImage& image, platform::engine::Vector2 where) {
+            return testing::ScreenPixel(image, static_cast<int>(where.x), static_cast<int>(where.y));
+        };
+        // Near a corner of a widget, clear of its label.
+        const auto edge = [&](std::string_view name) {
+            const auto rect = platform::ui::RectTransform::Of(*Widget(name)).WorldRect();
+            return platform::engine::Vector2{rect.x + 3.0f, rect.y + 3.0f};
+        };
+
+        ASSERT_NE(Widget("BrakeButton"), nullptr) << "the left/right schemes brake with a button";
+        const platform::engine::Vector2 brake = Place("BrakeButton");
+        const platform::engine::Vector2 brakeEdge = edge("BrakeButton");
+        ASSERT_NE(Widget("RearView"), nullptr);
+        const platform::engine::Vector2 rearView = edge("RearView");
+        render::PixelImage image = shot();
+        const Color32 relaxed = at(image, brakeEdge);
+        EXPECT_GT(relaxed.r, relaxed.g + 40) << "a red button: " << testing::Describe(relaxed);
+        const Color32 rearViewLook = at(image, rearView);
+        EXPECT_TRUE(testing::Near(rearViewLook, Color32(0x25, 0x35, 0x49, 0xFF), 24)) << testing::Describe(rearViewLook);
+
+        ICar& car = PlayerCar();
+        const auto* handler = car.entity()->GetComponent<ACarInputHandler>();
+        ASSERT_NE(handler, nullptr);
+        const float steering = car.SteeringAngle();
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, brake));
+        for (int i = 0; i < 10; ++i) Frame(renderer, size.width, size.height);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, -1.0f) << "the button brakes";
+        EXPECT_NEAR(car.SteeringAngle(), steering, 0.5f) << "and steers nothing, though it lies in the left area";
+        image = shot();
+        const Color32 pressed = at(image, Place("BrakeButton/Pressed"));
+        EXPECT_TRUE(testing::Near(pressed, Color32(0xFF, 0x5A, 0x4A, 0xFF), 12)) << testing::Describe(pressed);
+        ASSERT_NE(Widget("Braking"), nullptr) << "the braking indicator";
+        const Color32 braking = at(image, edge("Braking"));
+        EXPECT_GT(braking.r, braking.g + 60) << testing::Describe(braking);
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, brake));
+        for (int i = 0; i < 3; ++i) Frame(renderer, size.width, size.height);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, 1.0f) << "released, the car drives on";
+        EXPECT_EQ(Widget("Braking"), nullptr);
+
+        race->OnInput(Key("C", true));
+        race->OnInput(Key("C", true));
+        for (int i = 0; i < 60; ++i) Frame(renderer, size.width, size.height);
+        EXPECT_EQ(Widget("RearView"), nullptr) << "no rear view from the top";
+        ASSERT_NE(Widget("DirectionArrow"), nullptr) << "the top-down camera shows the arrow";
+        image = shot();
+        const auto where = race->PlayerScreenPoint();
+        ASSERT_TRUE(where);
+        const Color32 arrow = testing::ScreenPixel(image, static_cast<int>(where->x), static_cast<int>(where->y));
+        EXPECT_GT(arrow.b, arrow.r + 60) << "the arrow over the car: " << testing::Describe(arrow);
+    }
+}
+
 // The frame of a versus race two seconds after the start, drawn offscreen at the HUD's own
 // size, sampled where no HUD panel lies.
 TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
