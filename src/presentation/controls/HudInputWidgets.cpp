@@ -64,6 +64,7 @@ void HudInputWidgets::Bind(platform::ui::Canvas& canvas, platform::ui::UiInstanc
     _brakeButton->_pressedVisual = &ui.Object("_pressedVisual");
     _brakeButton->_relaxedVisual = &ui.Object("_relaxedVisual");
     _brakeButtonImages = {&ui.Get<platform::ui::Image>("_brakeButton"), &ui.Get<platform::ui::Image>("_relaxedVisual")};
+    for (const platform::ui::Image* image : _brakeButtonImages) _brakeButtonAlphas.push_back(image->color().a);
     const auto leftRightPanel = [this]() -> LeftRightBreakTouchInputController* {
         HudInputView* shown = _view.Get();
         if (shown == nullptr || !HasBrakeButtons(shown->CurrentControlType())) return nullptr;
@@ -194,7 +195,7 @@ void HudInputWidgets::StepHighlight(float deltaTime) {
     } else {
         _highlightTime = -1.0f;
     }
-    for (platform::ui::Image* image : _brakeButtonImages) image->SetAlpha(alpha);
+    for (std::size_t i = 0; i < _brakeButtonImages.size(); ++i) _brakeButtonImages[i]->SetAlpha(alpha * _brakeButtonAlphas[i]);
 }
 
 void HudInputWidgets::PlaceArrow() {

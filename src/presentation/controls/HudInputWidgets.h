@@ -74,6 +74,8 @@ private:
     BrakeButtonAttention* _brakeWarning = nullptr;
     HoldButton* _rearViewButton = nullptr;
     std::vector<platform::ui::Image*> _brakeButtonImages;
+    // Their authored alpha, which the flash returns to.
+    std::vector<float> _brakeButtonAlphas;
     platform::engine::Entity* _brakeButtonObject = nullptr;
     platform::engine::Entity* _brakeWarningObject = nullptr;
     platform::engine::Entity* _reverseTip = nullptr;
