@@ -326,6 +326,39 @@ TEST_F(WindowedRaceTest, TheControlsAroundThePanelsAreDrawnAndTheBrakeButtonBrak
     }
 }
 
+// Every one-finger touch scheme brakes once the brake is unlocked: the left/right ones with the
+// HUD's brake button, the tilt scheme with a finger in its brake area (the left third).
+TEST_F(WindowedRaceTest, EveryOneFingerTouchSchemeBrakes) {
+    const struct {
+        const char* scheme;
+        bool button;
+    } cases[] = {
+        {"LeftRightOpposingSide", true},
+        {"LeftRightSameSide", true},
+        {"LeftRightOpposingSideLessArea", true},
+        {"Accelerometer", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        race.reset();
+        platform::engine::World::Reset();
+        platform::engine::Input::Reset();
+        Start({"--race", "timetrial", "--controls", c.scheme});
+        render::NullRenderer renderer;
+        RunUntilRacing(1.0f, renderer);
+        EXPECT_EQ(Widget("BrakeButton") != nullptr, c.button);
+        const platform::engine::Vector2 where = c.button ? Place("BrakeButton") : platform::engine::Vector2{100.0f, 400.0f};
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, where));
+        for (int i = 0; i < 5; ++i) Frame(renderer);
+        const auto* handler = PlayerCar().entity()->GetComponent<ACarInputHandler>();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, -1.0f);
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, where));
+        for (int i = 0; i < 3; ++i) Frame(renderer);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, 1.0f);
+    }
+}
+
 // The frame of a versus race two seconds after the start, drawn offscreen at the HUD's own
 // size, sampled where no HUD panel lies.
 TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
