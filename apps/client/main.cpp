@@ -10,6 +10,7 @@
 
 #include "UiSample.h"
 #include "app/ClientProgram.h"
+#include "app/FirstTutorialRace.h"
 #include "cli/HeadlessLogin.h"
 #include "cli/HeadlessRace.h"
 #include "cli/WindowedRaceOptions.h"
@@ -139,7 +140,7 @@ int Run(int argc, char** argv) {
             std::cerr << "torvane: " << error << "\n" << torvane::WindowedRaceOptions::Usage();
             return 2;
         }
-        return torvane::RunWindowedRace(*options, std::cout, std::cerr);
+        return torvane::app::RunShellRace(*options, std::cout, std::cerr);
     }
     if (const auto refused = Check(ClientTable(values), arguments)) return *refused;
     return torvane::app::RunClient(arguments, std::cout, std::cerr);

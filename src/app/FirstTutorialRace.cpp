@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "app/TorvaneAppPreferences.h"
 #include "cli/HeadlessProfile.h"
 #include "foundation/core/Logger.h"
 #include "match/ClientLocalMatch.h"
@@ -30,8 +31,7 @@ void FirstTutorialRace::Start(App& app) {
         // The logged-in player races, so that the race leaves the device's preferences where
         // the client keeps them.
         if (context.PrivateProfile && context.ConfigDatabase) {
-            _race = WindowedRace::Start(
-                options, {std::make_shared<HeadlessProfile>(context.PrivateProfile, context.ConfigDatabase), context.ConfigDatabase}, why);
+            _race = WindowedRace::Start(options, ShellRacePlayer(context), why);
         } else {
             why << "nobody is logged in";
         }
@@ -47,6 +47,28 @@ void FirstTutorialRace::Start(App& app) {
     // The race owns its match: the context holds it only while the race lives, so that a lost
     // connection meanwhile is left to the race.
     app.gameContext().ClientMatch = std::shared_ptr<IMatchClient>(std::shared_ptr<IMatchClient>{}, &_race->Match());
+}
+
+WindowedRacePlayer FirstTutorialRace::ShellRacePlayer(const GameContext& context) {
+    WindowedRacePlayer player{
+        std::make_shared<HeadlessProfile>(context.PrivateProfile, context.ConfigDatabase), context.ConfigDatabase, {}, {}};
+    // The scheme the player chose on this device, and the one picked in the tutorial's pop-up.
+    if (TorvaneAppPreferences* preferences = context.Preferences) {
+        player.savedControl = [preferences](ControlType defaultControl) {
+            const ControlType selected = preferences->SelectedControl();
+            return selected == ControlType::None ? TorvaneAppPreferences::SavedControl(defaultControl) : selected;
+        };
+        player.saveControl = [preferences](ControlType scheme) { preferences->CacheSelectedControl(scheme); };
+    } else {
+        player.savedControl = [](ControlType defaultControl) { return TorvaneAppPreferences::SavedControl(defaultControl); };
+    }
+    return player;
+}
+
+int RunShellRace(const WindowedRaceOptions& options, std::ostream& out, std::ostream& err) {
+    WindowedRacePlayer player;
+    player.savedControl = [](ControlType defaultControl) { return TorvaneAppPreferences::SavedControl(defaultControl); };
+    return RunWindowedRace(options, std::move(player), out, err);
 }
 
 bool FirstTutorialRace::OnInput(const platform::render::InputEvent& event) {

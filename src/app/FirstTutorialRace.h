@@ -1,17 +1,25 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 
 #include "platform/render/InputEvent.h"
 #include "platform/render/Renderer.h"
 
 namespace torvane {
 class WindowedRace;
-}
+struct WindowedRaceOptions;
+struct WindowedRacePlayer;
+}  // namespace torvane
 
 namespace torvane::app {
 
 class App;
+class GameContext;
+
+// `torvane --race ...` from the shell: the race's own player, on the scheme saved on the device
+// unless the command line names one; the exit code.
+int RunShellRace(const WindowedRaceOptions& options, std::ostream& out, std::ostream& err);
 
 // A new player's first tutorial race played in the shell's own frame: started by the
 // application's tutorial hook, drawn and fed in place of the menus while it runs, and handed
@@ -44,6 +52,11 @@ public:
     void Update();
     // Draws the race into the frame; false when there is none and the shell draws itself.
     bool Draw(platform::render::Renderer& renderer);
+    // The race while it runs.
+    WindowedRace* Race() const { return _race.get(); }
+
+    // The logged-in player with the device's scheme, saved again when the tutorial changes it.
+    static WindowedRacePlayer ShellRacePlayer(const GameContext& context);
 
 private:
     void Finish();

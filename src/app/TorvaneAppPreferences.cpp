@@ -72,9 +72,11 @@ void TorvaneAppPreferences::SetSfxVolume(int volume) {
     PreferenceStore::Save();
 }
 
-void TorvaneAppPreferences::SetupSelectedControl(ControlType defaultControl) {
+void TorvaneAppPreferences::SetupSelectedControl(ControlType defaultControl) { _selectedControl = SavedControl(defaultControl); }
+
+ControlType TorvaneAppPreferences::SavedControl(ControlType defaultControl) {
     const std::string saved = PreferenceStore::GetString(SelectedControlKey, NameOf(defaultControl));
-    _selectedControl = ParseControl(saved).value_or(defaultControl);
+    return ParseControl(saved).value_or(defaultControl);
 }
 
 void TorvaneAppPreferences::CacheSelectedControl(ControlType type) {

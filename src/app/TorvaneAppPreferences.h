@@ -38,6 +38,8 @@ public:
     // Loads the saved scheme: its name in any letter case, or its number. A saved text that
     // names no defined scheme gives `defaultControl`, never an undefined value.
     void SetupSelectedControl(ControlType defaultControl);
+    // The saved scheme read the same way, without loading it.
+    static ControlType SavedControl(ControlType defaultControl);
     void CacheSelectedControl(ControlType type);
 
     int GetCachedAssistLevel(const AssistEntryConfigData& data) const override;

@@ -16,7 +16,7 @@ OptionReader Table(WindowedRaceOptions& options) {
         .Text(
             "--controls",
             "Keyboard|LeftRightOpposingSide|LeftRightSameSide|LeftRightOpposingSideLessArea|LeftRightOpposingSideBothToBrake|Accelerometer",
-            "the player's control scheme (Keyboard)",
+            "the player's control scheme (else the one saved on the device)",
             [&options](const std::string& text) { options.controls = *TryParseEnum<ControlType>(text, true); }, "a control scheme",
             [](const std::string& text) {
                 const auto scheme = TryParseEnum<ControlType>(text, true);

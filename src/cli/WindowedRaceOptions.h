@@ -16,7 +16,8 @@ struct WindowedRaceOptions {
     // A track's id or its title.
     std::optional<std::string> track;
     std::optional<int> laps;
-    ControlType controls = ControlType::Keyboard;
+    // None: the device's saved scheme.
+    std::optional<ControlType> controls;
     bool autopilot = false;
     // The racers' badges float over the cars in the world instead of sitting on the HUD.
     bool worldTags = false;

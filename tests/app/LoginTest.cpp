@@ -23,6 +23,7 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Object.h"
 #include "platform/ui/CanvasGroup.h"
+#include "presentation/play/WindowedRace.h"
 #include "support/MetagameStandInRunner.h"
 #include "views/CommonPopUps.h"
 #include "views/popups/ConnectingController.h"
@@ -115,6 +116,17 @@ TEST_F(Login, ANewPlayerRacesTheFirstTutorialRaceThenReachesTheMenu) {
     StartApp(options);
     ASSERT_TRUE(RunUntil([&] { return AtHome(); })) << "the next start goes to the menu";
     EXPECT_EQ(tutorial.Started(), 1);
+}
+
+TEST_F(Login, TheFirstTutorialRaceDrivesTheSchemeSavedOnTheDevice) {
+    StartServer();
+    platform::engine::PreferenceStore::SetString(TorvaneAppPreferences::SelectedControlKey, "LeftRightSameSide");
+    AppOptions options = Options();
+    FirstTutorialRace tutorial({.width = 640, .height = 360, .autopilot = false});
+    options.startTutorialRace = [&] { tutorial.Start(*app); };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return tutorial.Running(); }));
+    EXPECT_EQ(tutorial.Race()->Controls(), ControlType::LeftRightSameSide) << "not the configuration's default";
 }
 
 TEST_F(Login, ReturningToTheMenuFadesOutThenFadesIntoHome) {

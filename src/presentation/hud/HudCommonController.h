@@ -44,8 +44,8 @@ public:
         std::function<void(Confirmation)> showConfirmation;
         // Records the given-up race at this place with no rewards and returns to the menu.
         std::function<void(int lastPlace)> giveUp;
-        // The versus mode's largest field: the place a given-up race counts as.
-        int versusMaxPlayers = 8;
+        // The versus mode's largest field in the game data: the place a given-up race counts as.
+        int versusMaxPlayers = 0;
     };
 
     HudCommonController(HudCommonView& view, Dependencies dependencies);

@@ -8,16 +8,20 @@
 namespace torvane {
 
 // The tutorial as the windowed race plays it: the flow that needs nobody at the screen decides,
-// and the HUD shows the tips it is asked for. The pop-up, the coach's ready button and the
-// welcome's wait stay with the flow, so a race with no one at the screen never stalls.
+// and the HUD shows the tips it is asked for. The coach's ready button and the welcome's wait
+// stay with the flow, so a race never stalls on them; the control-choice pop-up is the HUD's
+// when someone is at the screen to answer it, else the flow's.
 class ShownTutorialTips final : public IHudTutorialController {
 public:
-    ShownTutorialTips(std::shared_ptr<IHudTutorialController> flow, std::shared_ptr<HudTutorialController> shown)
-        : _flow(std::move(flow)), _shown(std::move(shown)) {}
+    ShownTutorialTips(std::shared_ptr<IHudTutorialController> flow, std::shared_ptr<HudTutorialController> shown, bool popUpOnScreen)
+        : _flow(std::move(flow)), _shown(std::move(shown)), _popUpOnScreen(popUpOnScreen) {}
 
     platform::engine::Event<float>& EventSetGameSpeed() override { return _flow->EventSetGameSpeed(); }
-    bool ControlSelected() const override { return _flow->ControlSelected(); }
-    void SetControlSelected(bool selected) override { _flow->SetControlSelected(selected); }
+    bool ControlSelected() const override { return _popUpOnScreen ? _shown->ControlSelected() : _flow->ControlSelected(); }
+    void SetControlSelected(bool selected) override {
+        _flow->SetControlSelected(selected);
+        _shown->SetControlSelected(selected);
+    }
     bool WelcomeTipEnded() const override { return _flow->WelcomeTipEnded(); }
 
     void ShowWelcomeMessage() override { Both(&IHudTutorialController::ShowWelcomeMessage); }
@@ -29,7 +33,13 @@ public:
     void ShowRaceCoach() override { _flow->ShowRaceCoach(); }
     void ShowRaceCoachAfterName() override { Both(&IHudTutorialController::ShowRaceCoachAfterName); }
     void ShowNitroTip() override { Both(&IHudTutorialController::ShowNitroTip); }
-    void ShowControllerPopUp(ControlChosen onChosen) override { _flow->ShowControllerPopUp(std::move(onChosen)); }
+    void ShowControllerPopUp(ControlChosen onChosen) override {
+        if (_popUpOnScreen) {
+            _shown->ShowControllerPopUp(std::move(onChosen));
+        } else {
+            _flow->ShowControllerPopUp(std::move(onChosen));
+        }
+    }
 
 private:
     template <class... Args>
@@ -40,6 +50,7 @@ private:
 
     std::shared_ptr<IHudTutorialController> _flow;
     std::shared_ptr<HudTutorialController> _shown;
+    bool _popUpOnScreen;
 };
 
 }  // namespace torvane

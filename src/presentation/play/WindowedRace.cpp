@@ -29,11 +29,14 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
 #include "presentation/controls/HudInputView.h"
+#include "presentation/controls/HudInputWidgets.h"
 #include "presentation/controls/LeftRightBreakTouchInputController.h"
+#include "presentation/controls/TouchDrag.h"
 #include "presentation/hud/RaceHudView.h"
 #include "presentation/play/FixedSchemeControlsContext.h"
 #include "presentation/play/ShownTutorialTips.h"
@@ -46,6 +49,12 @@
 #include "simulation/car/ICar.h"
 #include "simulation/track/TrackComponents.h"
 #include "simulation/track/TrackController.h"
+#include "views/CommonPopUps.h"
+#include "views/Navigator.h"
+#include "views/NoTransition.h"
+#include "views/PopUpManager.h"
+#include "views/ResourcePoolViewLoader.h"
+#include "views/UIContext.h"
 
 namespace torvane {
 
@@ -64,32 +73,55 @@ constexpr int kFramesAfterEnd = 180;
 // of the screens are not there.
 class WindowedRaceScreens final : public IRaceScreens {
 public:
+    // What the HUD lends from the race around it.
+    struct Lent {
+        std::shared_ptr<const AssistConfig> assistConfig;
+        std::shared_ptr<const IAssistPreferences> preferences;
+        std::shared_ptr<FixedSchemeControlsContext> controls;
+        RaceHudView::RacerTag racerTag = RaceHudView::RacerTag::Canvas;
+        // The tutorial's second scheme to offer, and where a picked scheme is saved.
+        ControlType alternativeTutorialControl = ControlType::None;
+        std::function<void(ControlType)> saveControl;
+        // Someone is at the screen to answer the tutorial's pop-up.
+        bool popUpOnScreen = false;
+        std::function<void(HudCommonController::Confirmation)> showConfirmation;
+        std::function<void(int lastPlace)> giveUp;
+        int versusMaxPlayers = 0;
+    };
+
     WindowedRaceScreens(std::shared_ptr<IHudInputController> input, std::shared_ptr<IHudTutorialController> tutorial,
                         GameCameraController* cameras, platform::ui::Canvas* canvas, std::function<const ACircuitGameController*()> race,
-                        std::shared_ptr<const AssistConfig> assistConfig, std::shared_ptr<const IAssistPreferences> preferences,
-                        RaceHudView::RacerTag racerTag, ControlType scheme)
+                        Lent lent)
         : _input(std::move(input)),
           _tutorial(std::move(tutorial)),
           _cameras(cameras),
           _canvas(canvas),
           _race(std::move(race)),
-          _assistConfig(std::move(assistConfig)),
-          _preferences(std::move(preferences)),
-          _racerTag(racerTag),
-          _scheme(scheme) {}
+          _lent(std::move(lent)) {}
 
     HudControllers GetHud(GameState) override {
         const ACircuitGameController* race = _race ? _race() : nullptr;
         if (_hud == nullptr && race != nullptr && _canvas != nullptr) {
             RaceHudView::Dependencies dependencies;
-            dependencies.common.assistConfig = _assistConfig;
-            dependencies.common.preferences = _preferences;
+            dependencies.common.assistConfig = _lent.assistConfig;
+            dependencies.common.preferences = _lent.preferences;
+            dependencies.common.showConfirmation = _lent.showConfirmation;
+            dependencies.common.giveUp = _lent.giveUp;
+            dependencies.common.versusMaxPlayers = _lent.versusMaxPlayers;
             dependencies.input = _input;
             dependencies.cameraController = _cameras.Get();
-            dependencies.racerTag = _racerTag;
-            dependencies.tutorial.selectedControl = [scheme = _scheme] { return scheme; };
+            dependencies.racerTag = _lent.racerTag;
+            if (const auto& controls = _lent.controls) {
+                dependencies.versus.cameraTypeChanged = &controls->CameraTypeChanged();
+                dependencies.tutorial.selectedControl = [controls] { return controls->SelectedControl(); };
+                dependencies.tutorial.cacheSelectedControl = [controls, save = _lent.saveControl](ControlType scheme) {
+                    controls->SetSelectedControl(scheme);
+                    if (save) save(scheme);
+                };
+            }
+            dependencies.tutorial.alternativeTutorialControl = _lent.alternativeTutorialControl;
             _hud = RaceHudView::Create(*_canvas, *race, std::move(dependencies));
-            if (_tutorial) _shownTips = std::make_shared<ShownTutorialTips>(_tutorial, _hud->Tutorial());
+            if (_tutorial) _shownTips = std::make_shared<ShownTutorialTips>(_tutorial, _hud->Tutorial(), _lent.popUpOnScreen);
         }
         RaceHudView* hud = _hud.Get();
         if (hud == nullptr) return {nullptr, nullptr, _input, _tutorial};
@@ -113,10 +145,7 @@ private:
     platform::engine::Ref<GameCameraController> _cameras;
     platform::ui::Canvas* _canvas;
     std::function<const ACircuitGameController*()> _race;
-    std::shared_ptr<const AssistConfig> _assistConfig;
-    std::shared_ptr<const IAssistPreferences> _preferences;
-    RaceHudView::RacerTag _racerTag;
-    ControlType _scheme;
+    Lent _lent;
     platform::engine::Ref<RaceHudView> _hud;
     std::shared_ptr<IHudTutorialController> _shownTips;
 };
@@ -146,15 +175,27 @@ struct WindowedRace::Parts {
     std::shared_ptr<IRaceProfile> profile;
     std::unique_ptr<ClientLocalMatch> match;
     WindowInput input;
+    ControlType scheme = ControlType::Keyboard;
+    std::function<void(ControlType)> saveControl;
     platform::engine::Ref<GameCameraController> cameras;
     platform::engine::Ref<HudInputView> controlsView;
+    std::shared_ptr<FixedSchemeControlsContext> controlsContext;
     std::shared_ptr<HudInputController> controls;
     platform::engine::Ref<render::Camera> camera;
     std::unique_ptr<RaceScene> scene;
     std::unique_ptr<IRaceHudLayer> hud;
+    platform::engine::Ref<platform::ui::Canvas> hudCanvas;
+    std::unique_ptr<platform::ui::EventSystem> hudEvents;
+    // The HUD's pop-ups (the give-up question), on the HUD's canvas.
+    std::unique_ptr<views::ResourcePoolViewLoader> popUpLoader;
+    views::NoTransition popUpTransition;
+    std::unique_ptr<views::Navigator> popUpNavigator;
+    views::PopUpManager popUps;
+    std::unique_ptr<views::UIContext> popUpContext;
     std::shared_ptr<WindowedRaceScreens> screens;
     std::vector<ICar*> cars;
     bool raceCoachEnded = false;
+    bool gaveUp = false;
     int controlsWidth = 0;
     int controlsHeight = 0;
 };
@@ -162,6 +203,8 @@ struct WindowedRace::Parts {
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
+    // A pop-up's view lives on the HUD's canvas.
+    while (_parts->popUps.IsShowing()) _parts->popUps.Back();
     if (_parts->screens) _parts->screens->DestroyHud();
     if (_parts->match) _parts->match->StopGame();
     _parts->scene.reset();
@@ -179,6 +222,9 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     if (!LoadConfiguration(*parts, player.config, err)) return nullptr;
     const auto settings = SettingsFor(options, *parts->config, err);
     if (!settings) return nullptr;
+    // Read before the race's own player may take the preference store.
+    parts->scheme = ChooseControls(options, player, *parts->config);
+    parts->saveControl = std::move(player.saveControl);
     const auto analytics = MatchAnalytics::Start();
     CreateMatch(*parts, std::move(player.profile), *settings, *analytics);
     GameCameraController* cameras = CreateCameras(*parts);
@@ -188,9 +234,10 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     MatchContext context = CreateScreens(*parts, cameras, input, tutorial, defaultLevels);
     context.Analytics = analytics;
     std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));
-    if (tutorial) {
-        WindowedRace* self = race.get();
-        tutorial->OnRaceCoachEnded = [self] { self->_parts->raceCoachEnded = true; };
+    WindowedRace* self = race.get();
+    if (tutorial) tutorial->OnRaceCoachEnded = [self] { self->_parts->raceCoachEnded = true; };
+    if (HudInputView* view = self->_parts->controlsView.Get(); view && self->_parts->hudCanvas) {
+        HudInputWidgets::Create(*self->_parts->hudCanvas.Get(), *view, [self] { return self->_playerScreenPoint; });
     }
     race->_parts->match->StartGame(context);
     return race;
@@ -254,6 +301,16 @@ void WindowedRace::CreateMatch(Parts& parts, std::shared_ptr<IRaceProfile> profi
     parts.match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
 }
 
+ControlType WindowedRace::ChooseControls(const WindowedRaceOptions& options, const WindowedRacePlayer& player,
+                                         const ConfigDatabase& config) {
+    if (options.controls) return *options.controls;
+    const auto& inputConfig = config.GetInputConfig();
+    const ControlType defaultControl =
+        inputConfig && inputConfig->DefaultControl() != ControlType::None ? inputConfig->DefaultControl() : ControlType::Keyboard;
+    const ControlType saved = player.savedControl ? player.savedControl(defaultControl) : defaultControl;
+    return saved == ControlType::None ? defaultControl : saved;
+}
+
 GameCameraController* WindowedRace::CreateCameras(Parts& parts) {
     GameCameraController* cameras = GameCameraController::CreateRig();
     parts.cameras = cameras;
@@ -271,8 +328,9 @@ std::shared_ptr<IHudInputController> WindowedRace::CreateControls(Parts& parts, 
     if (parts.options.autopilot) return std::make_shared<HeadlessHudInputController>();
     HudInputView* view = HudInputView::Create();
     parts.controlsView = view;
-    HudInputController::Dependencies dependencies{std::make_shared<FixedSchemeControlsContext>(parts.options.controls, parts.profile),
-                                                  parts.config->GetInputConfig(), parts.config->GetAssistConfig(), defaultLevels};
+    parts.controlsContext = std::make_shared<FixedSchemeControlsContext>(parts.scheme, parts.profile);
+    HudInputController::Dependencies dependencies{parts.controlsContext, parts.config->GetInputConfig(), parts.config->GetAssistConfig(),
+                                                  defaultLevels};
     parts.controls = std::make_shared<HudInputController>(*view, std::move(dependencies));
     parts.controls->Setup(cameras, InputCalibrationData());
     parts.controls->Present(false);
@@ -293,11 +351,44 @@ MatchContext WindowedRace::CreateScreens(Parts& parts, GameCameraController* cam
     const WindowedRaceOptions& options = parts.options;
     platform::ui::Canvas* canvas = platform::ui::Canvas::Create(options.width, options.height);
     parts.hud = std::make_unique<CanvasHudLayer>(canvas);
+    parts.hudCanvas = canvas;
+    parts.hudEvents = std::make_unique<platform::ui::EventSystem>(*canvas);
+    // A finger that starts on a widget of the HUD is the widget's, never a steering one.
+    if (HudInputView* view = parts.controlsView.Get(); view && view->FingerTracker()) {
+        view->FingerTracker()->isOverUi = [alive = platform::engine::Ref<platform::ui::Canvas>(canvas)](Vector2 point) {
+            const platform::ui::Canvas* hudCanvas = alive.Get();
+            return hudCanvas != nullptr && !hudCanvas->RaycastAll(point).empty();
+        };
+    }
+    parts.popUpLoader = std::make_unique<views::ResourcePoolViewLoader>(&canvas->root());
+    parts.popUpNavigator = std::make_unique<views::Navigator>(parts.popUpTransition);
+    parts.popUpContext = std::make_unique<views::UIContext>(*parts.popUpLoader, *parts.popUpNavigator, parts.popUps);
+
     ClientLocalMatch* match = parts.match.get();
     const auto currentRace = [match]() { return dynamic_cast<const ACircuitGameController*>(match->GameController()); };
-    parts.screens = std::make_shared<WindowedRaceScreens>(
-        std::move(input), std::move(tutorial), cameras, canvas, currentRace, parts.config->GetAssistConfig(), defaultLevels,
-        options.worldTags ? RaceHudView::RacerTag::World : RaceHudView::RacerTag::Canvas, options.controls);
+    WindowedRaceScreens::Lent lent;
+    lent.assistConfig = parts.config->GetAssistConfig();
+    lent.preferences = defaultLevels;
+    lent.controls = parts.controlsContext;
+    lent.racerTag = options.worldTags ? RaceHudView::RacerTag::World : RaceHudView::RacerTag::Canvas;
+    if (const auto& inputConfig = parts.config->GetInputConfig())
+        lent.alternativeTutorialControl = inputConfig->AlternativeTutorialControl();
+    lent.saveControl = parts.saveControl;
+    lent.popUpOnScreen = !options.autopilot;
+    lent.showConfirmation = [&parts](HudCommonController::Confirmation question) {
+        auto popUp = std::make_shared<views::ConfirmationPopUpController>(*parts.popUpContext);
+        popUp->Setup(nullptr, std::move(question.title), std::move(question.message), std::move(question.yes), std::move(question.no),
+                     std::move(question.result));
+        parts.popUps.ShowPopUp(std::move(popUp));
+    };
+    lent.giveUp = [&parts](int lastPlace) {
+        parts.profile->MatchRewards().SetRewards({}, lastPlace);
+        parts.gaveUp = true;
+    };
+    const auto& modes = parts.config->GetGameData()->Config()->Modes();
+    if (const auto* versus = modes.Find(GameMode::Versus)) lent.versusMaxPlayers = versus->MaxPlayers();
+    parts.screens =
+        std::make_shared<WindowedRaceScreens>(std::move(input), std::move(tutorial), cameras, canvas, currentRace, std::move(lent));
     MatchContext context;
     context.Config = parts.config;
     context.Profile = parts.profile;
@@ -306,11 +397,36 @@ MatchContext WindowedRace::CreateScreens(Parts& parts, GameCameraController* cam
     return context;
 }
 
-void WindowedRace::OnInput(const render::InputEvent& event) { _parts->input.Push(event); }
+void WindowedRace::OnInput(const render::InputEvent& event) {
+    using Kind = render::InputEvent::Kind;
+    if (event.kind == Kind::KeyDown && event.key == "C") SwitchCamera();
+    const bool pointer = event.kind == Kind::PointerDown || event.kind == Kind::PointerUp || event.kind == Kind::PointerMove;
+    if (_parts->hudEvents && (pointer || event.kind == Kind::Wheel)) _parts->hudEvents->Handle(event);
+    _parts->input.Push(event);
+}
 
-bool WindowedRace::Ended() const { return _parts->match->Ended() || _parts->raceCoachEnded; }
+void WindowedRace::SwitchCamera() {
+    FixedSchemeControlsContext* controls = _parts->controlsContext.get();
+    if (controls == nullptr) return;
+    // Low behind the car, high behind it, then from the top.
+    switch (controls->CameraType()) {
+        case GameplayCameraType::BehindLow: controls->SetCameraType(GameplayCameraType::BehindHigh); break;
+        case GameplayCameraType::BehindHigh: controls->SetCameraType(GameplayCameraType::Fixed); break;
+        case GameplayCameraType::Fixed: controls->SetCameraType(GameplayCameraType::BehindLow); break;
+    }
+}
+
+bool WindowedRace::Ended() const { return _parts->match->Ended() || _parts->raceCoachEnded || _parts->gaveUp; }
+
+bool WindowedRace::GaveUp() const { return _parts->gaveUp; }
+
+ControlType WindowedRace::Controls() const { return _parts->controlsContext ? _parts->controlsContext->SelectedControl() : _parts->scheme; }
+
+platform::ui::Canvas* WindowedRace::HudCanvas() const { return _parts->hudCanvas.Get(); }
 
 ClientLocalMatch& WindowedRace::Match() const { return *_parts->match; }
+
+IRaceProfile& WindowedRace::Profile() const { return *_parts->profile; }
 
 const RaceScene* WindowedRace::Scene() const { return _parts->scene.get(); }
 
@@ -455,11 +571,15 @@ int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ost
 }  // namespace
 
 int RunWindowedRace(const WindowedRaceOptions& options, std::ostream& out, std::ostream& err) {
+    return RunWindowedRace(options, WindowedRacePlayer{}, out, err);
+}
+
+int RunWindowedRace(const WindowedRaceOptions& options, WindowedRacePlayer player, std::ostream& out, std::ostream& err) {
     const ProblemsToStream problems(err);
     int result = 1;
     platform::engine::World::Reset();
     try {
-        if (auto race = WindowedRace::Start(options, err)) {
+        if (auto race = WindowedRace::Start(options, std::move(player), err)) {
             result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, options, err);
             if (result == 0 && options.screenshot) out << "torvane: wrote " << options.screenshot->string() << "\n";
         }

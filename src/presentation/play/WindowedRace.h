@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,6 +16,10 @@
 #include "platform/render/Renderer.h"
 
 namespace torvane {
+
+namespace platform::ui {
+class Canvas;
+}
 
 class ClientLocalMatch;
 class ConfigDatabase;
@@ -30,9 +35,15 @@ struct MatchContext;
 
 // Whom a logged-in client races: its own profile and the configuration its login loaded. The
 // race then keeps the player's progress where the client keeps it.
+// The device's saved control scheme reaches the race through savedControl (given the
+// configuration's default scheme) unless the options name one; a scheme the player picks in
+// the race goes to saveControl. Without them the race takes the default and keeps a pick to
+// itself.
 struct WindowedRacePlayer {
     std::shared_ptr<IRaceProfile> profile;
     std::shared_ptr<ConfigDatabase> config;
+    std::function<ControlType(ControlType defaultControl)> savedControl;
+    std::function<void(ControlType)> saveControl;
 };
 
 // Drawn on top of the race each frame: the race's HUD.
@@ -57,16 +68,23 @@ public:
     WindowedRace(const WindowedRace&) = delete;
     WindowedRace& operator=(const WindowedRace&) = delete;
 
+    // The window's input: pointer presses go to the HUD's widgets first, and a press that
+    // starts on one is never a steering finger. C switches to the next race camera.
     void OnInput(const platform::render::InputEvent& event);
     // The scene as the active race camera sees it, then the HUD.
     void Draw(platform::render::Renderer& renderer);
 
-    // The race is over (or the first tutorial race's coach has finished).
+    // The race is over, given up, or the first tutorial race's coach has finished.
     bool Ended() const;
+    // The player gave the race up from the HUD's back button.
+    bool GaveUp() const;
+    // The scheme the player drives with.
+    ControlType Controls() const;
     // Seconds raced since the start lights went out; 0 before.
     float RaceTime() const;
     bool Racing() const;
     ClientLocalMatch& Match() const;
+    IRaceProfile& Profile() const;
     // None until the track has loaded.
     const RaceScene* Scene() const;
     // The player's car's screen point in the last frame drawn (pixels, origin lower left; z the
@@ -74,6 +92,8 @@ public:
     std::optional<platform::engine::Vector3> PlayerScreenPoint() const { return _playerScreenPoint; }
     // The camera the scene is drawn through, placed where the race camera was at the last draw.
     const platform::render::Camera* ViewCamera() const;
+    // The HUD's canvas, laid out for the last frame drawn.
+    platform::ui::Canvas* HudCanvas() const;
 
 private:
     struct Parts;
@@ -89,6 +109,7 @@ private:
     static void CreateMatch(Parts& parts, std::shared_ptr<IRaceProfile> profile, const HeadlessRaceSettings& settings,
                             const MatchAnalytics& analytics);
     static GameCameraController* CreateCameras(Parts& parts);
+    static ControlType ChooseControls(const WindowedRaceOptions& options, const WindowedRacePlayer& player, const ConfigDatabase& config);
     static std::shared_ptr<IHudInputController> CreateControls(Parts& parts, GameCameraController* cameras,
                                                                const std::shared_ptr<DefaultAssistLevels>& defaultLevels);
     static std::shared_ptr<HeadlessHudTutorialController> CreateTutorial(const HeadlessRaceSettings& settings,
@@ -96,6 +117,7 @@ private:
     static MatchContext CreateScreens(Parts& parts, GameCameraController* cameras, std::shared_ptr<IHudInputController> input,
                                       std::shared_ptr<HeadlessHudTutorialController> tutorial,
                                       const std::shared_ptr<DefaultAssistLevels>& defaultLevels);
+    void SwitchCamera();
     void CreateSceneOnceLoaded();
     void FitControlAreas(int width, int height);
 
@@ -103,7 +125,9 @@ private:
     std::optional<platform::engine::Vector3> _playerScreenPoint;
 };
 
-// `torvane --race ...` with a window, or offscreen with --screenshot; the exit code.
+// `torvane --race ...` with a window, or offscreen with --screenshot; the exit code. The
+// player's profile is the race's own; the rest of the player (the saved scheme) may be given.
 int RunWindowedRace(const WindowedRaceOptions& options, std::ostream& out, std::ostream& err);
+int RunWindowedRace(const WindowedRaceOptions& options, WindowedRacePlayer player, std::ostream& out, std::ostream& err);
 
 }  // namespace torvane

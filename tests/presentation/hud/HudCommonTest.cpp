@@ -166,7 +166,7 @@ class HudGiveUp : public HudCommon {
 protected:
     RaceHudView::Dependencies Dependencies() override {
         RaceHudView::Dependencies dependencies;
-        dependencies.common.versusMaxPlayers = 8;
+        dependencies.common.versusMaxPlayers = 6;
         dependencies.common.showConfirmation = [this](HudCommonController::Confirmation question) { asked.push_back(std::move(question)); };
         dependencies.common.giveUp = [this](int place) { places.push_back(place); };
         return dependencies;
@@ -185,7 +185,7 @@ TEST_F(HudGiveUp, BackAsksFirstAndAYesRecordsTheVersusLastPlace) {
     asked[0].result(false);
     EXPECT_TRUE(places.empty()) << "no: nothing happens";
     asked[0].result(true);
-    EXPECT_EQ(places, std::vector<int>{8});
+    EXPECT_EQ(places, std::vector<int>{6});
 
     int controlsOpened = 0;
     common().OnControlsPopUpClicked().Subscribe([&] { ++controlsOpened; });

@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#include "cli/HeadlessProfile.h"
+#include "config/database/ConfigDatabase.h"
+#include "driving/abilities/AbilitySystem.h"
+#include "driving/abilities/PlayerAbilities.h"
 #include "driving/input/ACarInputHandler.h"
 #include "match/ClientLocalMatch.h"
 #include "platform/engine/core/MainLoop.h"
@@ -15,9 +19,12 @@
 #include "platform/engine/math/Color.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/scene/RaceScene.h"
 #include "presentation/scene/TrackMeshes.h"
 #include "race/ACircuitGameController.h"
+#include "race/VersusGameController.h"
 #include "simulation/car/ICar.h"
 #include "support/Offscreen.h"
 
@@ -69,6 +76,42 @@ protected:
         auto* circuit = dynamic_cast<ACircuitGameController*>(race->Match().GameController());
         EXPECT_NE(circuit, nullptr);
         return *circuit->LocalPlayerCar();
+    }
+
+    // The HUD widget at that path ("Buttons/Back") under any object, active on screen; none
+    // when there is no such widget.
+    platform::engine::Entity* Widget(std::string_view path) const {
+        platform::ui::Canvas* canvas = race->HudCanvas();
+        if (canvas == nullptr) return nullptr;
+        std::vector<platform::engine::Transform*> open{canvas->root().transform()};
+        while (!open.empty()) {
+            platform::engine::Transform* node = open.back();
+            open.pop_back();
+            if (node->entity()->name() == path && node->entity()->activeInHierarchy()) return node->entity();
+            if (platform::engine::Transform* found = node->Find(path); found && found->entity()->activeInHierarchy())
+                return found->entity();
+            for (int i = 0; i < node->childCount(); ++i) open.push_back(node->GetChild(i));
+        }
+        return nullptr;
+    }
+    // The middle of a widget in screen pixels, where a finger presses it.
+    platform::engine::Vector2 Place(std::string_view name) const {
+        platform::engine::Entity* widget = Widget(name);
+        EXPECT_NE(widget, nullptr) << name << " is on screen";
+        return widget ? platform::ui::RectTransform::Of(*widget).WorldRect().center() : platform::engine::Vector2{};
+    }
+    static InputEvent Pointer(InputEvent::Kind kind, platform::engine::Vector2 where) {
+        InputEvent event;
+        event.kind = kind;
+        event.position = where;
+        return event;
+    }
+    // One frame: the engine's, then the frame drawn (which lays the HUD out).
+    void Frame(render::Renderer& renderer, int width = 1280, int height = 720) {
+        MainLoop::RunFrame(Step);
+        renderer.BeginFrame(width, height);
+        race->Draw(renderer);
+        renderer.EndFrame();
     }
 
     static InputEvent Key(const char* name, bool down) {
@@ -135,6 +178,184 @@ TEST_F(WindowedRaceTest, EverySchemeSteersFromTheWindowsInput) {
         race->OnInput(press);
         for (int i = 0; i < 60; ++i) MainLoop::RunFrame(Step);
         EXPECT_NEAR(car.SteeringAngle(), 0.0f, 1.0f) << "released, the steering returns (the assists may hold a little)";
+    }
+}
+
+// The nitro button sits inside the right steering area of the opposing-side scheme: a press on
+// it fires the nitro and never counts as a steering finger.
+TEST_F(WindowedRaceTest, APressOnAnAbilityButtonFiresItAndNeverSteers) {
+    Start({"--race", "versus", "--controls", "LeftRightOpposingSide"});
+    render::NullRenderer renderer;
+    RunUntilRacing(1.0f, renderer);
+    auto* versus = dynamic_cast<VersusGameController*>(race->Match().GameController());
+    ASSERT_NE(versus, nullptr);
+    PlayerAbilities* abilities = versus->Abilities()->GetPlayerAbilities(versus->LocalPlayerClientId());
+    ASSERT_NE(abilities, nullptr);
+    abilities->SetEnergy(1.0f);
+    Frame(renderer);
+    const float fullUnits = static_cast<float>(abilities->EnergyUnits());
+    ICar& car = PlayerCar();
+    const float before = car.SteeringAngle();
+
+    const platform::engine::Vector2 nitro = Place("Ability0");
+    ASSERT_GT(nitro.x, 640.0f) << "in the right steering area";
+    race->OnInput(Pointer(InputEvent::Kind::PointerDown, nitro));
+    for (int i = 0; i < 15; ++i) Frame(renderer);
+    EXPECT_NEAR(car.SteeringAngle(), before, 0.5f) << "holding the button steers nothing";
+    race->OnInput(Pointer(InputEvent::Kind::PointerUp, nitro));
+    Frame(renderer);
+    EXPECT_LT(static_cast<float>(abilities->EnergyUnits()), fullUnits) << "the nitro's energy is spent";
+    EXPECT_EQ(versus->Abilities()->BehaviourCount(), 1) << "the nitro runs in the race";
+    EXPECT_GT(abilities->State().AbilitiesCooldown.at(0), 0.0f);
+    EXPECT_NEAR(car.SteeringAngle(), before, 0.5f);
+
+    // A press off the widgets still steers.
+    race->OnInput(Pointer(InputEvent::Kind::PointerDown, {1000.0f, 300.0f}));
+    for (int i = 0; i < 15; ++i) Frame(renderer);
+    EXPECT_GT(car.SteeringAngle(), before + 0.5f);
+}
+
+// The back button of an offline race asks first; a yes gives the race up at the last place of
+// a full versus race in the game data, a no leaves it running.
+TEST_F(WindowedRaceTest, TheBackButtonGivesTheRaceUpAtTheGameDatasLastPlace) {
+    Start({"--race", "versus", "--controls", "Keyboard"});
+    render::NullRenderer renderer;
+    RunUntilRacing(1.0f, renderer);
+    const auto press = [&](std::string_view name) {
+        const platform::engine::Vector2 where = Place(name);
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, where));
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, where));
+        Frame(renderer);
+    };
+    EXPECT_EQ(Widget("Panel/Yes"), nullptr);
+    press("Buttons/Back");
+    ASSERT_NE(Widget("Panel/Yes"), nullptr) << "the question is on screen";
+    press("Panel/No");
+    EXPECT_EQ(Widget("Panel/Yes"), nullptr);
+    EXPECT_FALSE(race->Ended());
+
+    press("Buttons/Back");
+    press("Panel/Yes");
+    EXPECT_TRUE(race->GaveUp());
+    EXPECT_TRUE(race->Ended());
+    auto& profile = dynamic_cast<HeadlessProfile&>(race->Profile()).Profile();
+    auto config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    ASSERT_TRUE(config->LoadLocal().IsCompletedSuccessfully());
+    const auto* versusMode = config->GetGameData()->Config()->Modes().Find(GameMode::Versus);
+    ASSERT_NE(versusMode, nullptr);
+    EXPECT_EQ(profile.MatchRewards().LastPosition(), versusMode->MaxPlayers());
+}
+
+// The touch schemes' controls on an offscreen frame, where a player sees them: the brake
+// button brakes while held (and shows it pressed, and the braking indicator comes up), the
+// rear-view button sits behind the low chase camera, and from the top the arrow under the car
+// shows where it steers.
+TEST_F(WindowedRaceTest, TheControlsAroundThePanelsAreDrawnAndTheBrakeButtonBrakes) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{1280, 720}, {400, 800}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        race.reset();
+        platform::engine::World::Reset();
+        platform::engine::Input::Reset();
+        auto offscreen = testing::Offscreen::Make(size.width, size.height);
+        ASSERT_TRUE(offscreen);
+        // A time trial's player has done the tutorial races, so the brake is unlocked.
+        Start({"--race", "timetrial", "--controls", "LeftRightOpposingSide", "--size",
+               std::to_string(size.width) + "x" + std::to_string(size.height)});
+        render::NullRenderer renderer;
+        for (int frame = 0; frame < 20000 && !(race->Racing() && race->RaceTime() >= 1.0f); ++frame)
+            Frame(renderer, size.width, size.height);
+        ASSERT_TRUE(race->Racing());
+        const auto shot = [&] {
+            offscreen->BeginFrame();
+            race->Draw(offscreen->renderer());
+            return offscreen->EndFrame();
+        };
+        const auto at = [](const render::PixelImage& image, platform::engine::Vector2 where) {
+            return testing::ScreenPixel(image, static_cast<int>(where.x), static_cast<int>(where.y));
+        };
+        // Near a corner of a widget, clear of its label.
+        const auto edge = [&](std::string_view name) {
+            const auto rect = platform::ui::RectTransform::Of(*Widget(name)).WorldRect();
+            return platform::engine::Vector2{rect.x + 3.0f, rect.y + 3.0f};
+        };
+
+        ASSERT_NE(Widget("BrakeButton"), nullptr) << "the left/right schemes brake with a button";
+        const platform::engine::Vector2 brake = Place("BrakeButton");
+        const platform::engine::Vector2 brakeEdge = edge("BrakeButton");
+        ASSERT_NE(Widget("RearView"), nullptr);
+        const platform::engine::Vector2 rearView = edge("RearView");
+        render::PixelImage image = shot();
+        const Color32 relaxed = at(image, brakeEdge);
+        EXPECT_GT(relaxed.r, relaxed.g + 40) << "a red button: " << testing::Describe(relaxed);
+        const Color32 rearViewLook = at(image, rearView);
+        EXPECT_TRUE(testing::Near(rearViewLook, Color32(0x25, 0x35, 0x49, 0xFF), 24)) << testing::Describe(rearViewLook);
+
+        ICar& car = PlayerCar();
+        const auto* handler = car.entity()->GetComponent<ACarInputHandler>();
+        ASSERT_NE(handler, nullptr);
+        const float steering = car.SteeringAngle();
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, brake));
+        for (int i = 0; i < 10; ++i) Frame(renderer, size.width, size.height);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, -1.0f) << "the button brakes";
+        EXPECT_NEAR(car.SteeringAngle(), steering, 0.5f) << "and steers nothing, though it lies in the left area";
+        image = shot();
+        const Color32 pressed = at(image, Place("BrakeButton/Pressed"));
+        EXPECT_TRUE(testing::Near(pressed, Color32(0xFF, 0x5A, 0x4A, 0xFF), 12)) << testing::Describe(pressed);
+        ASSERT_NE(Widget("Braking"), nullptr) << "the braking indicator";
+        const Color32 braking = at(image, edge("Braking"));
+        EXPECT_GT(braking.r, braking.g + 60) << testing::Describe(braking);
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, brake));
+        for (int i = 0; i < 3; ++i) Frame(renderer, size.width, size.height);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, 1.0f) << "released, the car drives on";
+        EXPECT_EQ(Widget("Braking"), nullptr);
+
+        race->OnInput(Key("C", true));
+        race->OnInput(Key("C", true));
+        for (int i = 0; i < 60; ++i) Frame(renderer, size.width, size.height);
+        EXPECT_EQ(Widget("RearView"), nullptr) << "no rear view from the top";
+        ASSERT_NE(Widget("DirectionArrow"), nullptr) << "the top-down camera shows the arrow";
+        image = shot();
+        const auto where = race->PlayerScreenPoint();
+        ASSERT_TRUE(where);
+        const Color32 arrow = testing::ScreenPixel(image, static_cast<int>(where->x), static_cast<int>(where->y));
+        EXPECT_GT(arrow.b, arrow.r + 60) << "the arrow over the car: " << testing::Describe(arrow);
+    }
+}
+
+// Every one-finger touch scheme brakes once the brake is unlocked: the left/right ones with the
+// HUD's brake button, the tilt scheme with a finger in its brake area (the left third).
+TEST_F(WindowedRaceTest, EveryOneFingerTouchSchemeBrakes) {
+    const struct {
+        const char* scheme;
+        bool button;
+    } cases[] = {
+        {"LeftRightOpposingSide", true},
+        {"LeftRightSameSide", true},
+        {"LeftRightOpposingSideLessArea", true},
+        {"Accelerometer", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        race.reset();
+        platform::engine::World::Reset();
+        platform::engine::Input::Reset();
+        Start({"--race", "timetrial", "--controls", c.scheme});
+        render::NullRenderer renderer;
+        RunUntilRacing(1.0f, renderer);
+        EXPECT_EQ(Widget("BrakeButton") != nullptr, c.button);
+        const platform::engine::Vector2 where = c.button ? Place("BrakeButton") : platform::engine::Vector2{100.0f, 400.0f};
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, where));
+        for (int i = 0; i < 5; ++i) Frame(renderer);
+        const auto* handler = PlayerCar().entity()->GetComponent<ACarInputHandler>();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, -1.0f);
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, where));
+        for (int i = 0; i < 3; ++i) Frame(renderer);
+        EXPECT_FLOAT_EQ(handler->CurrentInput().y, 1.0f);
     }
 }
 
@@ -215,6 +436,39 @@ TEST_F(WindowedRaceTest, TheTutorialShowsItsTipsOnTheHud) {
         if (race->Racing() && frame % 25 == 0 && panelShown()) ++shown;
     }
     EXPECT_GT(shown, 0) << "the speed tip comes up in the race's first seconds";
+}
+
+// With someone at the screen the tutorial's control choice is the HUD's pop-up: the race
+// waits on it, and the scheme picked there drives from then on and is saved.
+TEST_F(WindowedRaceTest, TheTutorialsControlChoiceIsAPopUpOnTheHud) {
+    std::string error;
+    auto options = WindowedRaceOptions::Parse({"--race", "tutorial1"}, error);
+    ASSERT_TRUE(options) << error;
+    std::vector<ControlType> saved;
+    WindowedRacePlayer player;
+    player.savedControl = [](ControlType) { return ControlType::LeftRightSameSide; };
+    player.saveControl = [&saved](ControlType scheme) { saved.push_back(scheme); };
+    std::ostringstream err;
+    race = WindowedRace::Start(*options, std::move(player), err);
+    ASSERT_TRUE(race) << err.str();
+    EXPECT_EQ(race->Controls(), ControlType::LeftRightSameSide) << "the device's scheme";
+    render::NullRenderer renderer;
+    int frame = 0;
+    for (; frame < 30000 && Widget("ControlPopUp/Confirm") == nullptr; ++frame) Frame(renderer);
+    ASSERT_NE(Widget("ControlPopUp/Confirm"), nullptr) << "the pop-up comes up after " << frame << " frames";
+    const auto click = [&](std::string_view name) {
+        const platform::engine::Vector2 where = Place(name);
+        race->OnInput(Pointer(InputEvent::Kind::PointerDown, where));
+        race->OnInput(Pointer(InputEvent::Kind::PointerUp, where));
+        Frame(renderer);
+    };
+    click("ControlPopUp/Right");
+    click("ControlPopUp/Confirm");
+    for (int i = 0; i < 5; ++i) Frame(renderer);
+    EXPECT_EQ(Widget("ControlPopUp/Confirm"), nullptr) << "answered, the pop-up goes";
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(saved[0], ControlType::LeftRightSameSide) << "the other scheme was picked";
+    EXPECT_EQ(race->Controls(), saved[0]) << "and drives";
 }
 
 TEST_F(WindowedRaceTest, AnOffscreenRaceRunsToTheEndAndWritesItsLastFrame) {
