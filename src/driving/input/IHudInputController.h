@@ -5,13 +5,16 @@
 
 namespace torvane {
 
+namespace views {
+class IScreenContext;
+}
+
 namespace platform::engine {
 class Transform;
 }
 
 class ACarInputHandler;
 class GameCameraController;
-class GameContext;
 class ICar;
 class InputCalibrationData;
 
@@ -19,7 +22,8 @@ class InputCalibrationData;
 // HUD brake warning talk to them. The controls write the player's input handler's direction.
 class IHudInputController : public IBrakeAttention {
 public:
-    virtual void Setup(GameContext& gameContext, GameCameraController* cameraController, const InputCalibrationData& inputData) = 0;
+    virtual void Setup(views::IScreenContext& screenContext, GameCameraController* cameraController,
+                       const InputCalibrationData& inputData) = 0;
     // The last input direction: x steering -1..1, y +1 throttle, -1 brake.
     virtual Vector2 Direction() const = 0;
     virtual void Hide() = 0;

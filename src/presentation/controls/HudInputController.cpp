@@ -34,7 +34,7 @@ HudInputController::HudInputController(HudInputView& view, Dependencies dependen
 
 HudInputController::~HudInputController() { Dismiss(); }
 
-void HudInputController::Setup(GameContext&, GameCameraController* cameraController, const InputCalibrationData& inputData) {
+void HudInputController::Setup(views::IScreenContext&, GameCameraController* cameraController, const InputCalibrationData& inputData) {
     Setup(cameraController, inputData);
 }
 

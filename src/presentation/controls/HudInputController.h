@@ -36,7 +36,8 @@ public:
     ~HudInputController() override;
 
     // The game context's parts came with construction.
-    void Setup(GameContext& gameContext, GameCameraController* cameraController, const InputCalibrationData& inputData) override;
+    void Setup(views::IScreenContext& screenContext, GameCameraController* cameraController,
+               const InputCalibrationData& inputData) override;
     void Setup(GameCameraController* cameraController, const InputCalibrationData& inputData);
 
     Vector2 Direction() const override { return _direction; }

@@ -14,7 +14,7 @@ HudCommonController::HudCommonController(HudCommonView& view, Dependencies depen
 
 HudCommonController::~HudCommonController() { UnresgisterViewEvents(); }
 
-void HudCommonController::Setup(GameContext&, const TrackController& trackController, int numberOfLaps) {
+void HudCommonController::Setup(views::IScreenContext&, const TrackController& trackController, int numberOfLaps) {
     Setup(trackController.CentarPath(), trackController.IsCircuit(), numberOfLaps);
 }
 

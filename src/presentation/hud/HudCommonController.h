@@ -52,7 +52,7 @@ public:
     ~HudCommonController() override;
 
     // The race's track: its centre line on the minimap, its laps counted on circuits only.
-    void Setup(GameContext& gameContext, const TrackController& trackController, int numberOfLaps) override;
+    void Setup(views::IScreenContext& screenContext, const TrackController& trackController, int numberOfLaps) override;
     void Setup(std::span<const platform::engine::Vector3> centreLine, bool isCircuit, int numberOfLaps);
 
     platform::engine::Event<>& OnControlsPopUpClicked() override { return _onControlsPopUpClicked; }

@@ -11,7 +11,9 @@ HudVersusController::HudVersusController(HudVersusView& view, Dependencies depen
 
 HudVersusController::~HudVersusController() { UnresgisterViewEvents(); }
 
-void HudVersusController::Setup(GameContext&, bool online, GameCameraController* cameraController) { Setup(online, cameraController); }
+void HudVersusController::Setup(views::IScreenContext&, bool online, GameCameraController* cameraController) {
+    Setup(online, cameraController);
+}
 
 void HudVersusController::Setup(bool online, GameCameraController* cameraController) {
     _cameraController = cameraController;

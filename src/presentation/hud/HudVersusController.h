@@ -29,7 +29,7 @@ public:
     HudVersusController(HudVersusView& view, Dependencies dependencies);
     ~HudVersusController() override;
 
-    void Setup(GameContext& gameContext, bool online, GameCameraController* cameraController) override;
+    void Setup(views::IScreenContext& screenContext, bool online, GameCameraController* cameraController) override;
     void Setup(bool online, GameCameraController* cameraController);
     platform::engine::Event<int>& OnEmojiSent() override { return _onEmojiSent; }
     platform::engine::Event<int>& OnAbilitySent() override { return _onAbilitySent; }

@@ -7,7 +7,10 @@
 
 namespace torvane {
 
-class GameContext;
+namespace views {
+class IScreenContext;
+}
+
 class TrackController;
 
 // The common in-race HUD: speed, times, laps, countdown and minimap. The race controllers
@@ -16,7 +19,7 @@ class IHudCommonController {
 public:
     virtual ~IHudCommonController() = default;
 
-    virtual void Setup(GameContext& gameContext, const TrackController& trackController, int numberOfLaps) = 0;
+    virtual void Setup(views::IScreenContext& screenContext, const TrackController& trackController, int numberOfLaps) = 0;
     virtual platform::engine::Event<>& OnControlsPopUpClicked() = 0;
     virtual void RecreateMinimap(std::span<const platform::engine::Vector3> points) = 0;
     // m/s; the HUD shows km/h.

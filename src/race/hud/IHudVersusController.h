@@ -8,13 +8,16 @@
 
 namespace torvane {
 
+namespace views {
+class IScreenContext;
+}
+
 namespace platform::engine {
 class Transform;
 }
 
 class AbilityData;
 class GameCameraController;
-class GameContext;
 class PlayerAbilities;
 
 // The versus HUD: racer tags, the position list, emojis and abilities.
@@ -22,7 +25,7 @@ class IHudVersusController {
 public:
     virtual ~IHudVersusController() = default;
 
-    virtual void Setup(GameContext& gameContext, bool online, GameCameraController* cameraController) = 0;
+    virtual void Setup(views::IScreenContext& screenContext, bool online, GameCameraController* cameraController) = 0;
     // (emoji id)
     virtual platform::engine::Event<int>& OnEmojiSent() = 0;
     // (ability slot)

@@ -7,7 +7,7 @@ namespace torvane {
 // The common HUD where there is none: every call does nothing and the event is never raised.
 class NullHudCommonController final : public IHudCommonController {
 public:
-    void Setup(GameContext&, const TrackController&, int) override {}
+    void Setup(views::IScreenContext&, const TrackController&, int) override {}
     platform::engine::Event<>& OnControlsPopUpClicked() override { return _onControlsPopUpClicked; }
     void RecreateMinimap(std::span<const platform::engine::Vector3>) override {}
     void SetSpeedText(float) override {}

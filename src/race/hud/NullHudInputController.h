@@ -9,7 +9,7 @@ namespace torvane {
 // no steering and no thrust; every other call does nothing and no event is raised.
 class NullHudInputController : public IHudInputController {
 public:
-    void Setup(GameContext&, GameCameraController*, const InputCalibrationData&) override {}
+    void Setup(views::IScreenContext&, GameCameraController*, const InputCalibrationData&) override {}
     Vector2 Direction() const override { return _direction; }
     void Hide() override {}
     void Show() override {}

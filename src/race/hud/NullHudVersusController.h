@@ -7,7 +7,7 @@ namespace torvane {
 // The versus HUD where there is none: every call does nothing and no event is raised.
 class NullHudVersusController : public IHudVersusController {
 public:
-    void Setup(GameContext&, bool, GameCameraController*) override {}
+    void Setup(views::IScreenContext&, bool, GameCameraController*) override {}
     platform::engine::Event<int>& OnEmojiSent() override { return _onEmojiSent; }
     platform::engine::Event<int>& OnAbilitySent() override { return _onAbilitySent; }
     void SetPositionText(int) override {}

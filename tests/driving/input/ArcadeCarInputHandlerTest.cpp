@@ -19,7 +19,7 @@ using platform::engine::PreferenceStore;
 struct RecordingHud : IHudInputController {
     std::vector<float> attention;
     void CallBrakeAttention(float intensity) override { attention.push_back(intensity); }
-    void Setup(GameContext&, GameCameraController*, const InputCalibrationData&) override {}
+    void Setup(views::IScreenContext&, GameCameraController*, const InputCalibrationData&) override {}
     Vector2 Direction() const override { return Vector2::Zero(); }
     void Hide() override {}
     void Show() override {}

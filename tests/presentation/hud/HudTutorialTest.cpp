@@ -35,7 +35,7 @@ public:
 // The player's controls as the tips read them: a direction and whether a finger is down.
 class HandControls final : public IHudInputController {
 public:
-    void Setup(GameContext&, GameCameraController*, const InputCalibrationData&) override {}
+    void Setup(views::IScreenContext&, GameCameraController*, const InputCalibrationData&) override {}
     Vector2 Direction() const override { return direction; }
     void Hide() override {}
     void Show() override {}
