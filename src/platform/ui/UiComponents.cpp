@@ -171,16 +171,24 @@ void RegisterAll() {
         ReadGraphic(image, fields);
         ReadString(fields, "sprite", [&](const std::string& name) { image.SetSprite(Sprites::Find(name)); });
         Image::Type type = image.type();
-        ReadChoice(fields, "type", {std::pair{"Simple", Image::Type::Simple}, std::pair{"Filled", Image::Type::Filled}}, type);
+        ReadChoice(fields, "type",
+                   {std::pair{"Simple", Image::Type::Simple}, std::pair{"Filled", Image::Type::Filled},
+                    std::pair{"Sliced", Image::Type::Sliced}, std::pair{"Tiled", Image::Type::Tiled}},
+                   type);
         image.SetType(type);
         Image::FillMethod method = image.fillMethod();
         ReadChoice(fields, "fillMethod",
-                   {std::pair{"Horizontal", Image::FillMethod::Horizontal}, std::pair{"Vertical", Image::FillMethod::Vertical}}, method);
+                   {std::pair{"Horizontal", Image::FillMethod::Horizontal}, std::pair{"Vertical", Image::FillMethod::Vertical},
+                    std::pair{"Radial360", Image::FillMethod::Radial360}},
+                   method);
         image.SetFillMethod(method);
         Image::FillOrigin origin = image.fillOrigin();
         ReadChoice(fields, "fillOrigin", {std::pair{"Start", Image::FillOrigin::Start}, std::pair{"End", Image::FillOrigin::End}}, origin);
         image.SetFillOrigin(origin);
         ReadFloat(fields, "fillAmount", [&](float amount) { image.SetFillAmount(amount); });
+        bool clockwise = image.fillClockwise();
+        ReadBool(fields, "fillClockwise", clockwise);
+        image.SetFillClockwise(clockwise);
         bool preserve = image.preserveAspect();
         ReadBool(fields, "preserveAspect", preserve);
         image.SetPreserveAspect(preserve);
