@@ -12,6 +12,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/LayoutController.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VerticalLayoutGroup.h"
@@ -46,6 +47,10 @@ void LayOut(engine::Transform& node) {
     if (auto* row = node.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) row->ApplyLayout();
     if (auto* column = node.GetComponent<VerticalLayoutGroup>(); column && column->enabled()) column->ApplyLayout();
     if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
+    for (auto* controller : node.GetComponents<LayoutController>()) {
+        const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
+        if (!behaviour || behaviour->enabled()) controller->ApplyLayout();
+    }
 }
 
 void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {

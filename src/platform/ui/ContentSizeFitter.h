@@ -4,8 +4,8 @@
 
 namespace torvane::platform::ui {
 
-// Sizes its own rectangle to its content: the row or column laid out on it, or its label's
-// text.
+// Sizes its own rectangle to its content: the row, column or grid laid out on it, or its
+// label's text.
 class ContentSizeFitter final : public engine::Behaviour {
 public:
     bool fitWidth = true;

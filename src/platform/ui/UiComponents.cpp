@@ -1,12 +1,16 @@
 #include "platform/ui/UiComponents.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/ComponentRegistry.h"
+#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -17,6 +21,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiFields.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
@@ -26,117 +32,7 @@ namespace {
 using engine::ComponentRegistry;
 using engine::TemplateContext;
 using nlohmann::json;
-
-[[noreturn]] void Fault(const char* key, const std::string& what) { throw std::invalid_argument(std::string("\"") + key + "\" " + what); }
-
-const json* Member(const json& fields, const char* key) {
-    const auto found = fields.find(key);
-    return found == fields.end() ? nullptr : &*found;
-}
-
-template <class Apply>
-void ReadVector2(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number()) Fault(key, "must be two numbers");
-    apply(engine::Vector2((*value)[0].get<float>(), (*value)[1].get<float>()));
-}
-
-template <class Apply>
-void ReadFloat(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_number()) Fault(key, "must be a number");
-    apply(value->get<float>());
-}
-
-void ReadBool(const json& fields, const char* key, bool& target) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_boolean()) Fault(key, "must be true or false");
-    target = value->get<bool>();
-}
-
-template <class Apply>
-void ReadString(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_string()) Fault(key, "must be a string");
-    apply(value->get<std::string>());
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-template <class Apply>
-void ReadColor(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (value->is_array() && value->size() == 4) {
-        float channels[4];
-        for (int i = 0; i < 4; ++i) {
-            if (!(*value)[i].is_number()) Fault(key, "must be four numbers or \"#RRGGBB[AA]\"");
-            channels[i] = (*value)[i].get<float>();
-        }
-        apply(engine::Color(channels[0], channels[1], channels[2], channels[3]));
-        return;
-    }
-    if (value->is_string()) {
-        const std::string text = value->get<std::string>();
-        if (text.size() == 7 || text.size() == 9) {
-            std::uint8_t bytes[4] = {0, 0, 0, 255};
-            bool good = text[0] == '#';
-            for (std::size_t c = 0; good && c < (text.size() - 1) / 2; ++c) {
-                const int high = HexDigit(text[1 + c * 2]);
-                const int low = HexDigit(text[2 + c * 2]);
-                good = high >= 0 && low >= 0;
-                bytes[c] = static_cast<std::uint8_t>(high * 16 + low);
-            }
-            if (good) {
-                apply(engine::Color(engine::Color32(bytes[0], bytes[1], bytes[2], bytes[3])));
-                return;
-            }
-        }
-    }
-    Fault(key, "must be four numbers or \"#RRGGBB[AA]\"");
-}
-
-template <class T>
-engine::Ref<T> ReadReference(const json& fields, const char* key, const TemplateContext& context) {
-    const json* value = Member(fields, key);
-    if (!value) return nullptr;
-    if (!value->is_string()) Fault(key, "must be the path of an object of the template");
-    engine::Entity* object = context.Find(value->get<std::string>());
-    if (!object) Fault(key, "names no object of the template: \"" + value->get<std::string>() + "\"");
-    if constexpr (std::is_same_v<T, RectTransform>) {
-        return &RectTransform::Of(*object);
-    } else {
-        T* component = object->GetComponent<T>();
-        if (!component) Fault(key, "names \"" + value->get<std::string>() + "\", which has no such component");
-        return component;
-    }
-}
-
-template <class Enum, std::size_t N>
-void ReadChoice(const json& fields, const char* key, const std::pair<const char*, Enum> (&choices)[N], Enum& target) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (value->is_string()) {
-        for (const auto& [name, choice] : choices) {
-            if (value->get<std::string>() == name) {
-                target = choice;
-                return;
-            }
-        }
-    }
-    std::string allowed;
-    for (const auto& [name, choice] : choices) allowed += (allowed.empty() ? "" : ", ") + std::string(name);
-    Fault(key, "must be one of " + allowed);
-}
+using namespace fields;
 
 template <class Group>
 void ReadPadding(const json& fields, Group& group) {
@@ -221,6 +117,10 @@ void RegisterAll() {
         bool on = toggle.isOn();
         ReadBool(fields, "isOn", on);
         toggle.SetIsOnWithoutNotify(on);
+        if (Member(fields, "group")) toggle.SetGroup(ReadReference<ToggleGroup>(fields, "group", context).Get());
+    });
+    ComponentRegistry::Register<ToggleGroup>("ToggleGroup", [](ToggleGroup& group, const json& fields, const TemplateContext&) {
+        ReadBool(fields, "allowSwitchOff", group.allowSwitchOff);
     });
     ComponentRegistry::Register<Slider>("Slider", [](Slider& slider, const json& fields, const TemplateContext& context) {
         ReadBool(fields, "interactable", slider.interactable);
@@ -286,6 +186,34 @@ void RegisterAll() {
         ReadFloat(fields, "preferredWidth", [&](float v) { element.preferredWidth = v; });
         ReadFloat(fields, "preferredHeight", [&](float v) { element.preferredHeight = v; });
     });
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& grid, const json& fields, const TemplateContext&) {
+        ReadPadding(fields, grid);
+        ReadVector2(fields, "cellSize", [&](engine::Vector2 v) { grid.cellSize = v; });
+        ReadVector2(fields, "spacing", [&](engine::Vector2 v) { grid.spacing = v; });
+        ReadChoice(fields, "constraint",
+                   {std::pair{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                    std::pair{"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                    std::pair{"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}},
+                   grid.constraint);
+        ReadInt(fields, "constraintCount", [&](int count) {
+            if (count < 1) Fault("constraintCount", "must be 1 or more");
+            grid.constraintCount = count;
+        });
+    });
+    ComponentRegistry::Register<AspectRatioFitter>(
+        "AspectRatioFitter", [](AspectRatioFitter& fitter, const json& fields, const TemplateContext&) {
+            ReadChoice(fields, "aspectMode",
+                       {std::pair{"None", AspectRatioFitter::AspectMode::None},
+                        std::pair{"WidthControlsHeight", AspectRatioFitter::AspectMode::WidthControlsHeight},
+                        std::pair{"HeightControlsWidth", AspectRatioFitter::AspectMode::HeightControlsWidth},
+                        std::pair{"FitInParent", AspectRatioFitter::AspectMode::FitInParent},
+                        std::pair{"EnvelopeParent", AspectRatioFitter::AspectMode::EnvelopeParent}},
+                       fitter.aspectMode);
+            ReadFloat(fields, "aspectRatio", [&](float ratio) {
+                if (!(ratio > 0.0f)) Fault("aspectRatio", "must be above 0");
+                fitter.aspectRatio = ratio;
+            });
+        });
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter",
                                                    [](ContentSizeFitter& fitter, const json& fields, const TemplateContext&) {
                                                        ReadBool(fields, "fitWidth", fitter.fitWidth);
@@ -299,6 +227,14 @@ void RegisterUiComponents() {
     // Registered types outlive world resets, so once per run is enough.
     static const bool registered = (RegisterAll(), true);
     (void)registered;
+}
+
+void AddUiComponentRegistrar(UiComponentRegistrar registrar) {
+    static std::vector<UiComponentRegistrar> added;
+    RegisterUiComponents();
+    if (!registrar || std::find(added.begin(), added.end(), registrar) != added.end()) return;
+    added.push_back(registrar);
+    registrar();
 }
 
 }  // namespace torvane::platform::ui
