@@ -17,12 +17,14 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecycledListView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiFields.h"
+#include "platform/ui/UiTemplate.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
@@ -186,6 +188,22 @@ void RegisterAll() {
         ReadFloat(fields, "preferredWidth", [&](float v) { element.preferredWidth = v; });
         ReadFloat(fields, "preferredHeight", [&](float v) { element.preferredHeight = v; });
     });
+    ComponentRegistry::Register<RecycledListView>("RecycledListView",
+                                                  [](RecycledListView& list, const json& fields, const TemplateContext& context) {
+                                                      ReadString(fields, "rowTemplate", [&](const std::string& name) {
+                                                          std::string error;
+                                                          list.rowTemplate = UiTemplate::Load(name, error);
+                                                          if (!list.rowTemplate)
+                                                              Fault("rowTemplate", "names a template that does not load: " + error);
+                                                      });
+                                                      ReadFloat(fields, "rowHeight", [&](float height) {
+                                                          if (!(height > 0.0f)) Fault("rowHeight", "must be above 0");
+                                                          list.rowHeight = height;
+                                                      });
+                                                      ReadFloat(fields, "spacing", [&](float v) { list.spacing = v; });
+                                                      if (Member(fields, "scrollRect"))
+                                                          list.scrollRect = ReadReference<ScrollRect>(fields, "scrollRect", context);
+                                                  });
     ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& grid, const json& fields, const TemplateContext&) {
         ReadPadding(fields, grid);
         ReadVector2(fields, "cellSize", [&](engine::Vector2 v) { grid.cellSize = v; });

@@ -102,6 +102,8 @@ TEST_F(UiTemplates, AMissingOrMalformedTemplateIsAnErrorNamingIt) {
          "\"GridLayoutGroup\" on \"Grid\": \"constraintCount\" must be 1 or more"},
         {"BadAspect", R"({"components": [{"type": "AspectRatioFitter", "fields": {"aspectMode": "Squash"}}]})",
          "\"aspectMode\" must be one of"},
+        {"BadRowTemplate", R"({"components": [{"type": "RecycledListView", "fields": {"rowTemplate": "NoSuchRow"}}]})",
+         "\"rowTemplate\" names a template that does not load: The UI template \"NoSuchRow\" is missing"},
         {"LostToggleGroup", R"({"components": [{"type": "Toggle", "fields": {"group": "Tabs"}}]})", "\"group\" names no object"},
     };
     testing::LogCapture log;
