@@ -15,6 +15,7 @@
 #include "platform/ui/LayoutController.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteMask.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
@@ -32,9 +33,14 @@ render::PixelRect ToPixels(const Rect& rect) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+const SpriteMask* SpriteMaskOn(const engine::Entity& entity) {
+    const auto* mask = entity.GetComponent<SpriteMask>();
+    return mask && mask->enabled() ? mask : nullptr;
+}
+
 std::optional<Rect> ClipBelow(const engine::Entity& entity, const std::optional<Rect>& clip) {
     const auto* mask = entity.GetComponent<RectMask>();
-    if (!mask || !mask->enabled()) return clip;
+    if ((!mask || !mask->enabled()) && !SpriteMaskOn(entity)) return clip;
     const Rect own = RectTransform::Of(const_cast<engine::Entity&>(entity)).WorldRect();
     return clip ? Rect::Intersect(*clip, own) : own;
 }
@@ -53,14 +59,15 @@ void LayOut(engine::Transform& node) {
     }
 }
 
-void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
+// `masked` is the material of the sprite mask above, for graphics without one of their own.
+void Emit(Graphic& graphic, float alpha, const std::shared_ptr<const render::Material>& masked, render::Batch2D& batch) {
     const std::vector<UIVertex>& vertices = graphic.Vertices();
     if (vertices.size() < 4) return;
     const engine::Matrix4x4 toWorld = graphic.transform()->localToWorldMatrix();
     const bool ownQuads = graphic.meshIsOwnQuads();
     const auto texture = graphic.mainTexture();
     render::Vertex2D quad[4];
-    batch.SetMaterial(graphic.material());
+    batch.SetMaterial(graphic.material() ? graphic.material() : masked);
     for (std::size_t first = 0; first + 4 <= vertices.size(); first += 4) {
         for (std::size_t k = 0; k < 4; ++k) {
             const UIVertex& vertex = vertices[first + k];
@@ -100,21 +107,25 @@ void EmitMesh(const CanvasRenderer& slot, float alpha, render::Batch2D& batch) {
     }
 }
 
-void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, render::Batch2D& batch) {
+void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, const std::shared_ptr<const render::Material>& inherited,
+          render::Batch2D& batch) {
     if (!entity.activeSelf()) return;
     if (const auto* group = entity.GetComponent<CanvasGroup>()) alpha *= group->alpha();
     if (alpha <= 0.0f) return;
     clip = ClipBelow(entity, clip);
+    std::shared_ptr<const render::Material> shaped;
+    if (auto* mask = const_cast<SpriteMask*>(SpriteMaskOn(entity))) shaped = mask->MaterialFor(RectTransform::Of(entity).WorldRect());
+    const std::shared_ptr<const render::Material>& masked = shaped ? shaped : inherited;
     if (clip) {
         batch.SetClip(ToPixels(*clip));
     } else {
         batch.SetClip(std::nullopt);
     }
-    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, batch);
+    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, masked, batch);
     if (const auto* slot = entity.GetComponent<CanvasRenderer>(); slot && slot->mesh()) EmitMesh(*slot, alpha, batch);
     engine::Transform* node = entity.transform();
     for (int i = 0; i < node->childCount(); ++i) {
-        Draw(*node->GetChild(i)->entity(), alpha, clip, batch);
+        Draw(*node->GetChild(i)->entity(), alpha, clip, masked, batch);
         if (clip) {
             batch.SetClip(ToPixels(*clip));
         } else {
@@ -133,6 +144,7 @@ void Cast(const engine::Entity& entity, std::optional<Rect> clip, Vector2 point,
     if (const auto* group = entity.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
     clip = ClipBelow(entity, clip);
     if (clip && !clip->Contains(point)) return;
+    if (const SpriteMask* mask = SpriteMaskOn(entity); mask && !mask->Covers(point)) return;
     if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled() && graphic->raycastTarget && Hits(*graphic, point)) {
         hits.push_back(graphic);
     }
@@ -191,7 +203,7 @@ void Canvas::UpdateLayout() {
 void Canvas::BuildDrawList(render::Batch2D& batch) {
     batch.Clear();
     batch.SetTime(engine::Time::time());
-    Draw(*entity(), 1.0f, std::nullopt, batch);
+    Draw(*entity(), 1.0f, std::nullopt, nullptr, batch);
     batch.SetClip(std::nullopt);
 }
 

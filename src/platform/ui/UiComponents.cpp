@@ -20,6 +20,7 @@
 #include "platform/ui/RecycledListView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SpriteMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
@@ -152,6 +153,9 @@ void RegisterAll() {
         ReadBool(fields, "blocksRaycasts", group.blocksRaycasts);
     });
     ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<SpriteMask>("SpriteMask", [](SpriteMask& mask, const json& fields, const TemplateContext&) {
+        ReadString(fields, "sprite", [&](const std::string& name) { mask.sprite = Sprites::Find(name); });
+    });
     ComponentRegistry::Register<ScrollRect>("ScrollRect", [](ScrollRect& scroll, const json& fields, const TemplateContext& context) {
         if (Member(fields, "content")) scroll.content = ReadReference<RectTransform>(fields, "content", context);
         if (Member(fields, "viewport")) scroll.viewport = ReadReference<RectTransform>(fields, "viewport", context);
