@@ -24,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiAnimation.h"
 #include "platform/ui/UiFields.h"
 #include "platform/ui/UiTemplate.h"
 #include "platform/ui/VerticalLayoutGroup.h"
@@ -54,6 +55,66 @@ void ReadPadding(const json& fields, Group& group) {
 void ReadGraphic(Graphic& graphic, const json& fields) {
     ReadColor(fields, "color", [&](engine::Color color) { graphic.SetColor(color); });
     ReadBool(fields, "raycastTarget", graphic.raycastTarget);
+}
+
+UiAnimation::Property ReadProperty(const json& value, const std::string& where) {
+    static const std::pair<const char*, UiAnimation::Property> kProperties[] = {
+        {"alpha", UiAnimation::Property::Alpha},          {"scale", UiAnimation::Property::Scale},
+        {"scale.x", UiAnimation::Property::ScaleX},       {"scale.y", UiAnimation::Property::ScaleY},
+        {"position.x", UiAnimation::Property::PositionX}, {"position.y", UiAnimation::Property::PositionY},
+        {"width", UiAnimation::Property::Width},          {"height", UiAnimation::Property::Height},
+        {"rotation", UiAnimation::Property::Rotation}};
+    std::string allowed;
+    for (const auto& [name, property] : kProperties) {
+        if (value.is_string() && value.get<std::string>() == name) return property;
+        allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+    }
+    throw std::invalid_argument(where + ".\"property\" must be one of " + allowed);
+}
+
+void ReadAnimation(UiAnimation& animation, const json& fields, const TemplateContext& context) {
+    ReadFloat(fields, "duration", [&](float v) { animation.duration = v; });
+    ReadBool(fields, "loop", animation.loop);
+    ReadBool(fields, "playOnEnable", animation.playOnEnable);
+    ReadBool(fields, "unscaledTime", animation.unscaledTime);
+    if (const json* tracks = Member(fields, "tracks")) {
+        if (!tracks->is_array()) Fault("tracks", "must be a list of {\"target\", \"property\", \"keys\"}");
+        animation.tracks.clear();
+        for (std::size_t i = 0; i < tracks->size(); ++i) {
+            const json& entry = (*tracks)[i];
+            const std::string where = "\"tracks\"[" + std::to_string(i) + "]";
+            if (!entry.is_object()) throw std::invalid_argument(where + " must be {\"target\", \"property\", \"keys\"}");
+            UiAnimation::Track track;
+            const std::string path = entry.value("target", std::string());
+            track.target = context.Find(path);
+            if (!track.target) throw std::invalid_argument(where + ".\"target\" names no object of the template: \"" + path + "\"");
+            track.property = ReadProperty(entry.value("property", json()), where);
+            const json keys = entry.value("keys", json());
+            if (!keys.is_array() || keys.empty()) throw std::invalid_argument(where + ".\"keys\" must list [time, value] pairs");
+            std::vector<engine::Keyframe> points;
+            for (const json& key : keys) {
+                if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number() || key[0].get<float>() < 0.0f)
+                    throw std::invalid_argument(where + ".\"keys\" must list [time, value] pairs, times 0 or more");
+                points.emplace_back(key[0].get<float>(), key[1].get<float>());
+            }
+            const json smooth = entry.value("smooth", json(false));
+            if (!smooth.is_boolean()) throw std::invalid_argument(where + ".\"smooth\" must be true or false");
+            track.curve = UiAnimation::Curve(points, smooth.get<bool>());
+            animation.tracks.push_back(std::move(track));
+        }
+    }
+    if (const json* events = Member(fields, "events")) {
+        if (!events->is_array()) Fault("events", "must be a list of {\"time\", \"name\"}");
+        animation.events.clear();
+        for (std::size_t i = 0; i < events->size(); ++i) {
+            const json& entry = (*events)[i];
+            if (!entry.is_object() || !entry.value("time", json()).is_number() || !entry.value("name", json()).is_string() ||
+                entry["time"].get<float>() < 0.0f) {
+                throw std::invalid_argument("\"events\"[" + std::to_string(i) + "] must be {\"time\": 0 or more, \"name\": text}");
+            }
+            animation.events.push_back({entry["time"].get<float>(), entry["name"].get<std::string>()});
+        }
+    }
 }
 
 void RegisterAll() {
@@ -208,6 +269,7 @@ void RegisterAll() {
                                                       if (Member(fields, "scrollRect"))
                                                           list.scrollRect = ReadReference<ScrollRect>(fields, "scrollRect", context);
                                                   });
+    ComponentRegistry::Register<UiAnimation>("UiAnimation", ReadAnimation);
     ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& grid, const json& fields, const TemplateContext&) {
         ReadPadding(fields, grid);
         ReadVector2(fields, "cellSize", [&](engine::Vector2 v) { grid.cellSize = v; });

@@ -104,6 +104,11 @@ TEST_F(UiTemplates, AMissingOrMalformedTemplateIsAnErrorNamingIt) {
          "\"aspectMode\" must be one of"},
         {"BadRowTemplate", R"({"components": [{"type": "RecycledListView", "fields": {"rowTemplate": "NoSuchRow"}}]})",
          "\"rowTemplate\" names a template that does not load: The UI template \"NoSuchRow\" is missing"},
+        {"BadTrack",
+         R"({"components": [{"type": "UiAnimation", "fields": {"tracks": [{"target": "", "property": "glow", "keys": [[0, 1]]}]}}]})",
+         "\"tracks\"[0].\"property\" must be one of alpha"},
+        {"BadEvent", R"({"components": [{"type": "UiAnimation", "fields": {"events": [{"time": -1, "name": "Open"}]}}]})",
+         "\"events\"[0] must be"},
         {"LostToggleGroup", R"({"components": [{"type": "Toggle", "fields": {"group": "Tabs"}}]})", "\"group\" names no object"},
     };
     testing::LogCapture log;
