@@ -1,5 +1,7 @@
 #include "views/ResourcePoolViewLoader.h"
 
+#include "views/ViewComponents.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -10,7 +12,10 @@ namespace torvane::views {
 
 using platform::engine::Object;
 
-ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : root_(root), hasRoot_(root != nullptr) {}
+ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : root_(root), hasRoot_(root != nullptr) {
+    // Every view template may use the framework's behaviours.
+    RegisterViewComponents();
+}
 
 AViewBase& ResourcePoolViewLoader::Load(std::string_view viewName, const ViewType& type) {
     for (auto& entry : viewPool_) {

@@ -117,6 +117,25 @@ void ReadAnimation(UiAnimation& animation, const json& fields, const TemplateCon
     }
 }
 
+}  // namespace
+
+void fields::ReadScrollRectFields(ScrollRect& scroll, const json& fields, const engine::TemplateContext& context) {
+    if (Member(fields, "content")) scroll.content = ReadReference<RectTransform>(fields, "content", context);
+    if (Member(fields, "viewport")) scroll.viewport = ReadReference<RectTransform>(fields, "viewport", context);
+    ReadBool(fields, "horizontal", scroll.horizontal);
+    ReadBool(fields, "vertical", scroll.vertical);
+    ReadChoice(fields, "movementType",
+               {std::pair{"Unrestricted", ScrollRect::MovementType::Unrestricted}, std::pair{"Elastic", ScrollRect::MovementType::Elastic},
+                std::pair{"Clamped", ScrollRect::MovementType::Clamped}},
+               scroll.movementType);
+    ReadFloat(fields, "elasticity", [&](float v) { scroll.elasticity = v; });
+    ReadBool(fields, "inertia", scroll.inertia);
+    ReadFloat(fields, "decelerationRate", [&](float v) { scroll.decelerationRate = v; });
+    ReadFloat(fields, "scrollSensitivity", [&](float v) { scroll.scrollSensitivity = v; });
+}
+
+namespace {
+
 void RegisterAll() {
     ComponentRegistry::Register<RectTransform>("RectTransform", [](RectTransform& rect, const json& fields, const TemplateContext&) {
         ReadVector2(fields, "anchorMin", [&](engine::Vector2 v) { rect.SetAnchorMin(v); });
@@ -217,20 +236,7 @@ void RegisterAll() {
     ComponentRegistry::Register<SpriteMask>("SpriteMask", [](SpriteMask& mask, const json& fields, const TemplateContext&) {
         ReadString(fields, "sprite", [&](const std::string& name) { mask.sprite = Sprites::Find(name); });
     });
-    ComponentRegistry::Register<ScrollRect>("ScrollRect", [](ScrollRect& scroll, const json& fields, const TemplateContext& context) {
-        if (Member(fields, "content")) scroll.content = ReadReference<RectTransform>(fields, "content", context);
-        if (Member(fields, "viewport")) scroll.viewport = ReadReference<RectTransform>(fields, "viewport", context);
-        ReadBool(fields, "horizontal", scroll.horizontal);
-        ReadBool(fields, "vertical", scroll.vertical);
-        ReadChoice(fields, "movementType",
-                   {std::pair{"Unrestricted", ScrollRect::MovementType::Unrestricted},
-                    std::pair{"Elastic", ScrollRect::MovementType::Elastic}, std::pair{"Clamped", ScrollRect::MovementType::Clamped}},
-                   scroll.movementType);
-        ReadFloat(fields, "elasticity", [&](float v) { scroll.elasticity = v; });
-        ReadBool(fields, "inertia", scroll.inertia);
-        ReadFloat(fields, "decelerationRate", [&](float v) { scroll.decelerationRate = v; });
-        ReadFloat(fields, "scrollSensitivity", [&](float v) { scroll.scrollSensitivity = v; });
-    });
+    ComponentRegistry::Register<ScrollRect>("ScrollRect", fields::ReadScrollRectFields);
     ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup",
                                                        [](HorizontalLayoutGroup& row, const json& fields, const TemplateContext&) {
                                                            ReadPadding(fields, row);

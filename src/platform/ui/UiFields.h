@@ -20,6 +20,10 @@
 // layers above to read theirs the same way. Each reads one member if present and throws
 // std::invalid_argument naming it when it has the wrong shape; the template loader turns
 // that into an error naming the template, the object and the component.
+namespace torvane::platform::ui {
+class ScrollRect;
+}
+
 namespace torvane::platform::ui::fields {
 
 using nlohmann::json;
@@ -153,5 +157,8 @@ void ReadInt(const json& fields, const char* key, Apply apply) {
     if (!value->is_number_integer()) Fault(key, "must be a whole number");
     apply(value->get<int>());
 }
+
+// The scroll view's own fields, for the components derived from it.
+void ReadScrollRectFields(ScrollRect& scroll, const json& fields, const engine::TemplateContext& context);
 
 }  // namespace torvane::platform::ui::fields

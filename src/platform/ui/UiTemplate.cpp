@@ -98,6 +98,8 @@ bool ExpandNested(nlohmann::json& node, const std::string& where, std::string& e
             for (const auto& child : node["children"]) copy["children"].push_back(child);
         }
         if (!node.contains("name")) copy["name"] = inner->expanded().value("name", std::string("GameObject"));
+        // Its components' fields name objects of its own tree.
+        copy["pathRoot"] = true;
         node = std::move(copy);
     }
     if (const auto children = node.find("children"); children != node.end() && children->is_array()) {

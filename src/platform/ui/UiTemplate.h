@@ -60,7 +60,9 @@ private:
 // An object may be a copy of another template, named by "template": it takes that template's
 // tree, with its own "name", "active", "tag", "layer" and "transform" instead, the "fields"
 // of its components laid over those of the same type (other types are added), and its
-// "children" after the template's. A template that contains itself is an error.
+// "children" after the template's. Paths in the copied components' fields keep naming objects
+// of the copy; the outer template's "refs" name them by their full path. A template that
+// contains itself is an error.
 //
 //     {"name": "FirstRow", "template": "RankItem",
 //      "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [0, -40]}}]}
