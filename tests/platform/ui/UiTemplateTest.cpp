@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "support/FreshWorld.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -125,7 +126,8 @@ TEST_F(UiTemplates, AMissingOrMalformedTemplateIsAnErrorNamingIt) {
 
 TEST_F(UiTemplates, AnObjectCanBeACopyOfAnotherTemplateWithItsOwnFields) {
     Write("NestedRow", R"({"name": "NestedRow", "refs": {"_label": "Label"},
-      "components": [{"type": "RectTransform", "fields": {"sizeDelta": [80, 20]}}, {"type": "Image", "fields": {"color": "#FF0000"}}],
+      "components": [{"type": "RectTransform", "fields": {"sizeDelta": [80, 20]}}, {"type": "Image", "fields": {"color": "#FF0000"}},
+                     {"type": "Toggle", "fields": {"graphic": "Label"}}],
       "children": [{"name": "Label", "components": [{"type": "Text", "fields": {"text": "row"}}]}]})");
     Write("NestedList", R"({"name": "NestedList", "refs": {"_second": "Rows/Second/Label"},
       "children": [{"name": "Rows", "children": [
@@ -152,6 +154,8 @@ TEST_F(UiTemplates, AnObjectCanBeACopyOfAnotherTemplateWithItsOwnFields) {
     EXPECT_FALSE(second->activeSelf());
     EXPECT_TRUE(second->transform()->Find("Badge")) << "its own children follow the template's";
     EXPECT_EQ(instance.Get<Text>("_second").text(), "row");
+    EXPECT_EQ(second->GetComponent<Toggle>()->graphic.Get(), second->transform()->Find("Label")->GetComponent<Text>())
+        << "a path in the copied fields names an object of that copy";
 }
 
 TEST(ShippedUiTemplates, EveryTemplateUnderDataLoads) {
