@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiFields.h"
 #include "platform/ui/UiTemplate.h"
 #include "views/BackgroundFader.h"
+#include "views/FadeTransition.h"
 #include "views/LocalizedLabel.h"
 #include "views/MultipleToggleItem.h"
 #include "views/SafeAreaFitter.h"
@@ -217,6 +219,10 @@ void RegisterWidgets() {
         "BackgroundFader", [](BackgroundFader& fader, const json& fields, const TemplateContext& context) {
             if (Member(fields, "imageBackground"))
                 fader.imageBackground = ReadReference<platform::ui::Image>(fields, "imageBackground", context);
+        });
+    ComponentRegistry::Register<FadeTransition>(
+        "FadeTransition", [](FadeTransition& fade, const json& fields, const TemplateContext& context) {
+            if (Member(fields, "overlay")) fade.SetOverlay(*ReadReference<platform::ui::CanvasGroup>(fields, "overlay", context));
         });
     ComponentRegistry::Register<LocalizedLabel>("LocalizedLabel", [](LocalizedLabel& text, const json& fields, const TemplateContext&) {
         std::string key = text.key();

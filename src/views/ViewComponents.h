@@ -7,8 +7,9 @@ namespace torvane::views {
 // "SnapScroll" (the scroll view's fields and its own), "SafeAreaFitter", "ToggleItem",
 // "MultipleToggleItem", the mesh effects ("CustomGradientEffect", "GradientEffectAlpha",
 // "ImageFillExtension", "SetUv2Effect", "VertexColorEffect", "SetUpHighlightAnimation"),
-// "BackgroundFader", the mesh renderers ("UIMeshRenderer", "UISkinnedMeshRenderer") and
-// "LocalizedLabel". Idempotent; the view loader calls it, so every view template may use them.
+// "BackgroundFader", "FadeTransition" (its "overlay" canvas group), the mesh
+// renderers ("UIMeshRenderer", "UISkinnedMeshRenderer") and "LocalizedLabel". Idempotent; the view loader calls it, so every view template
+// may use them.
 void RegisterViewComponents();
 
 }  // namespace torvane::views

@@ -74,6 +74,7 @@ TEST_F(ViewComponents, EveryFrameworkBehaviourCanBePlacedInATemplate) {
         {"name": "Colours", "components": [{"type": "Image"}, {"type": "VertexColorEffect", "fields": {"_colors": ["#FF0000", [0, 1, 0, 1]]}}]},
         {"name": "Background", "components": [{"type": "Image"}, {"type": "BackgroundFader", "fields": {"imageBackground": "Background"}}]},
         {"name": "Model", "components": [{"type": "UIMeshRenderer"}, {"type": "UISkinnedMeshRenderer"}]},
+        {"name": "Fade", "components": [{"type": "CanvasGroup"}, {"type": "FadeTransition", "fields": {"overlay": "Fade"}}]},
         {"name": "Caption", "components": [{"type": "Text"}, {"type": "LocalizedLabel", "fields": {"key": "kit.caption", "parameters": ["3"]}}]}
       ]})");
     std::string error;

@@ -38,9 +38,9 @@ const SpriteMask* SpriteMaskOn(const engine::Entity& entity) {
     return mask && mask->enabled() ? mask : nullptr;
 }
 
-std::optional<Rect> ClipBelow(const engine::Entity& entity, const std::optional<Rect>& clip) {
+std::optional<Rect> ClipBelow(const engine::Entity& entity, const SpriteMask* spriteMask, const std::optional<Rect>& clip) {
     const auto* mask = entity.GetComponent<RectMask>();
-    if ((!mask || !mask->enabled()) && !SpriteMaskOn(entity)) return clip;
+    if ((!mask || !mask->enabled()) && !spriteMask) return clip;
     const Rect own = RectTransform::Of(const_cast<engine::Entity&>(entity)).WorldRect();
     return clip ? Rect::Intersect(*clip, own) : own;
 }
@@ -53,6 +53,8 @@ void LayOut(engine::Transform& node) {
     if (auto* row = node.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) row->ApplyLayout();
     if (auto* column = node.GetComponent<VerticalLayoutGroup>(); column && column->enabled()) column->ApplyLayout();
     if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
+    // Most objects have none: the list is only gathered for those that do.
+    if (!node.GetComponent<LayoutController>()) return;
     for (auto* controller : node.GetComponents<LayoutController>()) {
         const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
         if (!behaviour || behaviour->enabled()) controller->ApplyLayout();
@@ -112,9 +114,10 @@ void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, const s
     if (!entity.activeSelf()) return;
     if (const auto* group = entity.GetComponent<CanvasGroup>()) alpha *= group->alpha();
     if (alpha <= 0.0f) return;
-    clip = ClipBelow(entity, clip);
+    const SpriteMask* spriteMask = SpriteMaskOn(entity);
+    clip = ClipBelow(entity, spriteMask, clip);
     std::shared_ptr<const render::Material> shaped;
-    if (auto* mask = const_cast<SpriteMask*>(SpriteMaskOn(entity))) shaped = mask->MaterialFor(RectTransform::Of(entity).WorldRect());
+    if (spriteMask) shaped = const_cast<SpriteMask*>(spriteMask)->MaterialFor(RectTransform::Of(entity).WorldRect());
     const std::shared_ptr<const render::Material>& masked = shaped ? shaped : inherited;
     if (clip) {
         batch.SetClip(ToPixels(*clip));
@@ -142,9 +145,10 @@ bool Hits(const Graphic& graphic, Vector2 point) {
 void Cast(const engine::Entity& entity, std::optional<Rect> clip, Vector2 point, std::vector<Graphic*>& hits) {
     if (!entity.activeSelf()) return;
     if (const auto* group = entity.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
-    clip = ClipBelow(entity, clip);
+    const SpriteMask* spriteMask = SpriteMaskOn(entity);
+    clip = ClipBelow(entity, spriteMask, clip);
     if (clip && !clip->Contains(point)) return;
-    if (const SpriteMask* mask = SpriteMaskOn(entity); mask && !mask->Covers(point)) return;
+    if (spriteMask && !spriteMask->Covers(point)) return;
     if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled() && graphic->raycastTarget && Hits(*graphic, point)) {
         hits.push_back(graphic);
     }

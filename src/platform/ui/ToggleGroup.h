@@ -14,6 +14,10 @@ class Toggle;
 // one on at a time. With allowSwitchOff false a click on the toggle that is on leaves it on.
 class ToggleGroup final : public engine::Behaviour {
 public:
+    ToggleGroup() = default;
+    // A copy starts with no toggles and no listeners: its own toggles join it when enabled.
+    ToggleGroup(const ToggleGroup& other) : engine::Behaviour(other), allowSwitchOff(other.allowSwitchOff) {}
+
     bool allowSwitchOff = false;
     // Raised with the toggle just turned on.
     engine::Event<Toggle*> onActiveChanged;

@@ -38,6 +38,17 @@ public:
         std::string name;
     };
 
+    UiAnimation() = default;
+    // Settings only: a copy starts stopped, with no listeners.
+    UiAnimation(const UiAnimation& other)
+        : engine::Behaviour(other),
+          tracks(other.tracks),
+          events(other.events),
+          duration(other.duration),
+          loop(other.loop),
+          playOnEnable(other.playOnEnable),
+          unscaledTime(other.unscaledTime) {}
+
     std::vector<Track> tracks;
     std::vector<Marker> events;
     // Seconds a pass lasts; unset (0 or less), the last key's or event's time.

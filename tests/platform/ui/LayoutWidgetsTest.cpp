@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/Object.h"
 #include "platform/engine/core/World.h"
 #include "platform/render/InputEvent.h"
 #include "platform/ui/AspectRatioFitter.h"
@@ -133,6 +134,16 @@ TEST_F(LayoutWidgets, ToggleGroupKeepsOneTabOn) {
     toggles[0]->SetIsOn(true);
     EXPECT_TRUE(toggles[2]->isOn()) << "a disabled toggle has left the group";
     EXPECT_EQ(tabs->toggles().size(), 2u);
+
+    // A copy of the row is a group of its own copies, without the original's listeners.
+    announced = nullptr;
+    auto* copy = engine::Object::Instantiate(*tabs->entity(), canvas->transform())->GetComponent<ToggleGroup>();
+    EXPECT_EQ(tabs->toggles().size(), 2u);
+    ASSERT_EQ(copy->toggles().size(), 2u);
+    for (const auto& toggle : copy->toggles()) EXPECT_EQ(toggle->group(), copy);
+    copy->toggles()[1]->SetIsOn(true);
+    EXPECT_EQ(announced, nullptr);
+    EXPECT_TRUE(toggles[0]->isOn()) << "the original row is untouched";
 }
 
 }  // namespace
