@@ -1,6 +1,7 @@
 #include "views/LocalizedLabel.h"
 
 #include "foundation/text/LocalizationManager.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/ui/Text.h"
 
 namespace torvane::views {

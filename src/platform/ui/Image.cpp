@@ -47,9 +47,10 @@ void Image::SetPreserveAspect(bool preserve) {
 void Image::PopulateMesh(const Rect& rect, std::vector<UIVertex>& vertices) {
     Rect position = rect;
     Rect uv = sprite_ ? sprite_->uv : Rect{0.0f, 0.0f, 1.0f, 1.0f};
-    if (type_ == Type::Sliced || type_ == Type::Tiled) {
-        const engine::Vector4 border = sprite_ ? sprite_->border : engine::Vector4();
-        const engine::Vector2 pixels = sprite_ ? sprite_->pixelSize() : engine::Vector2(1.0f, 1.0f);
+    // Without a picture there is nothing to repeat or frame: a plain quad.
+    if ((type_ == Type::Sliced || type_ == Type::Tiled) && sprite_) {
+        const engine::Vector4 border = sprite_->border;
+        const engine::Vector2 pixels = sprite_->pixelSize();
         const engine::Vector4 uvBorder(border.x / pixels.x * uv.width, border.y / pixels.y * uv.height, border.z / pixels.x * uv.width,
                                        border.w / pixels.y * uv.height);
         if (type_ == Type::Sliced) {
