@@ -16,6 +16,7 @@ public:
     float aspectRatio = 1.0f;
 
     void ApplyLayout() override;
+    int layoutPass() const override { return 1; }
 };
 
 }  // namespace torvane::platform::ui

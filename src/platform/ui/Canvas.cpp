@@ -9,14 +9,11 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasRenderer.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/LayoutController.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteMask.h"
-#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
 
@@ -50,18 +47,17 @@ void LayOut(engine::Transform& node) {
         engine::Transform* child = node.GetChild(i);
         if (child->entity()->activeSelf()) LayOut(*child);
     }
-    if (auto* row = node.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) row->ApplyLayout();
-    if (auto* column = node.GetComponent<VerticalLayoutGroup>(); column && column->enabled()) column->ApplyLayout();
-    if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
     // Most objects have none: the list is only gathered for those that do.
     if (!node.GetComponent<LayoutController>()) return;
-    for (auto* controller : node.GetComponents<LayoutController>()) {
-        const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
-        if (!behaviour || behaviour->enabled()) controller->ApplyLayout();
+    const auto controllers = node.GetComponents<LayoutController>();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto* controller : controllers) {
+            const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
+            if (controller->layoutPass() == pass && (!behaviour || behaviour->enabled())) controller->ApplyLayout();
+        }
     }
 }
 
-// `masked` is the material of the sprite mask above, for graphics without one of their own.
 void Emit(Graphic& graphic, float alpha, const std::shared_ptr<const render::Material>& masked, render::Batch2D& batch) {
     const std::vector<UIVertex>& vertices = graphic.Vertices();
     if (vertices.size() < 4) return;
