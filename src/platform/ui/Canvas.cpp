@@ -8,6 +8,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasModifier.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutController.h"
@@ -108,10 +109,11 @@ void EmitMesh(const CanvasRenderer& slot, float alpha, render::Batch2D& batch) {
 void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, const std::shared_ptr<const render::Material>& inherited,
           render::Batch2D& batch) {
     if (!entity.activeSelf()) return;
-    if (const auto* group = entity.GetComponent<CanvasGroup>()) alpha *= group->alpha();
+    const bool modified = entity.GetComponent<CanvasModifier>() != nullptr;
+    if (const auto* group = modified ? entity.GetComponent<CanvasGroup>() : nullptr) alpha *= group->alpha();
     if (alpha <= 0.0f) return;
-    const SpriteMask* spriteMask = SpriteMaskOn(entity);
-    clip = ClipBelow(entity, spriteMask, clip);
+    const SpriteMask* spriteMask = modified ? SpriteMaskOn(entity) : nullptr;
+    if (modified) clip = ClipBelow(entity, spriteMask, clip);
     std::shared_ptr<const render::Material> shaped;
     if (spriteMask) shaped = const_cast<SpriteMask*>(spriteMask)->MaterialFor(RectTransform::Of(entity).WorldRect());
     const std::shared_ptr<const render::Material>& masked = shaped ? shaped : inherited;
@@ -121,7 +123,7 @@ void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, const s
         batch.SetClip(std::nullopt);
     }
     if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, masked, batch);
-    if (const auto* slot = entity.GetComponent<CanvasRenderer>(); slot && slot->mesh()) EmitMesh(*slot, alpha, batch);
+    if (const auto* slot = modified ? entity.GetComponent<CanvasRenderer>() : nullptr; slot && slot->mesh()) EmitMesh(*slot, alpha, batch);
     engine::Transform* node = entity.transform();
     for (int i = 0; i < node->childCount(); ++i) {
         Draw(*node->GetChild(i)->entity(), alpha, clip, masked, batch);
@@ -140,9 +142,10 @@ bool Hits(const Graphic& graphic, Vector2 point) {
 
 void Cast(const engine::Entity& entity, std::optional<Rect> clip, Vector2 point, std::vector<Graphic*>& hits) {
     if (!entity.activeSelf()) return;
-    if (const auto* group = entity.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
-    const SpriteMask* spriteMask = SpriteMaskOn(entity);
-    clip = ClipBelow(entity, spriteMask, clip);
+    const bool modified = entity.GetComponent<CanvasModifier>() != nullptr;
+    if (const auto* group = modified ? entity.GetComponent<CanvasGroup>() : nullptr; group && !group->blocksRaycasts) return;
+    const SpriteMask* spriteMask = modified ? SpriteMaskOn(entity) : nullptr;
+    if (modified) clip = ClipBelow(entity, spriteMask, clip);
     if (clip && !clip->Contains(point)) return;
     if (spriteMask && !spriteMask->Covers(point)) return;
     if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled() && graphic->raycastTarget && Hits(*graphic, point)) {

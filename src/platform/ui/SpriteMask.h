@@ -5,6 +5,7 @@
 #include "platform/engine/core/Behaviour.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/render/Material.h"
+#include "platform/ui/CanvasModifier.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Sprite.h"
 
@@ -18,7 +19,7 @@ namespace torvane::platform::ui {
 // sprite); a graphic with a material of its own keeps it and is cut to the rectangle only.
 // Under nested sprite masks the innermost one shapes; the rectangles of all of them cut.
 // The mask follows the rectangle's axis-aligned bounds on screen (no rotation).
-class SpriteMask final : public engine::Behaviour {
+class SpriteMask final : public engine::Behaviour, public CanvasModifier {
 public:
     SpriteMask() = default;
     SpriteMask(const SpriteMask& other) : engine::Behaviour(other), sprite(other.sprite) {}
