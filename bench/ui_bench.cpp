@@ -15,13 +15,17 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecycledListView.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UiTemplate.h"
 
 namespace {
 
@@ -135,6 +139,142 @@ void BM_Screen500FrameOffscreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Screen500FrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The menus' pictures packed into one atlas: a framed panel for nine-slicing, an icon, a ring.
+std::shared_ptr<ui::SpriteAtlas> MenuAtlas() {
+    render::PixelImage panel(32, 32, {40, 60, 80, 255});
+    for (int y = 4; y < 28; ++y) {
+        for (int x = 4; x < 28; ++x) panel.Set(x, y, {24, 34, 46, 255});
+    }
+    std::string error;
+    return ui::SpriteAtlas::Pack("Menu",
+                                 {{"Panel", std::move(panel), {4, 4, 4, 4}},
+                                  {"Icon", render::PixelImage(24, 24, {230, 180, 50, 255}), {}},
+                                  {"Ring", render::PixelImage(64, 64, {90, 200, 255, 255}), {}}},
+                                 error);
+}
+
+// 500 widgets on 1280 x 720 from one atlas: a sliced background, a grid of 120 chest tiles
+// (sliced panel, icon, radial timer, label: 480 widgets) and a rankings list of 200 rows
+// recycled in a 600-high viewport (11 rows of the shipped rank row in view).
+struct AtlasScreen {
+    ui::Canvas* canvas = nullptr;
+    ui::Text* counter = nullptr;
+    ui::ScrollRect* list = nullptr;
+    ui::RecycledListView* rows = nullptr;
+    std::vector<ui::Image*> timers;
+};
+
+AtlasScreen BuildAtlasScreen(const ui::SpriteAtlas& atlas) {
+    torvane::platform::engine::World::Reset();
+    AtlasScreen screen;
+    screen.canvas = ui::Canvas::Create(1280, 720);
+    ui::RectTransform& root = screen.canvas->root();
+    auto* background = root.entity()->AddComponent<ui::Image>();
+    background->SetSprite(atlas.Find("Panel"));
+    background->SetType(ui::Image::Type::Sliced);
+
+    ui::RectTransform& tiles = Child(root, "Chests", {0, 0}, {0.6f, 1}, {10, 10}, {-10, -10});
+    auto* grid = tiles.entity()->AddComponent<ui::GridLayoutGroup>();
+    grid->cellSize = {74, 52};
+    grid->spacing = {4, 4};
+    for (int i = 0; i < 120; ++i) {
+        ui::RectTransform& tile = Child(tiles, "Tile", {0, 1}, {0, 1}, {0, 0}, {1, 1});
+        auto* frame = tile.entity()->AddComponent<ui::Image>();
+        frame->SetSprite(atlas.Find("Panel"));
+        frame->SetType(ui::Image::Type::Sliced);
+        Child(tile, "Icon", {0, 0.5f}, {0, 0.5f}, {4, -12}, {28, 12}).entity()->AddComponent<ui::Image>()->SetSprite(atlas.Find("Icon"));
+        auto* timer = Child(tile, "Timer", {1, 1}, {1, 1}, {-22, -22}, {-4, -4}).entity()->AddComponent<ui::Image>();
+        timer->SetSprite(atlas.Find("Ring"));
+        timer->SetType(ui::Image::Type::Filled);
+        timer->SetFillMethod(ui::Image::FillMethod::Radial360);
+        timer->SetFillAmount(static_cast<float>(i % 10) / 10.0f);
+        screen.timers.push_back(timer);
+        auto* label = Child(tile, "Label", {0, 0}, {1, 0.4f}, {30, 0}, {0, 0}).entity()->AddComponent<ui::Text>();
+        label->SetFontSize(14);
+        label->SetText("0" + std::to_string(i % 6) + ":" + std::to_string(10 + i % 50));
+        screen.counter = label;
+    }
+
+    ui::RectTransform& view = Child(root, "Rankings", {0.6f, 0}, {1, 1}, {10, 60}, {-10, -60});
+    view.entity()->AddComponent<ui::RectMask>();
+    screen.list = view.entity()->AddComponent<ui::ScrollRect>();
+    screen.list->horizontal = false;
+    ui::RectTransform& content = Child(view, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0});
+    content.SetPivot({0.5f, 1});
+    screen.list->content = &content;
+    screen.rows = view.entity()->AddComponent<ui::RecycledListView>();
+    screen.rows->rowTemplate = ui::UiTemplate::LoadOrThrow("RankItem");
+    screen.rows->rowHeight = 54;
+    screen.rows->spacing = 4;
+    screen.rows->bindRow = [](const ui::UiInstance& row, int index) {
+        row.Get<ui::Text>("_place").SetText(std::to_string(index + 1));
+        row.Get<ui::Text>("_name").SetText("Driver " + std::to_string(index + 1));
+        row.Get<ui::Text>("_trophies").SetText(std::to_string(5000 - index * 20));
+    };
+    screen.rows->SetItemCount(200);
+    return screen;
+}
+
+// Layout and the draw list of one frame of the atlas screen while the list scrolls 7 units a
+// frame (rows are handed on as they leave) and the timers run.
+void BM_AtlasScreen500WithRecycledListLayoutAndDrawList(benchmark::State& state) {
+    const auto atlas = MenuAtlas();
+    AtlasScreen screen = BuildAtlasScreen(*atlas);
+    render::Batch2D batch;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        screen.counter->SetText(std::to_string(frame));
+        screen.timers[static_cast<std::size_t>(frame) % screen.timers.size()]->SetFillAmount(static_cast<float>(frame % 100) / 100.0f);
+        screen.list->content->SetAnchoredPosition({0, static_cast<float>((frame * 7) % 11000)});
+        screen.canvas->UpdateLayout();
+        screen.canvas->BuildDrawList(batch);
+        benchmark::DoNotOptimize(batch.vertices().data());
+    }
+    state.counters["quads"] = static_cast<double>(batch.vertices().size() / 4);
+    state.counters["draw_calls"] = static_cast<double>(batch.commands().size());
+    state.counters["rows_made"] = static_cast<double>(screen.rows->rowsMade());
+    torvane::platform::engine::World::Reset();
+}
+BENCHMARK(BM_AtlasScreen500WithRecycledListLayoutAndDrawList)->Unit(benchmark::kMicrosecond);
+
+// The same screen drawn offscreen at 1280 x 720 on Mesa's software renderer, to the end of the
+// GPU's work.
+void BM_AtlasScreen500WithRecycledListFrameOffscreen(benchmark::State& state) {
+    std::string error;
+    auto context = render::OffscreenContext::Create(error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        render::GlRenderer renderer;
+        auto target = std::make_shared<render::RenderTarget>(1280, 720);
+        const auto atlas = MenuAtlas();
+        AtlasScreen screen = BuildAtlasScreen(*atlas);
+        for (int warmUp = 0; warmUp < 3; ++warmUp) {
+            renderer.BeginFrame(1280, 720, target);
+            screen.canvas->Render(renderer);
+            renderer.EndFrame();
+            glFinish();
+        }
+        int frame = 0;
+        for (auto _ : state) {
+            ++frame;
+            screen.counter->SetText(std::to_string(frame));
+            screen.list->content->SetAnchoredPosition({0, static_cast<float>((frame * 7) % 11000)});
+            renderer.BeginFrame(1280, 720, target);
+            renderer.Clear(Color::Black(), true);
+            screen.canvas->Render(renderer);
+            renderer.EndFrame();
+            glFinish();
+        }
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        torvane::platform::engine::World::Reset();
+    }
+}
+BENCHMARK(BM_AtlasScreen500WithRecycledListFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Layout of a 200-character label with size, colour and sprite tags.
 void BM_TextLayout200WithTags(benchmark::State& state) {

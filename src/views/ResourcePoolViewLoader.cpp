@@ -1,5 +1,7 @@
 #include "views/ResourcePoolViewLoader.h"
 
+#include "views/ViewComponents.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -11,8 +13,8 @@ namespace torvane::views {
 
 using platform::engine::Object;
 
-// The views' templates may carry the views' own components.
 ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : root_(root), hasRoot_(root != nullptr) {
+    // Every view template may use the framework's behaviours.
     RegisterViewComponents();
 }
 

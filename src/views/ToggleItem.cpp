@@ -14,7 +14,9 @@ std::string LocalizedText(const std::string& key) {
 
 ToggleItem& ToggleItem::On(const platform::ui::UiInstance& instance) {
     platform::engine::Entity& root = *instance.root();
-    auto* item = root.AddComponent<ToggleItem>();
+    // A template may already carry the item; it is wired, not doubled.
+    auto* item = root.GetComponent<ToggleItem>();
+    if (!item) item = root.AddComponent<ToggleItem>();
     item->SetLooks(&instance.Object("_on"), &instance.Object("_off"));
     if (instance.Has("_titles")) item->SetTitles({&instance.Get<platform::ui::Text>("_titles")});
     if (auto* button = root.GetComponent<platform::ui::Button>()) {

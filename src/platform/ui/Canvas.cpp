@@ -8,13 +8,13 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasModifier.h"
 #include "platform/ui/CanvasRenderer.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/LayoutController.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/SpriteMask.h"
 
 namespace torvane::platform::ui {
 
@@ -31,9 +31,14 @@ render::PixelRect ToPixels(const Rect& rect) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-std::optional<Rect> ClipBelow(const engine::Entity& entity, const std::optional<Rect>& clip) {
+const SpriteMask* SpriteMaskOn(const engine::Entity& entity) {
+    const auto* mask = entity.GetComponent<SpriteMask>();
+    return mask && mask->enabled() ? mask : nullptr;
+}
+
+std::optional<Rect> ClipBelow(const engine::Entity& entity, const SpriteMask* spriteMask, const std::optional<Rect>& clip) {
     const auto* mask = entity.GetComponent<RectMask>();
-    if (!mask || !mask->enabled()) return clip;
+    if ((!mask || !mask->enabled()) && !spriteMask) return clip;
     const Rect own = RectTransform::Of(const_cast<engine::Entity&>(entity)).WorldRect();
     return clip ? Rect::Intersect(*clip, own) : own;
 }
@@ -43,19 +48,25 @@ void LayOut(engine::Transform& node) {
         engine::Transform* child = node.GetChild(i);
         if (child->entity()->activeSelf()) LayOut(*child);
     }
-    if (auto* row = node.GetComponent<HorizontalLayoutGroup>(); row && row->enabled()) row->ApplyLayout();
-    if (auto* column = node.GetComponent<VerticalLayoutGroup>(); column && column->enabled()) column->ApplyLayout();
-    if (auto* fitter = node.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->ApplyLayout();
+    // Most objects have none: the list is only gathered for those that do.
+    if (!node.GetComponent<LayoutController>()) return;
+    const auto controllers = node.GetComponents<LayoutController>();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto* controller : controllers) {
+            const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
+            if (controller->layoutPass() == pass && (!behaviour || behaviour->enabled())) controller->ApplyLayout();
+        }
+    }
 }
 
-void Emit(Graphic& graphic, float alpha, render::Batch2D& batch) {
+void Emit(Graphic& graphic, float alpha, const std::shared_ptr<const render::Material>& masked, render::Batch2D& batch) {
     const std::vector<UIVertex>& vertices = graphic.Vertices();
     if (vertices.size() < 4) return;
     const engine::Matrix4x4 toWorld = graphic.transform()->localToWorldMatrix();
     const bool ownQuads = graphic.meshIsOwnQuads();
     const auto texture = graphic.mainTexture();
     render::Vertex2D quad[4];
-    batch.SetMaterial(graphic.material());
+    batch.SetMaterial(graphic.material() ? graphic.material() : masked);
     for (std::size_t first = 0; first + 4 <= vertices.size(); first += 4) {
         for (std::size_t k = 0; k < 4; ++k) {
             const UIVertex& vertex = vertices[first + k];
@@ -95,21 +106,27 @@ void EmitMesh(const CanvasRenderer& slot, float alpha, render::Batch2D& batch) {
     }
 }
 
-void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, render::Batch2D& batch) {
+void Draw(engine::Entity& entity, float alpha, std::optional<Rect> clip, const std::shared_ptr<const render::Material>& inherited,
+          render::Batch2D& batch) {
     if (!entity.activeSelf()) return;
-    if (const auto* group = entity.GetComponent<CanvasGroup>()) alpha *= group->alpha();
+    const bool modified = entity.GetComponent<CanvasModifier>() != nullptr;
+    if (const auto* group = modified ? entity.GetComponent<CanvasGroup>() : nullptr) alpha *= group->alpha();
     if (alpha <= 0.0f) return;
-    clip = ClipBelow(entity, clip);
+    const SpriteMask* spriteMask = modified ? SpriteMaskOn(entity) : nullptr;
+    if (modified) clip = ClipBelow(entity, spriteMask, clip);
+    std::shared_ptr<const render::Material> shaped;
+    if (spriteMask) shaped = const_cast<SpriteMask*>(spriteMask)->MaterialFor(RectTransform::Of(entity).WorldRect());
+    const std::shared_ptr<const render::Material>& masked = shaped ? shaped : inherited;
     if (clip) {
         batch.SetClip(ToPixels(*clip));
     } else {
         batch.SetClip(std::nullopt);
     }
-    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, batch);
-    if (const auto* slot = entity.GetComponent<CanvasRenderer>(); slot && slot->mesh()) EmitMesh(*slot, alpha, batch);
+    if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled()) Emit(*graphic, alpha, masked, batch);
+    if (const auto* slot = modified ? entity.GetComponent<CanvasRenderer>() : nullptr; slot && slot->mesh()) EmitMesh(*slot, alpha, batch);
     engine::Transform* node = entity.transform();
     for (int i = 0; i < node->childCount(); ++i) {
-        Draw(*node->GetChild(i)->entity(), alpha, clip, batch);
+        Draw(*node->GetChild(i)->entity(), alpha, clip, masked, batch);
         if (clip) {
             batch.SetClip(ToPixels(*clip));
         } else {
@@ -125,9 +142,12 @@ bool Hits(const Graphic& graphic, Vector2 point) {
 
 void Cast(const engine::Entity& entity, std::optional<Rect> clip, Vector2 point, std::vector<Graphic*>& hits) {
     if (!entity.activeSelf()) return;
-    if (const auto* group = entity.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
-    clip = ClipBelow(entity, clip);
+    const bool modified = entity.GetComponent<CanvasModifier>() != nullptr;
+    if (const auto* group = modified ? entity.GetComponent<CanvasGroup>() : nullptr; group && !group->blocksRaycasts) return;
+    const SpriteMask* spriteMask = modified ? SpriteMaskOn(entity) : nullptr;
+    if (modified) clip = ClipBelow(entity, spriteMask, clip);
     if (clip && !clip->Contains(point)) return;
+    if (spriteMask && !spriteMask->Covers(point)) return;
     if (auto* graphic = entity.GetComponent<Graphic>(); graphic && graphic->enabled() && graphic->raycastTarget && Hits(*graphic, point)) {
         hits.push_back(graphic);
     }
@@ -186,7 +206,7 @@ void Canvas::UpdateLayout() {
 void Canvas::BuildDrawList(render::Batch2D& batch) {
     batch.Clear();
     batch.SetTime(engine::Time::time());
-    Draw(*entity(), 1.0f, std::nullopt, batch);
+    Draw(*entity(), 1.0f, std::nullopt, nullptr, batch);
     batch.SetClip(std::nullopt);
 }
 

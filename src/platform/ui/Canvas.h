@@ -22,7 +22,8 @@ class RectTransform;
 // rectangle placed from the root down), then BuildDrawList: every graphic of every active
 // object (and after it the mesh of its CanvasRenderer, if it holds one), depth first in
 // child order, so later siblings draw over earlier ones. Canvas groups
-// multiply their alpha into what is below them; rect masks cut it to their rectangle.
+// multiply their alpha into what is below them; rect masks cut it to their rectangle, sprite
+// masks to their sprite's shape.
 class Canvas final : public engine::Behaviour {
 public:
     // A new object at the top of the scene with a rectangle and a canvas for that screen.

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "platform/engine/core/Component.h"
+#include "platform/ui/CanvasModifier.h"
 
 namespace torvane::platform::ui {
 
 // Fades and blocks a whole subtree: its alpha multiplies every graphic below it, and with
 // blocksRaycasts off nothing below it takes pointer hits.
-class CanvasGroup final : public engine::Component {
+class CanvasGroup final : public engine::Component, public CanvasModifier {
 public:
     float alpha() const { return alpha_; }
     void SetAlpha(float alpha) { alpha_ = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : alpha_; }

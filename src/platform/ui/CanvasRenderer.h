@@ -5,6 +5,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/ui/CanvasModifier.h"
 
 namespace torvane::platform::ui {
 
@@ -13,7 +14,7 @@ namespace torvane::platform::ui {
 // triangles in the object's local space, flattened onto the canvas in draw order (no depth
 // test), textured with the material's main texture and tinted by its colour and the vertex
 // colours. The material's own shader is not used inside the canvas.
-class CanvasRenderer final : public engine::Component {
+class CanvasRenderer final : public engine::Component, public CanvasModifier {
 public:
     void SetMesh(std::shared_ptr<const render::Mesh> mesh) { mesh_ = std::move(mesh); }
     void SetMaterial(std::shared_ptr<const render::Material> material) { material_ = std::move(material); }

@@ -1,6 +1,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 
 #include "platform/engine/core/Entity.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -22,6 +23,8 @@ void ContentSizeFitter::ApplyLayout() {
     if (fitHeight) {
         if (auto* column = GetComponent<VerticalLayoutGroup>(); column && column->enabled()) {
             own.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, column->preferredHeight());
+        } else if (auto* grid = GetComponent<GridLayoutGroup>(); grid && grid->enabled()) {
+            own.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, grid->preferredHeight());
         } else if (text) {
             own.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, text->preferredHeight());
         }

@@ -3,6 +3,7 @@
 #include "platform/engine/core/Behaviour.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 
@@ -73,7 +74,15 @@ void EventSystem::Handle(const render::InputEvent& event) {
             if (InputField* field = InputField::Focused()) field->TypeText(event.key);
             break;
         case Kind::KeyDown:
-            if (InputField* field = InputField::Focused()) field->PressKey(event.key);
+            if (InputField* field = InputField::Focused()) {
+                field->PressKey(event.key);
+            } else if (focusNavigator) {
+                focusNavigator->Handle(event);
+            }
+            break;
+        case Kind::ControllerAxis:
+        case Kind::ControllerButtonDown:
+            if (focusNavigator) focusNavigator->Handle(event);
             break;
         case Kind::Resize:
             if (canvas_) canvas_->SetScreenSize(event.width, event.height);

@@ -8,18 +8,21 @@
 namespace torvane::platform::ui {
 
 class Canvas;
+class FocusNavigator;
 
 // Turns a window's input records into UI events on one canvas. A press goes to the topmost
 // graphic under it: pointer down, and the press that may start a drag, to the receivers found
 // from there up. Moving further than dragThreshold pixels while pressed starts a drag on the
 // drag receiver; a release raises pointer up, ends the drag, and raises a click when no drag
 // happened and the release is over the same click receiver. Typed text and editing keys go
-// to the focused input field; a press anywhere else takes the focus away.
+// to the focused input field; a press anywhere else takes the focus away. Other keys and the
+// game controllers' events go to the focus navigator, when one is set.
 class EventSystem {
 public:
     explicit EventSystem(Canvas& canvas);
 
     float dragThreshold = 10.0f;
+    FocusNavigator* focusNavigator = nullptr;
 
     void Handle(const render::InputEvent& event);
 

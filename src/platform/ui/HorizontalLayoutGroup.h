@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/core/Behaviour.h"
+#include "platform/ui/LayoutController.h"
 
 namespace torvane::platform::ui {
 
@@ -12,7 +13,7 @@ class RectTransform;
 // childControlHeight it takes the padded height, else its layout element's preferred height
 // or its own. Children are pinned to the top left (their anchors are driven).
 // The canvas runs it each frame before placing; SetPadding and ApplyLayout run it at once.
-class HorizontalLayoutGroup final : public engine::Behaviour {
+class HorizontalLayoutGroup final : public engine::Behaviour, public LayoutController {
 public:
     enum class ChildAlignment { Top, Middle, Bottom };
 
@@ -26,7 +27,7 @@ public:
     bool childControlHeight = false;
 
     void SetPadding(int left, int right);
-    void ApplyLayout();
+    void ApplyLayout() override;
     // The padded sum of the children's widths and spacing.
     float preferredWidth() const;
 

@@ -8,12 +8,16 @@
 namespace torvane::platform::ui {
 
 // A sprite (or plain colour without one) over the rectangle. Filled images show only the
-// part `fillAmount` (0..1) of the picture from their fill origin, as progress bars do.
+// part `fillAmount` (0..1) of the picture from their fill origin, as progress bars do, or,
+// radially, that part of a turn from 12 o'clock (chest timers, cooldowns). Sliced images keep
+// the sprite's border at its pixel size and stretch the rest; tiled ones repeat the picture
+// at its pixel size (inside the border's frame, when the sprite has one).
 class Image final : public Graphic {
 public:
-    enum class Type { Simple, Filled };
-    enum class FillMethod { Horizontal, Vertical };
+    enum class Type { Simple, Filled, Sliced, Tiled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Horizontal: 0 from the left, 1 from the right. Vertical: 0 from the bottom, 1 from the top.
+    // Radial fills always start at the top.
     enum class FillOrigin { Start = 0, End = 1 };
 
     const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
@@ -27,6 +31,8 @@ public:
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1.
     void SetFillAmount(float amount);
+    bool fillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool clockwise);
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool preserve);
 
@@ -41,6 +47,7 @@ private:
     FillMethod fillMethod_ = FillMethod::Horizontal;
     FillOrigin fillOrigin_ = FillOrigin::Start;
     float fillAmount_ = 1.0f;
+    bool fillClockwise_ = true;
     bool preserveAspect_ = false;
 };
 

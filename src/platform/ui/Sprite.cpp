@@ -20,6 +20,11 @@ float Sprite::aspect() const {
     return (static_cast<float>(texture->width()) * uv.width) / (static_cast<float>(texture->height()) * uv.height);
 }
 
+engine::Vector2 Sprite::pixelSize() const {
+    if (!texture) return {1.0f, 1.0f};
+    return {static_cast<float>(texture->width()) * uv.width, static_cast<float>(texture->height()) * uv.height};
+}
+
 std::shared_ptr<const Sprite> Sprites::Find(std::string_view name) {
     auto& sprites = cache();
     if (const auto found = sprites.find(name); found != sprites.end()) return found->second;
@@ -27,7 +32,7 @@ std::shared_ptr<const Sprite> Sprites::Find(std::string_view name) {
     auto texture = render::Texture::Load("ui/sprites/" + std::string(name) + ".png", error);
     std::shared_ptr<const Sprite> sprite;
     if (texture) {
-        sprite = std::make_shared<Sprite>(Sprite{std::string(name), std::move(texture), {0.0f, 0.0f, 1.0f, 1.0f}});
+        sprite = std::make_shared<Sprite>(Sprite{std::string(name), std::move(texture), {0.0f, 0.0f, 1.0f, 1.0f}, {}});
     } else {
         engine::Debug::LogWarning("Sprite \"" + std::string(name) + "\": " + error);
     }

@@ -8,7 +8,11 @@
 
 namespace torvane::platform::ui {
 
+class ToggleGroup;
+
 // An on/off switch: a click flips isOn, and `graphic` (the check mark) shows while it is on.
+// In a group (tabs), turning one on turns the others off, and a click cannot turn off the
+// last one on unless the group allows it.
 class Toggle final : public engine::Behaviour, public PointerHandler {
 public:
     Toggle() = default;
@@ -17,6 +21,10 @@ public:
     bool interactable = true;
     engine::Ref<engine::Behaviour> graphic;
     engine::Event<bool> onValueChanged;
+
+    ToggleGroup* group() const { return group_.Get(); }
+    // Leaves the old group and joins the new one (none with null).
+    void SetGroup(ToggleGroup* group);
 
     bool isOn() const { return isOn_; }
     // Raises onValueChanged when the value changes.
@@ -27,12 +35,15 @@ public:
     void OnPointerClick(PointerEventData&) override;
 
 protected:
-    void OnCloned(const engine::CloneMap& map) override { graphic = map.Map(graphic); }
+    void OnCloned(const engine::CloneMap& map) override;
     void Start() override { ShowGraphic(); }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void ShowGraphic();
     bool isOn_ = false;
+    engine::Ref<ToggleGroup> group_;
 };
 
 }  // namespace torvane::platform::ui

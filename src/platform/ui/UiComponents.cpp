@@ -1,22 +1,32 @@
 #include "platform/ui/UiComponents.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/ComponentRegistry.h"
+#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecycledListView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SpriteMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiAnimation.h"
+#include "platform/ui/UiFields.h"
+#include "platform/ui/UiTemplate.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace torvane::platform::ui {
@@ -26,117 +36,7 @@ namespace {
 using engine::ComponentRegistry;
 using engine::TemplateContext;
 using nlohmann::json;
-
-[[noreturn]] void Fault(const char* key, const std::string& what) { throw std::invalid_argument(std::string("\"") + key + "\" " + what); }
-
-const json* Member(const json& fields, const char* key) {
-    const auto found = fields.find(key);
-    return found == fields.end() ? nullptr : &*found;
-}
-
-template <class Apply>
-void ReadVector2(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number()) Fault(key, "must be two numbers");
-    apply(engine::Vector2((*value)[0].get<float>(), (*value)[1].get<float>()));
-}
-
-template <class Apply>
-void ReadFloat(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_number()) Fault(key, "must be a number");
-    apply(value->get<float>());
-}
-
-void ReadBool(const json& fields, const char* key, bool& target) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_boolean()) Fault(key, "must be true or false");
-    target = value->get<bool>();
-}
-
-template <class Apply>
-void ReadString(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (!value->is_string()) Fault(key, "must be a string");
-    apply(value->get<std::string>());
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-template <class Apply>
-void ReadColor(const json& fields, const char* key, Apply apply) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (value->is_array() && value->size() == 4) {
-        float channels[4];
-        for (int i = 0; i < 4; ++i) {
-            if (!(*value)[i].is_number()) Fault(key, "must be four numbers or \"#RRGGBB[AA]\"");
-            channels[i] = (*value)[i].get<float>();
-        }
-        apply(engine::Color(channels[0], channels[1], channels[2], channels[3]));
-        return;
-    }
-    if (value->is_string()) {
-        const std::string text = value->get<std::string>();
-        if (text.size() == 7 || text.size() == 9) {
-            std::uint8_t bytes[4] = {0, 0, 0, 255};
-            bool good = text[0] == '#';
-            for (std::size_t c = 0; good && c < (text.size() - 1) / 2; ++c) {
-                const int high = HexDigit(text[1 + c * 2]);
-                const int low = HexDigit(text[2 + c * 2]);
-                good = high >= 0 && low >= 0;
-                bytes[c] = static_cast<std::uint8_t>(high * 16 + low);
-            }
-            if (good) {
-                apply(engine::Color(engine::Color32(bytes[0], bytes[1], bytes[2], bytes[3])));
-                return;
-            }
-        }
-    }
-    Fault(key, "must be four numbers or \"#RRGGBB[AA]\"");
-}
-
-template <class T>
-engine::Ref<T> ReadReference(const json& fields, const char* key, const TemplateContext& context) {
-    const json* value = Member(fields, key);
-    if (!value) return nullptr;
-    if (!value->is_string()) Fault(key, "must be the path of an object of the template");
-    engine::Entity* object = context.Find(value->get<std::string>());
-    if (!object) Fault(key, "names no object of the template: \"" + value->get<std::string>() + "\"");
-    if constexpr (std::is_same_v<T, RectTransform>) {
-        return &RectTransform::Of(*object);
-    } else {
-        T* component = object->GetComponent<T>();
-        if (!component) Fault(key, "names \"" + value->get<std::string>() + "\", which has no such component");
-        return component;
-    }
-}
-
-template <class Enum, std::size_t N>
-void ReadChoice(const json& fields, const char* key, const std::pair<const char*, Enum> (&choices)[N], Enum& target) {
-    const json* value = Member(fields, key);
-    if (!value) return;
-    if (value->is_string()) {
-        for (const auto& [name, choice] : choices) {
-            if (value->get<std::string>() == name) {
-                target = choice;
-                return;
-            }
-        }
-    }
-    std::string allowed;
-    for (const auto& [name, choice] : choices) allowed += (allowed.empty() ? "" : ", ") + std::string(name);
-    Fault(key, "must be one of " + allowed);
-}
+using namespace fields;
 
 template <class Group>
 void ReadPadding(const json& fields, Group& group) {
@@ -157,6 +57,85 @@ void ReadGraphic(Graphic& graphic, const json& fields) {
     ReadBool(fields, "raycastTarget", graphic.raycastTarget);
 }
 
+UiAnimation::Property ReadProperty(const json& value, const std::string& where) {
+    static const std::pair<const char*, UiAnimation::Property> kProperties[] = {
+        {"alpha", UiAnimation::Property::Alpha},          {"scale", UiAnimation::Property::Scale},
+        {"scale.x", UiAnimation::Property::ScaleX},       {"scale.y", UiAnimation::Property::ScaleY},
+        {"position.x", UiAnimation::Property::PositionX}, {"position.y", UiAnimation::Property::PositionY},
+        {"width", UiAnimation::Property::Width},          {"height", UiAnimation::Property::Height},
+        {"rotation", UiAnimation::Property::Rotation}};
+    std::string allowed;
+    for (const auto& [name, property] : kProperties) {
+        if (value.is_string() && value.get<std::string>() == name) return property;
+        allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+    }
+    throw std::invalid_argument(where + ".\"property\" must be one of " + allowed);
+}
+
+void ReadAnimation(UiAnimation& animation, const json& fields, const TemplateContext& context) {
+    ReadFloat(fields, "duration", [&](float v) { animation.duration = v; });
+    ReadBool(fields, "loop", animation.loop);
+    ReadBool(fields, "playOnEnable", animation.playOnEnable);
+    ReadBool(fields, "unscaledTime", animation.unscaledTime);
+    if (const json* tracks = Member(fields, "tracks")) {
+        if (!tracks->is_array()) Fault("tracks", "must be a list of {\"target\", \"property\", \"keys\"}");
+        animation.tracks.clear();
+        for (std::size_t i = 0; i < tracks->size(); ++i) {
+            const json& entry = (*tracks)[i];
+            const std::string where = "\"tracks\"[" + std::to_string(i) + "]";
+            if (!entry.is_object()) throw std::invalid_argument(where + " must be {\"target\", \"property\", \"keys\"}");
+            UiAnimation::Track track;
+            const std::string path = entry.value("target", std::string());
+            track.target = context.Find(path);
+            if (!track.target) throw std::invalid_argument(where + ".\"target\" names no object of the template: \"" + path + "\"");
+            track.property = ReadProperty(entry.value("property", json()), where);
+            const json keys = entry.value("keys", json());
+            if (!keys.is_array() || keys.empty()) throw std::invalid_argument(where + ".\"keys\" must list [time, value] pairs");
+            std::vector<engine::Keyframe> points;
+            for (const json& key : keys) {
+                if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number() || key[0].get<float>() < 0.0f)
+                    throw std::invalid_argument(where + ".\"keys\" must list [time, value] pairs, times 0 or more");
+                points.emplace_back(key[0].get<float>(), key[1].get<float>());
+            }
+            const json smooth = entry.value("smooth", json(false));
+            if (!smooth.is_boolean()) throw std::invalid_argument(where + ".\"smooth\" must be true or false");
+            track.curve = UiAnimation::Curve(points, smooth.get<bool>());
+            animation.tracks.push_back(std::move(track));
+        }
+    }
+    if (const json* events = Member(fields, "events")) {
+        if (!events->is_array()) Fault("events", "must be a list of {\"time\", \"name\"}");
+        animation.events.clear();
+        for (std::size_t i = 0; i < events->size(); ++i) {
+            const json& entry = (*events)[i];
+            if (!entry.is_object() || !entry.value("time", json()).is_number() || !entry.value("name", json()).is_string() ||
+                entry["time"].get<float>() < 0.0f) {
+                throw std::invalid_argument("\"events\"[" + std::to_string(i) + "] must be {\"time\": 0 or more, \"name\": text}");
+            }
+            animation.events.push_back({entry["time"].get<float>(), entry["name"].get<std::string>()});
+        }
+    }
+}
+
+}  // namespace
+
+void fields::ReadScrollRectFields(ScrollRect& scroll, const json& fields, const engine::TemplateContext& context) {
+    if (Member(fields, "content")) scroll.content = ReadReference<RectTransform>(fields, "content", context);
+    if (Member(fields, "viewport")) scroll.viewport = ReadReference<RectTransform>(fields, "viewport", context);
+    ReadBool(fields, "horizontal", scroll.horizontal);
+    ReadBool(fields, "vertical", scroll.vertical);
+    ReadChoice(fields, "movementType",
+               {std::pair{"Unrestricted", ScrollRect::MovementType::Unrestricted}, std::pair{"Elastic", ScrollRect::MovementType::Elastic},
+                std::pair{"Clamped", ScrollRect::MovementType::Clamped}},
+               scroll.movementType);
+    ReadFloat(fields, "elasticity", [&](float v) { scroll.elasticity = v; });
+    ReadBool(fields, "inertia", scroll.inertia);
+    ReadFloat(fields, "decelerationRate", [&](float v) { scroll.decelerationRate = v; });
+    ReadFloat(fields, "scrollSensitivity", [&](float v) { scroll.scrollSensitivity = v; });
+}
+
+namespace {
+
 void RegisterAll() {
     ComponentRegistry::Register<RectTransform>("RectTransform", [](RectTransform& rect, const json& fields, const TemplateContext&) {
         ReadVector2(fields, "anchorMin", [&](engine::Vector2 v) { rect.SetAnchorMin(v); });
@@ -171,16 +150,24 @@ void RegisterAll() {
         ReadGraphic(image, fields);
         ReadString(fields, "sprite", [&](const std::string& name) { image.SetSprite(Sprites::Find(name)); });
         Image::Type type = image.type();
-        ReadChoice(fields, "type", {std::pair{"Simple", Image::Type::Simple}, std::pair{"Filled", Image::Type::Filled}}, type);
+        ReadChoice(fields, "type",
+                   {std::pair{"Simple", Image::Type::Simple}, std::pair{"Filled", Image::Type::Filled},
+                    std::pair{"Sliced", Image::Type::Sliced}, std::pair{"Tiled", Image::Type::Tiled}},
+                   type);
         image.SetType(type);
         Image::FillMethod method = image.fillMethod();
         ReadChoice(fields, "fillMethod",
-                   {std::pair{"Horizontal", Image::FillMethod::Horizontal}, std::pair{"Vertical", Image::FillMethod::Vertical}}, method);
+                   {std::pair{"Horizontal", Image::FillMethod::Horizontal}, std::pair{"Vertical", Image::FillMethod::Vertical},
+                    std::pair{"Radial360", Image::FillMethod::Radial360}},
+                   method);
         image.SetFillMethod(method);
         Image::FillOrigin origin = image.fillOrigin();
         ReadChoice(fields, "fillOrigin", {std::pair{"Start", Image::FillOrigin::Start}, std::pair{"End", Image::FillOrigin::End}}, origin);
         image.SetFillOrigin(origin);
         ReadFloat(fields, "fillAmount", [&](float amount) { image.SetFillAmount(amount); });
+        bool clockwise = image.fillClockwise();
+        ReadBool(fields, "fillClockwise", clockwise);
+        image.SetFillClockwise(clockwise);
         bool preserve = image.preserveAspect();
         ReadBool(fields, "preserveAspect", preserve);
         image.SetPreserveAspect(preserve);
@@ -213,6 +200,10 @@ void RegisterAll() {
         bool on = toggle.isOn();
         ReadBool(fields, "isOn", on);
         toggle.SetIsOnWithoutNotify(on);
+        if (Member(fields, "group")) toggle.SetGroup(ReadReference<ToggleGroup>(fields, "group", context).Get());
+    });
+    ComponentRegistry::Register<ToggleGroup>("ToggleGroup", [](ToggleGroup& group, const json& fields, const TemplateContext&) {
+        ReadBool(fields, "allowSwitchOff", group.allowSwitchOff);
     });
     ComponentRegistry::Register<Slider>("Slider", [](Slider& slider, const json& fields, const TemplateContext& context) {
         ReadBool(fields, "interactable", slider.interactable);
@@ -242,20 +233,10 @@ void RegisterAll() {
         ReadBool(fields, "blocksRaycasts", group.blocksRaycasts);
     });
     ComponentRegistry::Register<RectMask>("RectMask");
-    ComponentRegistry::Register<ScrollRect>("ScrollRect", [](ScrollRect& scroll, const json& fields, const TemplateContext& context) {
-        if (Member(fields, "content")) scroll.content = ReadReference<RectTransform>(fields, "content", context);
-        if (Member(fields, "viewport")) scroll.viewport = ReadReference<RectTransform>(fields, "viewport", context);
-        ReadBool(fields, "horizontal", scroll.horizontal);
-        ReadBool(fields, "vertical", scroll.vertical);
-        ReadChoice(fields, "movementType",
-                   {std::pair{"Unrestricted", ScrollRect::MovementType::Unrestricted},
-                    std::pair{"Elastic", ScrollRect::MovementType::Elastic}, std::pair{"Clamped", ScrollRect::MovementType::Clamped}},
-                   scroll.movementType);
-        ReadFloat(fields, "elasticity", [&](float v) { scroll.elasticity = v; });
-        ReadBool(fields, "inertia", scroll.inertia);
-        ReadFloat(fields, "decelerationRate", [&](float v) { scroll.decelerationRate = v; });
-        ReadFloat(fields, "scrollSensitivity", [&](float v) { scroll.scrollSensitivity = v; });
+    ComponentRegistry::Register<SpriteMask>("SpriteMask", [](SpriteMask& mask, const json& fields, const TemplateContext&) {
+        ReadString(fields, "sprite", [&](const std::string& name) { mask.sprite = Sprites::Find(name); });
     });
+    ComponentRegistry::Register<ScrollRect>("ScrollRect", fields::ReadScrollRectFields);
     ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup",
                                                        [](HorizontalLayoutGroup& row, const json& fields, const TemplateContext&) {
                                                            ReadPadding(fields, row);
@@ -278,6 +259,51 @@ void RegisterAll() {
         ReadFloat(fields, "preferredWidth", [&](float v) { element.preferredWidth = v; });
         ReadFloat(fields, "preferredHeight", [&](float v) { element.preferredHeight = v; });
     });
+    ComponentRegistry::Register<RecycledListView>("RecycledListView",
+                                                  [](RecycledListView& list, const json& fields, const TemplateContext& context) {
+                                                      ReadString(fields, "rowTemplate", [&](const std::string& name) {
+                                                          std::string error;
+                                                          list.rowTemplate = UiTemplate::Load(name, error);
+                                                          if (!list.rowTemplate)
+                                                              Fault("rowTemplate", "names a template that does not load: " + error);
+                                                      });
+                                                      ReadFloat(fields, "rowHeight", [&](float height) {
+                                                          if (!(height > 0.0f)) Fault("rowHeight", "must be above 0");
+                                                          list.rowHeight = height;
+                                                      });
+                                                      ReadFloat(fields, "spacing", [&](float v) { list.spacing = v; });
+                                                      if (Member(fields, "scrollRect"))
+                                                          list.scrollRect = ReadReference<ScrollRect>(fields, "scrollRect", context);
+                                                  });
+    ComponentRegistry::Register<UiAnimation>("UiAnimation", ReadAnimation);
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& grid, const json& fields, const TemplateContext&) {
+        ReadPadding(fields, grid);
+        ReadVector2(fields, "cellSize", [&](engine::Vector2 v) { grid.cellSize = v; });
+        ReadVector2(fields, "spacing", [&](engine::Vector2 v) { grid.spacing = v; });
+        ReadChoice(fields, "constraint",
+                   {std::pair{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                    std::pair{"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                    std::pair{"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}},
+                   grid.constraint);
+        ReadInt(fields, "constraintCount", [&](int count) {
+            if (count < 1) Fault("constraintCount", "must be 1 or more");
+            grid.constraintCount = count;
+        });
+    });
+    ComponentRegistry::Register<AspectRatioFitter>(
+        "AspectRatioFitter", [](AspectRatioFitter& fitter, const json& fields, const TemplateContext&) {
+            ReadChoice(fields, "aspectMode",
+                       {std::pair{"None", AspectRatioFitter::AspectMode::None},
+                        std::pair{"WidthControlsHeight", AspectRatioFitter::AspectMode::WidthControlsHeight},
+                        std::pair{"HeightControlsWidth", AspectRatioFitter::AspectMode::HeightControlsWidth},
+                        std::pair{"FitInParent", AspectRatioFitter::AspectMode::FitInParent},
+                        std::pair{"EnvelopeParent", AspectRatioFitter::AspectMode::EnvelopeParent}},
+                       fitter.aspectMode);
+            ReadFloat(fields, "aspectRatio", [&](float ratio) {
+                if (!(ratio > 0.0f)) Fault("aspectRatio", "must be above 0");
+                fitter.aspectRatio = ratio;
+            });
+        });
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter",
                                                    [](ContentSizeFitter& fitter, const json& fields, const TemplateContext&) {
                                                        ReadBool(fields, "fitWidth", fitter.fitWidth);
@@ -291,6 +317,14 @@ void RegisterUiComponents() {
     // Registered types outlive world resets, so once per run is enough.
     static const bool registered = (RegisterAll(), true);
     (void)registered;
+}
+
+void AddUiComponentRegistrar(UiComponentRegistrar registrar) {
+    static std::vector<UiComponentRegistrar> added;
+    RegisterUiComponents();
+    if (!registrar || std::find(added.begin(), added.end(), registrar) != added.end()) return;
+    added.push_back(registrar);
+    registrar();
 }
 
 }  // namespace torvane::platform::ui

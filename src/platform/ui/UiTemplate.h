@@ -7,6 +7,8 @@
 #include <string_view>
 #include <typeinfo>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Ref.h"
@@ -55,6 +57,16 @@ private:
 //      "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
 //      "children": [{"name": "Panel", "children": [{"name": "Title", "components": [{"type": "Text"}]}]}]}
 //
+// An object may be a copy of another template, named by "template": it takes that template's
+// tree, with its own "name", "active", "tag", "layer" and "transform" instead, the "fields"
+// of its components laid over those of the same type (other types are added), and its
+// "children" after the template's. Paths in the copied components' fields keep naming objects
+// of the copy; the outer template's "refs" name them by their full path. A template that
+// contains itself is an error.
+//
+//     {"name": "FirstRow", "template": "RankItem",
+//      "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [0, -40]}}]}
+//
 // Load checks the whole template once, by building it aside: a missing file, bad JSON, an
 // unknown component, a field its component refuses or a reference to no object is an error
 // that names the template. Every object of an instance has a rectangle.
@@ -66,17 +78,21 @@ public:
 
     const std::string& name() const { return name_; }
     const engine::ObjectTemplate& objects() const { return objects_; }
+    // The tree as JSON with its nested templates expanded (refs left out).
+    const nlohmann::json& expanded() const { return *expanded_; }
 
     // A new copy under `parent` (at the top of the scene when null), placed in its rectangle.
     UiInstance Instantiate(RectTransform* parent) const;
 
 private:
-    UiTemplate(std::string name, engine::ObjectTemplate objects, std::map<std::string, std::string, std::less<>> references)
-        : name_(std::move(name)), objects_(std::move(objects)), references_(std::move(references)) {}
+    UiTemplate(std::string name, engine::ObjectTemplate objects, std::map<std::string, std::string, std::less<>> references,
+               std::shared_ptr<const nlohmann::json> expanded)
+        : name_(std::move(name)), objects_(std::move(objects)), references_(std::move(references)), expanded_(std::move(expanded)) {}
 
     std::string name_;
     engine::ObjectTemplate objects_;
     std::map<std::string, std::string, std::less<>> references_;
+    std::shared_ptr<const nlohmann::json> expanded_;
 };
 
 }  // namespace torvane::platform::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/core/Behaviour.h"
+#include "platform/ui/LayoutController.h"
 
 namespace torvane::platform::ui {
 
@@ -11,7 +12,7 @@ class RectTransform;
 // keeps its own; a child's height is its layout element's preferred height, else its own.
 // Children are pinned to the top left (their anchors are driven). The canvas runs it each
 // frame before placing; ApplyLayout runs it at once.
-class VerticalLayoutGroup final : public engine::Behaviour {
+class VerticalLayoutGroup final : public engine::Behaviour, public LayoutController {
 public:
     int paddingLeft = 0;
     int paddingRight = 0;
@@ -20,7 +21,7 @@ public:
     float spacing = 0.0f;
     bool childControlWidth = true;
 
-    void ApplyLayout();
+    void ApplyLayout() override;
     // The padded sum of the children's heights and spacing.
     float preferredHeight() const;
 };

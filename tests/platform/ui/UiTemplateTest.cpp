@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "support/FreshWorld.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -94,6 +95,22 @@ TEST_F(UiTemplates, AMissingOrMalformedTemplateIsAnErrorNamingIt) {
          "reference \"_title\" names no object"},
         {"LostFieldTarget", R"({"components": [{"type": "ScrollRect", "fields": {"content": "Nope"}}]})", "\"content\" names no object"},
         {"BadRefs", R"({"refs": ["_title"]})", "\"refs\" must map names"},
+        {"NestsAMissingOne", R"({"name": "NestsAMissingOne", "children": [{"name": "Row", "template": "NoSuchRow"}]})",
+         "\"NestsAMissingOne/Row\" names the template \"NoSuchRow\""},
+        {"NestsItself", R"({"name": "NestsItself", "children": [{"name": "Again", "template": "NestsItself"}]})", "contains itself"},
+        {"BadTemplateName", R"({"children": [{"name": "Row", "template": 3}]})", "\"template\" must be the name"},
+        {"BadGrid", R"({"children": [{"name": "Grid", "components": [{"type": "GridLayoutGroup", "fields": {"constraintCount": 0}}]}]})",
+         "\"GridLayoutGroup\" on \"Grid\": \"constraintCount\" must be 1 or more"},
+        {"BadAspect", R"({"components": [{"type": "AspectRatioFitter", "fields": {"aspectMode": "Squash"}}]})",
+         "\"aspectMode\" must be one of"},
+        {"BadRowTemplate", R"({"components": [{"type": "RecycledListView", "fields": {"rowTemplate": "NoSuchRow"}}]})",
+         "\"rowTemplate\" names a template that does not load: The UI template \"NoSuchRow\" is missing"},
+        {"BadTrack",
+         R"({"components": [{"type": "UiAnimation", "fields": {"tracks": [{"target": "", "property": "glow", "keys": [[0, 1]]}]}}]})",
+         "\"tracks\"[0].\"property\" must be one of alpha"},
+        {"BadEvent", R"({"components": [{"type": "UiAnimation", "fields": {"events": [{"time": -1, "name": "Open"}]}}]})",
+         "\"events\"[0] must be"},
+        {"LostToggleGroup", R"({"components": [{"type": "Toggle", "fields": {"group": "Tabs"}}]})", "\"group\" names no object"},
     };
     testing::LogCapture log;
     for (const auto& c : cases) {
@@ -105,6 +122,40 @@ TEST_F(UiTemplates, AMissingOrMalformedTemplateIsAnErrorNamingIt) {
     }
     EXPECT_THROW(UiTemplate::LoadOrThrow("NoSuchView"), std::runtime_error);
     EXPECT_TRUE(engine::Object::FindAllOfType<RectTransform>(true).empty()) << "checking a template leaves nothing behind";
+}
+
+TEST_F(UiTemplates, AnObjectCanBeACopyOfAnotherTemplateWithItsOwnFields) {
+    Write("NestedRow", R"({"name": "NestedRow", "refs": {"_label": "Label"},
+      "components": [{"type": "RectTransform", "fields": {"sizeDelta": [80, 20]}}, {"type": "Image", "fields": {"color": "#FF0000"}},
+                     {"type": "Toggle", "fields": {"graphic": "Label"}}],
+      "children": [{"name": "Label", "components": [{"type": "Text", "fields": {"text": "row"}}]}]})");
+    Write("NestedList", R"({"name": "NestedList", "refs": {"_second": "Rows/Second/Label"},
+      "children": [{"name": "Rows", "children": [
+        {"name": "First", "template": "NestedRow"},
+        {"name": "Second", "template": "NestedRow", "active": false,
+         "components": [{"type": "Image", "fields": {"color": "#00FF00"}}, {"type": "RectTransform", "fields": {"anchoredPosition": [0, -30]}},
+                        {"type": "Button"}],
+         "children": [{"name": "Badge"}]}]}]})");
+    std::string error;
+    const auto list = UiTemplate::Load("NestedList", error);
+    ASSERT_TRUE(list) << error;
+    const UiInstance instance = list->Instantiate(nullptr);
+    engine::Transform* rows = instance.root()->transform()->Find("Rows");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->childCount(), 2);
+    auto* first = rows->GetChild(0)->entity();
+    auto* second = rows->GetChild(1)->entity();
+    EXPECT_EQ(first->name(), "First");
+    EXPECT_EQ(first->GetComponent<Image>()->color(), engine::Color::Red());
+    EXPECT_EQ(second->GetComponent<Image>()->color(), engine::Color::Green()) << "the nesting object's fields win";
+    EXPECT_EQ(RectTransform::Of(*second).sizeDelta(), engine::Vector2(80, 20)) << "fields it does not set stay the template's";
+    EXPECT_EQ(RectTransform::Of(*second).anchoredPosition(), engine::Vector2(0, -30));
+    EXPECT_TRUE(second->GetComponent<Button>()) << "a component type the template lacks is added";
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_TRUE(second->transform()->Find("Badge")) << "its own children follow the template's";
+    EXPECT_EQ(instance.Get<Text>("_second").text(), "row");
+    EXPECT_EQ(second->GetComponent<Toggle>()->graphic.Get(), second->transform()->Find("Label")->GetComponent<Text>())
+        << "a path in the copied fields names an object of that copy";
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ public:
             return Fail(where, "nests deeper than " + std::to_string(ObjectTemplate::kMaximumDepth) + " levels");
         }
         if (!ReadString(value, "name", where, node.name) || !ReadString(value, "tag", where, node.tag) ||
-            !ReadLayer(value, where, node.layer) || !ReadBool(value, "active", where, node.active) || !ReadTransform(value, where, node)) {
+            !ReadLayer(value, where, node.layer) || !ReadBool(value, "active", where, node.active) ||
+            !ReadBool(value, "pathRoot", where, node.pathRoot) || !ReadTransform(value, where, node)) {
             return false;
         }
         if (auto components = value.find("components"); components != value.end()) {
@@ -159,10 +160,14 @@ struct PendingRead {
     Component* component;
     const ObjectTemplate::ComponentEntry* entry;
     Entity* object;
+    // Where the component's paths start; null for the copy's root.
+    Entity* pathRoot;
 };
 
-Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::string& source, std::vector<PendingRead>& reads) {
+Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::string& source, Entity* pathRoot,
+              std::vector<PendingRead>& reads) {
     Entity* object = Entity::Create(node.name);
+    if (node.pathRoot) pathRoot = object;
     object->SetTag(node.tag);
     object->SetLayer(node.layer);
     object->SetActive(node.active);
@@ -183,10 +188,10 @@ Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::st
         if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && !entry.enabled) {
             behaviour->SetEnabled(false);
         }
-        reads.push_back({component, &entry, object});
+        reads.push_back({component, &entry, object, pathRoot});
     }
     for (const auto& child : node.children) {
-        Build(child, transform, source, reads);
+        Build(child, transform, source, pathRoot, reads);
     }
     return object;
 }
@@ -194,7 +199,7 @@ Entity* Build(const ObjectTemplate::Node& node, Transform* parent, const std::st
 Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, const Vector3* position, const Quaternion* rotation) {
     detail::ActivationHold hold;
     std::vector<PendingRead> reads;
-    Entity* root = Build(original.root(), parent, original.source(), reads);
+    Entity* root = Build(original.root(), parent, original.source(), nullptr, reads);
     root->SetName(original.root().name + "(Clone)");
     if (position) {
         root->transform()->SetPosition(*position);
@@ -204,7 +209,7 @@ Entity* InstantiateTemplate(const ObjectTemplate& original, Transform* parent, c
         if (!read.component->IsAlive()) {
             continue;
         }
-        TemplateContext context(*root, *read.object, original.source());
+        TemplateContext context(read.pathRoot ? *read.pathRoot : *root, *read.object, original.source());
         try {
             ComponentRegistry::Read(read.entry->type, *read.component, read.entry->fields ? *read.entry->fields : kNoFields, context);
         } catch (const std::exception& error) {

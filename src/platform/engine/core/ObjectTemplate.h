@@ -22,7 +22,9 @@ namespace torvane::platform::engine {
 //     }
 //
 // Every member is optional (name "GameObject", tag "Untagged", layer 0, active, identity
-// transform with rotation in Euler degrees). A component names a type registered with
+// transform with rotation in Euler degrees). "pathRoot": true makes the object the start of
+// the object paths that the fields of its subtree's components name (a tree copied in from
+// another template keeps its own paths); otherwise they start at the root. A component names a type registered with
 // ComponentRegistry; its "fields" go to that type's reader. A copy's components get their
 // fields before any of its Awake calls; its root is named "<name>(Clone)".
 //
@@ -45,6 +47,7 @@ public:
         std::string tag = "Untagged";
         int layer = 0;
         bool active = true;
+        bool pathRoot = false;
         Vector3 position = Vector3::Zero();
         Vector3 rotation = Vector3::Zero();
         Vector3 scale = Vector3::One();

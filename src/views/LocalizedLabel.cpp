@@ -1,0 +1,43 @@
+#include "views/LocalizedLabel.h"
+
+#include "foundation/text/LocalizationManager.h"
+#include "platform/engine/core/Entity.h"
+#include "platform/ui/Text.h"
+
+namespace torvane::views {
+
+using Oxbel::Modules::LocalizationManager;
+
+LocalizedLabel::~LocalizedLabel() { LocalizationManager::UnregisterTextSink(this); }
+
+void LocalizedLabel::SetKey(std::string key) {
+    key_ = std::move(key);
+    Refresh();
+}
+
+void LocalizedLabel::SetParameters(std::vector<std::string> parameters) {
+    parameters_ = std::move(parameters);
+    Refresh();
+}
+
+void LocalizedLabel::Set(std::string key, std::vector<std::string> parameters) {
+    key_ = std::move(key);
+    parameters_ = std::move(parameters);
+    Refresh();
+}
+
+void LocalizedLabel::Refresh() {
+    auto* label = GetComponent<platform::ui::Text>();
+    if (!label || key_.empty()) return;
+    LocalizationManager* manager = LocalizationManager::Instance();
+    label->SetText(manager ? manager->GetLocalizedStringWithTexts(key_, Oxbel::Modules::LocalizationPreprocess::None, parameters_) : key_);
+}
+
+void LocalizedLabel::OnEnable() {
+    LocalizationManager::RegisterTextSink(this);
+    Refresh();
+}
+
+void LocalizedLabel::OnDisable() { LocalizationManager::UnregisterTextSink(this); }
+
+}  // namespace torvane::views

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/text/ILocalizedTextSink.h"
+#include "platform/engine/core/Behaviour.h"
+
+namespace torvane::views {
+
+// Fills the label on its object with the localised text of `key`, its parameters as the
+// text's {0}, {1} ... arguments: when enabled, when the key or parameters change, and on
+// every strings-loaded message of the localisation manager, so that a language change
+// reaches every label on screen. Without a manager the key itself shows. Templates name the
+// key in place of a literal text:
+//
+//     {"type": "LocalizedLabel", "fields": {"key": "settings.title"}}
+class LocalizedLabel final : public platform::engine::Behaviour, public Oxbel::Modules::ILocalizedTextSink {
+public:
+    LocalizedLabel() = default;
+    LocalizedLabel(const LocalizedLabel& other) : platform::engine::Behaviour(other), key_(other.key_), parameters_(other.parameters_) {}
+    ~LocalizedLabel() override;
+
+    const std::string& key() const { return key_; }
+    void SetKey(std::string key);
+    const std::vector<std::string>& parameters() const { return parameters_; }
+    void SetParameters(std::vector<std::string> parameters);
+    // Both at once, so that a text with arguments is never looked up without them.
+    void Set(std::string key, std::vector<std::string> parameters);
+    void Refresh();
+
+    void OnLocalizationManagerStringsLoaded() override { Refresh(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::string key_;
+    std::vector<std::string> parameters_;
+};
+
+}  // namespace torvane::views
