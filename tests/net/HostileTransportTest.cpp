@@ -203,6 +203,42 @@ TEST_F(HostileTransport, PeersThatNeverJoinAndReconnectLeaveSlotsForPlayers) {
     enet_host_destroy(swarm);
 }
 
+// 250 peers from sixteen addresses that never join and connect again whenever they are
+// closed: a player from another address still gets a slot, and keeps it.
+TEST_F(HostileTransport, ASwarmThatReconnectsFromManyAddressesLeavesASlotForAPlayer) {
+    constexpr int kAddresses = 16;
+    constexpr int kPeers = 250;
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = static_cast<enet_uint16>(server->Port());
+    std::vector<ENetHost*> swarm;
+    for (int a = 0; a < kAddresses; ++a) {
+        ENetAddress local{};
+        enet_address_set_host(&local, ("127.0.1." + std::to_string(a + 1)).c_str());
+        swarm.push_back(enet_host_create(&local, kPeers / kAddresses + 1, 2, 0, 0));
+        ASSERT_NE(swarm.back(), nullptr);
+    }
+    for (int i = 0; i < kPeers; ++i) enet_host_connect(swarm[i % kAddresses], &address, 2, 0);
+    eachFrame = [&] {
+        for (ENetHost* host : swarm) {
+            ENetEvent event{};
+            while (enet_host_service(host, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT) enet_host_connect(host, &address, 2, 0);
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+        }
+    };
+    ASSERT_TRUE(Pump([&] { return server->ConnectionPool()->Connections().size() == kSlots; }, 10000ms));
+
+    if (JoinHonest()) {
+        EXPECT_TRUE(HonestKeepsRacing());
+    } else {
+        ADD_FAILURE() << "the player did not get a slot";
+    }
+    eachFrame = {};
+    for (ENetHost* host : swarm) enet_host_destroy(host);
+}
+
 TEST_F(HostileTransport, APeerFloodingUnknownKindsIsClosedAndLoggedOnce) {
     ASSERT_TRUE(JoinHonest());
     NetClient stranger;
