@@ -239,6 +239,31 @@ TEST_F(HostileTransport, ASwarmThatReconnectsFromManyAddressesLeavesASlotForAPla
     for (ENetHost* host : swarm) enet_host_destroy(host);
 }
 
+// Larger than a packet may be: the sender refuses it with an error, and its channel goes on.
+struct OversizedMessage final : IMessageBase {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(20000, 0xAB);
+    void Serialize(INetworkWriter& writer) const override { writer.Write(std::span<const std::uint8_t>(bytes)); }
+    void Deserialize(INetworkReader&) override {}
+};
+
+TEST_F(HostileTransport, AReliableMessageOverSixteenKilobytesIsRefusedByItsSender) {
+    ASSERT_TRUE(JoinHonest());
+    int emojis = 0;
+    honest->transport->SetMessageCallback(GameplayMsg::Emoji, [&emojis](INetworkReader&) { ++emojis; });
+    const auto seat = match->seats.begin()->second.second;
+
+    EXPECT_FALSE(seat->Send(GameplayMsg::Emoji, OversizedMessage()));
+    EXPECT_TRUE(seat->Send(GameplayMsg::Emoji, EmojiMessage()));
+    EXPECT_TRUE(Pump([&] { return emojis == 1; }));
+
+    honest->transport->Send(GameplayMsg::Emoji, OversizedMessage());
+    honest->client->SendEmoji(EmojiMessage());
+    EXPECT_TRUE(Pump([&] { return emojis == 2; }));
+    EXPECT_EQ(LinesWith("bytes was not sent"), 1u);
+    EXPECT_EQ(LinesWith("bytes to connection"), 1u);
+    EXPECT_TRUE(honest->transport->IsConnected());
+}
+
 TEST_F(HostileTransport, APeerFloodingUnknownKindsIsClosedAndLoggedOnce) {
     ASSERT_TRUE(JoinHonest());
     NetClient stranger;
