@@ -18,6 +18,7 @@
 #include "net/clock/NetTime.h"
 #include "net/netlib/NetLibGameClient.h"
 #include "net/netlib/NetLibServer.h"
+#include "platform/netlib/EnetHost.h"
 #include "platform/netlib/NetClient.h"
 #include "support/LogCapture.h"
 #include "support/NetLoopback.h"
@@ -317,6 +318,31 @@ TEST_F(HostileTransport, FragmentsClaimingAMillionPiecesCostNoMemory) {
     EXPECT_LE(LinesWith("fragments of a"), 2u);
     eachFrame = {};
     enet_host_destroy(client);
+}
+
+// A stranger writes every peer index into faulty datagrams: the faults are not held against the
+// peers whose index it borrowed.
+TEST_F(HostileTransport, FaultsSentUnderAnotherPeersIndexDoNotCloseThatPeer) {
+    ASSERT_TRUE(JoinHonest());
+    RawUdp stranger("127.0.0.2");
+    ASSERT_TRUE(stranger.bound);
+    for (int round = 0; round < 2 * static_cast<int>(platform::netlib::EnetHost::FaultLimit); ++round) {
+        for (std::uint16_t index = 0; index < kSlots + platform::netlib::EnetHost::HalfOpenSlots; ++index) {
+            std::vector<std::uint8_t> datagram;
+            Put<std::uint16_t>(datagram, htons(index));
+            datagram.push_back(static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) |
+                               static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+            datagram.push_back(0);
+            Put<std::uint16_t>(datagram, htons(1));
+            Put<std::uint16_t>(datagram, htons(1));
+            Put<std::uint16_t>(datagram, htons(1));
+            for (const std::uint32_t word : {1048576u, 0u, 16384u, 0u}) Put<std::uint32_t>(datagram, htonl(word));
+            datagram.push_back(0xAB);
+            stranger.SendTo(server->Port(), datagram);
+        }
+        testing::PumpFor(2ms, [this] { Frame(); });
+    }
+    EXPECT_TRUE(HonestKeepsRacing());
 }
 
 TEST_F(HostileTransport, AJoinedPeerRepeatingRefusedRequestsIsClosed) {

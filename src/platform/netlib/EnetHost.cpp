@@ -243,6 +243,9 @@ int EnetHost::Screen() {
     const std::size_t peerIndex = peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     std::size_t offset = (peerWord & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
     const ENetPeer* peer = peerIndex < _host->peerCount ? &_host->peers[peerIndex] : nullptr;
+    // Anyone can write a peer's index: a fault counts against the peer only from its own address.
+    const ENetAddress& from = _host->receivedAddress;
+    if (peer != nullptr && (peer->address.host != from.host || peer->address.port != from.port)) peer = nullptr;
     while (offset + sizeof(ENetProtocolCommandHeader) <= length) {
         const std::uint8_t command = data[offset] & ENET_PROTOCOL_COMMAND_MASK;
         const std::size_t size = enet_protocol_command_size(data[offset]);
