@@ -109,7 +109,9 @@ bool DorvikClient::Register(const std::string& apiUrl) {
 }
 
 void DorvikClient::Work() {
-    auto nextPing = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(PingInterval.load()));
+    // Whole seconds of the interval, as the scheduler library counts them.
+    const auto interval = [this] { return std::chrono::seconds(static_cast<long>(PingInterval.load())); };
+    auto nextPing = Clock::now() + interval();
     std::unique_lock lock(_mutex);
     while (!_stopping) {
         if (_queue.empty()) {
@@ -122,8 +124,7 @@ void DorvikClient::Work() {
             call = std::move(_queue.front());
             _queue.pop_front();
         } else if (Clock::now() >= nextPing) {
-            // Whole seconds of the interval, as the scheduler library counts them.
-            nextPing = Clock::now() + std::chrono::seconds(static_cast<long>(PingInterval.load()));
+            nextPing = Clock::now() + interval();
             if (!AutoPingEnable) continue;
             call = Call{true, Status::Ready, _metadata};
         } else {
