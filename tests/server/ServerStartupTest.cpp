@@ -102,12 +102,13 @@ public:
         return gameServersAdded[serverId];
     }
 
-    LumoraCluster node;
     std::chrono::milliseconds feeDelay{0};
     std::mutex mutex;
     std::vector<protos::ChargeMatchFeeRequest> charges;
     std::vector<protos::EndMatchRequest> ends;
     std::map<std::string, int> gameServersAdded;
+    // Last, so that it stops first: its threads write the members above.
+    LumoraCluster node;
 };
 
 class ServerStartupTest : public ::testing::Test {
@@ -468,6 +469,7 @@ TEST_F(ServerStartupTest, SchedulerTerminateTakesNoNewMatch) {
     Host().RaiseEnd(UniqueId::Parse(running), {});
     ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
     EXPECT_TRUE(agent.WaitForStatus("terminated"));
+    EXPECT_TRUE(RunUntil([&] { return peer.Ends().size() == 1; }));
 }
 
 }  // namespace
