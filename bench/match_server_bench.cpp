@@ -1,5 +1,13 @@
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
 
 #include <chrono>
 #include <filesystem>
@@ -27,6 +35,16 @@ constexpr double Step = 0.02;
 constexpr std::size_t Matches = MatchHost::MaxMatches;
 // Enough laps that no race ends while it is measured.
 constexpr std::int32_t Laps = 50;
+
+// The process's peak resident memory, in megabytes.
+double PeakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
 
 double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");
@@ -119,6 +137,7 @@ public:
     }
 
     std::size_t ActiveMatches() const { return _host->ActiveMatches().size(); }
+    int Port() const { return _host->Port(); }
 
     double baselineMegabytes = 0.0;
 
@@ -157,5 +176,116 @@ void BM_TwelveEightCarMatchesOnOneCore(benchmark::State& state) {
     state.counters["twelve_matches_MB"] = afterMatch.back();
 }
 BENCHMARK(BM_TwelveEightCarMatchesOnOneCore)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One hostile peer on another loopback address sending as fast as its socket takes them: ENet
+// connection requests, and datagrams of noise under a real peer header. It stops when told, or
+// after a minute at most.
+class LineRateFlood {
+public:
+    explicit LineRateFlood(int port) {
+        _socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.2", &local.sin_addr);
+        bind(_socket, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        _thread = std::thread([this, port] { Run(port); });
+    }
+    ~LineRateFlood() {
+        _stop = true;
+        _thread.join();
+        close(_socket);
+    }
+    std::uint64_t Datagrams() const { return _sent.load(); }
+
+private:
+    void Run(int port) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        std::vector<std::uint8_t> noise(1200);
+        std::uint32_t seed = 12345;
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        for (std::uint32_t n = 0; !_stop && std::chrono::steady_clock::now() < end; ++n) {
+            const std::vector<std::uint8_t>& datagram = n % 2 == 0 ? Connect(static_cast<std::uint16_t>(n)) : noise;
+            if (n % 2 == 1) {
+                for (auto& byte : noise) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+                noise[0] = 0;
+                noise[1] = static_cast<std::uint8_t>(n % 96);
+            }
+            sendto(_socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+            ++_sent;
+        }
+    }
+    // An ENet connection request, as a client sends it first.
+    const std::vector<std::uint8_t>& Connect(std::uint16_t n) {
+        _connect.clear();
+        const auto put16 = [this](std::uint16_t v) {
+            v = htons(v);
+            _connect.insert(_connect.end(), reinterpret_cast<std::uint8_t*>(&v), reinterpret_cast<std::uint8_t*>(&v) + 2);
+        };
+        const auto put32 = [this](std::uint32_t v) {
+            v = htonl(v);
+            _connect.insert(_connect.end(), reinterpret_cast<std::uint8_t*>(&v), reinterpret_cast<std::uint8_t*>(&v) + 4);
+        };
+        put16(0x8FFF);
+        put16(n);
+        _connect.push_back(0x82);
+        _connect.push_back(0xFF);
+        put16(1);
+        put16(n);
+        _connect.push_back(0xFF);
+        _connect.push_back(0xFF);
+        for (const std::uint32_t word : {1392u, 32768u, 2u, 0u, 0u, 5000u, 2u, 2u, 0x5EED0000u + n, 0u}) put32(word);
+        return _connect;
+    }
+
+    int _socket = -1;
+    std::atomic<bool> _stop{false};
+    std::atomic<std::uint64_t> _sent{0};
+    std::vector<std::uint8_t> _connect;
+    std::thread _thread;
+};
+
+// The server's frame (one 0.02 s step each, with the transport pump) with twelve eight-car
+// matches while one peer floods the port at line rate. Each iteration is 50 frames. The
+// counters: frame times in milliseconds against the 20 ms step budget (mean, 99th percentile,
+// worst), the flood's datagrams per second, the matches still racing at the end (of 12) and the
+// process's peak resident memory.
+void BM_TwelveMatchesBesideALineRateFlood(benchmark::State& state) {
+    ServerFarm farm;
+    for (std::size_t i = 0; i < Matches; ++i) {
+        if (!farm.AddMatch()) {
+            state.SkipWithError("a match did not reach its countdown");
+            return;
+        }
+    }
+    for (int frame = 0; frame < 400; ++frame) farm.Frame();
+
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<std::size_t>(state.max_iterations) * 50);
+    LineRateFlood flood(farm.Port());
+    const auto floodStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int frame = 0; frame < 50; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            farm.Frame();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    const double floodSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - floodStart).count();
+    std::sort(frameMs.begin(), frameMs.end());
+    // A match whose person the flood cut off is aborted: how many are still racing.
+    state.counters["matches_racing"] = static_cast<double>(farm.ActiveMatches());
+    double total = 0.0;
+    for (const double ms : frameMs) total += ms;
+    state.counters["frame_mean_ms"] = total / static_cast<double>(frameMs.size());
+    state.counters["frame_p99_ms"] = frameMs[frameMs.size() * 99 / 100];
+    state.counters["frame_max_ms"] = frameMs.back();
+    state.counters["step_budget_ms"] = Step * 1000.0;
+    state.counters["flood_datagrams_per_s"] = static_cast<double>(flood.Datagrams()) / floodSeconds;
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_TwelveMatchesBesideALineRateFlood)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -156,6 +156,7 @@ HandlerResult GameplayServer::OnJoinRequest(INetworkMessage& netMsg) {
     _connections[connectionId] = matchId;
     seats.held[publicId] = connectionId;
     _closeAt.erase(connectionId);
+    _server->SetSeated(connectionId, true);
     match.ReceivedJoinMatchRequest(connection, publicId);
     UniqueId playerId;
     if (match.TryGetPlayerId(connectionId, playerId)) {
@@ -292,6 +293,7 @@ void GameplayServer::ForgetConnectionsOf(const UniqueId& matchId) {
     std::erase_if(_connections, [&](const auto& entry) {
         if (entry.second != matchId) return false;
         _closeAt[entry.first] = closeAt;
+        _server->SetSeated(entry.first, false);
         return true;
     });
 }

@@ -94,10 +94,20 @@ void GameplayDorvikClient::Terminate() {
 }
 
 void GameplayDorvikClient::ForceTerminatedStatus() {
-    std::lock_guard lock(_statusMutex);
-    if (_status == Status::Terminated) return;
-    _status = Status::Terminated;
-    SendStatusLocked();
+    {
+        std::lock_guard lock(_statusMutex);
+        if (_status != Status::Terminated) {
+            _status = Status::Terminated;
+            SendStatusLocked();
+        }
+    }
+    // The report may have been queued by an earlier frame; either way it leaves before the quit.
+    _dorvik.Flush(QuitReportWait);
+}
+
+bool GameplayDorvikClient::IsTerminating() const {
+    const Status status = CurrentStatus();
+    return status == Status::Terminating || status == Status::Terminated;
 }
 
 }  // namespace torvane

@@ -17,7 +17,9 @@ namespace torvane {
 // then the terminate action runs once. Status changes and metadata pings go to the scheduler.
 //
 // Threads: the scheduler's terminate request arrives on the scheduler library's thread while
-// the main thread updates each frame, so the status is kept under a lock.
+// the main thread updates each frame, so the status is kept under a lock. Reports and pings
+// are queued for the scheduler client's own thread; only ForceTerminatedStatus waits, up to
+// QuitReportWait, for its report to leave.
 class GameplayDorvikClient final : public IGameplayDorvikClient {
 public:
     using Status = platform::dorvik::DorvikClient::Status;
@@ -25,6 +27,8 @@ public:
 
     static constexpr const char* SchedulerName = "torvane-game";
     static constexpr float AutoPingIntervalSeconds = 30.0f;
+    // How long a quitting server waits for its terminated report to leave.
+    static constexpr std::chrono::milliseconds QuitReportWait{1000};
 
     // The scheduler's terminate request calls Terminate. The clock is UTC wall time.
     GameplayDorvikClient(const std::string& dorvikUrl, std::string serverId, std::string region, std::int32_t maxNumberOfMatches,
@@ -41,6 +45,12 @@ public:
     void SetUpdateInterval(std::int32_t seconds);
     Status CurrentStatus() const;
     bool IsInitialized() const { return _dorvik.Initialized(); }
+    // The scheduler agent has accepted the registration (it is asked again until it does).
+    bool IsRegistered() const { return _dorvik.Registered(); }
+    // Waits up to the limit until the queued reports and pings have been made.
+    bool Flush(std::chrono::milliseconds limit) { return _dorvik.Flush(limit); }
+    // Terminating or terminated: the server takes no new match.
+    bool IsTerminating() const;
     // {"max_matches":"<capacity>","serverId":..,"region":..,"debugging":"test"}
     std::string MetadataJson() const;
 

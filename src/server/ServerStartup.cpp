@@ -93,8 +93,7 @@ void ServerStartup::RegisterIntoDorvik() {
     _dorvik = client.get();
     _dorvikClient = std::move(client);
     _dorvikClient->SetActiveMatches(_activeMatchesMetata);
-    Logger::LogInfo("Room scheduler at {0}: {1}", _settings.dorvikUrl,
-                    std::string(_dorvik->IsInitialized() ? "registered; Ready is reported once matches are accepted" : "not registered"));
+    Logger::LogInfo("Room scheduler at {0}: registering; Ready is reported once matches are accepted", _settings.dorvikUrl);
 }
 
 Task<void> ServerStartup::InitializeGameServer() {
@@ -206,7 +205,7 @@ protos::CreateMatchResponse ServerStartup::ReceivedCreateMatch(const protos::Cre
     Logger::LogInfo("{0}", request.ShortDebugString());
     protos::CreateMatchResponse response;
     response.set_success(false);
-    if (_draining || _drainRequested) {
+    if (_draining || _drainRequested || (_dorvik != nullptr && _dorvik->IsTerminating())) {
         Logger::LogError("Match {0} refused: the server is draining", request.matchid());
         return response;
     }

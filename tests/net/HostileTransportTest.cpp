@@ -18,6 +18,7 @@
 #include "net/clock/NetTime.h"
 #include "net/netlib/NetLibGameClient.h"
 #include "net/netlib/NetLibServer.h"
+#include "platform/netlib/EnetHost.h"
 #include "platform/netlib/NetClient.h"
 #include "support/LogCapture.h"
 #include "support/NetLoopback.h"
@@ -203,6 +204,67 @@ TEST_F(HostileTransport, PeersThatNeverJoinAndReconnectLeaveSlotsForPlayers) {
     enet_host_destroy(swarm);
 }
 
+// 250 peers from sixteen addresses that never join and connect again whenever they are
+// closed: a player from another address still gets a slot, and keeps it.
+TEST_F(HostileTransport, ASwarmThatReconnectsFromManyAddressesLeavesASlotForAPlayer) {
+    constexpr int kAddresses = 16;
+    constexpr int kPeers = 250;
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = static_cast<enet_uint16>(server->Port());
+    std::vector<ENetHost*> swarm;
+    for (int a = 0; a < kAddresses; ++a) {
+        ENetAddress local{};
+        enet_address_set_host(&local, ("127.0.1." + std::to_string(a + 1)).c_str());
+        swarm.push_back(enet_host_create(&local, kPeers / kAddresses + 1, 2, 0, 0));
+        ASSERT_NE(swarm.back(), nullptr);
+    }
+    for (int i = 0; i < kPeers; ++i) enet_host_connect(swarm[i % kAddresses], &address, 2, 0);
+    eachFrame = [&] {
+        for (ENetHost* host : swarm) {
+            ENetEvent event{};
+            while (enet_host_service(host, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT) enet_host_connect(host, &address, 2, 0);
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+        }
+    };
+    ASSERT_TRUE(Pump([&] { return server->ConnectionPool()->Connections().size() == kSlots; }, 10000ms));
+
+    if (JoinHonest()) {
+        EXPECT_TRUE(HonestKeepsRacing());
+    } else {
+        ADD_FAILURE() << "the player did not get a slot";
+    }
+    eachFrame = {};
+    for (ENetHost* host : swarm) enet_host_destroy(host);
+}
+
+// Larger than a packet may be: the sender refuses it with an error, and its channel goes on.
+struct OversizedMessage final : IMessageBase {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(20000, 0xAB);
+    void Serialize(INetworkWriter& writer) const override { writer.Write(std::span<const std::uint8_t>(bytes)); }
+    void Deserialize(INetworkReader&) override {}
+};
+
+TEST_F(HostileTransport, AReliableMessageOverSixteenKilobytesIsRefusedByItsSender) {
+    ASSERT_TRUE(JoinHonest());
+    int emojis = 0;
+    honest->transport->SetMessageCallback(GameplayMsg::Emoji, [&emojis](INetworkReader&) { ++emojis; });
+    const auto seat = match->seats.begin()->second.second;
+
+    EXPECT_FALSE(seat->Send(GameplayMsg::Emoji, OversizedMessage()));
+    EXPECT_TRUE(seat->Send(GameplayMsg::Emoji, EmojiMessage()));
+    EXPECT_TRUE(Pump([&] { return emojis == 1; }));
+
+    honest->transport->Send(GameplayMsg::Emoji, OversizedMessage());
+    honest->client->SendEmoji(EmojiMessage());
+    EXPECT_TRUE(Pump([&] { return emojis == 2; }));
+    EXPECT_EQ(LinesWith("bytes was not sent"), 1u);
+    EXPECT_EQ(LinesWith("bytes to connection"), 1u);
+    EXPECT_TRUE(honest->transport->IsConnected());
+}
+
 TEST_F(HostileTransport, APeerFloodingUnknownKindsIsClosedAndLoggedOnce) {
     ASSERT_TRUE(JoinHonest());
     NetClient stranger;
@@ -256,6 +318,31 @@ TEST_F(HostileTransport, FragmentsClaimingAMillionPiecesCostNoMemory) {
     EXPECT_LE(LinesWith("fragments of a"), 2u);
     eachFrame = {};
     enet_host_destroy(client);
+}
+
+// A stranger writes every peer index into faulty datagrams: the faults are not held against the
+// peers whose index it borrowed.
+TEST_F(HostileTransport, FaultsSentUnderAnotherPeersIndexDoNotCloseThatPeer) {
+    ASSERT_TRUE(JoinHonest());
+    RawUdp stranger("127.0.0.2");
+    ASSERT_TRUE(stranger.bound);
+    for (int round = 0; round < 2 * static_cast<int>(platform::netlib::EnetHost::FaultLimit); ++round) {
+        for (std::uint16_t index = 0; index < kSlots + platform::netlib::EnetHost::HalfOpenSlots; ++index) {
+            std::vector<std::uint8_t> datagram;
+            Put<std::uint16_t>(datagram, htons(index));
+            datagram.push_back(static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) |
+                               static_cast<std::uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+            datagram.push_back(0);
+            Put<std::uint16_t>(datagram, htons(1));
+            Put<std::uint16_t>(datagram, htons(1));
+            Put<std::uint16_t>(datagram, htons(1));
+            for (const std::uint32_t word : {1048576u, 0u, 16384u, 0u}) Put<std::uint32_t>(datagram, htonl(word));
+            datagram.push_back(0xAB);
+            stranger.SendTo(server->Port(), datagram);
+        }
+        testing::PumpFor(2ms, [this] { Frame(); });
+    }
+    EXPECT_TRUE(HonestKeepsRacing());
 }
 
 TEST_F(HostileTransport, AJoinedPeerRepeatingRefusedRequestsIsClosed) {

@@ -31,6 +31,19 @@ struct DorvikRig {
         client.SetActiveMatches(Matches(count));
         client.Update();
     }
+    // What the agent has heard once the queued calls are made.
+    std::vector<std::string> Statuses() {
+        EXPECT_TRUE(client.Flush(5s));
+        return agent.Statuses();
+    }
+    std::vector<testing::FakeSchedulerAgent::Report> Reports() {
+        EXPECT_TRUE(client.Flush(5s));
+        return agent.Reports();
+    }
+    std::vector<std::string> Pings() {
+        EXPECT_TRUE(client.Flush(5s));
+        return agent.Pings();
+    }
 
     testing::FakeSchedulerAgent agent;
     std::chrono::system_clock::time_point now = std::chrono::system_clock::time_point{} + 1000h;
@@ -66,16 +79,16 @@ TEST(GameplayDorvikClient, ReportsOnlyChangesAndPingsMetadataOnItsInterval) {
     rig.Step(1);
     rig.Step(1);
     rig.Step(0);
-    EXPECT_EQ(rig.agent.Statuses(), (std::vector<std::string>{"occupied", "ready"}));
-    EXPECT_EQ(rig.agent.Reports().front().metadata, R"({"max_matches":"1","serverId":"host:7777","region":"us","debugging":"test"})");
-    ASSERT_EQ(rig.agent.Pings().size(), 1u);
+    EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"occupied", "ready"}));
+    EXPECT_EQ(rig.Reports().front().metadata, R"({"max_matches":"1","serverId":"host:7777","region":"us","debugging":"test"})");
+    ASSERT_EQ(rig.Pings().size(), 1u);
     rig.now += 10s;
     rig.Step(0);
-    EXPECT_EQ(rig.agent.Pings().size(), 2u);
+    EXPECT_EQ(rig.Pings().size(), 2u);
 
     rig.client.UpdateAndForceSendStatus();
-    EXPECT_EQ(rig.agent.Statuses().back(), "ready");
-    EXPECT_EQ(rig.agent.Statuses().size(), 3u);
+    EXPECT_EQ(rig.Statuses().back(), "ready");
+    EXPECT_EQ(rig.Statuses().size(), 3u);
 }
 
 TEST(GameplayDorvikClient, TerminateWaitsForTheLastMatchThenQuitsOnce) {
@@ -90,11 +103,11 @@ TEST(GameplayDorvikClient, TerminateWaitsForTheLastMatchThenQuitsOnce) {
     rig.Step(0);
     EXPECT_EQ(rig.client.CurrentStatus(), Status::Terminated);
     EXPECT_EQ(rig.quits, 1);
-    EXPECT_EQ(rig.agent.Statuses(), (std::vector<std::string>{"occupied", "terminating", "terminating", "terminated"}));
+    EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"occupied", "terminating", "terminating", "terminated"}));
 
     rig.client.Terminate();
     rig.client.ForceTerminatedStatus();
-    EXPECT_EQ(rig.agent.Statuses().size(), 4u);
+    EXPECT_EQ(rig.Statuses().size(), 4u);
 }
 
 TEST(GameplayDorvikClient, CapacityZeroStillTerminatesOnRequest) {
@@ -117,13 +130,13 @@ TEST(GameplayDorvikClient, SchedulerRequestFromItsThreadWhileTheMainThreadUpdate
     }
     EXPECT_EQ(rig.quits, 1);
     EXPECT_TRUE(rig.agent.WaitForStatus("terminating"));
-    EXPECT_EQ(rig.agent.Statuses().back(), "terminated");
+    EXPECT_EQ(rig.Statuses().back(), "terminated");
 }
 
 TEST(GameplayDorvikClient, ForcedTerminatedOnQuit) {
     DorvikRig rig(1);
     rig.client.ForceTerminatedStatus();
-    EXPECT_EQ(rig.agent.Statuses(), (std::vector<std::string>{"terminated"}));
+    EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"terminated"}));
 }
 
 }  // namespace

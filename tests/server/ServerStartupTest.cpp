@@ -102,12 +102,13 @@ public:
         return gameServersAdded[serverId];
     }
 
-    LumoraCluster node;
     std::chrono::milliseconds feeDelay{0};
     std::mutex mutex;
     std::vector<protos::ChargeMatchFeeRequest> charges;
     std::vector<protos::EndMatchRequest> ends;
     std::map<std::string, int> gameServersAdded;
+    // Last, so that it stops first: its threads write the members above.
+    LumoraCluster node;
 };
 
 class ServerStartupTest : public ::testing::Test {
@@ -229,6 +230,7 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
 
     MetagamePeer peer(etcd.Endpoint(), nats.Endpoint());
     ASSERT_TRUE(RunUntil([&] { return startup->AcceptingMatches(); }));
+    ASSERT_TRUE(agent.WaitForStatus("ready"));
     EXPECT_EQ(agent.Statuses(), (std::vector<std::string>{"ready"}));
     EXPECT_EQ(host.initializedPort, settings.port);
 
@@ -283,7 +285,7 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     ASSERT_EQ(end.players_size(), 2);
     EXPECT_EQ(end.players(0).laptimes_size(), 2);
     EXPECT_EQ(end.players(1).laptimes_size(), 0);
-    EXPECT_EQ(agent.Statuses().back(), "ready");
+    EXPECT_TRUE(RunUntil([&] { return agent.Statuses().back() == "ready"; }));
 
     // The outbound operations are this server's calls, not routes any node may use.
     for (const char* route : {"game.gameRemote.chargeMatchFee", "game.gameRemote.matchEnd", "game.gameRemote.requestMetagameHashes"}) {
@@ -301,7 +303,7 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     Host().RaiseEnd(UniqueId::Parse("4e8b646d-27e6-413d-9015-de6d64c70f67"), {});
     ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
     EXPECT_EQ(startup->ExitCode(), 0);
-    EXPECT_EQ(agent.Statuses().back(), "terminated");
+    EXPECT_TRUE(agent.WaitForStatus("terminated"));
     startup.reset();
     EXPECT_EQ(peer.Ends().size(), 2u) << "the last result report goes out before the node stops";
 }
@@ -444,7 +446,30 @@ TEST_F(ServerStartupTest, SchedulerTerminateBeforeAnyMatchQuits) {
     agent.RequestTerminate();
     ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
     EXPECT_EQ(startup->ExitCode(), 0);
+    EXPECT_TRUE(agent.WaitForStatus("terminated"));
     EXPECT_EQ(agent.Statuses(), (std::vector<std::string>{"ready", "terminating", "terminated"}));
+}
+
+// Capacity for two matches: one runs when the scheduler asks the server to stop, and the free
+// one is not handed out any more.
+TEST_F(ServerStartupTest, SchedulerTerminateTakesNoNewMatch) {
+    settings.maxNumberOfMatches = 2;
+    MakeStartup();
+    ASSERT_TRUE(startup->Start());
+    MetagamePeer peer(etcd.Endpoint(), nats.Endpoint());
+    ASSERT_TRUE(RunUntil([&] { return startup->AcceptingMatches(); }));
+    const std::string running = "4e8b646d-27e6-413d-9015-de6d64c70f67";
+    ASSERT_TRUE(CreateMatch(peer, Request(running)));
+    agent.RequestTerminate();
+    ASSERT_TRUE(RunUntil([&] { return agent.Statuses().back() == "terminating"; }));
+
+    EXPECT_FALSE(CreateMatch(peer, Request("3e8b646d-27e6-413d-9015-de6d64c70f67")));
+    EXPECT_EQ(host.created.size(), 1u);
+    EXPECT_FALSE(startup->QuitRequested());
+    Host().RaiseEnd(UniqueId::Parse(running), {});
+    ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
+    EXPECT_TRUE(agent.WaitForStatus("terminated"));
+    EXPECT_TRUE(RunUntil([&] { return peer.Ends().size() == 1; }));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,15 +26,25 @@ public:
         std::string metadata;
     };
 
-    FakeSchedulerAgent();
+    // Port 0 picks a free one.
+    explicit FakeSchedulerAgent(int port = 0);
     ~FakeSchedulerAgent();
     FakeSchedulerAgent(const FakeSchedulerAgent&) = delete;
     FakeSchedulerAgent& operator=(const FakeSchedulerAgent&) = delete;
 
     // "http://127.0.0.1:<port>"
     std::string Url() const;
-    // Registration answers 500 from now on.
-    void RefuseRegistration();
+    int Port() const { return _port; }
+    // Registration answers 500 from now on (or 200 again).
+    void RefuseRegistration(bool refuse = true);
+    // Pings and reports answer with this status from now on.
+    void AnswerWith(int status) { _answerStatus = status; }
+    // Pings answer with a body of this many bytes from now on.
+    void AnswerPingsWithBytes(std::size_t bytes) { _pingAnswerBytes = bytes; }
+    // Pings and reports wait unanswered until Release (or the agent stops).
+    void Hold();
+    void Release();
+    int Held() const { return _held.load(); }
     // The next terminate poll answers "true".
     void RequestTerminate();
 
@@ -50,6 +62,13 @@ private:
     std::atomic<int> _registrations{0};
     std::atomic<bool> _refuse{false};
     std::atomic<bool> _terminate{false};
+    std::atomic<int> _answerStatus{200};
+    std::atomic<std::size_t> _pingAnswerBytes{0};
+    std::atomic<int> _held{0};
+    bool _holding = false;
+    bool _stopping = false;
+    std::condition_variable _release;
+    void WaitWhileHeld();
     mutable std::mutex _mutex;
     std::vector<std::string> _pings;
     std::vector<Report> _reports;

@@ -21,6 +21,7 @@ bool NetLibConnectionWrapper::SendOn(std::uint8_t channel, std::int16_t msgType,
     if (!live->Send(_connectionId, NetLibMessage::LibraryKind, channel, _writer.Data())) {
         Logger::LogError("[NetLib] Gameplay message {0} of {1} bytes to connection {2} was not sent.", msgType,
                          static_cast<std::uint64_t>(_writer.Size()), _connectionId);
+        return false;
     }
     return true;
 }

@@ -43,6 +43,7 @@ public:
     void DisconnectAllConnections() override { _server->DisconnectAll(); }
     void UnregisterHandler(std::int16_t msgType) override { _handlers.erase(msgType); }
     void RegisterHandler(std::int16_t msgType, GameNetworkMessageDelegate handler) override { _handlers[msgType] = std::move(handler); }
+    void SetSeated(std::int32_t connectionId, bool seated) override { _server->SetSeated(connectionId, seated); }
 
     const platform::netlib::NetServer& Library() const { return *_server; }
 

@@ -39,6 +39,9 @@ public:
     virtual void UnregisterHandler(std::int16_t msgType) = 0;
     // Replaces any earlier handler of the id.
     virtual void RegisterHandler(std::int16_t msgType, GameNetworkMessageDelegate handler) = 0;
+    // A connection that holds a seat in a match keeps its connection slot when newcomers need
+    // one; a transport without such slots ignores it.
+    virtual void SetSeated(std::int32_t /*connectionId*/, bool /*seated*/) {}
 };
 
 }  // namespace torvane

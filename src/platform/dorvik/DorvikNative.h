@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,15 +18,25 @@ namespace torvane::platform::dorvik {
 //                                         terminating or terminated
 //   GET  <address>/v1/terminate           "true" once the scheduler asks this server to stop
 // A successful initialisation starts a watcher thread that polls the terminate request and
-// calls the terminate callback once, on that thread. Every request has a short time-out, so
-// no call blocks for long when the agent is gone; results of pings and reports are dropped.
+// calls the terminate callback once, on that thread. Every request has a short time-out and
+// an answer is read up to MaxAnswerBytes, so no call blocks for long or reads without end when
+// the agent is gone, slow or broken; Stop ends the calls in flight at once. The calls block
+// their caller: DorvikClient makes them on a thread of its own.
 class DorvikNative {
 public:
     using DebugCallback = std::function<void(std::string_view)>;
     using TerminateCallback = std::function<void()>;
 
+    static constexpr int ConnectTimeoutMs = 500;
     static constexpr int RequestTimeoutMs = 1000;
     static constexpr int TerminatePollMs = 200;
+    static constexpr std::size_t MaxAnswerBytes = 4096;
+
+    // What a call came to: empty when the agent answered 200, else what went wrong.
+    struct Result {
+        std::string error;
+        bool Ok() const { return error.empty(); }
+    };
 
     DorvikNative(std::string address, int pingIntervalSeconds);
     ~DorvikNative();
@@ -35,23 +46,27 @@ public:
     void SetDebug(DebugCallback callback);
     void SetOnTerminating(TerminateCallback callback);
 
-    bool Initialize();
-    bool InitializeWithSchedulerAndId(std::string_view scheduler, std::string_view id);
+    Result Initialize();
+    Result InitializeWithSchedulerAndId(std::string_view scheduler, std::string_view id);
 
-    void PingWithMetadata(std::string_view metadata);
-    void RoomReadyWithMetadata(std::string_view metadata);
-    void RoomOccupiedWithMetadata(std::string_view metadata);
-    void RoomTerminatingWithMetadata(std::string_view metadata);
-    void RoomTerminatedWithMetadata(std::string_view metadata);
+    Result PingWithMetadata(std::string_view metadata);
+    Result RoomReadyWithMetadata(std::string_view metadata);
+    Result RoomOccupiedWithMetadata(std::string_view metadata);
+    Result RoomTerminatingWithMetadata(std::string_view metadata);
+    Result RoomTerminatedWithMetadata(std::string_view metadata);
+
+    // Ends the calls in flight and the terminate watcher; later calls fail at once. Any thread.
+    void Stop();
 
 private:
     struct Answer {
         long status = 0;
         std::string body;
+        std::string error;
     };
     Answer Send(std::string_view method, std::string_view path, std::string_view body) const;
-    void Post(std::string_view path, std::string_view body) const;
-    bool Register(std::string_view scheduler, std::string_view id);
+    Result Post(std::string_view path, std::string_view body) const;
+    Result Register(std::string_view scheduler, std::string_view id);
     void WatchTerminate();
     void Debug(std::string_view text) const;
 

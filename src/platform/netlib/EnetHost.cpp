@@ -79,6 +79,7 @@ std::int32_t EnetHost::Remember(ENetPeer* peer) {
     const std::int32_t id = _nextConnectionId++;
     peer->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
     _peers[id] = peer;
+    _connectedAt[id] = enet_time_get();
     enet_peer_timeout(peer, TimeoutLimit, TimeoutMinimumMs, TimeoutMaximumMs);
     return id;
 }
@@ -87,7 +88,55 @@ void EnetHost::Forget(ENetPeer* peer) {
     const std::int32_t id = IdOf(peer);
     _peers.erase(id);
     _faults.erase(id);
+    _connectedAt.erase(id);
+    _seated.erase(id);
     peer->data = nullptr;
+}
+
+void EnetHost::SetSeated(std::int32_t connectionId, bool seated) {
+    if (!seated) {
+        _seated.erase(connectionId);
+    } else if (_peers.contains(connectionId)) {
+        _seated.insert(connectionId);
+    }
+}
+
+std::int32_t EnetHost::SlotToTake(std::uint32_t newcomerHost) const {
+    std::unordered_map<std::uint32_t, std::size_t> strangers;
+    for (const auto& [id, peer] : _peers) {
+        if (!_seated.contains(id)) ++strangers[peer->address.host];
+    }
+    const auto newcomer = strangers.find(newcomerHost);
+    const std::size_t newcomerCount = newcomer != strangers.end() ? newcomer->second : 0;
+    const enet_uint32 now = enet_time_get();
+    std::int32_t chosen = 0;
+    std::size_t chosenCount = 0;
+    std::uint32_t chosenAge = 0;
+    for (const auto& [id, peer] : _peers) {
+        if (_seated.contains(id)) continue;
+        const auto since = _connectedAt.find(id);
+        const std::uint32_t age = since != _connectedAt.end() ? now - since->second : 0;
+        if (age < StrangerGraceMs) continue;
+        const std::size_t count = strangers[peer->address.host];
+        if (count < newcomerCount + 2) continue;
+        if (count > chosenCount || (count == chosenCount && age > chosenAge)) {
+            chosen = id;
+            chosenCount = count;
+            chosenAge = age;
+        }
+    }
+    return chosen;
+}
+
+void EnetHost::TakeSlot(std::int32_t connectionId, const HostEvents& events) {
+    const auto found = _peers.find(connectionId);
+    if (found == _peers.end()) return;
+    ENetPeer* peer = found->second;
+    _log.Warning("slot-taken", "[NetLib] Closed connection " + std::to_string(connectionId) + " from " + AddressText(peer->address) +
+                                   ": it had not joined, and a newcomer from a less crowded address needs its slot.");
+    Forget(peer);
+    enet_peer_disconnect_now(peer, 0);
+    if (events.disconnected) events.disconnected(connectionId);
 }
 
 std::int32_t EnetHost::Connect(const std::string& host, std::uint16_t port, HostError& error) {
@@ -143,6 +192,8 @@ bool EnetHost::CountFault(std::int32_t connectionId) {
     // ENet may be in the middle of a datagram of this peer: it is closed once Service is done.
     _faulty.push_back(connectionId);
     _peers.erase(connectionId);
+    _connectedAt.erase(connectionId);
+    _seated.erase(connectionId);
     return true;
 }
 
@@ -179,7 +230,7 @@ bool EnetHost::AdmitConnect(std::uint32_t connectId) const {
         ++total;
         if (peer.address.host == from.host) ++fromAddress;
     }
-    return fromAddress < HalfOpenPerAddress && total < HalfOpenSlots && _peers.size() < _maxConnections;
+    return fromAddress < HalfOpenPerAddress && total < HalfOpenSlots && (_peers.size() < _maxConnections || SlotToTake(from.host) != 0);
 }
 
 int EnetHost::Screen() {
@@ -192,6 +243,9 @@ int EnetHost::Screen() {
     const std::size_t peerIndex = peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     std::size_t offset = (peerWord & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
     const ENetPeer* peer = peerIndex < _host->peerCount ? &_host->peers[peerIndex] : nullptr;
+    // Anyone can write a peer's index: a fault counts against the peer only from its own address.
+    const ENetAddress& from = _host->receivedAddress;
+    if (peer != nullptr && (peer->address.host != from.host || peer->address.port != from.port)) peer = nullptr;
     while (offset + sizeof(ENetProtocolCommandHeader) <= length) {
         const std::uint8_t command = data[offset] & ENET_PROTOCOL_COMMAND_MASK;
         const std::size_t size = enet_protocol_command_size(data[offset]);
@@ -273,8 +327,12 @@ void EnetHost::Service(const HostEvents& events) {
                 if (id == 0) {
                     // A handshake can finish while the connected peers are at their limit.
                     if (_peers.size() >= _maxConnections) {
-                        enet_peer_disconnect_now(event.peer, 0);
-                        break;
+                        const std::int32_t taken = SlotToTake(event.peer->address.host);
+                        if (taken == 0) {
+                            enet_peer_disconnect_now(event.peer, 0);
+                            break;
+                        }
+                        TakeSlot(taken, events);
                     }
                     id = Remember(event.peer);
                 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/RepeatedLog.h"
@@ -45,6 +46,13 @@ struct HostEvents {
 // whose fragments claim more than a game packet can need is dropped before ENet allocates for
 // it, a peer may hold at most MaxWaitingBytes of incomplete packets, Service stops after its
 // time budget, and a peer past FaultLimit faults is closed.
+//
+// When every connection slot is taken, a newcomer takes the slot of a stranger (a connection the
+// owner has not marked seated) that has had StrangerGraceMs to be seated, from the address that
+// holds the most strangers, provided that address holds at least two more of them than the
+// newcomer's; the oldest of them goes. Peers that never join and connect again as soon as they
+// are closed so keep no player out unless they come from about as many addresses as there are
+// slots; seated connections are never closed to make room.
 class EnetHost {
 public:
     static constexpr std::int32_t FirstConnectionId = 1000;
@@ -62,6 +70,8 @@ public:
     static constexpr std::size_t PeersPerAddress = 16;
     static constexpr std::size_t HalfOpenSlots = 32;
     static constexpr std::uint32_t HalfOpenTimeoutMs = 2000;
+    // Time a new connection has to be seated before a newcomer may take its slot.
+    static constexpr std::uint32_t StrangerGraceMs = 1000;
     // The smallest fragment ENet makes (its minimum MTU less the headers) sets how many
     // fragments a packet of MaxPacketBytes can take.
     static constexpr std::size_t MinimumFragmentBytes = 576 - 4 - 24;
@@ -91,6 +101,8 @@ public:
     // the peer takes no more events and is closed at the end of Service, which raises its
     // disconnected event; true is returned then.
     bool CountFault(std::int32_t connectionId);
+    // A seated connection (a player in a match) keeps its slot whoever else comes.
+    void SetSeated(std::int32_t connectionId, bool seated);
     void Flush();
 
     bool IsConnected(std::int32_t connectionId) const;
@@ -112,6 +124,9 @@ private:
     // 1 to drop the datagram ENet has just received, 0 to let ENet read it.
     int Screen();
     bool AdmitConnect(std::uint32_t connectId) const;
+    // The stranger whose slot a newcomer from that address may take, or 0.
+    std::int32_t SlotToTake(std::uint32_t newcomerHost) const;
+    void TakeSlot(std::int32_t connectionId, const HostEvents& events);
     void ExpireHalfOpen();
     void CloseFaulty(const HostEvents& events);
 
@@ -121,6 +136,8 @@ private:
     std::unordered_map<std::int32_t, _ENetPeer*> _peers;
     std::unordered_map<_ENetPeer*, HalfOpen> _halfOpen;
     std::unordered_map<std::int32_t, std::uint32_t> _faults;
+    std::unordered_map<std::int32_t, std::uint32_t> _connectedAt;
+    std::unordered_set<std::int32_t> _seated;
     std::vector<std::int32_t> _faulty;
     engine::RepeatedLog _log;
 };

@@ -51,6 +51,10 @@ public:
     void DisconnectAll();
     // One message the game could not use; past the host's fault limit the connection is closed.
     bool CountFault(std::int32_t connectionId);
+    // A seated connection keeps its slot when newcomers need one (see EnetHost).
+    void SetSeated(std::int32_t connectionId, bool seated) {
+        if (_host) _host->SetSeated(connectionId, seated);
+    }
 
     void Update();
 
