@@ -13,8 +13,9 @@ namespace torvane {
 // believes each only as far as its own clock and its own picture of the race allow. An input
 // that is not finite, is stamped far from the server's clock or runs ahead of the server's
 // steps is dropped; the others have their collision offsets bounded by the contacts the
-// server's own solver saw lately and a slipstream the server did not see lately taken away. The rubber band and the abilities' multipliers
-// are never the client's: the car takes them from its own state.
+// server's own solver saw lately and a slipstream the server did not see lately taken away.
+// The rubber band and the abilities' multipliers are never the client's: the car takes them
+// from its own state.
 class ServerInputGuard {
 public:
     // The period of the client's input sends and of the server's state sends.

@@ -29,8 +29,8 @@ public:
     // search of the whole line.
     static constexpr float MaxDistAllowedBeforeSearch = 14.0f;
     // The farthest one Compute may move the car along the line and still count as driving:
-    // several steps of a car at top speed. A longer move (a jump across the track, a push
-    // through a wall, a respawn elsewhere) counts nothing towards the lap.
+    // several steps of a car at top speed. A longer move (a teleport down the road, a push
+    // through a wall onto another part of the track) counts nothing towards the lap.
     static constexpr float MaxDrivenStep = 10.0f;  // m
 
     // The curve ahead, or the one the car is in. state None means approaching the curve whose
