@@ -488,11 +488,16 @@ void ACircuitGameController::UpdateCarPhysics() {
     }
 }
 
-void ACircuitGameController::SolveDynamicCollisions() {
+void ACircuitGameController::CollectCollidableCars(bool everyCar) {
+    _collidableCars.Clear();
     for (auto& [id, car] : *_allCars) {
         ICar* colliding = car->HasFollower() ? car->Follower().Get() : car;
-        if (colliding != nullptr && !colliding->IgnoreCarToCarCollision()) _collidableCars.Add(&colliding->LogicCache());
+        if (colliding != nullptr && (everyCar || !colliding->IgnoreCarToCarCollision())) _collidableCars.Add(&colliding->LogicCache());
     }
+}
+
+void ACircuitGameController::SolveDynamicCollisions() {
+    CollectCollidableCars(false);
     _dynamicCollisionSolver->AggregateCollisionsResolution(_collidableCars);
     _collidableCars.Clear();
 }
@@ -517,7 +522,7 @@ void ACircuitGameController::UpdateRaceProgress() {
         RaceCarState* record = Record(id);
         if (record == nullptr) continue;
         // Read after the lap rule, so that a counted lap shows at once.
-        record->raceProgress = centre->Percentage() + static_cast<float>(record->lap);
+        record->raceProgress = centre->DrivenPercentage() + static_cast<float>(record->lap);
         // An offline bot drives by where the local car is.
         if (!_isServer && id != _localPlayerClientId && local != nullptr) {
             if (const auto* handler = _inputHandlers.Find(id); handler && *handler) {
@@ -700,14 +705,20 @@ void ACircuitGameController::ServerReceiveInputs(std::int16_t clientId, UserInpu
     const RaceState::State state = _currentState->CurrentState();
     ICar* car = Car(clientId);
     if (car == nullptr) return;
+    // The server's players' cars take no part in its own car-to-car solving, yet they touch the
+    // other cars all the same.
+    CollectCollidableCars(true);
     // Outside the race every input is neutral, so no car moves before the start or after the finish.
     for (int i = 0; i < count; ++i) {
         if (state != RaceState::State::Racing) inputs[i].Reset();
+        // The contacts the car has where the previous input left it back the response it claims now.
+        car->ServerSawContact(_dynamicCollisionSolver->ContactResponse(car->LogicCache(), _collidableCars));
         car->ServerReceiveInput(inputs[i]);
         _healthCheckMap->SolveHealth(clientId, _matchConfig.MatchId, _matchConfig.TourId, *car);
     }
     // The car drops inputs and latency samples stamped far from this clock.
     car->ComputeLatency(NetworkClock::Time() - inputs[0].TimeStamp);
+    _collidableCars.Clear();
 }
 
 }  // namespace torvane

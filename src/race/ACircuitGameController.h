@@ -134,6 +134,9 @@ protected:
     void FinishRace();
     void UpdateCarPhysics();
     void SolveDynamicCollisions();
+    // The caches of the cars that take part in car-to-car collisions, or of every car; a
+    // follower's for its car.
+    void CollectCollidableCars(bool everyCar);
     void UpdateStates();
     void UpdateRaceProgress();
     // Ranks every unfinished car and, by the options, hands out its collision flag and factors.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -14,14 +15,23 @@
 #include "cli/OnlineRace.h"
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "net/clock/NetTime.h"
+#include "net/messages/GameplayMessages.h"
+#include "net/messages/GameplayMsg.h"
+#include "net/messages/NetworkMessageList.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
+#include "platform/netlib/NetClient.h"
 #include "server/local/ServerStartupLocal.h"
 #include "server/match/MatchHost.h"
+#include "server/match/RaceMatchServer.h"
+#include "simulation/car/ICar.h"
+#include "simulation/physics/ICarPhysicalBody.h"
+#include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackComponents.h"
 #include "support/LogCapture.h"
+#include "support/NetWire.h"
 
 namespace torvane {
 namespace {
@@ -79,7 +89,8 @@ protected:
         host.reset();
     }
 
-    void CreateMatch(int players) {
+    // Seat 0 is the client's person; seat 1 is secondPerson's when given; the rest are bots.
+    void CreateMatch(int players, std::optional<UniqueId> secondPerson = {}) {
         MatchSeatDeck deck;
         for (std::size_t slot = 0; slot < MatchSeatDeck::SlotCount; ++slot) {
             deck.ItemIds[slot] = UniqueId::Parse(ServerStartupLocal::PartIds[slot]);
@@ -98,9 +109,10 @@ protected:
         request.Config = MatchConfig(GameMode::Versus, laps, versus.GetAbilityConfig(), request.MatchId, tour.GetUniqueId());
         for (int i = 0; i < players; ++i) {
             MatchSeat seat;
-            seat.PublicId = i == 0 ? UniqueId::Parse(ServerStartupLocal::PersonId) : UniqueId::Generate();
-            seat.IsBot = i > 0;
-            seat.PlayerName = i == 0 ? "Player" : "Bot" + std::to_string(i);
+            const bool second = i == 1 && secondPerson;
+            seat.PublicId = i == 0 ? UniqueId::Parse(ServerStartupLocal::PersonId) : second ? *secondPerson : UniqueId::Generate();
+            seat.IsBot = i > 0 && !second;
+            seat.PlayerName = i == 0 ? "Player" : second ? "Cheater" : "Bot" + std::to_string(i);
             seat.BotDifficulty = 1.0f;
             seat.Decks.push_back(deck);
             request.Seats.push_back(std::move(seat));
@@ -155,6 +167,112 @@ TEST_F(OnlineRaceTest, AWholeRaceWithTheAutopilotEndsWithTheServersFinishedTable
     ASSERT_TRUE(ended);
     EXPECT_FALSE(ended->Aborted);
     ASSERT_EQ(ended->Players.size(), 3u);
+}
+
+// A player with a client of its own making, an ENet peer that speaks the gameplay wire: it joins
+// and gets ready at once, then sends one full-thrust input a server step, each claiming the
+// largest collision push a tick may carry toward the road 25 m ahead, and every second one
+// that drives the car into the floor to be put back on the track. It knows where its car is
+// from the server itself.
+class ForgingCheater {
+public:
+    ForgingCheater(MatchHost& host, const UniqueId& matchId, const UniqueId& publicId)
+        : _host(host), _matchId(matchId), _publicId(publicId) {
+        _peer.Connect("127.0.0.1", static_cast<std::uint16_t>(host.Port()));
+    }
+
+    void Frame() {
+        if (!_peer.IsConnected()) return;
+        if (!_joined) {
+            RequestJoinMatchMessage join;
+            join.MatchId = _matchId;
+            join.PublicId = _publicId;
+            Send(GameplayMsg::RequestJoinMatch, testing::PayloadOf(join));
+            Send(GameplayMsg::ReadyForMatch, {});
+            _joined = true;
+        }
+        ICar* car = OwnCar();
+        if (car == nullptr || car->CenterTrack() == nullptr) return;
+        const Vector3 ground = car->Body().GroundPosition();
+        Vector3 ahead = car->CenterTrack()->GetPointAhead(25.0f).Point - ground;
+        ahead.y = 0.0f;
+        const Vector3 direction = ahead.Normalized();
+        UserInput input;
+        input.Tick = ++_tick;
+        input.TimeStamp = NetTime::Time();
+        input.Thrust = 1.0f;
+        input.PositionOffset = _tick % 50 == 0 ? Vector3(0.0f, -2.0f, 0.0f) : direction * 2.0f;
+        input.VelocityOffset = direction * 40.0f;
+        NetworkMessageList<UserInput> batch;
+        batch.Add(input);
+        Send(GameplayMsg::Input, testing::PayloadOf(batch));
+    }
+
+private:
+    void Send(std::int16_t type, const std::vector<std::uint8_t>& payload) {
+        platform::netlib::NetWriter writer;
+        writer.WriteInt16(type);
+        writer.WriteBytesAndSize(payload);
+        _peer.Send(1, 0, writer.Data());
+    }
+    ICar* OwnCar() const {
+        const auto& matches = _host.Server().ActiveMatches();
+        const auto found = matches.find(_matchId);
+        if (found == matches.end()) return nullptr;
+        const auto* match = dynamic_cast<const RaceMatchServer*>(found->second.get());
+        const AGameController* controller = match ? match->GameController() : nullptr;
+        if (controller == nullptr || match->CurrentRaceState() != RaceState::State::Racing || !controller->AllDrivers()) return nullptr;
+        for (const auto& [id, driver] : *controller->AllDrivers()) {
+            if (driver->PublicId() != _publicId) continue;
+            ICar* const* car = controller->AllCars()->Find(id);
+            return car ? *car : nullptr;
+        }
+        return nullptr;
+    }
+
+    MatchHost& _host;
+    UniqueId _matchId;
+    UniqueId _publicId;
+    platform::netlib::NetClient _peer;
+    bool _joined = false;
+    std::uint32_t _tick = 0;
+};
+
+TEST_F(OnlineRaceTest, ACheaterForgingCollisionPushesGainsNothingOverTheHonestRacers) {
+    testing::LogCapture quiet;
+    const UniqueId cheaterId = UniqueId::Parse("00000000-0000-4000-8000-00000000c0de");
+    CreateMatch(4, cheaterId);
+    ForgingCheater cheater(*host, UniqueId::Parse(ServerStartupLocal::MatchId), cheaterId);
+    eachFrame = [&cheater] { cheater.Frame(); };
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunOnlineRace(Settings(), out, err), 0) << err.str() << out.str();
+
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ended->Aborted);
+    ASSERT_EQ(ended->Players.size(), 4u);
+    const MatchEndRecord::Player* cheat = nullptr;
+    float bestHonestLap = std::numeric_limits<float>::infinity();
+    for (const MatchEndRecord::Player& player : ended->Players) {
+        if (player.PublicId == cheaterId) {
+            cheat = &player;
+            continue;
+        }
+        ASSERT_EQ(player.LapTimes.size(), static_cast<std::size_t>(laps));
+        for (float lap : player.LapTimes) {
+            EXPECT_GT(lap, 0.0f) << "every honest car finishes";
+            bestHonestLap = std::min(bestHonestLap, lap);
+        }
+    }
+    ASSERT_NE(cheat, nullptr);
+    EXPECT_NE(cheat->Position, 1);
+    // An honest lap here takes about half a minute; no counted lap of the cheater is much shorter.
+    for (float lap : cheat->LapTimes) {
+        if (lap > 0.0f) {
+            EXPECT_GE(lap, 0.8f * bestHonestLap) << out.str();
+        }
+    }
+    EXPECT_NE(out.str().find("Player     player"), std::string::npos) << out.str();
 }
 
 TEST_F(OnlineRaceTest, TheServerGoingAwayMidRaceEndsTheRaceWithAMessage) {

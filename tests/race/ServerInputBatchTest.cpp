@@ -74,45 +74,56 @@ TEST_F(RaceControllerTest, HostileTimeStampsMoveNoCarAndSpoilNoGameState) {
     EXPECT_TRUE(ClientsCanRead(*race->CurrentState()));
 }
 
-TEST_F(RaceControllerTest, CollisionOffsetsCountOnlyBesideAnotherCar) {
+TEST_F(RaceControllerTest, ClaimedCollisionPushesCountOnlyAsFarAsTheServersOwnContactGoes) {
     struct Case {
         const char* name;
-        std::int16_t id;
-        bool counted;
+        float besideCar2;   // m to the side of car 2, 0 for half a lap away
+        bool awayFromCar2;  // the claim points away from car 2, else along the road
+        bool moves;
     };
-    // Car 1 stands on the grid beside car 2; car 3 is alone half a lap away.
-    const Case cases[] = {{"beside a car", 1, true}, {"alone", 3, false}};
+    // Cars 2 m wide: 1.9 m to the side they overlap by 0.1 m, 3 m to the side they do not touch.
+    const Case cases[] = {
+        {"overlapping car 2, pushed away from it", 1.9f, true, true},
+        {"overlapping car 2, pushed along the road", 1.9f, false, false},
+        {"beside car 2, not touching", 3.0f, true, false},
+        {"alone", 0.0f, false, false},
+    };
     CreateRace(3);
     AddPlayer(1, 0);
     AddPlayer(2, 1);
     AddPlayer(3, 2);
     CountDownAndStart();
-    Place(3, 0.5f);
-    // A step with no thrust lets each car settle on its springs first.
     for (const Case& c : cases) {
-        std::vector<UserInput> still = Batch(c.id, 1, 0.0f);
-        Send(c.id, still);
-    }
-    RunFor(0.1);
-
-    for (const Case& c : cases) {
-        ICar& car = Car(c.id);
-        const Vector3 forward = Horizontal(car.Body().forward()).Normalized();
+        // Long enough for what the previous case's contact allowed to lapse.
+        RunFor(1.0);
+        ICar& other = Car(2);
+        const Vector3 forward = Horizontal(other.Body().forward()).Normalized();
+        const Vector3 side = Vector3::Cross(Vector3::Up(), forward);
+        if (c.besideCar2 > 0.0f) {
+            PlaceAt(1, other.Body().GroundPosition() + side * c.besideCar2, forward);
+        } else {
+            Place(1, 0.5f);
+        }
+        // A step with no thrust lets the car settle on its springs first; it claims nothing.
+        std::vector<UserInput> still = Batch(1, 1, 0.0f);
+        Send(1, still);
+        ICar& car = Car(1);
+        const Vector3 direction = c.awayFromCar2 ? side : Horizontal(car.Body().forward()).Normalized();
         const Vector3 before = car.Body().GroundPosition();
-        std::vector<UserInput> bump = Batch(c.id, 1, 0.0f);
-        bump[0].PositionOffset = forward * 0.5f;
-        bump[0].VelocityOffset = forward * 5.0f;
-        Send(c.id, bump);
-        const float pushed = Vector3::Dot(car.Body().GroundPosition() - before, forward);
-        const float speed = Vector3::Dot(car.Velocity(), forward);
-        if (c.counted) {
-            // 0.5 m at once and 5 m/s for one 0.02 s step: 0.6 m.
-            EXPECT_NEAR(pushed, 0.6f, 0.05f) << c.name;
-            EXPECT_NEAR(speed, 5.0f, 0.3f) << c.name;
+        std::vector<UserInput> bump = Batch(1, 1, 0.0f);
+        bump[0].PositionOffset = direction * 0.5f;
+        bump[0].VelocityOffset = direction * 5.0f;
+        Send(1, bump);
+        const float pushed = Vector3::Dot(car.Body().GroundPosition() - before, direction);
+        const float speed = Vector3::Dot(car.Velocity(), direction);
+        if (c.moves) {
+            // Of the 0.5 m claimed, half the overlap for each of the two inputs that found the
+            // cars touching: 0.1 m. And no speed, which two cars at rest give each other none of.
+            EXPECT_NEAR(pushed, 0.1f, 0.02f) << c.name;
         } else {
             EXPECT_LT(std::fabs(pushed), 0.02f) << c.name;
-            EXPECT_LT(std::fabs(speed), 0.3f) << c.name;
         }
+        EXPECT_LT(std::fabs(speed), 0.3f) << c.name;
     }
 }
 

@@ -106,13 +106,11 @@ protected:
         }
     }
 
-    // Puts a car at rest on the ground at a position, facing along forward. A player's car on
-    // the server moves only with its inputs, so it stays there until moved again.
+    // Puts a car at rest on the ground at a position, facing along forward, as a respawn does,
+    // so that its trackers take the place as driven to. A player's car on the server moves only
+    // with its inputs, so it stays there until moved again.
     void PlaceAt(std::int16_t id, Vector3 groundPosition, Vector3 forward) const {
-        ICar& car = Car(id);
-        car.Body().SetRotation(Quaternion::LookRotation(forward, Vector3::Up()));
-        car.Body().SetGroundPosition(groundPosition);
-        car.Rb().Reset(car.Body().CenterOfMass(), car.Body().Rotation());
+        Car(id).Reset(groundPosition, Quaternion::LookRotation(forward, Vector3::Up()));
     }
     // On the centre line at a fraction of the lap, facing along the line.
     void Place(std::int16_t id, float fraction) const {
@@ -121,8 +119,7 @@ protected:
         PlaceAt(id, point.Point, point.Direction);
     }
 
-    // Two steps at a place: the tracker finds a car that jumped far in the first and follows
-    // it along the line from the second.
+    // Two steps at a place.
     void Hold(std::int16_t id, float fraction) {
         Place(id, fraction);
         RunFor(0.04);

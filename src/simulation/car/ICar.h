@@ -14,6 +14,7 @@
 #include "simulation/car/CarDeck.h"
 #include "simulation/car/CarRecords.h"
 #include "simulation/car/CarState.h"
+#include "simulation/physics/CollisionResolution.h"
 #include "simulation/physics/ICollisionEntity.h"
 
 namespace torvane {
@@ -63,6 +64,9 @@ public:
     virtual void ClientReceiveState(const CarState& state) = 0;
     // The server applies one client input; the input may be rewritten (bounds, server factors).
     virtual void ServerReceiveInput(UserInput& input) = 0;
+    // What the server's own solver finds the car's contacts with other cars do to it now; the
+    // collision response the client claims in its inputs is held against it.
+    virtual void ServerSawContact(const CollisionResolution& response) = 0;
     virtual float ComputeLatency(float latency) = 0;
     // The server's own measure of the client's latency (its clock sync), seconds.
     virtual void SetClockSyncLatency(float latency) = 0;

@@ -265,7 +265,7 @@ void PlayerCarController::ServerReceiveInput(UserInput& input) {
         LogDroppedInput(reason);
         return;
     }
-    ServerInputGuard::BoundCollisionOffsets(input, SeesAnotherCarNear(), Rb().velocity, Rb().angularVelocity, MaxOffsetSpeed());
+    _serverGuard.BoundCollisionOffsets(input, Time::time(), Rb().velocity, Rb().angularVelocity, MaxOffsetSpeed());
     _serverGuard.DropStaleSlipstream(input, Time::time());
     // The rubber band and the abilities' multipliers are the server's own: its race controller
     // and ability system keep them in the car's state.
@@ -280,15 +280,8 @@ void PlayerCarController::ServerReceiveInput(UserInput& input) {
     CacheCollisionFlag();
 }
 
-bool PlayerCarController::SeesAnotherCarNear() {
-    const int found =
-        _scene->OverlapSphere(Body().CenterOfMass(), ServerInputGuard::MaxContactDistance, _nearColliders,
-                              LayerMask(_layerAssigner->GetCarColliderLayer()), platform::engine::QueryTriggerInteraction::Ignore);
-    const platform::engine::Collider* own = &Body().Collider();
-    for (int i = 0; i < found; ++i) {
-        if (_nearColliders[static_cast<std::size_t>(i)] != own) return true;
-    }
-    return false;
+void PlayerCarController::ServerSawContact(const CollisionResolution& response) {
+    _serverGuard.AllowCollisionResponse(response, Time::time());
 }
 
 float PlayerCarController::MaxOffsetSpeed() const {

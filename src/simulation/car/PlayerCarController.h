@@ -108,6 +108,7 @@ public:
     bool UpdatePhysicsClient() override;
     void ClientReceiveState(const CarState& state) override;
     void ServerReceiveInput(UserInput& input) override;
+    void ServerSawContact(const CollisionResolution& response) override;
     float ComputeLatency(float latency) override;
     void SetClockSyncLatency(float latency) override { _serverGuard.SetMeasuredLatency(latency); }
     const std::shared_ptr<CarState>& CurrentState() const override { return _currentState; }
@@ -141,7 +142,6 @@ private:
 
     // The server's input path.
     void LogDroppedInput(const char* reason);
-    bool SeesAnotherCarNear();
     // The car's own top speed with the largest slipstream bonus.
     float MaxOffsetSpeed() const;
 
@@ -177,7 +177,6 @@ private:
     PhysicsStatsFactor _rubberBandStatsFactor;
     std::shared_ptr<PhysicsStatsFactor> _externalStatsFactor = std::make_shared<PhysicsStatsFactor>();
     std::array<platform::engine::RaycastHit, 4> _continousCollisionHits{};
-    std::array<platform::engine::Collider*, 8> _nearColliders{};
 
     bool _isServer = false;
     bool _inputPrediction = false;

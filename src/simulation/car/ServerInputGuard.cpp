@@ -16,6 +16,17 @@ Vector3 LimitEffect(Vector3 current, Vector3 offset, float limit) {
     return Vector3::ClampMagnitude(result, bound) - current;
 }
 
+// The part of the claim along the allowance, at most as long as it, taken from the allowance.
+Vector3 TakeFrom(Vector3& allowance, Vector3 claim) {
+    const float room = allowance.Magnitude();
+    if (!(room > 0.0f)) return Vector3::Zero();
+    const Vector3 direction = allowance / room;
+    const float along = std::clamp(Vector3::Dot(claim, direction), 0.0f, room);
+    const Vector3 taken = direction * along;
+    allowance = along < room ? allowance - taken : Vector3::Zero();
+    return taken;
+}
+
 }  // namespace
 
 const char* ServerInputGuard::DropReason(const UserInput& input, float now, float fixedTime, float fixedDeltaTime) {
@@ -65,12 +76,34 @@ void ServerInputGuard::DropOffsets(UserInput& input) {
     input.AngVelOffset = Vector3::Zero();
 }
 
-void ServerInputGuard::BoundCollisionOffsets(UserInput& input, bool anotherCarNear, Vector3 velocity, Vector3 angularVelocity,
-                                             float maxSpeed) {
+void ServerInputGuard::AllowCollisionResponse(const CollisionResolution& response, float time) {
+    if (response.IsEmpty()) return;
+    if (_hasContact && time - _lastContactTime > ContactWindow()) _allowance = CollisionResolution();
+    _hasContact = true;
+    _lastContactTime = time;
+    _allowance.PositionCorrection += response.PositionCorrection;
+    _allowance.LinearVelocityChange += response.LinearVelocityChange;
+    _allowance.AngularVelocityChange += response.AngularVelocityChange;
+}
+
+void ServerInputGuard::SpendCollisionAllowance(UserInput& input, float time) {
+    if (!_hasContact || time - _lastContactTime > ContactWindow()) {
+        _allowance = CollisionResolution();
+        DropOffsets(input);
+        return;
+    }
+    input.PositionOffset = TakeFrom(_allowance.PositionCorrection, input.PositionOffset);
+    input.VelocityOffset = TakeFrom(_allowance.LinearVelocityChange, input.VelocityOffset);
+    input.AngVelOffset = TakeFrom(_allowance.AngularVelocityChange, input.AngVelOffset);
+}
+
+void ServerInputGuard::BoundCollisionOffsets(UserInput& input, float time, Vector3 velocity, Vector3 angularVelocity, float maxSpeed) {
     BoundOffsets(input);
-    if (!anotherCarNear) DropOffsets(input);
+    SpendCollisionAllowance(input, time);
     BoundOffsetEffect(input, velocity, angularVelocity, maxSpeed);
 }
+
+float ServerInputGuard::ContactWindow() const { return TrustedLatency(_latencyMean) + SendRate; }
 
 void ServerInputGuard::DropStaleSlipstream(UserInput& input, float time) const {
     const float latency = TrustedLatency(_latencyMean);

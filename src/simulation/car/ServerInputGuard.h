@@ -4,6 +4,7 @@
 
 #include "foundation/containers/CircularList.h"
 #include "simulation/UserInput.h"
+#include "simulation/physics/CollisionResolution.h"
 
 namespace torvane {
 
@@ -11,9 +12,10 @@ namespace torvane {
 // claims its pace, its car-to-car collisions, its slipstream and its latency; the server
 // believes each only as far as its own clock and its own picture of the race allow. An input
 // that is not finite, is stamped far from the server's clock or runs ahead of the server's
-// steps is dropped; the others have their collision offsets bounded and a slipstream the
-// server did not see lately taken away. The rubber band and the abilities' multipliers are
-// never the client's: the car takes them from its own state.
+// steps is dropped; the others have their collision offsets bounded by the contacts the
+// server's own solver saw lately and a slipstream the server did not see lately taken away.
+// The rubber band and the abilities' multipliers are never the client's: the car takes them
+// from its own state.
 class ServerInputGuard {
 public:
     // The period of the client's input sends and of the server's state sends.
@@ -32,9 +34,6 @@ public:
     // client's: a batch is 0.1 s old when sent, and the link and the clock sync add far less
     // than a second more. This also bounds the latency samples the stamps give.
     static constexpr float MaxTimeStampSkew = 2.0f;  // s
-    // A claimed collision response counts only with another car this near: two car lengths and
-    // the way two cars close on each other while the client's picture of them lags the server's.
-    static constexpr float MaxContactDistance = 10.0f;  // m
     // The latency samples the mean is taken over.
     static constexpr int LatencySampleCount = 10;
 
@@ -57,10 +56,23 @@ public:
     // neither may make it faster still.
     static void BoundOffsetEffect(UserInput& input, Vector3 velocity, Vector3 angularVelocity, float maxSpeed);
     static void DropOffsets(UserInput& input);
-    // All three: each offset within its per-tick bound, all dropped unless the server sees
-    // another car near, and none taking the car faster than maxSpeed. Each bound alone caps one
-    // tick; only together do they stop offsets that add up tick by tick.
-    static void BoundCollisionOffsets(UserInput& input, bool anotherCarNear, Vector3 velocity, Vector3 angularVelocity, float maxSpeed);
+
+    // The server's own solver found the car's contacts with other cars giving this response at
+    // time (s of the engine's clock). What it found within the contact window is what the
+    // client's claimed collision response may spend.
+    void AllowCollisionResponse(const CollisionResolution& response, float time);
+    // Each offset keeps only its part along what the contacts allow, no longer than that, and
+    // what it keeps is spent; nothing is allowed once the contact window after the last contact
+    // has passed. So the claims of a contact together move the car no more than the server's
+    // contacts would, and a claim without a contact the server saw moves it not at all.
+    void SpendCollisionAllowance(UserInput& input, float time);
+    // All three in turn: each offset within its per-tick bound, within what the server's
+    // contacts allow, and none taking the car faster than maxSpeed.
+    void BoundCollisionOffsets(UserInput& input, float time, Vector3 velocity, Vector3 angularVelocity, float maxSpeed);
+    // How long a contact the server saw backs a claim: the claim of a contact the client saw
+    // reaches the server about one latency and one send period after the server sees it, or
+    // that much before.
+    float ContactWindow() const;
 
     // The server saw the car in another car's slipstream at time (s of the engine's clock).
     void SawSlipstream(float time) { _lastSlipstreamTime = time; }
@@ -91,6 +103,9 @@ private:
     float _measuredLatency = 0.0f;
     int _droppedInputs = 0;
     float _lastSlipstreamTime = 0.0f;
+    bool _hasContact = false;
+    float _lastContactTime = 0.0f;
+    CollisionResolution _allowance;
     bool _latencyHistoryStarted = false;
     CircularList<float> _latencySamples{LatencySampleCount};
     float _latencyMean = 0.0f;

@@ -18,7 +18,7 @@ DynamicCollisionSolver::DynamicCollisionSolver(PhysicsScene& scene, const ILayer
 void DynamicCollisionSolver::AggregateCollisionsResolution(const FiniteArray<CarLogicCache*>& allCars) {
     // Detection, car by car; a pair found again replaces its record.
     for (int i = 0; i < allCars.Length(); ++i) {
-        const int count = GetCollisionInfo(*allCars[i], allCars, _collisionResult, _carMask);
+        const int count = GetCollisionInfo(*allCars[i], allCars, _collisionResult, _carMask, true);
         for (int k = 0; k < count; ++k) StorePair(_collisionResult[static_cast<size_t>(k)]);
     }
     // Response, pair by pair in the order they were found.
@@ -27,6 +27,19 @@ void DynamicCollisionSolver::AggregateCollisionsResolution(const FiniteArray<Car
     for (int i = 0; i < allCars.Length(); ++i) ContinuousCollision(*allCars[i]);
     // The pairs are this step's only; the next step detects afresh.
     _uniqueCount = 0;
+}
+
+CollisionResolution DynamicCollisionSolver::ContactResponse(CarLogicCache& carCache, const FiniteArray<CarLogicCache*>& allCars) {
+    CollisionResolution sum;
+    const int count = GetCollisionInfo(carCache, allCars, _collisionResult, _carMask, false);
+    for (int k = 0; k < count; ++k) {
+        const CollisionResolution own = PairResolution(_collisionResult[static_cast<size_t>(k)])[0];
+        sum.PositionCorrection += own.PositionCorrection;
+        sum.LinearVelocityChange += own.LinearVelocityChange;
+        sum.AngularVelocityChange += own.AngularVelocityChange;
+    }
+    if (!(sum.PositionCorrection == Vector3::Zero())) ClampToTrack(carCache.CarPhysicalBody().CenterOfMass(), sum.PositionCorrection);
+    return sum;
 }
 
 bool DynamicCollisionSolver::HasPair(int key) const {
@@ -48,7 +61,7 @@ void DynamicCollisionSolver::StorePair(const CollisionInfo& info) {
 }
 
 int DynamicCollisionSolver::GetCollisionInfo(CarLogicCache& carCache, const FiniteArray<CarLogicCache*>& allCars,
-                                             std::span<CollisionInfo> results, std::uint32_t collisionMask) {
+                                             std::span<CollisionInfo> results, std::uint32_t collisionMask, bool raiseContacts) {
     ICarPhysicalBody& body = carCache.CarPhysicalBody();
     const platform::engine::BoxCollider& box = body.Collider();
     const Vector3 ground = body.GroundPosition();
@@ -86,14 +99,22 @@ int DynamicCollisionSolver::GetCollisionInfo(CarLogicCache& carCache, const Fini
         info.entityB = otherCache;
         info.colA = CollisionObject(carCache.CurrentCarInfo().Mass(), rA, vB - vA, rbA.inverseInertiaMatrix);
         info.colB = CollisionObject(otherCache->CurrentCarInfo().Mass(), rB, vA - vB, rbB.inverseInertiaMatrix);
-        carCache.OnDynamicCollisionEnter.Invoke(info);
-        otherCache->OnDynamicCollisionEnter.Invoke(info);
+        if (raiseContacts) {
+            carCache.OnDynamicCollisionEnter.Invoke(info);
+            otherCache->OnDynamicCollisionEnter.Invoke(info);
+        }
         ++count;
     }
     return count;
 }
 
 void DynamicCollisionSolver::AggregateCollisionResponse(const CollisionInfo& info) {
+    const auto [a, b] = PairResolution(info);
+    info.entityA->AggregateCollisionResponse(a);
+    info.entityB->AggregateCollisionResponse(b);
+}
+
+std::array<CollisionResolution, 2> DynamicCollisionSolver::PairResolution(const CollisionInfo& info) const {
     const auto [dvA, dwA, dvB, dwB] = GetCollisionResponse(_e, info.colA, info.colB, info.HitNormal);
     const Vector3 penetration = info.HitNormal * info.HitDistance;
     const Vector3 flat(penetration.x, 0.0f, penetration.z);
@@ -101,12 +122,11 @@ void DynamicCollisionSolver::AggregateCollisionResponse(const CollisionInfo& inf
     a.PositionCorrection = flat * -0.5f;
     a.LinearVelocityChange = Vector3(dvA.x, 0.0f, dvA.z);
     a.AngularVelocityChange = Vector3(0.0f, dwA.y, 0.0f);
-    info.entityA->AggregateCollisionResponse(a);
     CollisionResolution b;
     b.PositionCorrection = flat * 0.5f;
     b.LinearVelocityChange = Vector3(dvB.x, 0.0f, dvB.z);
     b.AngularVelocityChange = Vector3(0.0f, dwB.y, 0.0f);
-    info.entityB->AggregateCollisionResponse(b);
+    return {a, b};
 }
 
 std::array<Vector3, 4> DynamicCollisionSolver::GetCollisionResponse(float e, const CollisionObject& a, const CollisionObject& b,
@@ -126,12 +146,17 @@ void DynamicCollisionSolver::ContinuousCollision(CarLogicCache& logicCache) {
     CollisionResolution resolution = logicCache.GetCollisionResolution();
     const Vector3 correction = resolution.PositionCorrection;
     if (correction == Vector3::Zero()) return;
-    const int count = _scene.Raycast(logicCache.CarPhysicalBody().CenterOfMass(), correction, _collisionHits, correction.Magnitude(),
-                                     _groundMask, QueryTriggerInteraction::Ignore);
-    if (count == 0) return;
-    const float distance = _collisionHits[static_cast<size_t>(ClosestHitIndex(_collisionHits, count))].distance;
-    resolution.PositionCorrection = correction.Normalized() * (distance - 0.25f);
+    if (!ClampToTrack(logicCache.CarPhysicalBody().CenterOfMass(), resolution.PositionCorrection)) return;
     logicCache.SetCollisionResolution(resolution);
+}
+
+bool DynamicCollisionSolver::ClampToTrack(Vector3 from, Vector3& correction) {
+    const int count =
+        _scene.Raycast(from, correction, _collisionHits, correction.Magnitude(), _groundMask, QueryTriggerInteraction::Ignore);
+    if (count == 0) return false;
+    const float distance = _collisionHits[static_cast<size_t>(ClosestHitIndex(_collisionHits, count))].distance;
+    correction = correction.Normalized() * (distance - 0.25f);
+    return true;
 }
 
 }  // namespace torvane

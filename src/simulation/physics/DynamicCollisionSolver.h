@@ -8,6 +8,7 @@
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/ILayerAssigner.h"
 #include "simulation/physics/CollisionInfo.h"
+#include "simulation/physics/CollisionResolution.h"
 
 namespace torvane {
 
@@ -27,15 +28,24 @@ public:
     DynamicCollisionSolver& operator=(const DynamicCollisionSolver&) = delete;
 
     void AggregateCollisionsResolution(const FiniteArray<CarLogicCache*>& allCars);
+    // What the contacts the car has now with the other cars would do to it, summed as the step
+    // would sum them; nothing is added to any cache and no contact is raised. The server holds
+    // a player's claimed collision response against it.
+    CollisionResolution ContactResponse(CarLogicCache& carCache, const FiniteArray<CarLogicCache*>& allCars);
 
 private:
     int GetCollisionInfo(CarLogicCache& carCache, const FiniteArray<CarLogicCache*>& allCars, std::span<CollisionInfo> results,
-                         std::uint32_t collisionMask);
+                         std::uint32_t collisionMask, bool raiseContacts);
     void AggregateCollisionResponse(const CollisionInfo& info);
+    // (A's resolution, B's resolution).
+    std::array<CollisionResolution, 2> PairResolution(const CollisionInfo& info) const;
     // (A's linear change, A's angular change, B's linear change, B's angular change).
     static std::array<Vector3, 4> GetCollisionResponse(float e, const CollisionObject& aObj, const CollisionObject& bObj, Vector3 normal);
     // Shortens the car's accumulated correction so that it does not carry the car through the track.
     void ContinuousCollision(CarLogicCache& logicCache);
+    // Shortens the correction from the position to end 0.25 m short of the track it would
+    // cross; false, and the correction as it was, when it crosses none.
+    bool ClampToTrack(Vector3 from, Vector3& correction);
 
     bool HasPair(int key) const;
     void StorePair(const CollisionInfo& info);

@@ -63,6 +63,7 @@ RaceLineTracker::RaceLineTracker(std::shared_ptr<const Points> points, Vector3 t
         }
     }
     Reset(targetPosition);
+    _currentCheckpoint = static_cast<int>(_checkPoints.size()) - 2;
 }
 
 void RaceLineTracker::Reset(Vector3 targetPosition) {
@@ -75,7 +76,7 @@ void RaceLineTracker::Reset(Vector3 targetPosition) {
     _cachedPointAhead = TrackPoint();
     _cachedPointBehind = TrackPoint();
     _currentT = 0.0f;
-    _currentCheckpoint = static_cast<int>(_checkPoints.size()) - 2;
+    _computed = false;
 }
 
 RaceLineTracker::ClosestPointOnLineSegmentResult RaceLineTracker::ProjectOnCurrentSegment(Vector3 targetPosition) {
@@ -114,7 +115,23 @@ void RaceLineTracker::Compute(Vector3 targetPosition) {
     _currentPoint.Direction = InterpolatedPointDirection(At(_start), At(_end), _currentT);
     _currentPoint.AngleForNextpoints = At(_start).AngleForNextpoints;
     const float covered = _lengthUpTo[static_cast<std::size_t>(_start)] + (At(_start).Point - _currentPoint.Point).Magnitude();
+    const float previous = _percentage;
     _percentage = _trackLength > 0.0f ? covered / _trackLength : 0.0f;
+    if (_computed) SkipJump(previous);
+    _computed = true;
+}
+
+float RaceLineTracker::WrapFraction(float fraction) {
+    const float wrapped = fraction - std::floor(fraction);
+    return wrapped < 1.0f ? wrapped : 0.0f;
+}
+
+void RaceLineTracker::SkipJump(float previousPercentage) {
+    // The shorter way round: a car never drives half a lap in one step.
+    float move = WrapFraction(_percentage - previousPercentage);
+    if (move >= 0.5f) move -= 1.0f;
+    if (std::fabs(move) * _trackLength <= MaxDrivenStep) return;
+    _skipped = WrapFraction(_skipped + move);
 }
 
 bool RaceLineTracker::CheckpointWindowReached() const {
@@ -122,16 +139,18 @@ bool RaceLineTracker::CheckpointWindowReached() const {
     if (_currentCheckpoint >= last) {
         return false;
     }
+    const float driven = DrivenPercentage();
     if (_currentCheckpoint == last - 1) {
-        return _percentage < _checkPoints[static_cast<std::size_t>(last)];
+        return driven < _checkPoints[static_cast<std::size_t>(last)];
     }
     const auto k = static_cast<std::size_t>(_currentCheckpoint);
-    return _checkPoints[k] < _percentage && _percentage < _checkPoints[k + 1];
+    return _checkPoints[k] < driven && driven < _checkPoints[k + 1];
 }
 
 bool RaceLineTracker::CheckLapped() {
     if (!_circuit) {
-        return _end >= Count() - 1;
+        const int n = Count();
+        return _end >= n - 1 && _trackLength > 0.0f && DrivenPercentage() >= _lengthUpTo[static_cast<std::size_t>(n - 2)] / _trackLength;
     }
     if (!CheckpointWindowReached()) {
         return false;

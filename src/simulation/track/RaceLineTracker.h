@@ -28,6 +28,10 @@ public:
     // A projection outside the segment that lands farther than this from the car starts a
     // search of the whole line.
     static constexpr float MaxDistAllowedBeforeSearch = 14.0f;
+    // The farthest one Compute may move the car along the line and still count as driving:
+    // several steps of a car at top speed. A longer move (a teleport down the road, a push
+    // through a wall onto another part of the track) counts nothing towards the lap.
+    static constexpr float MaxDrivenStep = 10.0f;  // m
 
     // The curve ahead, or the one the car is in. state None means approaching the curve whose
     // Init point is init; Middle and Last mean inside a curve, where distance is 0, radius
@@ -46,11 +50,16 @@ public:
     // The line needs at least two points (std::invalid_argument otherwise).
     RaceLineTracker(std::shared_ptr<const Points> points, Vector3 targetPosition, bool circuit);
 
+    // Puts the tracker on the segment nearest the position (a respawn, which puts the car back
+    // where the tracker has it). The quarters the car has driven are kept, and the next Compute
+    // measures moves from there.
     void Reset(Vector3 targetPosition);
     void Compute(Vector3 targetPosition);
-    // Circuit: true once per lap, after the car has passed the four quarters in order and is
-    // back in the first. Not a circuit: true while the car is on the last authored segment or
-    // beyond, that is on every step there.
+    // Circuit: true once per lap, after the car has driven through the four quarters in order
+    // and is back in the first. Not a circuit: true while the car is on the last authored
+    // segment or beyond, that is on every step there, once it has driven there. Both read the
+    // driven percentage, so a jump brings no lap nearer and a backward crossing of the line is
+    // undone by the forward one.
     bool CheckLapped();
 
     int StartIndex() const { return _start; }
@@ -59,6 +68,9 @@ public:
     int End() const { return _end; }
     const TrackPoint& CurrentPoint() const { return _currentPoint; }
     float Percentage() const { return _percentage; }
+    // The fraction of the lap the car has driven: the percentage less the moves that were no
+    // driving; the same as Percentage until the car first jumps.
+    float DrivenPercentage() const { return _skipped == 0.0f ? _percentage : WrapFraction(_percentage - _skipped); }
     float TrackLength() const { return _trackLength; }
     const TrackPoint& StartPoint() const { return Line()[static_cast<std::size_t>(_start)]; }
     const TrackPoint& Point() const { return Line()[static_cast<std::size_t>(_end)]; }
@@ -110,6 +122,10 @@ private:
     // A walk request cut to less than one lap; none when the line has no length.
     float WrapWalk(float meters) const;
     bool CheckpointWindowReached() const;
+    // Into [0, 1).
+    static float WrapFraction(float fraction);
+    // Counts a move of more than MaxDrivenStep from the previous percentage as skipped.
+    void SkipJump(float previousPercentage);
     const TrackPoint* GetStateTrackPointAhead(int startIndex, CurvePoint state) const;
     const TrackPoint* GetStateTrackPointBehind(int startIndex, CurvePoint state) const;
     static void GetGeometricValuesFromCurve(Vector3 init, Vector3 mid, Vector3 last, float& radius, float& signedAng);
@@ -128,6 +144,10 @@ private:
     float _currentT = 0.0f;
     TrackPoint _currentPoint;
     float _percentage = 0.0f;
+    // The lap fraction the car moved by jumps rather than by driving, in [0, 1).
+    float _skipped = 0.0f;
+    // No previous percentage to measure a move from before the first Compute.
+    bool _computed = false;
     float _trackLength = 0.0f;
     Vector3 _lastTargetPositionComputed;
     static constexpr std::array<float, 6> _checkPoints = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.25f};

@@ -81,6 +81,50 @@ TEST(ServerInputGuard, OffsetsMakeNoCarFasterThanTheLimitOrThanItIs) {
     EXPECT_EQ(spin.AngVelOffset, Vector3::Zero());
 }
 
+TEST(ServerInputGuard, ClaimedPushesSpendWhatTheServersContactsGave) {
+    struct Case {
+        const char* name;
+        bool contact;
+        float claimAt;  // s after the contact
+        Vector3 claim;  // position offset, m
+        Vector3 kept;
+    };
+    // The server's contact pushed the car 0.3 m along x and added 2 m/s along x; no latency
+    // measured yet, so the window is one send period, 0.1 s.
+    const Case cases[] = {
+        {"no contact seen: nothing", false, 0.0f, {0.2f, 0.0f, 0.0f}, Vector3::Zero()},
+        {"along the contact: as sent", true, 0.02f, {0.2f, 0.0f, 0.0f}, {0.2f, 0.0f, 0.0f}},
+        {"longer than the contact: cut to it", true, 0.02f, {1.5f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}},
+        {"forward along the road instead: its part along the contact", true, 0.02f, {0.1f, 0.0f, 1.5f}, {0.1f, 0.0f, 0.0f}},
+        {"into the floor: nothing", true, 0.02f, {0.0f, -1.0f, 0.0f}, Vector3::Zero()},
+        {"the other way: nothing", true, 0.02f, {-0.3f, 0.0f, 0.0f}, Vector3::Zero()},
+        {"after the window: nothing", true, 0.15f, {0.2f, 0.0f, 0.0f}, Vector3::Zero()},
+    };
+    CollisionResolution push;
+    push.PositionCorrection = {0.3f, 0.0f, 0.0f};
+    push.LinearVelocityChange = {2.0f, 0.0f, 0.0f};
+    for (const Case& c : cases) {
+        ServerInputGuard guard;
+        if (c.contact) guard.AllowCollisionResponse(push, 10.0f);
+        UserInput input;
+        input.PositionOffset = c.claim;
+        guard.SpendCollisionAllowance(input, 10.0f + c.claimAt);
+        EXPECT_NEAR(Vector3::Distance(input.PositionOffset, c.kept), 0.0f, 1e-5f) << c.name;
+    }
+
+    // Claims tick after tick spend one contact once: 40 m/s a tick gives 2 m/s in all.
+    ServerInputGuard guard;
+    guard.AllowCollisionResponse(push, 10.0f);
+    Vector3 gained;
+    for (int tick = 0; tick < 5; ++tick) {
+        UserInput input;
+        input.VelocityOffset = {40.0f, 0.0f, 0.0f};
+        guard.SpendCollisionAllowance(input, 10.0f + Step * static_cast<float>(tick));
+        gained += input.VelocityOffset;
+    }
+    EXPECT_NEAR(Vector3::Distance(gained, push.LinearVelocityChange), 0.0f, 1e-5f);
+}
+
 TEST(ServerInputGuard, TimeStampsCountOnlyNearTheServersClock) {
     const float skew = ServerInputGuard::MaxTimeStampSkew;
     EXPECT_TRUE(ServerInputGuard::NearServerClock(100.0f - skew, 100.0f));
