@@ -175,6 +175,21 @@ Task<void> ConfigDatabase::Load(std::map<std::string, std::string> serverHashes)
                                                                    std::make_shared<CurlContentDownloader>()));
 }
 
+std::shared_ptr<ConfigDatabase> ConfigDatabase::LoadBuiltIn(std::string& error) {
+    auto config = LoadFromResources("ConfigDatabase.json");
+    try {
+        const auto loaded = config->LoadLocal();
+        if (!loaded.IsCompleted()) throw InvalidOperationException("the built-in files did not load at once");
+        if (loaded.IsFaulted()) std::rethrow_exception(loaded.Exception());
+        if (!config->GetGameData()->Config()) throw ConfigLoadError("ConfigDatabase.json", {}, {}, "has no game configuration");
+        if (config->Cars().Count() == 0) throw ConfigLoadError("ConfigDatabase.json", {}, {}, "lists no cars");
+        return config;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+}
+
 Task<void> ConfigDatabase::LoadLocal() { return InjectMetagame(std::make_shared<BuiltInOnlyConfigLoader>(MetagameConfig::Instance())); }
 
 Task<void> ConfigDatabase::InjectMetagame(std::shared_ptr<IConfigLoader> loader) {

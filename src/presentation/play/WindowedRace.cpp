@@ -219,11 +219,13 @@ void WindowedRace::LoadStrings(Parts& parts) {
 
 bool WindowedRace::LoadConfiguration(Parts& parts, std::shared_ptr<ConfigDatabase> loaded, std::ostream& err) {
     // The client's configuration is loaded already, with its server's files.
-    parts.config = loaded ? loaded : ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    std::string error;
+    parts.config = loaded ? loaded : ConfigDatabase::LoadBuiltIn(error);
     const auto& config = parts.config;
-    if (!config || (!loaded && !config->LoadLocal().IsCompletedSuccessfully()) || !config->GetGameData()->Config() ||
-        config->Cars().Count() == 0) {
-        err << "torvane: the built-in configuration could not be loaded\n";
+    if (config && (!config->GetGameData()->Config() || config->Cars().Count() == 0))
+        error = "ConfigDatabase.json: lists no game or no cars";
+    if (!error.empty() || !config) {
+        err << "torvane: the built-in configuration could not be loaded: " << error << "\n";
         return false;
     }
     return true;
@@ -385,11 +387,6 @@ namespace {
 
 int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
     std::string error;
-    auto context = render::OffscreenContext::Create(error);
-    if (!context) {
-        err << "torvane: " << error << "\n";
-        return 1;
-    }
     int result = 0;
     {
         render::GlRenderer renderer;
@@ -416,13 +413,7 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
     return result;
 }
 
-int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
-    std::string error;
-    auto window = render::Window::Open("Torvane", options.width, options.height, error);
-    if (!window) {
-        err << "torvane: " << error << " (--screenshot FILE.png draws the race without a display)\n";
-        return 1;
-    }
+int RunInWindow(WindowedRace& race, render::Window& window) {
     int result = 0;
     {
         render::GlRenderer renderer;
@@ -431,7 +422,7 @@ int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ost
         int framesAfterEnd = 0;
         while (platform::engine::Application::isPlaying() && framesAfterEnd < kFramesAfterEnd) {
             events.clear();
-            window->PollEvents(events);
+            window.PollEvents(events);
             bool quit = false;
             for (const render::InputEvent& event : events) {
                 quit = quit || event.kind == render::InputEvent::Kind::Quit ||
@@ -443,10 +434,10 @@ int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ost
             MainLoop::RunFrame(std::chrono::duration<double>(now - last).count());
             last = now;
             if (race.Ended()) ++framesAfterEnd;
-            renderer.BeginFrame(window->width(), window->height());
+            renderer.BeginFrame(window.width(), window.height());
             race.Draw(renderer);
             renderer.EndFrame();
-            window->SwapBuffers();
+            window.SwapBuffers();
         }
     }
     return result;
@@ -458,9 +449,24 @@ int RunWindowedRace(const WindowedRaceOptions& options, std::ostream& out, std::
     const ProblemsToStream problems(err);
     int result = 1;
     platform::engine::World::Reset();
+    // The GL context comes first and goes last: the race's meshes, textures and world release
+    // their GPU objects into it.
+    std::string error;
+    std::unique_ptr<render::OffscreenContext> offscreen;
+    std::unique_ptr<render::Window> window;
+    if (options.screenshot) {
+        offscreen = render::OffscreenContext::Create(error);
+    } else {
+        window = render::Window::Open("Torvane", options.width, options.height, error);
+        if (!window) error += " (--screenshot FILE.png draws the race without a display)";
+    }
+    if (!offscreen && !window) {
+        err << "torvane: " << error << "\n";
+        return 1;
+    }
     try {
         if (auto race = WindowedRace::Start(options, err)) {
-            result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, options, err);
+            result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, *window);
             if (result == 0 && options.screenshot) out << "torvane: wrote " << options.screenshot->string() << "\n";
         }
     } catch (const std::exception& failure) {
