@@ -186,7 +186,10 @@ TEST_F(ProgramCommandLineTest, BrokenContentNamesTheFileAndEndsAtOnce) {
         std::function<void(const BrokenData&)> breakIt;
         int code;
         std::string says;
+        std::vector<std::string> arguments = {"--headless", "--race", "versus", "--track", "Canyon Run", "--laps", "1"};
     };
+    const auto removeScene = [](const BrokenData& data) { std::filesystem::remove_all(data.Folder() / "TrackScenes" / "CanyonRun"); };
+    const testing::TempFolder shots;
     const Case cases[] = {
         {"a configuration file outside the data folder",
          [](const BrokenData& data) { data.Replace("MetagameConfig.json", "\"Metagame/CarConfig.json\"", "\"../CarConfig.json\""); }, 1,
@@ -196,15 +199,18 @@ TEST_F(ProgramCommandLineTest, BrokenContentNamesTheFileAndEndsAtOnce) {
          [](const BrokenData& data) { std::filesystem::remove(data.Folder() / "Metagame" / "CarEngineConfig.json"); }, 1,
          "torvane: the built-in configuration could not be loaded: Metagame/CarEngineConfig.json: the built-in file for the type "
          "CarEngineConfig is missing or cannot be read\n"},
-        {"a missing track scene", [](const BrokenData& data) { std::filesystem::remove_all(data.Folder() / "TrackScenes" / "CanyonRun"); },
-         2, "no track template \"TrackScenes/CanyonRun/TrackController\"; the race is abandoned\n"},
+        {"a missing track scene", removeScene, 2, "no track template \"TrackScenes/CanyonRun/TrackController\"; the race is abandoned\n"},
+        {"a missing track scene, drawn offscreen",
+         removeScene,
+         2,
+         "no track template \"TrackScenes/CanyonRun/TrackController\"; the race is abandoned\n",
+         {"--race", "versus", "--track", "Canyon Run", "--screenshot", (shots.Path() / "shot.png").string()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BrokenData data;
         c.breakIt(data);
-        const Finished run =
-            RunProgram("torvane", {"--headless", "--race", "versus", "--track", "Canyon Run", "--laps", "1"}, data.Environment());
+        const Finished run = RunProgram("torvane", c.arguments, data.Environment());
         EXPECT_EQ(run.code, c.code) << run.err;
         // The reason is the last line.
         ASSERT_GE(run.err.size(), c.says.size()) << run.err;

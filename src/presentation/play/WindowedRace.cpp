@@ -312,6 +312,11 @@ void WindowedRace::OnInput(const render::InputEvent& event) { _parts->input.Push
 
 bool WindowedRace::Ended() const { return _parts->match->Ended() || _parts->raceCoachEnded; }
 
+bool WindowedRace::Abandoned() const {
+    const AGameController* controller = _parts->match->GameController();
+    return controller && controller->CurrentState()->CurrentState() == RaceState::State::Aborted;
+}
+
 ClientLocalMatch& WindowedRace::Match() const { return *_parts->match; }
 
 const RaceScene* WindowedRace::Scene() const { return _parts->scene.get(); }
@@ -394,6 +399,10 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
         const double limit = HeadlessRace::RaceTimeLimit(options.laps.value_or(3)) / kFrameStep;
         for (long frame = 0;; ++frame) {
             MainLoop::RunFrame(kFrameStep);
+            if (race.Abandoned()) {
+                result = 2;
+                break;
+            }
             const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
             renderer.BeginFrame(options.width, options.height, target);
             race.Draw(renderer);
@@ -433,6 +442,7 @@ int RunInWindow(WindowedRace& race, render::Window& window) {
             const auto now = std::chrono::steady_clock::now();
             MainLoop::RunFrame(std::chrono::duration<double>(now - last).count());
             last = now;
+            if (race.Abandoned()) return 2;
             if (race.Ended()) ++framesAfterEnd;
             renderer.BeginFrame(window.width(), window.height());
             race.Draw(renderer);

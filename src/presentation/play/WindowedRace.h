@@ -63,6 +63,8 @@ public:
 
     // The race is over (or the first tutorial race's coach has finished).
     bool Ended() const;
+    // The race was abandoned: its track did not load, and the race logged why.
+    bool Abandoned() const;
     // Seconds raced since the start lights went out; 0 before.
     float RaceTime() const;
     bool Racing() const;
