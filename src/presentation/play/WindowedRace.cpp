@@ -102,6 +102,11 @@ public:
     void DestroyHud() {
         if (RaceHudView* hud = _hud.Get()) platform::engine::Object::DestroyImmediate(hud->entity());
     }
+    // As the podium replaces the HUD in the game, the HUD goes before the race releases its cars.
+    void GotoPodium(const PodiumStateParam& podium, float transition, const std::function<void()>& beforeLoadNewState) override {
+        DestroyHud();
+        IRaceScreens::GotoPodium(podium, transition, beforeLoadNewState);
+    }
     std::shared_ptr<IGameCameraController> CameraController() override {
         // The rig belongs to the world; the race only borrows it.
         return {std::shared_ptr<IGameCameraController>{}, _cameras.Get()};
