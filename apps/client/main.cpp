@@ -19,6 +19,7 @@
 #include "foundation/identity/ProgramVersion.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/testscenes/PhysicsSceneRunner.h"
+#include "services/CrashReportWrapper.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
         return Run(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "torvane: " << error.what() << "\n";
+        torvane::CrashReportWrapper::HandleUnhandledException(error.what());
         return 2;
     }
 }

@@ -23,6 +23,8 @@
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/ui/Canvas.h"
+#include "services/Analytics.h"
+#include "services/Attribution.h"
 #include "services/CrashReportWrapper.h"
 #include "services/Notifications.h"
 #include "services/TorvaneAnalytics.h"
@@ -120,6 +122,13 @@ const views::IConnectingController* App::Connecting() const { return _login ? _l
 void App::Start() {
     gInstance = this;
     MainThreadDispatcher::Attach();
+    // What the application's load starts, once per run (a reloaded application finds it
+    // started): consent, analytics, then attribution, so that the login's events leave the
+    // device and the crash reports know the consent.
+    if (!Oxbel::Modules::Analytics::Initialized()) {
+        Oxbel::Modules::Analytics::Initialize();
+        AttributionModule::Attribution::Start();
+    }
     auto* root = Entity::Create("App");
     Object::KeepAcrossSceneLoads(root);
     root->AddComponent<AppFrame>()->app = this;

@@ -7,8 +7,10 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessProfile.h"
@@ -86,8 +88,10 @@ public:
     explicit InFlight(MetagameClient::IMetagameRequestHandler& handler) : _handler(handler) {
         _executed = handler.OnRequestExecuted.Subscribe([this](const auto& request) { _underWay.insert(request.get()); });
         _succeeded = handler.OnRequestSuccess.Subscribe([this](const auto& request) { _underWay.erase(request.get()); });
-        _failed =
-            handler.OnRequestError.Subscribe([this](const auto& request, const auto&, const auto&) { _underWay.erase(request.get()); });
+        _failed = handler.OnRequestError.Subscribe([this](const auto& request, const std::string& message, const std::string& code) {
+            _underWay.erase(request.get());
+            _refusal = code + " " + message;
+        });
     }
     ~InFlight() {
         _handler.OnRequestExecuted.Unsubscribe(_executed);
@@ -107,6 +111,8 @@ public:
         }
         return true;
     }
+    // The code and message of the last refused request, or empty; taken once.
+    std::string TakeRefusal() { return std::exchange(_refusal, {}); }
 
 private:
     MetagameClient::IMetagameRequestHandler& _handler;
@@ -114,6 +120,7 @@ private:
     std::uint64_t _succeeded = 0;
     std::uint64_t _failed = 0;
     std::set<const MetagameClient::IHandlerRequest*> _underWay;
+    std::string _refusal;
 };
 
 // The race's options are handed on to the headless race's own reading, which checks them
@@ -398,6 +405,15 @@ int HeadlessLogin::RunLogin(const Options& options, const std::string& host, int
         session.profileProvider->ChangeNameAndFlag(*options.name, session.profile->FlagId(), session.profile->ProfileImageId());
         if (!inFlight->Settle(*session.client)) {
             err << "torvane: the metagame server did not answer the name change\n";
+            return finish(1);
+        }
+        const std::string refusal = inFlight->TakeRefusal();
+        if (!session.client->IsConnected()) {
+            err << "torvane: the metagame server closed the connection before it took the name change\n";
+            return finish(1);
+        }
+        if (!refusal.empty()) {
+            err << "torvane: the metagame server refused the name \"" << *options.name << "\": " << refusal << "\n";
             return finish(1);
         }
         out << "Renamed the player \"" << session.profile->Name() << "\"\n";

@@ -27,6 +27,7 @@
 #include "platform/engine/services/Resources.h"
 #include "race/ACircuitGameController.h"
 #include "race/PlayerDeck.h"
+#include "race/RaceState.h"
 #include "race/sandbox/SandboxController.h"
 #include "race/tutorial/TutorialComponents.h"
 #include "services/ProfileAnalytics.h"
@@ -108,9 +109,10 @@ int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& confi
 
 // Steps the race until it ends, or until the coach's tip ends the first tutorial race: tells
 // the race once its track is in (a point-to-point track is raced once, whatever was asked)
-// and the player's laps as they are completed; none when it did not end within the limit.
+// and the player's laps as they are completed; none when it did not end within the limit, or
+// when the race was abandoned (its track did not load: the race logged why).
 std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile& profile, HeadlessRaceStart start,
-                                        const bool& raceCoachEnded, HeadlessRaceReport& report) {
+                                        const bool& raceCoachEnded, HeadlessRaceReport& report, bool& abandoned) {
     bool started = false;
     auto tellStart = [&] {
         if (started) return;
@@ -124,6 +126,11 @@ std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile
         platform::engine::MainLoop::RunFrame(kStep);
         simulated += kStep;
         AGameController* controller = match.GameController();
+        if (controller && controller->CurrentState()->CurrentState() == RaceState::State::Aborted) {
+            abandoned = true;
+            match.StopGame();
+            return std::nullopt;
+        }
         const auto* circuit = dynamic_cast<ACircuitGameController*>(controller);
         if (!started && circuit && circuit->GetTrackController()) {
             if (!circuit->GetTrackController()->IsCircuit()) start.laps = 1;
@@ -156,11 +163,11 @@ std::optional<HeadlessRaceEnd> RunToEnd(ClientLocalMatch& match, HeadlessProfile
         return std::nullopt;
     }
     end.introFinished = profile.IsTutorialStepFinished(TutorialStep::Intro);
-    end.table = HeadlessStanding::Table(end.result.Standings);
+    end.table = HeadlessStanding::Table(end.result.Standings, start.laps);
     return end;
 }
 
-// 0 when the race came to an end, 1 when it did not.
+// 0 when the race came to an end, 1 when it did not, 2 when it was abandoned.
 // player: none for a fresh player of the race's own.
 int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const ConfigDatabase>& config, const HeadlessRaceSettings& settings,
             HeadlessRaceReport& report, std::ostream& err, const HeadlessRace::Player* player) {
@@ -208,8 +215,11 @@ int RunRace(const HeadlessRace::Options& options, const std::shared_ptr<const Co
     }
     match->StartGame(context);
 
-    auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report);
+    bool abandoned = false;
+    auto end = RunToEnd(*match, *profile, start, raceCoachEnded, report, abandoned);
     MatchAnalytics::Flush();
+    // Content that failed to load: the race's own error line said which.
+    if (abandoned) return 2;
     if (!end) {
         err << "torvane: the race did not end within " << static_cast<int>(HeadlessRace::RaceTimeLimit(start.laps) / 60.0)
             << " minutes of race time\n";
@@ -320,9 +330,10 @@ int HeadlessRace::Run(const Options& options, std::ostream& out, std::ostream& e
     TrackComponents::Register();
     TutorialComponents::Register();
     platform::engine::Random::InitState(options.seed);
-    std::shared_ptr<ConfigDatabase> config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
-    if (!config || !config->LoadLocal().IsCompletedSuccessfully() || !config->GetGameData()->Config() || config->Cars().Count() == 0) {
-        err << "torvane: the built-in configuration could not be loaded\n";
+    std::string configError;
+    std::shared_ptr<ConfigDatabase> config = ConfigDatabase::LoadBuiltIn(configError);
+    if (!config) {
+        err << "torvane: the built-in configuration could not be loaded: " << configError << "\n";
         return 1;
     }
     if (const TrackSurfaceCatalogue* surfaces = TrackSurfaceCatalogue::BuiltIn()) surfaces->ReportUnknownSurfaces(config->Cars());

@@ -13,7 +13,7 @@ std::string HeadlessChestTitle(const ChestData& chest) {
     return chest.GetUniqueId().ToString();
 }
 
-std::vector<HeadlessStanding> HeadlessStanding::Table(const std::vector<LocalMatchStanding>& standings) {
+std::vector<HeadlessStanding> HeadlessStanding::Table(const std::vector<LocalMatchStanding>& standings, int laps) {
     std::vector<LocalMatchStanding> sorted = standings;
     std::stable_sort(sorted.begin(), sorted.end(), [](const LocalMatchStanding& a, const LocalMatchStanding& b) {
         if (a.Finished != b.Finished) return a.Finished;
@@ -32,6 +32,10 @@ std::vector<HeadlessStanding> HeadlessStanding::Table(const std::vector<LocalMat
         for (float lap : standing.LapTimes) {
             row.total += lap;
             if (lap <= 0.0f) row.complete = false;
+        }
+        if (row.lapTimes.size() < static_cast<std::size_t>(std::max(laps, 0))) {
+            row.lapTimes.resize(static_cast<std::size_t>(laps), 0.0f);
+            row.complete = false;
         }
         table.push_back(std::move(row));
     }

@@ -48,7 +48,9 @@ struct HeadlessStanding {
     std::vector<float> lapTimes;
     double total = 0.0;
 
-    static std::vector<HeadlessStanding> Table(const std::vector<LocalMatchStanding>& standings);
+    // laps: the race's laps; a row that lists fewer (a race stopped early) is filled with laps
+    // not driven, so that every row has one time per lap.
+    static std::vector<HeadlessStanding> Table(const std::vector<LocalMatchStanding>& standings, int laps = 0);
 };
 
 // How a race that came to an end stood then.

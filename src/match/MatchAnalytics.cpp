@@ -3,11 +3,15 @@
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/DesktopAndroidBridge.h"
 #include "services/Analytics.h"
+#include "services/Attribution.h"
 
 namespace torvane {
 
 std::shared_ptr<MatchAnalytics> MatchAnalytics::Start() {
-    Oxbel::Modules::Analytics::Initialize();
+    if (!Oxbel::Modules::Analytics::Initialized()) {
+        Oxbel::Modules::Analytics::Initialize();
+        AttributionModule::Attribution::Start();
+    }
     return std::make_shared<MatchAnalytics>(std::make_shared<TorvaneAnalytics>());
 }
 

@@ -12,8 +12,8 @@ class MatchAnalytics final : public IMatchAnalytics {
 public:
     explicit MatchAnalytics(std::shared_ptr<ITorvaneAnalytics> analytics) : _analytics(std::move(analytics)) {}
 
-    // Starts the analytics module (its start-up runs on the next frame) and returns the match's
-    // analytics over a new TorvaneAnalytics.
+    // Starts the analytics module (its start-up runs on the next frame) and attribution, once a
+    // run, and returns the match's analytics over a new TorvaneAnalytics.
     static std::shared_ptr<MatchAnalytics> Start();
     // Returns once the device library has written every event handed to it.
     static void Flush();

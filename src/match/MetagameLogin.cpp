@@ -28,8 +28,10 @@ MetagameLogin::MetagameLogin(std::shared_ptr<MetagameClient::IMetagameClient> cl
                              std::shared_ptr<ITorvaneAnalytics> analytics, std::shared_ptr<ConfigDatabase> config)
     : _client(std::move(client)), _keychain(std::move(keychain)), _analytics(std::move(analytics)), _config(std::move(config)) {
     auto ended = _ended;
-    _failedHandler = _client->OnFailedToConnect.Subscribe(
-        [this](const std::string& error, const std::string& description) { _connectFailure = description.empty() ? error : description; });
+    _failedHandler = _client->OnFailedToConnect.Subscribe([this](const std::string& error, const std::string& description) {
+        _connectFailure = description.empty() ? error : description;
+        _tlsFailed = error == "TlsError";
+    });
     _kickedHandler = _client->OnKicked.Subscribe([ended](const std::string& error, const std::string& description) {
         ended->kicked = true;
         ended->reason = description.empty() ? error : description;
@@ -83,8 +85,15 @@ Task<MetagameLogin::Result> MetagameLogin::Login(std::string host, int port) {
     session->firstLogin = !kept.has_value();
 
     _connectFailure.clear();
+    _tlsFailed = false;
     if (!co_await _client->Connect(host, port)) {
-        co_return Fail(Failure::Unreachable, "no metagame server at " + address + (_connectFailure.empty() ? "" : ": " + _connectFailure));
+        // The access token travels over TLS to every host but this machine's own.
+        const std::string tlsHint = _tlsFailed ? " (a metagame server not on this machine is reached over TLS: start torvane-metagame "
+                                                 "with --tls-cert FILE --tls-key FILE, and let the client trust that certificate "
+                                                 "through SSL_CERT_FILE)"
+                                               : "";
+        co_return Fail(Failure::Unreachable,
+                       "no metagame server at " + address + (_connectFailure.empty() ? "" : ": " + _connectFailure) + tlsHint);
     }
     _analytics->ClientFirstConnect();
     _analytics->ClientConnect();

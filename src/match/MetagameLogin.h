@@ -98,6 +98,7 @@ private:
     std::shared_ptr<ConfigDatabase> _config;
     std::shared_ptr<Ended> _ended = std::make_shared<Ended>();
     std::string _connectFailure;
+    bool _tlsFailed = false;
     std::uint64_t _failedHandler = 0;
     std::uint64_t _kickedHandler = 0;
     std::uint64_t _disconnectedHandler = 0;

@@ -15,6 +15,8 @@ public:
     static void SetPlayerId(std::string_view publicId);
     static void SetCrashReportKeyValue(std::string_view key, std::string_view value);
     static void Log(std::string_view message);
+    // An exception that ended the program's work: recorded once the crash reports are ready.
+    static void HandleUnhandledException(std::string_view message);
 
     static ICrashReportWrapper& Implementation();
 };

@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "config/json/JsonMapping.h"
 #include "config/remote/RemoteConfig.h"
 #include "foundation/core/Logger.h"
 #include "platform/android/AndroidBridge.h"
+#include "platform/android/DesktopAndroidBridge.h"
 #include "platform/engine/core/Application.h"
 #include "services/GDPRHelper.h"
 
@@ -34,6 +38,7 @@ struct EngineLogHook {
     platform::engine::LogSink previous;
     DeviceCrashReportWrapper* active = nullptr;
     bool installed = false;
+    std::terminate_handler previousTerminate = nullptr;
 };
 
 EngineLogHook& Hook() {
@@ -56,12 +61,44 @@ void WritePlatformError(const std::string& text) {
     }
 }
 
+std::string CurrentExceptionText() {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return "terminate called without an active exception";
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an exception of an unknown type";
+    }
+}
+
+// The run time's last word on an exception nobody caught: it reaches the crash report, written
+// out before the process ends, and the handler that was there before ends the process.
+[[noreturn]] void OnTerminate() {
+    EngineLogHook& hook = Hook();
+    DeviceCrashReportWrapper* active = nullptr;
+    std::terminate_handler previous = nullptr;
+    {
+        std::lock_guard lock(hook.mutex);
+        active = hook.active;
+        previous = hook.previousTerminate;
+    }
+    if (active) {
+        active->HandleUnhandledException(CurrentExceptionText(), {});
+        if (auto desktop = std::dynamic_pointer_cast<platform::android::DesktopAndroidBridge>(AndroidBridge::Current())) desktop->Flush();
+    }
+    if (previous) previous();
+    std::abort();
+}
+
 void InstallHook(DeviceCrashReportWrapper* wrapper) {
     EngineLogHook& hook = Hook();
     std::lock_guard lock(hook.mutex);
     hook.active = wrapper;
     if (hook.installed) return;
     hook.installed = true;
+    hook.previousTerminate = std::set_terminate(OnTerminate);
     hook.previous = platform::engine::Debug::SetSink([](platform::engine::LogType type, std::string_view text) {
         EngineLogHook& self = Hook();
         platform::engine::LogSink previous;
@@ -117,17 +154,26 @@ CrashReportWrapperConfig CrashReportWrapperConfig::Current() {
     }
 }
 
+// Subscribed here, so that the consent event, made first, outlives the wrapper.
+DeviceCrashReportWrapper::DeviceCrashReportWrapper()
+    : _consentSubscription(Oxbel::Modules::GDPRHelper::OnConsentResolvedAction().Subscribe([this](auto status) {
+          if (status == Oxbel::Modules::GDPRHelper::GDPRConsentStatus::ConsentNotGranted) OnConsentRefused();
+      })) {}
+
 DeviceCrashReportWrapper::~DeviceCrashReportWrapper() {
     WaitForStart();
     RemoveHook(this);
+    Oxbel::Modules::GDPRHelper::OnConsentResolvedAction().Unsubscribe(_consentSubscription);
 }
 
 void DeviceCrashReportWrapper::InitializeCrashReports() {
+    // Nothing is collected before the consent is known: the consent module starts first.
+    Oxbel::Modules::GDPRHelper::Initialize();
     std::lock_guard lock(_lock);
     if (_initializing) return;
     _initializing = true;
     // Read here: the consent facade lives on the main thread.
-    const bool collect = !Oxbel::Modules::GDPRHelper::ConsentRefused();
+    const bool collect = Oxbel::Modules::GDPRHelper::Initialized() && !Oxbel::Modules::GDPRHelper::ConsentRefused();
     _startThread = std::thread([this, collect] {
         const std::string status = AndroidBridge::AsString(AndroidBridge::Call(CrashReports, "CheckDependencies"));
         OnDependencyCheck(status, collect);
@@ -142,8 +188,19 @@ void DeviceCrashReportWrapper::OnDependencyCheck(const std::string& status, bool
         _savedActions.clear();
         return;
     }
+    {
+        std::lock_guard lock(_lock);
+        if (!collect || _refused) {
+            _refused = true;
+            _savedActions.clear();
+        }
+    }
+    if (Refused()) {
+        AndroidBridge::Call(CrashReports, "SetCollectionEnabled", {false});
+        return;
+    }
     InstallHook(this);
-    AndroidBridge::Call(CrashReports, "SetCollectionEnabled", {collect});
+    AndroidBridge::Call(CrashReports, "SetCollectionEnabled", {true});
     // Calls made meanwhile join the list; the flag is set only once it is empty, so every held
     // call runs once, in order, before any later one.
     std::unique_lock lock(_lock);
@@ -160,10 +217,28 @@ void DeviceCrashReportWrapper::OnDependencyCheck(const std::string& status, bool
     AndroidBridge::Call(CrashReports, "SetCustomKey", {std::string("StartSessionTime"), LocalText("%H:%M:%S")});
 }
 
+void DeviceCrashReportWrapper::OnConsentRefused() {
+    bool started = false;
+    {
+        std::lock_guard lock(_lock);
+        if (_refused) return;
+        _refused = true;
+        _savedActions.clear();
+        started = _ready;
+    }
+    RemoveHook(this);
+    if (started) AndroidBridge::Call(CrashReports, "SetCollectionEnabled", {false});
+}
+
+bool DeviceCrashReportWrapper::Refused() const {
+    std::lock_guard lock(_lock);
+    return _refused;
+}
+
 void DeviceCrashReportWrapper::RunWhenReady(Action action) {
     {
         std::lock_guard lock(_lock);
-        if (_failed) return;
+        if (_failed || _refused) return;
         if (!_ready) {
             if (_savedActions.size() >= MaxHeldCalls) _savedActions.pop_front();
             _savedActions.push_back(std::move(action));
@@ -191,7 +266,7 @@ void DeviceCrashReportWrapper::Log(std::string_view message) {
 }
 
 void DeviceCrashReportWrapper::HandleLog(platform::engine::LogType type, std::string_view message, std::string_view stackTrace) {
-    if (type != platform::engine::LogType::Error) return;
+    if (type != platform::engine::LogType::Error || Refused()) return;
     const bool wasInside = insideHandler;
     insideHandler = true;
     WritePlatformError(std::string(Tag) + "Recording exception: " + std::string(message));
@@ -201,6 +276,7 @@ void DeviceCrashReportWrapper::HandleLog(platform::engine::LogType type, std::st
 }
 
 void DeviceCrashReportWrapper::HandleUnhandledException(std::string_view message, std::string_view stackTrace) {
+    if (Refused()) return;
     HandleLog(platform::engine::LogType::Error, message, stackTrace);
     AndroidBridge::Call(CrashReports, "RecordException", {std::string(message)});
     if (CrashReportWrapperConfig::Current().EnableQuitOnNonFatal) platform::engine::Application::Quit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -19,6 +20,9 @@ namespace torvane {
 // available every call is held back, then replayed there in call order. Once ready it records
 // the engine's error lines and unhandled exceptions.
 //
+// Consent is asked before the SDK starts: after a refusal, at the start or reported later by the
+// consent library, the SDK is told to collect nothing and every call is dropped.
+//
 // Held-back calls are bounded: past MaxHeldCalls the oldest are dropped, and after a failed
 // dependency check nothing is held any more, so a run without the service keeps no backlog.
 class DeviceCrashReportWrapper final : public ICrashReportWrapper {
@@ -26,7 +30,7 @@ public:
     static constexpr std::size_t MaxHeldCalls = 256;
     static constexpr std::string_view Tag = "[CrashReports] ";
 
-    DeviceCrashReportWrapper() = default;
+    DeviceCrashReportWrapper();
     ~DeviceCrashReportWrapper() override;
     DeviceCrashReportWrapper(const DeviceCrashReportWrapper&) = delete;
     DeviceCrashReportWrapper& operator=(const DeviceCrashReportWrapper&) = delete;
@@ -40,7 +44,8 @@ public:
     // feed and the stack trace; other lines are ignored.
     void HandleLog(platform::engine::LogType type, std::string_view message, std::string_view stackTrace);
     // An exception nobody caught: recorded, then the application quits when the remote switch
-    // says so.
+    // says so. Once the SDK is ready, exceptions that end the process reach it through the run
+    // time's terminate handler.
     void HandleUnhandledException(std::string_view message, std::string_view stackTrace);
 
     bool Ready() const;
@@ -52,11 +57,15 @@ private:
 
     void RunWhenReady(Action action);
     void OnDependencyCheck(const std::string& status, bool collect);
+    void OnConsentRefused();
+    bool Refused() const;
 
     mutable std::mutex _lock;
     bool _initializing = false;
     bool _ready = false;
     bool _failed = false;
+    bool _refused = false;
+    std::uint64_t _consentSubscription = 0;
     std::deque<Action> _savedActions;
     std::thread _startThread;
 };

@@ -189,6 +189,34 @@ TEST_F(HeadlessLoginTest, EndsEveryFailedLoginWithOneClearError) {
     EXPECT_NE(nobody.err.find("no metagame server at 127.0.0.1:" + std::to_string(port)), std::string::npos) << nobody.err;
 }
 
+// A name the server does not take is reported as refused, never as done.
+TEST_F(HeadlessLoginTest, ARefusedRenameEndsWithTheRefusalAndKeepsTheName) {
+    ASSERT_EQ(Run({"--login", "--name", "Ada"}).code, 0);
+    RouteSwitch kick;
+    kick.action = RouteSwitch::Action::Kick;
+    struct Case {
+        const char* name;
+        std::string newName;
+        std::optional<RouteSwitch> changeName;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"21 characters", std::string(21, 'x'), std::nullopt, "refused the name \"xxxxxxxxxxxxxxxxxxxxx\": 400 Invalid name"},
+        {"a tab", "Ad\ta", std::nullopt, ": 400 Invalid name"},
+        {"kicked on the change", "Grace", kick, "closed the connection before it took the name change"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        server->StandIn().ClearSwitches();
+        if (testCase.changeName) server->StandIn().SetRouteSwitch("metagame.playerHandler.changeName", *testCase.changeName);
+        const Outcome outcome = Run({"--login", "--name", testCase.newName});
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.out.find("Renamed"), std::string::npos) << outcome.out;
+        EXPECT_NE(outcome.err.find(testCase.says), std::string::npos) << outcome.err;
+        EXPECT_EQ(server->StandIn().Player(KeptToken())->name, "Ada");
+    }
+}
+
 // The profile from the first "Player" line on.
 std::string ProfileBlock(const std::string& out, std::size_t from = 0) {
     const auto at = out.find("Player \"", from);

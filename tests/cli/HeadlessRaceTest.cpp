@@ -157,6 +157,13 @@ TEST(HeadlessRaceTest, EveryTutorialRaceReportsItsStepsAndEnds) {
         EXPECT_EQ(document["rewards"]["rewarded"].get<bool>(), c.rewarded) << c.race;
         // The later races seat the versus field: seven bots and the player.
         EXPECT_EQ(document["table"].size(), c.finished ? 8u : 2u) << c.race;
+        // One time per lap, null for a lap not driven: the first race stops before any.
+        for (const auto& row : document["table"]) {
+            ASSERT_EQ(row["lapTimes"].size(), document["laps"].get<std::size_t>()) << c.race << ": " << row.dump();
+            if (!c.finished) {
+                EXPECT_TRUE(row["lapTimes"][0].is_null()) << row.dump();
+            }
+        }
     }
     std::string out;
     std::string err;

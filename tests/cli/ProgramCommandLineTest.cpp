@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,8 +32,9 @@ struct Finished {
     std::string err;
 };
 
-// Runs the program as a person at a shell would, its two streams in files.
-Finished RunProgram(const std::string& name, std::vector<std::string> arguments) {
+// Runs the program as a person at a shell would, its two streams in files. environment:
+// "NAME=VALUE" sets a variable for the program, a bare "NAME" unsets it.
+Finished RunProgram(const std::string& name, std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
     testing::TempFolder folder;
     const auto outPath = folder.Path() / "out";
     const auto errPath = folder.Path() / "err";
@@ -44,6 +46,14 @@ Finished RunProgram(const std::string& name, std::vector<std::string> arguments)
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        for (const auto& entry : environment) {
+            const auto equals = entry.find('=');
+            if (equals == std::string::npos) {
+                ::unsetenv(entry.c_str());
+            } else {
+                ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+            }
+        }
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::execv(argv[0], argv.data());
@@ -135,6 +145,77 @@ TEST_F(ProgramCommandLineTest, AScreenshotThatCannotBeWrittenFailsWithoutClaimin
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_NE(run.err.find("torvane: Cannot write " + file.string()), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("wrote"), std::string::npos) << run.out;
+}
+
+// On a machine without a display a window mode says so at once instead of running unseen.
+TEST_F(ProgramCommandLineTest, AWindowModeWithoutADisplaySaysSoAndExitsOne) {
+    const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--offline"}, {"--race", "versus"}, {"--ui-sample"}, {"--physics-scene", "cube"}}) {
+        const Finished run = RunProgram("torvane", arguments, noDisplay);
+        EXPECT_EQ(run.code, 1) << arguments.front() << ": " << run.err;
+        EXPECT_NE(run.err.find("torvane: there is no display to open a window on"), std::string::npos)
+            << arguments.front() << ": " << run.err;
+    }
+}
+
+// A copy of the game's data to break one file of.
+class BrokenData {
+public:
+    BrokenData() { std::filesystem::copy(TORVANE_SOURCE_DIR "/data", Folder(), std::filesystem::copy_options::recursive); }
+    std::filesystem::path Folder() const { return folder.Path() / "data"; }
+    void Replace(const std::string& file, const std::string& text, const std::string& with) const {
+        std::stringstream read;
+        read << std::ifstream(Folder() / file).rdbuf();
+        std::string content = read.str();
+        const auto at = content.find(text);
+        ASSERT_NE(at, std::string::npos) << text << " in " << file;
+        content.replace(at, text.size(), with);
+        std::ofstream(Folder() / file, std::ios::trunc) << content;
+    }
+    std::vector<std::string> Environment() const { return {"TORVANE_DATA=" + Folder().string()}; }
+
+private:
+    testing::TempFolder folder;
+};
+
+// Broken content ends the race at once with the file and what is wrong with it.
+TEST_F(ProgramCommandLineTest, BrokenContentNamesTheFileAndEndsAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const BrokenData&)> breakIt;
+        int code;
+        std::string says;
+        std::vector<std::string> arguments = {"--headless", "--race", "versus", "--track", "Canyon Run", "--laps", "1"};
+    };
+    const auto removeScene = [](const BrokenData& data) { std::filesystem::remove_all(data.Folder() / "TrackScenes" / "CanyonRun"); };
+    const testing::TempFolder shots;
+    const Case cases[] = {
+        {"a configuration file outside the data folder",
+         [](const BrokenData& data) { data.Replace("MetagameConfig.json", "\"Metagame/CarConfig.json\"", "\"../CarConfig.json\""); }, 1,
+         "torvane: the built-in configuration could not be loaded: ../CarConfig.json: the built-in file for the type CarConfig lies "
+         "outside the data folder\n"},
+        {"a missing configuration file",
+         [](const BrokenData& data) { std::filesystem::remove(data.Folder() / "Metagame" / "CarEngineConfig.json"); }, 1,
+         "torvane: the built-in configuration could not be loaded: Metagame/CarEngineConfig.json: the built-in file for the type "
+         "CarEngineConfig is missing or cannot be read\n"},
+        {"a missing track scene", removeScene, 2, "no track template \"TrackScenes/CanyonRun/TrackController\"; the race is abandoned\n"},
+        {"a missing track scene, drawn offscreen",
+         removeScene,
+         2,
+         "no track template \"TrackScenes/CanyonRun/TrackController\"; the race is abandoned\n",
+         {"--race", "versus", "--track", "Canyon Run", "--screenshot", (shots.Path() / "shot.png").string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BrokenData data;
+        c.breakIt(data);
+        const Finished run = RunProgram("torvane", c.arguments, data.Environment());
+        EXPECT_EQ(run.code, c.code) << run.err;
+        // The reason is the last line.
+        ASSERT_GE(run.err.size(), c.says.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - c.says.size()), c.says) << run.err;
+    }
 }
 
 TEST_F(ProgramCommandLineTest, EveryProgramAnswersVersionAndHelp) {

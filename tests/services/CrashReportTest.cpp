@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/android/AndroidBridge.h"
+#include "platform/android/DesktopAndroidBridge.h"
+#include "platform/engine/core/World.h"
+#include "services/AndroidGDPRHelperBinding.h"
 #include "services/DeviceCrashReportWrapper.h"
 #include "services/ServicesFixture.h"
 #include "support/LogCapture.h"
@@ -80,6 +90,52 @@ TEST_F(CrashReportTest, RecordsEngineErrorsOnlyAndOnceEach) {
     Bridge().Clear();
     platform::engine::Debug::LogError("engine failure");
     EXPECT_EQ(Described(Bridge()), std::vector<std::string>{"Log engine failure\n"});
+}
+
+// Refused at the start or reported later, the service is told to collect nothing and no call
+// reaches it after.
+TEST_F(CrashReportTest, ARefusedConsentTurnsCollectionOffAndDropsEveryCall) {
+    for (const bool refusedAtStart : {true, false}) {
+        SCOPED_TRACE(refusedAtStart ? "refused before the start" : "refused once started");
+        platform::engine::World::Reset();
+        Bridge().Clear();
+        Bridge().Answer(Classes::CrashReports, "CheckDependencies", std::string("available"));
+        Bridge().Answer(Classes::Consent, "getCurrentConsentStatus", std::int32_t{refusedAtStart ? 3 : 2});
+        DeviceCrashReportWrapper wrapper;
+        wrapper.SetPlayerId("p-1");
+        wrapper.InitializeCrashReports();
+        wrapper.WaitForStart();
+        if (!refusedAtStart) {
+            Bridge().Clear();
+            Oxbel::Modules::AndroidGDPRHelperBinding::OnConsentResolved("3");
+        }
+        wrapper.SetPlayerId("p-2");
+        wrapper.Log("after the refusal");
+        wrapper.HandleLog(platform::engine::LogType::Error, "bad state", "");
+        const auto calls = Bridge().CallsTo(Classes::CrashReports);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().method, "SetCollectionEnabled") << "the last call";
+        EXPECT_EQ(calls.back().arguments, (AndroidArguments{false}));
+        EXPECT_EQ(calls.size(), refusedAtStart ? 2u : 1u) << "only the dependency check before it";
+    }
+}
+
+// The process ends, so the report is read from the desktop library's file afterwards.
+TEST_F(CrashReportTest, AnExceptionNobodyCaughtIsInTheCrashReportBeforeTheProcessEnds) {
+    const auto folderPath = folder.Path();
+    EXPECT_DEATH(
+        {
+            platform::android::AndroidBridge::Install(std::make_shared<platform::android::DesktopAndroidBridge>(folderPath));
+            DeviceCrashReportWrapper wrapper;
+            wrapper.InitializeCrashReports();
+            wrapper.WaitForStart();
+            std::thread([] { throw std::runtime_error("the wheel came off"); }).join();
+        },
+        "Recording exception: the wheel came off");
+    std::ifstream file(folderPath / "CrashReports" / "crash-report.json");
+    ASSERT_TRUE(file.good()) << "no crash report was written";
+    const auto report = nlohmann::json::parse(file);
+    EXPECT_EQ(report["exceptions"], nlohmann::json::array({"the wheel came off"}));
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include "config/remote/RemoteConfig.h"
 #include "foundation/identity/PlayerProfile.h"
+#include "foundation/text/LocalizationManager.h"
 #include "foundation/time/AppDateTime.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/MainLoop.h"
+#include "platform/engine/services/Resources.h"
 #include "services/GameQualityAnalytics.h"
 #include "services/Notifications.h"
 #include "services/ServicesFixture.h"
@@ -243,6 +245,38 @@ TEST_F(NotificationsTest, ComebackMessagesUseEachTitleOnce) {
     EXPECT_EQ(titles, (std::vector<std::string>{"notification.comeback_1", "notification.comeback_2", "notification.comeback_3",
                                                 "notification.comeback_4"}));
     EXPECT_EQ(messages[0].Message, "notification.play_now");
+}
+
+// With the shipped English strings every planned text reads as English, the name filled in.
+TEST_F(NotificationsTest, EveryPlannedNotificationReadsAsEnglish) {
+    platform::engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
+    Oxbel::Modules::LocalizationManager localization;
+    localization.Initialize(Oxbel::Modules::LocalizationManager::EnglishLangId);
+    localization.LoadLanguageStrings();
+    const DateTime later = Oxbel::AppDateTime::UtcNow() + TimeSpan::FromHours(2);
+    std::vector<TorvaneNotifications::GameNotification> planned;
+    for (const auto& slots :
+         std::vector<std::vector<std::optional<NotificationChest>>>{{NotificationChest{"Gold", false, true, std::nullopt}},
+                                                                    {NotificationChest{"Silver", false, false, std::nullopt}},
+                                                                    {NotificationChest{"Rare", true, false, later}}}) {
+        auto profile = std::make_shared<FixedProfile>();
+        profile->slots = slots;
+        profile->free = NotificationChest{"Free", false, true, std::nullopt};
+        const TorvaneNotifications rules(profile);
+        for (auto& notification : rules.ChestReminders()) planned.push_back(std::move(notification));
+        for (auto& notification : rules.ComebackMessages()) planned.push_back(std::move(notification));
+    }
+    platform::engine::Resources::SetDataFolder({});
+    ASSERT_EQ(planned.size(), 3u * 2u + 3u * 4u);
+    for (const auto& notification : planned) {
+        for (const std::string& text : {notification.Title, notification.Message}) {
+            EXPECT_EQ(text.find("notification."), std::string::npos) << text;
+            EXPECT_EQ(text.find('{'), std::string::npos) << text;
+        }
+        if (notification.AnalyticsId.empty()) {
+            EXPECT_NE(notification.Message.find("Ada"), std::string::npos) << notification.Message;
+        }
+    }
 }
 
 TEST_F(NotificationsTest, RulesHandTheirSourcesToTheModuleWhichPlansAtOnce) {

@@ -99,6 +99,10 @@ public:
     Task<void> Load(std::map<std::string, std::string> serverHashes);
     // Injects the built-in files only.
     Task<void> LoadLocal();
+    // "ConfigDatabase.json" with the built-in files, as the programs without a server race on;
+    // none, with the whole reason on error, when the files it names cannot be used. A missing
+    // or unreadable "ConfigDatabase.json" throws its ConfigLoadError.
+    static std::shared_ptr<ConfigDatabase> LoadBuiltIn(std::string& error);
     Task<void> InjectMetagame(std::shared_ptr<IConfigLoader> loader);
 
     // The built-in configuration files' names, in the asset's order.

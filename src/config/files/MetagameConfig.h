@@ -26,6 +26,8 @@ public:
     virtual ~IConfigLoadInfo() = default;
     virtual const std::string& ConfigHash() const = 0;
     virtual TextFile LocalConfigFile() const = 0;
+    // Resource path of the built-in file, as the list names it.
+    virtual const std::string& LocalConfigFilePath() const = 0;
 };
 
 // One built-in configuration file: the record type it holds, its SHA-1 and the file.
@@ -41,7 +43,7 @@ public:
     void SetConfigHash(std::string hash) { _configHash = std::move(hash); }
     const std::string& DeserializeClass() const { return _deserializeClass; }
     // Resource path of the built-in file.
-    const std::string& LocalConfigFilePath() const { return _localConfigFile; }
+    const std::string& LocalConfigFilePath() const override { return _localConfigFile; }
     // Read from the built-in resources once and kept.
     TextFile LocalConfigFile() const override;
 

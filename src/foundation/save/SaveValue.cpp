@@ -7,12 +7,14 @@
 namespace torvane {
 namespace {
 
-// A count is refused before anything is allocated for it: every entry takes at least one byte.
+// A count is refused before anything is allocated for it: every entry takes at least one byte,
+// so a larger count means the data ends too early.
 int32_t ReadCount(ByteReader& reader) {
     const int32_t count = reader.ReadInt32();
-    if (count < 0 || static_cast<std::size_t>(count) > reader.Remaining()) {
-        throw FormatException("Save document count " + std::to_string(count) + " does not fit the " + std::to_string(reader.Remaining()) +
-                              " bytes left");
+    if (count < 0) throw FormatException("Save document count " + std::to_string(count) + " is negative");
+    if (static_cast<std::size_t>(count) > reader.Remaining()) {
+        throw EndOfStreamException("Save document count " + std::to_string(count) + " does not fit the " +
+                                   std::to_string(reader.Remaining()) + " bytes left");
     }
     return count;
 }

@@ -77,7 +77,13 @@ Task<bool> LumoraMetagameClient::Connect(const std::string& host, int port) {
 }
 
 void LumoraMetagameClient::ConnectNetworkStateChangedEvent(LumoraNetWorkState state, const std::optional<NetworkError>& error) {
-    SettleConnection(state == LumoraNetWorkState::Connected);
+    // A failed connection is told before its task settles, so that the one awaiting it knows why.
+    std::optional<TaskCompletionSource<bool>> connection = std::move(_connectionTask);
+    _connectionTask.reset();
+    if (connection && state != LumoraNetWorkState::FailToConnect) {
+        connection->TrySetResult(state == LumoraNetWorkState::Connected);
+        connection.reset();
+    }
     const NetworkError detail = error.value_or(NetworkError("Unknown", ""));
     NetworkEvent* target = nullptr;
     const auto clientState = _client ? _client->State() : LumoraClientState::Unknown;
@@ -103,6 +109,7 @@ void LumoraMetagameClient::ConnectNetworkStateChangedEvent(LumoraNetWorkState st
     // Raised from a copy: a subscriber may destroy this adapter while it hears of the change.
     const NetworkEvent raised = *target;
     raised.Invoke(detail.Error, detail.Description);
+    if (connection) connection->TrySetResult(false);
 }
 
 void LumoraMetagameClient::Destroy() {

@@ -134,6 +134,11 @@ public:
     void DestroyHud() {
         if (RaceHudView* hud = _hud.Get()) platform::engine::Object::DestroyImmediate(hud->entity());
     }
+    // As the podium replaces the HUD in the game, the HUD goes before the race releases its cars.
+    void GotoPodium(const PodiumStateParam& podium, float transition, const std::function<void()>& beforeLoadNewState) override {
+        DestroyHud();
+        IRaceScreens::GotoPodium(podium, transition, beforeLoadNewState);
+    }
     std::shared_ptr<IGameCameraController> CameraController() override {
         // The rig belongs to the world; the race only borrows it.
         return {std::shared_ptr<IGameCameraController>{}, _cameras.Get()};
@@ -266,11 +271,13 @@ void WindowedRace::LoadStrings(Parts& parts) {
 
 bool WindowedRace::LoadConfiguration(Parts& parts, std::shared_ptr<ConfigDatabase> loaded, std::ostream& err) {
     // The client's configuration is loaded already, with its server's files.
-    parts.config = loaded ? loaded : ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    std::string error;
+    parts.config = loaded ? loaded : ConfigDatabase::LoadBuiltIn(error);
     const auto& config = parts.config;
-    if (!config || (!loaded && !config->LoadLocal().IsCompletedSuccessfully()) || !config->GetGameData()->Config() ||
-        config->Cars().Count() == 0) {
-        err << "torvane: the built-in configuration could not be loaded\n";
+    if (config && (!config->GetGameData()->Config() || config->Cars().Count() == 0))
+        error = "ConfigDatabase.json: lists no game or no cars";
+    if (!error.empty() || !config) {
+        err << "torvane: the built-in configuration could not be loaded: " << error << "\n";
         return false;
     }
     return true;
@@ -424,6 +431,11 @@ ControlType WindowedRace::Controls() const { return _parts->controlsContext ? _p
 
 platform::ui::Canvas* WindowedRace::HudCanvas() const { return _parts->hudCanvas.Get(); }
 
+bool WindowedRace::Abandoned() const {
+    const AGameController* controller = _parts->match->GameController();
+    return controller && controller->CurrentState()->CurrentState() == RaceState::State::Aborted;
+}
+
 ClientLocalMatch& WindowedRace::Match() const { return *_parts->match; }
 
 IRaceProfile& WindowedRace::Profile() const { return *_parts->profile; }
@@ -501,11 +513,6 @@ namespace {
 
 int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
     std::string error;
-    auto context = render::OffscreenContext::Create(error);
-    if (!context) {
-        err << "torvane: " << error << "\n";
-        return 1;
-    }
     int result = 0;
     {
         render::GlRenderer renderer;
@@ -513,6 +520,10 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
         const double limit = HeadlessRace::RaceTimeLimit(options.laps.value_or(3)) / kFrameStep;
         for (long frame = 0;; ++frame) {
             MainLoop::RunFrame(kFrameStep);
+            if (race.Abandoned()) {
+                result = 2;
+                break;
+            }
             const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
             renderer.BeginFrame(options.width, options.height, target);
             race.Draw(renderer);
@@ -532,13 +543,7 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
     return result;
 }
 
-int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
-    std::string error;
-    auto window = render::Window::Open("Torvane", options.width, options.height, error);
-    if (!window) {
-        err << "torvane: " << error << " (--screenshot FILE.png draws the race without a display)\n";
-        return 1;
-    }
+int RunInWindow(WindowedRace& race, render::Window& window) {
     int result = 0;
     {
         render::GlRenderer renderer;
@@ -547,7 +552,7 @@ int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ost
         int framesAfterEnd = 0;
         while (platform::engine::Application::isPlaying() && framesAfterEnd < kFramesAfterEnd) {
             events.clear();
-            window->PollEvents(events);
+            window.PollEvents(events);
             bool quit = false;
             for (const render::InputEvent& event : events) {
                 quit = quit || event.kind == render::InputEvent::Kind::Quit ||
@@ -558,11 +563,12 @@ int RunInWindow(WindowedRace& race, const WindowedRaceOptions& options, std::ost
             const auto now = std::chrono::steady_clock::now();
             MainLoop::RunFrame(std::chrono::duration<double>(now - last).count());
             last = now;
+            if (race.Abandoned()) return 2;
             if (race.Ended()) ++framesAfterEnd;
-            renderer.BeginFrame(window->width(), window->height());
+            renderer.BeginFrame(window.width(), window.height());
             race.Draw(renderer);
             renderer.EndFrame();
-            window->SwapBuffers();
+            window.SwapBuffers();
         }
     }
     return result;
@@ -578,9 +584,24 @@ int RunWindowedRace(const WindowedRaceOptions& options, WindowedRacePlayer playe
     const ProblemsToStream problems(err);
     int result = 1;
     platform::engine::World::Reset();
+    // The GL context comes first and goes last: the race's meshes, textures and world release
+    // their GPU objects into it.
+    std::string error;
+    std::unique_ptr<render::OffscreenContext> offscreen;
+    std::unique_ptr<render::Window> window;
+    if (options.screenshot) {
+        offscreen = render::OffscreenContext::Create(error);
+    } else {
+        window = render::Window::Open("Torvane", options.width, options.height, error);
+        if (!window) error += " (--screenshot FILE.png draws the race without a display)";
+    }
+    if (!offscreen && !window) {
+        err << "torvane: " << error << "\n";
+        return 1;
+    }
     try {
         if (auto race = WindowedRace::Start(options, std::move(player), err)) {
-            result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, options, err);
+            result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, *window);
             if (result == 0 && options.screenshot) out << "torvane: wrote " << options.screenshot->string() << "\n";
         }
     } catch (const std::exception& failure) {

@@ -80,6 +80,8 @@ public:
     bool GaveUp() const;
     // The scheme the player drives with.
     ControlType Controls() const;
+    // The race was abandoned: its track did not load, and the race logged why.
+    bool Abandoned() const;
     // Seconds raced since the start lights went out; 0 before.
     float RaceTime() const;
     bool Racing() const;

@@ -164,9 +164,7 @@ TEST(SaveDocument, RefusesMalformedDataWithAFormatError) {
         {"type 0", Form().Int(0).Int(1).Text("k").Byte(0).Number(1).Get()},
         {"type 6", Form().Int(0).Int(1).Text("k").Byte(6).Number(1).Get()},
         {"type 255 in an array", Form().Int(0).Int(1).Text("k").Type(SaveValueType::Array).Int(1).Byte(255).Get()},
-        {"huge object count", Form().Int(0).Int(0x7FFFFFFF).Text("k").Type(SaveValueType::Bool).Byte(1).Get()},
         {"negative object count", Form().Int(0).Int(-1).Get()},
-        {"huge array count", Form().Int(0).Int(1).Text("k").Type(SaveValueType::Array).Int(100).Get()},
         {"bad string length", Form().Int(0).Int(1).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0x7F).Get()},
     };
     for (const auto& c : cases) {
@@ -192,16 +190,16 @@ TEST(SaveDocument, RefusesTruncatedDataAndUnknownBackReferences) {
                             .Type(SaveValueType::Number)
                             .Number(4)
                             .Get();
+    // Cut anywhere, even where a count promises more entries than bytes remain, it ends too early.
     for (std::size_t length = 1; length < whole.size(); ++length) {
         const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-        try {
-            SaveDocument::FromRawBytes(prefix);
-            ADD_FAILURE() << "read " << length << " bytes";
-        } catch (const EndOfStreamException&) {
-        } catch (const FormatException&) {
-        }
+        EXPECT_THROW(SaveDocument::FromRawBytes(prefix), EndOfStreamException) << "cut after " << length << " bytes";
     }
-    EXPECT_THROW(SaveDocument::FromRawBytes(Bytes(whole.begin(), whole.end() - 3)), EndOfStreamException);
+    // A count larger than the bytes left is refused before anything is read or allocated for it.
+    EXPECT_THROW(SaveDocument::FromRawBytes(Form().Int(0).Int(0x7FFFFFFF).Text("k").Type(SaveValueType::Bool).Byte(1).Get()),
+                 EndOfStreamException);
+    EXPECT_THROW(SaveDocument::FromRawBytes(Form().Int(0).Int(1).Text("k").Type(SaveValueType::Array).Int(100).Get()),
+                 EndOfStreamException);
 
     const Bytes backReference = Form().Int(0).Int(1).Text("$1").Type(SaveValueType::Bool).Byte(1).Get();
     EXPECT_THROW(SaveDocument::FromRawBytes(backReference), std::out_of_range);

@@ -471,19 +471,23 @@ TEST_F(WindowedRaceTest, TheTutorialsControlChoiceIsAPopUpOnTheHud) {
     EXPECT_EQ(race->Controls(), saved[0]) << "and drives";
 }
 
+// A versus race ends on the podium, which releases the cars the HUD listened to.
 TEST_F(WindowedRaceTest, AnOffscreenRaceRunsToTheEndAndWritesItsLastFrame) {
-    const auto file = std::filesystem::temp_directory_path() / ("torvane-windowed-" + std::to_string(::getpid()) + ".png");
-    std::ostringstream out;
-    std::ostringstream err;
-    std::string error;
-    const auto options = WindowedRaceOptions::Parse(
-        {"--race", "timetrial", "--laps", "1", "--screenshot", file.string(), "--at", "3600", "--size", "64x36"}, error);
-    ASSERT_TRUE(options) << error;
-    const int code = RunWindowedRace(*options, out, err);
-    EXPECT_EQ(code, 0) << err.str();
-    EXPECT_TRUE(std::filesystem::is_regular_file(file));
-    EXPECT_NE(out.str().find("wrote"), std::string::npos);
-    std::filesystem::remove(file);
+    for (const char* mode : {"timetrial", "versus"}) {
+        SCOPED_TRACE(mode);
+        const auto file = std::filesystem::temp_directory_path() / ("torvane-windowed-" + std::to_string(::getpid()) + ".png");
+        std::ostringstream out;
+        std::ostringstream err;
+        std::string error;
+        const auto options = WindowedRaceOptions::Parse(
+            {"--race", mode, "--laps", "1", "--screenshot", file.string(), "--at", "3600", "--size", "64x36"}, error);
+        ASSERT_TRUE(options) << error;
+        const int code = RunWindowedRace(*options, out, err);
+        EXPECT_EQ(code, 0) << err.str();
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_NE(out.str().find("wrote"), std::string::npos);
+        std::filesystem::remove(file);
+    }
 }
 
 }  // namespace
