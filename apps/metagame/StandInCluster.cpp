@@ -274,7 +274,7 @@ void StandInCluster::Create(Creation& creation) {
     } else if (!response.ParseFromString(result.payload)) {
         failure = "its answer does not decode";
     } else if (!response.success()) {
-        failure = "it refused the match";
+        failure = "it refused the match: " + (response.reason().empty() ? std::string("no reason given") : response.reason());
     }
     if (!failure.empty()) {
         Debug::LogError("[StandInCluster] Game server " + target->id + " did not create match " + matchId + ": " + failure);

@@ -68,6 +68,9 @@ private:
     void UpdateMetadata();
     void UpdateDorvik();
     void ForceUpdateDorvik();
+    // Throws with the reason when the seats cannot make one race: none, more than a race holds,
+    // a public id in two seats, or a bot difficulty outside [0, 1].
+    static void CheckSeats(const protos::CreateMatchRequest& request);
     MatchSeat CreateMatchProfile(const protos::PlayerProfile& player) const;
     void ChargeFee(const MatchStartRecord& record);
     void ReportEnd(const MatchEndRecord& record);

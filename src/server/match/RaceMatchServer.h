@@ -80,6 +80,9 @@ private:
     void CheckStart();
     void CheckAbandon();
     bool CheckMatchEnd();
+    // A car whose standing holds a value that is not a finite number would make every client
+    // drop every game state: it leaves the race, and the others race on.
+    void RemoveUnsendableCars(AGameController& controller);
     RaceEndState BuildEndState(const RaceState& state) const;
     void DestroyAbility(std::int16_t netId);
     void SendAllReady(std::int16_t type, const IMessageBase& message);
