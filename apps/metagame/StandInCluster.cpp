@@ -68,7 +68,10 @@ void ReplyWith(const NLumora::LumoraCluster::Reply& reply, const google::protobu
 }  // namespace
 
 StandInCluster::StandInCluster(MetagameStandIn& standIn, std::shared_ptr<const ConfigDatabase> config, StandInClusterSettings settings)
-    : _standIn(standIn), _config(std::move(config)), _settings(std::move(settings)) {}
+    : _standIn(standIn),
+      _config(std::move(config)),
+      _settings(std::move(settings)),
+      _random(_settings.seed ? *_settings.seed : std::random_device{}()) {}
 
 StandInCluster::~StandInCluster() { Stop(); }
 

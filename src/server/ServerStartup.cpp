@@ -106,9 +106,12 @@ bool ServerStartup::Start() {
 }
 
 void ServerStartup::RegisterIntoDorvik() {
-    auto client =
-        std::make_unique<GameplayDorvikClient>(_settings.dorvikUrl, _serverId, _settings.region, _settings.maxNumberOfMatches,
-                                               _settings.percentageUsage, _settings.dorvikUpdateInterval, [this] { _quit = true; });
+    auto client = std::make_unique<GameplayDorvikClient>(_settings.dorvikUrl, _serverId, _settings.region, _settings.maxNumberOfMatches,
+                                                         _settings.percentageUsage, _settings.dorvikUpdateInterval, [this] {
+                                                             // The last race's final state is still on its way: a connection
+                                                             // closed now would take it with it.
+                                                             if (!_quitAt) _quitAt = _time + ClosingSeconds;
+                                                         });
     _dorvik = client.get();
     _dorvikClient = std::move(client);
     _dorvikClient->SetActiveMatches(_activeMatchesMetata);
@@ -178,6 +181,8 @@ void ServerStartup::RunFrame(double deltaSeconds) {
             _quit = true;
         }
     }
+
+    if (_quitAt && _time >= *_quitAt) _quit = true;
 
     platform::engine::MainLoop::RunFrame(deltaSeconds);
     platform::netlib::NetLibRuntime::Pump();

@@ -343,9 +343,13 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     RunUntil([&] { return startup->QuitRequested(); }, 200ms);
     EXPECT_FALSE(startup->QuitRequested()) << "a running match finishes first";
     Host().RaiseEnd(UniqueId::Parse("4e8b646d-27e6-413d-9015-de6d64c70f67"), {});
-    ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
+    ASSERT_TRUE(RunUntil([&] { return agent.Statuses().back() == "terminated"; }));
+    // The last race's final state is still on its way to its players: the server serves on a
+    // while before it closes their connections.
+    int framesServed = 0;
+    ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested() || (++framesServed, false); }));
+    EXPECT_GE(framesServed * 0.02, ServerStartup::ClosingSeconds - 0.02);
     EXPECT_EQ(startup->ExitCode(), 0);
-    EXPECT_EQ(agent.Statuses().back(), "terminated");
     startup.reset();
     EXPECT_EQ(peer.Ends().size(), 2u) << "the last result report goes out before the node stops";
 }
@@ -365,7 +369,7 @@ TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdR
 
     const std::string matchId = "8e8b646d-27e6-413d-9015-de6d64c70f67";
     ASSERT_TRUE(CreateMatch(peer, Request(matchId)));
-    EXPECT_FALSE(CreateMatch(peer, Request(matchId))) << "a duplicate match id is a failure";
+    EXPECT_TRUE(CreateMatch(peer, Request(matchId))) << "a repeated call for the live match is no failure";
     ASSERT_EQ(realHost->ActiveMatches().size(), 1u);
 
     const UniqueId person = UniqueId::Parse("11111111-1111-4111-8111-111111111111");
