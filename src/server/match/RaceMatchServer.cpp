@@ -12,6 +12,7 @@
 #include "race/PlayerDeck.h"
 #include "simulation/WireChecks.h"
 #include "simulation/car/ICar.h"
+#include "simulation/car/NetworkClock.h"
 
 namespace torvane {
 
@@ -366,8 +367,10 @@ void RaceMatchServer::ReceivedInputs(const std::shared_ptr<INetworkConnection>& 
     AGameController* controller = _gameController.Get();
     if (controller == nullptr || inputs.Count() <= 0) return;
     // The controller steps the car once per input and the car's guard bounds what each may do;
-    // the batch is copied so the message stays as it arrived.
+    // the batch is copied so the message stays as it arrived. The stamps are of this match's
+    // clock, and so is the time the guard and the latency judge them by.
     auto buffer = inputs.Buffer();
+    const NetworkClock::Scope matchClock([this] { return MatchTime(); });
     controller->ServerReceiveInputs(client->ClientId, buffer.data(), std::min<int>(inputs.Count(), static_cast<int>(buffer.size())));
 }
 

@@ -59,6 +59,9 @@ public:
     bool TryGetPlayerId(std::int32_t connectionId, UniqueId& playerId) const override;
     void Update() override;
     void SendGameState() override;
+    // Seconds of this match's clock, the one its players' clocks are synchronised to and their
+    // inputs are stamped with.
+    float MatchTime() const;
     void ReceivedLeaveMatch(const std::shared_ptr<INetworkConnection>& connection) override;
     void ReceivedJoinMatchRequest(const std::shared_ptr<INetworkConnection>& connection, const UniqueId& publicId) override;
     void ReceivedReadyForMatch(const std::shared_ptr<INetworkConnection>& connection) override;
@@ -92,8 +95,6 @@ private:
     Client* Find(std::int32_t connectionId);
     std::int16_t NextNetId() { return _netIdSequence++; }
     platform::engine::Routine StartTimerToBot();
-    // Seconds of this match's clock, the one its players' clocks are synchronised to.
-    float MatchTime() const;
 
     platform::engine::Event<const RaceEndState&> _onMatchEnded;
     platform::engine::Event<const RaceStartState&> _onMatchWillStart;
