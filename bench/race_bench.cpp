@@ -35,6 +35,7 @@ public:
     std::int32_t RaceCount() const override { return 10; }
     void SetRaceCount(std::int32_t) override {}
     std::int32_t TourTrophies(const UniqueId&) const override { return 0; }
+    std::int32_t MaxTrophies() const override { return 0; }
     float GetBestTime(const UniqueId&) const override { return 0.0f; }
     void SetBestTime(const UniqueId&, float) override {}
     IChestInventory& Chests() override { return *this; }

@@ -68,7 +68,10 @@ void ReplyWith(const NLumora::LumoraCluster::Reply& reply, const google::protobu
 }  // namespace
 
 StandInCluster::StandInCluster(MetagameStandIn& standIn, std::shared_ptr<const ConfigDatabase> config, StandInClusterSettings settings)
-    : _standIn(standIn), _config(std::move(config)), _settings(std::move(settings)) {}
+    : _standIn(standIn),
+      _config(std::move(config)),
+      _settings(std::move(settings)),
+      _random(_settings.seed ? *_settings.seed : std::random_device{}()) {}
 
 StandInCluster::~StandInCluster() { Stop(); }
 
@@ -274,7 +277,7 @@ void StandInCluster::Create(Creation& creation) {
     } else if (!response.ParseFromString(result.payload)) {
         failure = "its answer does not decode";
     } else if (!response.success()) {
-        failure = "it refused the match";
+        failure = "it refused the match: " + (response.reason().empty() ? std::string("no reason given") : response.reason());
     }
     if (!failure.empty()) {
         Debug::LogError("[StandInCluster] Game server " + target->id + " did not create match " + matchId + ": " + failure);

@@ -36,6 +36,8 @@ struct StandInClusterSettings {
     int syncIntervalSec = 60;
     // How long a game server has to answer a match creation.
     int rpcTimeoutMs = 5000;
+    // Seeds the picks of tracks and game servers; none: a seed from the system.
+    std::optional<std::uint32_t> seed;
 };
 
 // A game server discovered in the cluster, where its clients connect.
@@ -91,7 +93,7 @@ private:
 
     mutable std::mutex _serversMutex;
     std::map<std::string, GameServer> _servers;
-    std::mt19937 _random{std::random_device{}()};  // guarded by _serversMutex too
+    std::mt19937 _random;  // guarded by _serversMutex too
 
     std::mutex _jobsMutex;
     std::condition_variable _jobsWake;

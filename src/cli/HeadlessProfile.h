@@ -54,6 +54,7 @@ public:
     std::int32_t RaceCount() const override { return _profile->RaceCount(); }
     void SetRaceCount(std::int32_t count) override { _profile->SetRaceCount(count); }
     std::int32_t TourTrophies(const UniqueId& tourId) const override { return _profile->GetTourTrophies(tourId); }
+    std::int32_t MaxTrophies() const override { return _profile->MaxTrophies(); }
     float GetBestTime(const UniqueId& trackId) const override { return _profile->GetBestTime(trackId); }
     void SetBestTime(const UniqueId& trackId, float time) override { _profile->SetBestTime(trackId, time); }
     IChestInventory& Chests() override { return *this; }

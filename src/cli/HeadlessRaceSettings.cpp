@@ -85,6 +85,11 @@ std::optional<HeadlessRaceSettings> HeadlessRaceSettings::For(const std::string&
         settings.matchId = SeededId(seed);
         settings.tourId = firstTour ? firstTour->GetUniqueId() : UniqueId();
         settings.track = track ? track : DefaultTrack(config);
+        // Raced alone, a versus race would pay a win against nobody.
+        if (settings.track->IsSinglePlayer()) {
+            error = settings.track->TrackTitle() + " is a track for one car; a versus race takes one of the others";
+            return std::nullopt;
+        }
         settings.laps = laps.value_or(ModeLaps(modes, GameMode::Versus));
         settings.tutorialRacesDone = 1;
         for (int slot = 1; slot < maxPlayers; ++slot) settings.bots.emplace(slot, BotProfile(config, slot, nullptr));

@@ -118,9 +118,12 @@ bool MetagameInitializerTest::Connect(std::ostream& out, std::ostream& err) {
     out << "connect: connected to " << _host << ":" << _port << "\n";
     _requestHandler = MetagameClient::MetagameRequestHandler::Create(
         std::make_shared<MetagameClient::ThrottleProxy>(client, ThrottleLatency, ThrottleVariance));
-    // The answer is shown whatever it is; the connection stands either way.
-    Print("connect: authenticate",
-          client->Request<UserProfileResponse>(std::string(MetagameRoutes::Authenticate), {{"AccessToken", _testToken}}), out);
+    // The connection stands either way; a refused sign-in fails the call.
+    if (!Print("connect: authenticate",
+               client->Request<UserProfileResponse>(std::string(MetagameRoutes::Authenticate), {{"AccessToken", _testToken}}), out)) {
+        err << "torvane: the metagame server at " << _host << ":" << _port << " did not sign in the test token\n";
+        return false;
+    }
     return true;
 }
 

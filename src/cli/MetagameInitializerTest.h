@@ -48,7 +48,7 @@ struct UserProfileResponse {
 // offline client that answers authentication from a canned answer and keeps no handler;
 // "request-queue", "request-queue-no-response" and "request-off-queue" send the configuration
 // hash of "league" through the kept handler; "disconnect" disconnects the current client. A
-// connection's authentication answer is shown whatever it is.
+// connection's authentication answer is shown whatever it is; a refused one fails "connect".
 // Main thread only; the calls run the main loop while they wait.
 class MetagameInitializerTest {
 public:

@@ -127,6 +127,9 @@ OnlineLogin::Outcome OnlineLogin::FindAndRace(MetagameSession& session, std::ost
     race.port = match.Port;
     race.matchId = matchId;
     race.accessToken = profile.PublicId();
+    // The laps are those of the match's tour, which the push names.
+    race.tourId = match.TourID == UniqueId() ? outcome.tourId : match.TourID;
+    race.profile = session.profile;
     race.json = _settings.json;
     race.seed = _settings.seed;
     race.config = _config;

@@ -14,6 +14,7 @@
 #include "cli/HeadlessScreens.h"
 #include "cli/HeadlessTextReport.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/tours/TourData.h"
 #include "match/ClientOnlineMatch.h"
 #include "match/MatchAnalytics.h"
 #include "net/ClientApiFactory.h"
@@ -38,22 +39,22 @@ constexpr int kClosingFrames = 10;
 
 std::string Address(const OnlineRaceSettings& settings) { return settings.host + ":" + std::to_string(settings.port); }
 
-// Races are versus races of a tour that lists the track; its entry gives the laps.
-MatchConfig OnlineMatchConfig(const ConfigDatabase& config, const TrackData& track, const UniqueId& matchId) {
-    const auto& modes = config.GetGameData()->Config()->Modes();
-    const GameData::GameModeInfo* versus = modes.Find(GameMode::Versus);
-    int laps = versus ? versus->Laps() : 3;
-    UniqueId tourId;
-    for (const auto& [id, tour] : config.Tours()) {
-        if (!tour->Config()) continue;
-        const auto& entries = tour->Config()->Tracks();
-        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.TrackId() == track.Id(); });
-        if (entry == entries.end()) continue;
-        tourId = tour->GetUniqueId();
-        laps = entry->Laps();
-        break;
+// A versus race of the match's tour, whose entry for the track gives the laps, as the server takes
+// them; none when the tour does not list the track.
+std::optional<MatchConfig> OnlineMatchConfig(const ConfigDatabase& config, const TrackData& track, const UniqueId& matchId,
+                                             const std::optional<UniqueId>& tourId) {
+    const GameData::GameModeInfo* versus = config.GetGameData()->Config()->Modes().Find(GameMode::Versus);
+    std::shared_ptr<const TourData> tour;
+    if (tourId) {
+        tour = config.Tours().Find(*tourId);
+    } else if (config.Tours().Count() > 0) {
+        tour = config.Tours().begin()->second;
     }
-    return MatchConfig(GameMode::Versus, laps, versus ? versus->GetAbilityConfig() : nullptr, matchId, tourId);
+    if (!tour || !tour->Config()) return std::nullopt;
+    const auto& entries = tour->Config()->Tracks();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.TrackId() == track.Id(); });
+    if (entry == entries.end()) return std::nullopt;
+    return MatchConfig(GameMode::Versus, entry->Laps(), versus ? versus->GetAbilityConfig() : nullptr, matchId, tour->GetUniqueId());
 }
 
 class Frames {
@@ -121,10 +122,19 @@ int RunOnlineRace(const OnlineRaceSettings& settings, std::ostream& out, std::os
         return 1;
     }
 
+    const auto found = OnlineMatchConfig(*config, *track, settings.matchId, settings.tourId);
+    if (!found) {
+        err << "torvane: the server at " << address << " races on track " << track->TrackTitle() << ", which tour "
+            << (settings.tourId ? settings.tourId->ToString() : std::string("1")) << " does not list\n";
+        gameplayClient->Disconnect();
+        return 1;
+    }
+    const MatchConfig& matchConfig = *found;
     const auto analytics = MatchAnalytics::Start();
-    auto profile = std::make_shared<HeadlessProfile>(config, 3, true, std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
+    auto profile = settings.profile
+                       ? std::make_shared<HeadlessProfile>(settings.profile, config)
+                       : std::make_shared<HeadlessProfile>(config, 3, true, std::make_shared<ProfileAnalytics>(analytics->Vocabulary()));
     const HeadlessProfileState before = profile->State();
-    const MatchConfig matchConfig = OnlineMatchConfig(*config, *track, settings.matchId);
     ClientOnlineMatch match(settings.accessToken, track, matchConfig, gameplayClient);
     match.SetWallet(std::shared_ptr<Store::IWallet>(profile, &profile->Profile().Wallet()));
     match.SetGameAnalytics(analytics->Vocabulary());
@@ -168,10 +178,12 @@ int RunOnlineRace(const OnlineRaceSettings& settings, std::ostream& out, std::os
         AGameController* controller = match.GameController();
         if (controller == nullptr || !controller->CurrentState()) continue;
         if (controller->CurrentState()->CurrentState() >= RaceState::State::Countdown) tellStart();
-        if (!controller->CurrentState()->carStates) continue;
-        const auto* found = controller->CurrentState()->carStates->Find(match.LocalPlayerClientId());
-        if (found == nullptr || (*found)->lap <= reportedLap) continue;
-        const RaceCarState& record = **found;
+        // The server's word on the laps, the same as its final table's.
+        const RaceState& server = match.ServerGameState();
+        if (!server.carStates) continue;
+        const auto* mine = server.carStates->Find(match.LocalPlayerClientId());
+        if (mine == nullptr || (*mine)->lap <= reportedLap) continue;
+        const RaceCarState& record = **mine;
         reportedLap = record.lap;
         if (reportedLap > start.laps) continue;
         tellStart();

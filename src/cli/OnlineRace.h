@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/core/UniqueId.h"
@@ -11,6 +12,7 @@
 namespace torvane {
 
 class ConfigDatabase;
+class PrivateProfile;
 
 // How the headless client joins one online race on a dedicated server.
 struct OnlineRaceSettings {
@@ -23,6 +25,11 @@ struct OnlineRaceSettings {
     UniqueId matchId = UniqueId::Parse(LocalServerMatchId);
     // The seat's public id, which the server checks at the join.
     UniqueId accessToken = UniqueId::Parse(LocalServerPersonId);
+    // The tour of the match joined, whose entry for the server's track gives the laps; none: the
+    // first tour of the configuration, as the local test server takes it.
+    std::optional<UniqueId> tourId;
+    // The signed-in player, whose rewards and profile the race shows; none: a fresh player.
+    std::shared_ptr<PrivateProfile> profile;
     bool json = false;
     std::uint32_t seed = 1;
     // None: the built-in configuration, loaded here.
@@ -40,7 +47,8 @@ struct OnlineRaceSettings {
 // Joins the match as the seat's person, drives with the autopilot, and prints the lap lines and
 // the final table as an offline race does. The engine's world must be set up (components
 // registered). 0 when the race came to an end; 1 when the server could not be reached, refused
-// the join, went away during the race, or the race did not end in time.
+// the join, raced on a track the match's tour does not list, went away during the race, or the
+// race did not end in time.
 int RunOnlineRace(const OnlineRaceSettings& settings, std::ostream& out, std::ostream& err);
 
 }  // namespace torvane

@@ -6,6 +6,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileRewards.h"
 #include "config/store/IWallet.h"
+#include "config/tours/TourData.h"
 #include "foundation/core/Logger.h"
 #include "net/clock/NetTime.h"
 #include "net/messages/RaceDeck.h"
@@ -80,6 +81,12 @@ void ClientOnlineMatch::BindHandlers() {
     client.OnReceiveStartCountDown([this](const CountdownMessage& message) { OnStartCountDown(message); });
     client.OnReceiveGameState([this](const GameStateMessage& message) { OnGameState(message); });
     _disconnected = client.OnDisconnectedHandler().Subscribe([this] {
+        // Once the final state is in, the server going (a drained server quits as its last race
+        // ends) takes nothing from the race.
+        if (_finished) {
+            Logger::LogInfo("[Race] The server closed the connection after the race's end");
+            return;
+        }
         ShowTimeoutPopUp();
         if (_gameAnalytics) _gameAnalytics->Disconnected();
     });
@@ -248,6 +255,7 @@ Routine ClientOnlineMatch::MatchRoutine() {
             _context.Analytics->MatchFinish(NetTime::Rtt(), _config.MatchId, _config.GameMode, profile.SelectedControl(),
                                             profile.RaceCount(), controller->RaceAnalyticsData());
         }
+        CheckTourUnlock(result.Trophies);
         PodiumStateParam podium;
         podium.Drivers = result.Drivers;
         podium.Trophies = result.Trophies;
@@ -296,6 +304,24 @@ void ClientOnlineMatch::ApplyRaceEndToProfile(LocalMatchResult& result) {
         {std::make_shared<CurrencyReward>(result.Prize, 0), std::make_shared<EloReward>(result.Trophies, _config.TourId),
          std::make_shared<DailyChestUnlockPointsReward>(result.DailyChestPoints)},
         pos);
+}
+
+void ClientOnlineMatch::CheckTourUnlock(std::int32_t trophies) {
+    if (!_gameAnalytics) return;
+    IRaceProfile& profile = *_context.Profile;
+    const std::int32_t before = profile.MaxTrophies();
+    const std::int32_t after = before + trophies;
+    // The last tour, in stored order, that those trophies open.
+    std::shared_ptr<TourData> openBefore;
+    std::shared_ptr<TourData> openAfter;
+    for (const auto& [id, tour] : _context.Config->Tours()) {
+        if (!tour->Config()) continue;
+        if (tour->Config()->UnlockTrophies() <= before) openBefore = tour;
+        if (tour->Config()->UnlockTrophies() <= after) openAfter = tour;
+    }
+    if (openAfter == openBefore || !openAfter) return;
+    _gameAnalytics->TourUnlocked(_config.MatchId, _config.GameMode, profile.SelectedControl(), profile.RaceCount(),
+                                 openAfter->GetUniqueId());
 }
 
 std::vector<LocalMatchStanding> ClientOnlineMatch::CurrentStandings() const {

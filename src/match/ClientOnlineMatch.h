@@ -91,6 +91,8 @@ private:
     void ShowTimeoutPopUp();
     void SendInputs();
     void ApplyRaceEndToProfile(LocalMatchResult& result);
+    // Tells analytics of the tour the race's trophies open, when they open one.
+    void CheckTourUnlock(std::int32_t trophies);
     platform::engine::Routine MatchRoutine();
 
     LocalizationKeys _localizationKeys;

@@ -47,6 +47,8 @@ public:
     // Reaching 1, 2 and 3 finishes the FirstRace, SecondRace and ThirdRace steps.
     virtual void SetRaceCount(std::int32_t count) = 0;
     virtual std::int32_t TourTrophies(const UniqueId& tourId) const = 0;
+    // The most trophies the player ever held: what opens tours.
+    virtual std::int32_t MaxTrophies() const = 0;
     // 0 when none is kept.
     virtual float GetBestTime(const UniqueId& trackId) const = 0;
     virtual void SetBestTime(const UniqueId& trackId, float time) = 0;

@@ -29,6 +29,7 @@ bool GameplayMatchRemote::StartListening() {
                 Logger::LogError("Match creation request is not a CreateMatchRequest ({0} bytes)", payload.size());
                 protos::CreateMatchResponse refused;
                 refused.set_success(false);
+                refused.set_reason("not a CreateMatchRequest");
                 reply(refused.SerializeAsString(), "");
                 return;
             }
@@ -42,12 +43,14 @@ bool GameplayMatchRemote::StartListening() {
                 response.set_success(false);
                 if (!action) {
                     Logger::LogError("Match {0} refused: the server does not accept matches yet", request->matchid());
+                    response.set_reason("the server does not accept matches yet");
                 } else {
                     try {
                         response = action(*request);
                     } catch (const std::exception& error) {
                         Logger::LogError("Match {0} could not be created: {1}", request->matchid(), std::string(error.what()));
                         response.set_success(false);
+                        response.set_reason(error.what());
                     }
                 }
                 reply(response.SerializeAsString(), "");

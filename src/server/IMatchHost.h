@@ -15,6 +15,9 @@
 
 namespace torvane {
 
+// Cars of one race: the race records hold no more.
+inline constexpr std::size_t MaxSeatsPerMatch = 8;
+
 // One deck of a seat: the car and its six parts (car, engine, intake, braking system,
 // gearbox, steering system, suspension) with their levels, the abilities and the power.
 struct MatchSeatDeck {

@@ -1,6 +1,9 @@
 #include "server/ServerStartup.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 #include <stdexcept>
 
 #include "config/database/ConfigDatabase.h"
@@ -16,6 +19,22 @@
 namespace torvane {
 
 namespace {
+
+constexpr std::array<const char*, MatchSeatDeck::SlotCount> SlotNames{"car",     "engine",          "intake",    "braking system",
+                                                                      "gearbox", "steering system", "suspension"};
+
+bool IsKnownItem(const ConfigDatabase& config, std::size_t slot, const UniqueId& id) {
+    switch (slot) {
+        case 0: return config.Cars().Find(id) != nullptr;
+        case 1: return config.CarEngines().Find(id) != nullptr;
+        case 2: return config.CarIntakes().Find(id) != nullptr;
+        case 3: return config.CarBrakingSystems().Find(id) != nullptr;
+        case 4: return config.CarGearboxes().Find(id) != nullptr;
+        case 5: return config.CarSteeringSystems().Find(id) != nullptr;
+        case 6: return config.CarSuspensions().Find(id) != nullptr;
+        default: return false;
+    }
+}
 
 UniqueId ParseId(const std::string& text, const char* what) {
     UniqueId id;
@@ -87,9 +106,12 @@ bool ServerStartup::Start() {
 }
 
 void ServerStartup::RegisterIntoDorvik() {
-    auto client =
-        std::make_unique<GameplayDorvikClient>(_settings.dorvikUrl, _serverId, _settings.region, _settings.maxNumberOfMatches,
-                                               _settings.percentageUsage, _settings.dorvikUpdateInterval, [this] { _quit = true; });
+    auto client = std::make_unique<GameplayDorvikClient>(_settings.dorvikUrl, _serverId, _settings.region, _settings.maxNumberOfMatches,
+                                                         _settings.percentageUsage, _settings.dorvikUpdateInterval, [this] {
+                                                             // The last race's final state is still on its way: a connection
+                                                             // closed now would take it with it.
+                                                             if (!_quitAt) _quitAt = _time + ClosingSeconds;
+                                                         });
     _dorvik = client.get();
     _dorvikClient = std::move(client);
     _dorvikClient->SetActiveMatches(_activeMatchesMetata);
@@ -159,6 +181,8 @@ void ServerStartup::RunFrame(double deltaSeconds) {
         }
     }
 
+    if (_quitAt && _time >= *_quitAt) _quit = true;
+
     platform::engine::MainLoop::RunFrame(deltaSeconds);
     platform::netlib::NetLibRuntime::Pump();
     _gameplayServer->Update();
@@ -205,12 +229,15 @@ protos::CreateMatchResponse ServerStartup::ReceivedCreateMatch(const protos::Cre
     Logger::LogInfo("{0}", request.ShortDebugString());
     protos::CreateMatchResponse response;
     response.set_success(false);
-    if (_draining || _drainRequested || (_dorvik != nullptr && _dorvik->IsTerminating())) {
-        Logger::LogError("Match {0} refused: the server is draining", request.matchid());
+    const auto refuse = [&response, &request](const std::string& reason) {
+        Logger::LogError("Match {0} refused: {1}", request.matchid(), reason);
+        response.set_reason(reason);
         return response;
-    }
+    };
+    if (_draining || _drainRequested || (_dorvik != nullptr && _dorvik->IsTerminating())) return refuse("the server is draining");
     try {
         const auto& config = *_configDatabase;
+        CheckSeats(request);
         std::vector<MatchSeat> seats;
         for (const auto& player : request.playerprofiles()) seats.push_back(CreateMatchProfile(player));
         OrderSeats(seats);
@@ -221,6 +248,7 @@ protos::CreateMatchResponse ServerStartup::ReceivedCreateMatch(const protos::Cre
         const UniqueId tourId = ParseId(request.tourid(), "tourID");
         const auto track = config.Tracks().Find(trackId);
         if (!track) throw std::invalid_argument("no track " + trackId.ToString());
+        if (track->IsSinglePlayer()) throw std::invalid_argument("track " + trackId.ToString() + " is for one car only");
         const auto tour = config.Tours().Find(tourId);
         if (!tour || !tour->Config()) throw std::invalid_argument("no tour " + tourId.ToString());
         const auto& tracks = tour->Config()->Tracks();
@@ -237,13 +265,35 @@ protos::CreateMatchResponse ServerStartup::ReceivedCreateMatch(const protos::Cre
         match.MatchEnded = [this](const MatchEndRecord& record) { ReportEnd(record); };
         switch (_gameplayServer->CreateMatch(std::move(match))) {
             case MatchCreation::Created: response.set_success(true); break;
-            case MatchCreation::DuplicateMatchId: Logger::LogError("Match {0} already exists", matchId.ToString()); break;
-            case MatchCreation::NoRoom: Logger::LogError("Match {0} refused: no room for another match", matchId.ToString()); break;
+            case MatchCreation::DuplicateMatchId:
+                // A repeated call for a live match (the metagame server's retry) must not hear that it failed.
+                Logger::LogError("Match {0} already exists", matchId.ToString());
+                response.set_success(true);
+                break;
+            case MatchCreation::NoRoom: return refuse("no room for another match");
         }
     } catch (const std::exception& error) {
-        Logger::LogError("Match {0} could not be created: {1}", request.matchid(), std::string(error.what()));
+        return refuse(error.what());
     }
     return response;
+}
+
+void ServerStartup::CheckSeats(const protos::CreateMatchRequest& request) {
+    const auto& players = request.playerprofiles();
+    if (players.empty()) throw std::invalid_argument("the match has no players");
+    if (static_cast<std::size_t>(players.size()) > MaxSeatsPerMatch) {
+        throw std::invalid_argument(std::to_string(players.size()) + " players; a match seats at most " + std::to_string(MaxSeatsPerMatch));
+    }
+    std::set<std::string> publicIds;
+    for (const auto& player : players) {
+        if (!publicIds.insert(player.publicid()).second) throw std::invalid_argument("public id " + player.publicid() + " holds two seats");
+        // A bot's thrust and brake limits are its difficulty: anything outside [0, 1] makes a car the race cannot simulate.
+        const float difficulty = player.difficultyfactor();
+        if (!std::isfinite(difficulty) || difficulty < 0.0f || difficulty > 1.0f) {
+            throw std::invalid_argument("the bot difficulty " + std::to_string(difficulty) + " of " + player.publicid() +
+                                        " is not within [0, 1]");
+        }
+    }
 }
 
 void ServerStartup::OrderSeats(std::vector<MatchSeat>& seats) {
@@ -269,6 +319,10 @@ MatchSeat ServerStartup::CreateMatchProfile(const protos::PlayerProfile& player)
                                                                              &deck.suspension()};
         for (std::size_t slot = 0; slot < slots.size(); ++slot) {
             converted.ItemIds[slot] = ParseId(slots[slot]->itemid(), "itemId");
+            if (!IsKnownItem(config, slot, converted.ItemIds[slot])) {
+                throw std::invalid_argument("the deck of " + player.publicid() + " holds " + converted.ItemIds[slot].ToString() +
+                                            ", which is no " + SlotNames[slot] + " of the configuration");
+            }
             for (const auto& [key, level] : slots[slot]->metadata().parts()) {
                 const auto part = TryParseEnum<CarPartIdentifier>(key);
                 if (!part) throw std::invalid_argument("Failed to parse carPart");

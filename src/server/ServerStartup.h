@@ -33,6 +33,10 @@ class ServerStartup {
 public:
     // Makes the match host over the configuration, which is loaded before the first match.
     using HostFactory = std::function<std::unique_ptr<IMatchHost>(std::shared_ptr<const ConfigDatabase>)>;
+    // Seconds a terminated server keeps serving before it quits, so that the last messages of
+    // its last race (the final state, sent reliably) reach the players and they leave by
+    // themselves: a connection closed at once drops what its peer has not yet taken.
+    static constexpr double ClosingSeconds = 1.0;
 
     ServerStartup(StartupSettings settings, ServerDefines defines, std::string version, HostFactory hostFactory);
     ~ServerStartup();
@@ -45,7 +49,8 @@ public:
     // the matches and whose routines run their timers), the transport, the host's frame and the
     // scheduler's status.
     void RunFrame(double deltaSeconds);
-    // Stops taking matches; the running ones finish, then the server reports terminated and quits.
+    // Stops taking matches; the running ones finish, then the server reports terminated and quits
+    // ClosingSeconds later.
     void Drain();
     // The application quits: the scheduler hears terminated, the host and the node stop.
     void Shutdown();
@@ -68,6 +73,9 @@ private:
     void UpdateMetadata();
     void UpdateDorvik();
     void ForceUpdateDorvik();
+    // Throws with the reason when the seats cannot make one race: none, more than a race holds,
+    // a public id in two seats, or a bot difficulty outside [0, 1].
+    static void CheckSeats(const protos::CreateMatchRequest& request);
     MatchSeat CreateMatchProfile(const protos::PlayerProfile& player) const;
     void ChargeFee(const MatchStartRecord& record);
     void ReportEnd(const MatchEndRecord& record);
@@ -95,6 +103,7 @@ private:
     std::atomic<bool> _drainRequested{false};
     bool _draining = false;
     bool _quit = false;
+    std::optional<double> _quitAt;
     int _exitCode = 0;
 };
 

@@ -299,29 +299,41 @@ TEST_F(HeadlessLoginTest, APurchaseLeavesItsCurrencyEventsAndTheServersBalances)
     EXPECT_EQ(granted["BalanceAfter"], std::to_string(after->soft));
 }
 
-TEST_F(HeadlessLoginTest, TheTestScreenCallsAnswerOnAndOffTheQueue) {
+TEST_F(HeadlessLoginTest, TheTestScreenSignsInWithItsTokenAndCallsOnAndOffTheQueue) {
+    testing::LogCapture quiet;
+    ASSERT_EQ(Run({"--login"}).code, 0);
+    const std::string token = KeptToken();
+    ASSERT_FALSE(token.empty());
     struct Case {
         std::vector<std::string> calls;
         int code;
         std::vector<std::string> says;
+        const char* error;
     };
     const Case cases[] = {
-        {{},
+        {{"--token", token},
          0,
-         {"connect: connected to 127.0.0.1:", "connect: authenticate: error ", "request-queue: {\"hash\":\"\"}",
-          "request-queue-no-response: done", "request-off-queue: {\"hash\":\"\"}", "disconnect: done"}},
+         {"connect: connected to 127.0.0.1:", "connect: authenticate: {\"response\":", "request-queue: {\"hash\":\"\"}",
+          "request-queue-no-response: done", "request-off-queue: {\"hash\":\"\"}", "disconnect: done"},
+         nullptr},
+        {{"--token", "00000000-0000-4000-8000-000000000999", "connect", "request-queue"},
+         1,
+         {"connect: authenticate: error 401"},
+         "did not sign in the test token"},
         {{"connect-offline", "request-queue"},
          1,
-         {"connect-offline: authenticate: {\"response\":{\"player\":{\"name\":\"Offline Player\""}},
+         {"connect-offline: authenticate: {\"response\":{\"player\":{\"name\":\"Offline Player\""},
+         "needs a connection made by connect first"},
     };
     for (const auto& testCase : cases) {
         std::vector<std::string> arguments{"--metagame-test"};
         arguments.insert(arguments.end(), testCase.calls.begin(), testCase.calls.end());
         const Outcome outcome = Run(arguments);
-        EXPECT_EQ(outcome.code, testCase.code) << outcome.err;
+        EXPECT_EQ(outcome.code, testCase.code) << outcome.err << outcome.out;
         for (const auto& line : testCase.says) EXPECT_NE(outcome.out.find(line), std::string::npos) << line << " in\n" << outcome.out;
-        if (testCase.code != 0) {
-            EXPECT_NE(outcome.err.find("needs a connection made by connect first"), std::string::npos) << outcome.err;
+        if (testCase.error) {
+            EXPECT_NE(outcome.err.find(testCase.error), std::string::npos) << outcome.err;
+            EXPECT_EQ(outcome.out.find("request-queue:"), std::string::npos) << "no call after the failed one\n" << outcome.out;
         }
     }
 }

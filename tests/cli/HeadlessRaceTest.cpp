@@ -184,6 +184,16 @@ TEST(HeadlessRaceTest, APointToPointRaceIsOneLapFromItsHeaderOn) {
     platform::engine::PreferenceStore::Reset();
 }
 
+TEST(HeadlessRaceTest, AVersusRaceRefusesATrackForOneCar) {
+    for (const char* track : {"Salt Flats Sprint", "Playground"}) {
+        std::string out;
+        std::string err;
+        EXPECT_EQ(RunHeadless({"--headless", "--race", "versus", "--track", track}, out, err), 1) << track << "\n" << out;
+        EXPECT_NE(err.find(std::string(track) + " is a track for one car"), std::string::npos) << err;
+        EXPECT_EQ(out.find("Rewards"), std::string::npos) << out;
+    }
+}
+
 TEST(HeadlessRaceTest, TheTableNamesItsColumnsAndTheChestAndLeavesLapsNotDrivenWithoutATime) {
     platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-headless-table-prefs");
     std::string out;

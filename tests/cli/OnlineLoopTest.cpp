@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "StandInCluster.h"
 #include "cli/HeadlessLogin.h"
@@ -13,6 +19,7 @@
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "metagame/profile/AccessTokenKeychain.h"
 #include "metagame/standin/MetagameRules.h"
+#include "metagame/standin/StandInPlayer.h"
 #include "platform/android/AndroidBridge.h"
 #include "platform/android/DesktopAndroidBridge.h"
 #include "platform/engine/core/World.h"
@@ -193,6 +200,7 @@ protected:
         ASSERT_TRUE(etcd.Started() && nats.Started());
         standin::StandInSettings settings;
         settings.matchDelayMs = 50;
+        settings.playersFile = playersFile;
         standIn = std::make_unique<testing::MetagameStandInRunner>(settings, config);
         standin::StandInClusterSettings clusterSettings;
         clusterSettings.etcd = etcd.Endpoint();
@@ -202,6 +210,7 @@ protected:
         clusterSettings.heartbeatTtlSec = 3;
         clusterSettings.syncIntervalSec = 1;
         clusterSettings.rpcTimeoutMs = 3000;
+        clusterSettings.seed = trackSeed;
         cluster = std::make_unique<standin::StandInCluster>(standIn->StandIn(), config, clusterSettings);
         std::string error;
         ASSERT_TRUE(cluster->Start(error)) << error;
@@ -230,6 +239,9 @@ protected:
         OnlineLoopTest::TearDown();
     }
 
+    // Set before SetUp: the stand-in's players, and the seed of its track picks.
+    std::filesystem::path playersFile;
+    std::optional<std::uint32_t> trackSeed;
     testing::EtcdProcess etcd;
     testing::NatsProcess nats;
     testing::FakeSchedulerAgent agent;
@@ -280,6 +292,91 @@ TEST_F(OnlineLoopClusterTest, TheRaceFoundThroughTheMetagameIsPaidAndRewardedAnd
     EXPECT_NE(shown.find("trophies " + std::to_string(after->TotalTrophies()) + ","), std::string::npos) << shown;
     EXPECT_NE(shown.find("coins " + std::to_string(after->soft) + ","), std::string::npos) << shown;
     EXPECT_NE(shown.find(std::to_string(after->dailyChest->unlockPoints) + " unlock points"), std::string::npos) << shown;
+}
+
+// A player well into the game: the street tour open, coins for many fees, chests received
+// before. The device keeps the player's token, so the login signs in as them.
+class OnlineLoopSeasonedTest : public OnlineLoopClusterTest {
+protected:
+    void SetUp() override {
+        standin::MetagameRules rules(
+            config, [] { return std::int64_t{0}; }, 1);
+        seasoned = rules.NewPlayer();
+        seasoned.soft = 1000;
+        seasoned.maxTrophies = 500;
+        seasoned.tourTrophies[config->Tours().begin()->first.ToString()] = 500;
+        seasoned.receivedChests = 5;
+        playersFile = folder.Path() / "players.json";
+        std::ofstream(playersFile) << nlohmann::json{{"players", nlohmann::json::array({standin::WritePlayer(seasoned)})}}.dump();
+        ASSERT_TRUE(AccessTokenKeychain(folder.Path()).SaveKeychain(UniqueId::Parse(seasoned.accessToken)));
+        // The stand-in's first pick in the street tour is Canyon Run: 3 laps there, 2 in the first tour.
+        trackSeed = 2;
+        OnlineLoopClusterTest::SetUp();
+    }
+
+    standin::StandInPlayer seasoned;
+};
+
+// The lines of the text that start with the prefix, from `from` on.
+std::vector<std::string> LinesFrom(const std::string& text, const std::string& prefix, std::size_t from = 0) {
+    std::vector<std::string> lines;
+    std::istringstream in(text.substr(from));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(OnlineLoopSeasonedTest, TheRaceOfAPaidTourIsTheServersAndTheClientShowsWhatTheAccountGot) {
+    auto options = Online();
+    options.tour = PaidTour;
+    options.eachFrame = [this] { server->RunFrame(0.02); };
+    const Outcome outcome = Run(options, standIn->Port());
+    ASSERT_EQ(outcome.code, 0) << outcome.err << outcome.out;
+    const auto after = standIn->StandIn().Player(seasoned.accessToken);
+    ASSERT_TRUE(after);
+
+    // The laps are the street tour's, as the server ran them: the player finishes.
+    const auto& street = *config->Tours().At(UniqueId::Parse(PaidTour))->Config();
+    const auto canyon = std::find_if(street.Tracks().begin(), street.Tracks().end(), [](const auto& entry) {
+        return entry.TrackId() == UniqueId::Parse("d62a1d56-d8b0-50fc-813a-f8c7d400478a");
+    });
+    ASSERT_NE(canyon, street.Tracks().end());
+    const std::string laps = std::to_string(canyon->Laps());
+    EXPECT_NE(outcome.out.find("Canyon Run: online, " + laps + " laps"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("Lap " + laps + "/" + laps + "  "), std::string::npos) << outcome.out;
+    const auto table = outcome.out.find("Final table\n");
+    ASSERT_NE(table, std::string::npos) << outcome.out;
+    const auto players = LinesFrom(outcome.out, " ", table);
+    const auto row = std::find_if(players.begin(), players.end(),
+                                  [this](const std::string& line) { return line.find("  " + seasoned.name + " ") != std::string::npos; });
+    ASSERT_NE(row, players.end()) << outcome.out;
+    EXPECT_EQ(row->find("did not finish"), std::string::npos) << *row;
+
+    // Each lap line's time is the one the table shows for that lap.
+    const auto lapLines = LinesFrom(outcome.out, "Lap ");
+    ASSERT_EQ(lapLines.size(), static_cast<std::size_t>(canyon->Laps())) << outcome.out;
+    for (const std::string& line : lapLines) {
+        const std::string time = line.substr(line.find("  ") + 2, 9);
+        EXPECT_NE(row->find("  " + time), std::string::npos) << line << " against " << *row;
+    }
+
+    // The race's rewards and profile lines are the account's, as the stand-in has it after the race.
+    const std::string profileLine = LinesFrom(outcome.out, "Profile: ").at(0);
+    EXPECT_NE(profileLine.find("soft currency " + std::to_string(seasoned.soft) + " -> " + std::to_string(after->soft) + ","),
+              std::string::npos)
+        << profileLine;
+    EXPECT_NE(
+        profileLine.find("trophies " + std::to_string(seasoned.TotalTrophies()) + " -> " + std::to_string(after->TotalTrophies()) + ","),
+        std::string::npos)
+        << profileLine;
+    const std::string rewards = LinesFrom(outcome.out, "Rewards: ").at(0);
+    const std::string shownAgain = outcome.out.substr(outcome.out.find("Logged in again"));
+    const std::string slotLabel = "  chest slot 1: ";
+    const auto slot = LinesFrom(shownAgain, slotLabel).at(0);
+    const std::string serverChest =
+        slot == slotLabel + "empty" ? "none" : slot.substr(slotLabel.size(), slot.find(", tour") - slotLabel.size());
+    EXPECT_NE(rewards.find("chest " + serverChest + ","), std::string::npos) << rewards << "\n" << slot;
 }
 
 }  // namespace

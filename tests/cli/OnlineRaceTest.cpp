@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -90,7 +91,7 @@ protected:
     }
 
     // Seat 0 is the client's person; seat 1 is secondPerson's when given; the rest are bots.
-    void CreateMatch(int players, std::optional<UniqueId> secondPerson = {}) {
+    void CreateMatch(int players, std::optional<UniqueId> secondPerson = {}, float botDifficulty = 1.0f) {
         MatchSeatDeck deck;
         for (std::size_t slot = 0; slot < MatchSeatDeck::SlotCount; ++slot) {
             deck.ItemIds[slot] = UniqueId::Parse(ServerStartupLocal::PartIds[slot]);
@@ -113,7 +114,7 @@ protected:
             seat.PublicId = i == 0 ? UniqueId::Parse(ServerStartupLocal::PersonId) : second ? *secondPerson : UniqueId::Generate();
             seat.IsBot = i > 0 && !second;
             seat.PlayerName = i == 0 ? "Player" : second ? "Cheater" : "Bot" + std::to_string(i);
-            seat.BotDifficulty = 1.0f;
+            seat.BotDifficulty = seat.IsBot ? botDifficulty : 1.0f;
             seat.Decks.push_back(deck);
             request.Seats.push_back(std::move(seat));
         }
@@ -273,6 +274,22 @@ TEST_F(OnlineRaceTest, ACheaterForgingCollisionPushesGainsNothingOverTheHonestRa
         }
     }
     EXPECT_NE(out.str().find("Player     player"), std::string::npos) << out.str();
+}
+
+TEST_F(OnlineRaceTest, ACarTheServerCannotSimulateLeavesTheRaceAndTheOthersFinish) {
+    testing::LogCapture log;
+    // A bot of no finite difficulty drives a car whose state is no number once it moves.
+    CreateMatch(2, {}, std::nanf(""));
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunOnlineRace(Settings(), out, err), 0) << err.str() << out.str();
+    EXPECT_FALSE(log.Contains("Dropped gameplay message")) << log.Everything();
+    EXPECT_TRUE(log.Contains("leaves the race: its state is not a finite number")) << log.Everything();
+    EXPECT_NE(out.str().find("Final table\n"), std::string::npos) << out.str();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ended->Aborted);
+    ASSERT_EQ(ended->Players.size(), 1u);
+    EXPECT_EQ(ended->Players[0].PublicId, UniqueId::Parse(ServerStartupLocal::PersonId));
 }
 
 TEST_F(OnlineRaceTest, TheServerGoingAwayMidRaceEndsTheRaceWithAMessage) {

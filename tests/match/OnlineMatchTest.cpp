@@ -12,8 +12,10 @@
 #include "net/messages/GameplayMsg.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Time.h"
+#include "race/rewards/MatchRewardCalculator.h"
 #include "server/local/ServerStartupLocal.h"
 #include "server/match/MatchHost.h"
+#include "services/TorvaneAnalytics.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/ICarPhysicalBody.h"
 #include "simulation/physics/RigidBody.h"
@@ -363,6 +365,73 @@ TEST_F(OnlineMatchTest, ADisconnectShowsTheTimeOutPopUpAndLeavesTheMatchToTheMen
     EXPECT_TRUE(online->IsRunning());
     online->StopGame();
     EXPECT_FALSE(online->IsRunning());
+}
+
+// Keeps the tours the game's analytics hear were unlocked.
+class RecordingGameAnalytics final : public NullTorvaneAnalytics {
+public:
+    void TourUnlocked(const UniqueId& matchId, GameMode mode, const std::string& control, std::int32_t raceCount,
+                      const UniqueId& tourId) override {
+        EXPECT_EQ(mode, GameMode::Versus);
+        EXPECT_EQ(control, "Touch");
+        EXPECT_GT(raceCount, 0);
+        (void)matchId;
+        unlocked.push_back(tourId);
+    }
+    std::vector<UniqueId> unlocked;
+};
+
+TEST_F(OnlineMatchTest, TheRacesTrophiesThatOpenATourTellAnalyticsWhichOne) {
+    // The first tour's trophies for first and last place of a full field; the street tour opens at 400.
+    const auto& first = *config->Tours().begin()->second;
+    const UniqueId street = UniqueId::Parse("a907a7eb-f6b0-5352-ac72-fd640ec3e839");
+    const int opens = config->Tours().At(street)->Config()->UnlockTrophies();
+    const int players = config->GetGameData()->Config()->Modes().At(GameMode::Versus).MaxPlayers();
+    const int won = MatchRewardCalculator().CalculateTrophiesWon(1, players, 0, first);
+    ASSERT_GT(won, 0);
+    ASSERT_LE(MatchRewardCalculator().CalculateTrophiesWon(players, players, 0, first), 0);
+    struct Case {
+        const char* name;
+        int maxTrophies;
+        int rank;
+        bool unlocks;
+    };
+    const Case cases[] = {
+        {"a win that reaches the street tour", opens - won, 1, true},
+        {"a win one trophy short", opens - won - 1, 1, false},
+        {"last place, which wins nothing", opens - 1, players, false},
+        {"a win beyond every tour", 100000, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto analytics = std::make_shared<RecordingGameAnalytics>();
+        online->SetGameAnalytics(analytics);
+        profile->maxTrophies = c.maxTrophies;
+        StartRacing();
+        SendState(RaceState::State::Finished, *Car(kPlayer)->CurrentState(), c.rank);
+        for (int i = 0; i < 50 && !online->Ended(); ++i) Frame();
+        ASSERT_TRUE(online->Ended());
+        EXPECT_EQ(analytics->unlocked, c.unlocks ? std::vector<UniqueId>{street} : std::vector<UniqueId>{});
+    }
+}
+
+TEST_F(OnlineMatchTest, TheServerGoingAfterTheFinalStateIsNoTimeOut) {
+    std::vector<ClientOnlineMatch::TimeoutPopUp> shown;
+    online->OnShowTimeoutPopUp([&shown](const ClientOnlineMatch::TimeoutPopUp& popUp) { shown.push_back(popUp); });
+    StartRacing();
+    testing::LogCapture quiet;
+    // A drained server quits as soon as its last race has ended.
+    SendState(RaceState::State::Finished, *Car(kPlayer)->CurrentState(), 1);
+    transport->disconnected.Invoke();
+    for (int i = 0; i < 50 && !online->Ended(); ++i) Frame();
+    ASSERT_TRUE(online->Ended());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(online->TimedOut());
+    ASSERT_TRUE(online->Result());
+    EXPECT_TRUE(online->Result()->Rewarded);
+    EXPECT_FALSE(online->Result()->Drivers.empty()) << "the podium is shown";
 }
 
 }  // namespace

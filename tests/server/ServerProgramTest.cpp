@@ -15,12 +15,22 @@
 
 #include "config/database/ConfigDatabase.h"
 #include "config/database/ConfigDatabaseJson.h"
+#include "config/tours/TourData.h"
+#include "net/GameplayClient.h"
+#include "net/netlib/NetLibGameClient.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/World.h"
 #include "platform/lumora/cluster/LumoraCluster.h"
+#include "platform/netlib/NetLibRuntime.h"
+#include "protos/charge_match_fee.pb.h"
+#include "protos/create_match.pb.h"
 #include "protos/metagame_hash.pb.h"
 #include "server/ServerDefines.h"
+#include "server/local/ServerStartupLocal.h"
 #include "support/EtcdProcess.h"
 #include "support/FakeSchedulerAgent.h"
 #include "support/NatsProcess.h"
+#include "support/NetLoopback.h"
 #include "support/ServiceProcess.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -168,6 +178,158 @@ TEST_F(ServerProgramTest, JoinsTheClusterAndDrainsOnSigterm) {
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0) << server.Log();
     EXPECT_EQ(agent.Statuses(), (std::vector<std::string>{"ready", "terminating", "terminated"})) << server.Log();
+}
+
+// A person's seat in a match of the program: the gameplay client on a real transport.
+struct Seat {
+    Seat(const std::string& matchId, int port)
+        : client(UniqueId::Parse(matchId), "127.0.0.1", port,
+                 std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>())) {}
+
+    void Join(const std::string& publicId) {
+        accepted = refused = false;
+        client.Connect(
+            UniqueId::Parse(publicId), nullptr, [this](const PrepareMatchMessage&) { accepted = true; },
+            [this](const ConnectionErrorMessage&) { refused = true; });
+        client.OnReceiveStartCountDown([this](const CountdownMessage&) { countdown = true; });
+    }
+
+    GameplayClient client;
+    bool accepted = false;
+    bool refused = false;
+    bool countdown = false;
+};
+
+// This process's frame for its gameplay clients.
+void ClientFrame() {
+    platform::netlib::NetLibRuntime::Pump();
+    platform::engine::MainLoop::RunFrame(0.02);
+    std::this_thread::sleep_for(5ms);
+}
+
+TEST_F(ServerProgramTest, TheLocalServerOpensTheNextTestMatchOnceOneHasEnded) {
+    platform::engine::World::Reset();
+    const int port = testing::FreeLoopbackPort();
+    ServerProcess server({"--local", "-port", std::to_string(port), "-players", "1"}, {});
+    ASSERT_TRUE(server.WaitForLog("Listening on port " + std::to_string(port))) << server.Log();
+
+    Seat first(ServerStartupLocal::MatchId, port);
+    first.Join(ServerStartupLocal::PersonId);
+    ASSERT_TRUE(testing::WaitFor([&] { return first.accepted; }, {.frame = ClientFrame, .limit = 10s})) << server.Log();
+    first.client.SendReadyForMatch();
+    ASSERT_TRUE(testing::WaitFor([&] { return first.countdown; }, {.frame = ClientFrame, .limit = 10s})) << server.Log();
+    // Counting down, the match takes no one again; its person leaves, it is aborted, and the
+    // next one opens under the same id.
+    first.client.Disconnect();
+    Seat next(ServerStartupLocal::MatchId, port);
+    int frames = 0;
+    ASSERT_TRUE(testing::WaitFor(
+        [&] {
+            // Until the next match is open the seat is refused; then it is tried again a little later.
+            if (frames++ % 50 == 0 && !next.accepted) next.Join(ServerStartupLocal::PersonId);
+            return next.accepted;
+        },
+        {.frame = ClientFrame, .limit = 15s}))
+        << server.Log();
+    next.client.SendReadyForMatch();
+    EXPECT_TRUE(testing::WaitFor([&] { return next.countdown; }, {.frame = ClientFrame, .limit = 10s})) << server.Log();
+    next.client.Disconnect();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+    platform::engine::World::Reset();
+}
+
+TEST_F(ServerProgramTest, HostsTwoMatchesAtOnceEachRacingItsOwnPerson) {
+    platform::engine::World::Reset();
+    testing::EtcdProcess etcd;
+    testing::NatsProcess nats;
+    testing::FakeSchedulerAgent agent;
+    ASSERT_TRUE(etcd.Started() && nats.Started());
+    const auto config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
+    ASSERT_TRUE(config && config->LoadLocal().IsCompletedSuccessfully());
+    NLumora::LumoraCluster metagame;
+    NLumora::NatsConfig natsConfig;
+    natsConfig.endpoint = nats.Endpoint();
+    metagame.RegisterRoute("metagameRemote.metagameHashes", [](std::string, NLumora::LumoraCluster::Reply reply) {
+        protos::MetagameHashResponse response;
+        const auto hashes = nlohmann::json::parse(ConfigDatabase::ConfigHashesJson());
+        for (const auto& [file, hash] : hashes.items()) {
+            (*response.mutable_hashes())[file] = hash.get<std::string>();
+        }
+        reply(response.SerializeAsString(), "");
+    });
+    metagame.RegisterRoute("matchRemote.chargeTourMatchmakingFee", [](std::string, NLumora::LumoraCluster::Reply reply) {
+        reply(protos::ChargeMatchFeeResponse().SerializeAsString(), "");
+    });
+    metagame.Initialize(natsConfig, NLumora::SDConfig{etcd.Endpoint(), "torvane/", R"(["game"])", 3, 0, 0, 0, 1, 2},
+                        NLumora::Server{"meta-1", "metagame", "{}", "localhost", 0}, NLumora::NativeLogLevel::Debug, nullptr, "");
+
+    const int port = testing::FreeLoopbackPort();
+    ServerProcess server({"-port", std::to_string(port)}, {{"QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS", etcd.Endpoint()},
+                                                           {"QUILLET_LUMORA_CLUSTER_RPC_SERVER_NATS_CONNECT", nats.Endpoint()},
+                                                           {"DORVIK_URL", agent.Url()},
+                                                           {"NUMBER_OF_MATCHES", "2"},
+                                                           {"ETCD_HEARTBEAT_TTL", "3"}});
+    ASSERT_TRUE(server.WaitForLog("Accepting matches")) << server.Log();
+    const std::string serverId = MachineName() + ":" + std::to_string(port);
+
+    // Each match: one person and one bot on the first tour's first track.
+    const auto& tour = *config->Tours().begin()->second;
+    const auto request = [&](const std::string& matchId, const std::string& person) {
+        protos::CreateMatchRequest made;
+        made.set_matchid(matchId);
+        made.set_tourid(tour.GetUniqueId().ToString());
+        made.set_trackid(tour.Config()->Tracks().front().TrackId().ToString());
+        for (const bool bot : {false, true}) {
+            auto* player = made.add_playerprofiles();
+            player->set_publicid(bot ? UniqueId::Generate().ToString() : person);
+            player->set_name(bot ? "Bot" : "Player");
+            player->set_isbot(bot);
+            player->set_flagid(config->Flags().begin()->first.ToString());
+            player->set_profileimageid(config->ProfileImages().begin()->first.ToString());
+            player->set_difficultyfactor(1.0f);
+            auto* deck = player->add_decks();
+            for (const auto& [car, id] : std::initializer_list<std::pair<protos::Car*, UniqueId>>{
+                     {deck->mutable_car(), config->Cars().begin()->first},
+                     {deck->mutable_engine(), config->CarEngines().begin()->first},
+                     {deck->mutable_intake(), config->CarIntakes().begin()->first},
+                     {deck->mutable_brakingsystem(), config->CarBrakingSystems().begin()->first},
+                     {deck->mutable_gearbox(), config->CarGearboxes().begin()->first},
+                     {deck->mutable_steeringsystem(), config->CarSteeringSystems().begin()->first},
+                     {deck->mutable_suspension(), config->CarSuspensions().begin()->first}}) {
+                car->set_itemid(id.ToString());
+                (*car->mutable_metadata()->mutable_parts())["master"] = 1;
+            }
+        }
+        return made;
+    };
+    const std::string matchIds[] = {"1e8b646d-27e6-413d-9015-de6d64c70f67", "2e8b646d-27e6-413d-9015-de6d64c70f67"};
+    const std::string people[] = {"11111111-1111-4111-8111-111111111111", "22222222-2222-4222-8222-222222222222"};
+    for (int i = 0; i < 2; ++i) {
+        const auto answer = metagame.Rpc(serverId, NLumora::Route::FromString("game.gameRemote.createMatch"),
+                                         request(matchIds[i], people[i]).SerializeAsString());
+        ASSERT_TRUE(answer.ok) << answer.error;
+        protos::CreateMatchResponse created;
+        ASSERT_TRUE(created.ParseFromString(answer.payload));
+        ASSERT_TRUE(created.success()) << created.reason();
+    }
+
+    std::vector<std::unique_ptr<Seat>> seats;
+    for (int i = 0; i < 2; ++i) {
+        seats.push_back(std::make_unique<Seat>(matchIds[i], port));
+        seats.back()->Join(people[i]);
+    }
+    ASSERT_TRUE(testing::WaitFor([&] { return seats[0]->accepted && seats[1]->accepted; }, {.frame = ClientFrame, .limit = 10s}))
+        << server.Log();
+    for (auto& seat : seats) seat->client.SendReadyForMatch();
+    EXPECT_TRUE(testing::WaitFor([&] { return seats[0]->countdown && seats[1]->countdown; }, {.frame = ClientFrame, .limit = 10s}))
+        << server.Log();
+    EXPECT_TRUE(agent.WaitForStatus("occupied")) << "two matches fill a capacity of two";
+
+    for (auto& seat : seats) seat->client.Disconnect();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0) << server.Log();
+    platform::engine::World::Reset();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <source_location>
@@ -31,6 +33,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using NLumora::LumoraCluster;
+
+// The scheduler's calls leave on a thread of their own: there may be none yet.
+std::string LastStatus(const testing::FakeSchedulerAgent& agent) {
+    const auto statuses = agent.Statuses();
+    return statuses.empty() ? std::string() : statuses.back();
+}
+
+// Salt Flats Sprint: the configuration marks it for one car.
+constexpr const char* SinglePlayerTrack = "ec3465db-ff27-5efa-953b-bedb1b84eb5b";
 
 // A metagame server of the stack: answers the hash request with the built-in hashes and keeps
 // the fee charges and results it receives. A fee answer can be held back to keep a call in flight.
@@ -153,13 +164,14 @@ protected:
         RunUntil([&] { return call.wait_for(0ms) == std::future_status::ready; });
         return call.get();
     }
-    bool CreateMatch(MetagamePeer& peer, const protos::CreateMatchRequest& request) {
+    protos::CreateMatchResponse Answer(MetagamePeer& peer, const protos::CreateMatchRequest& request) {
         const auto answer = CallServer(peer, "game.gameRemote.createMatch", request.SerializeAsString());
         EXPECT_TRUE(answer.ok) << answer.error;
         protos::CreateMatchResponse response;
         EXPECT_TRUE(response.ParseFromString(answer.payload));
-        return response.success();
+        return response;
     }
+    bool CreateMatch(MetagamePeer& peer, const protos::CreateMatchRequest& request) { return Answer(peer, request).success(); }
     testing::RecordingMatchHost& Host() { return *hostHandle; }
 
     // Two players: the stronger deck first in the request.
@@ -251,21 +263,59 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     EXPECT_EQ(match.Seats[0].BotDifficulty, 0.5f);
     EXPECT_EQ(match.Seats[0].Decks[0].Abilities.size(), 3u);
 
-    // Failures are answered as failures, at once.
-    auto unknownPart = Request("7e8b646d-27e6-413d-9015-de6d64c70f67");
-    auto& parts = *unknownPart.mutable_playerprofiles(0)->mutable_decks(0)->mutable_engine()->mutable_metadata()->mutable_parts();
-    parts.clear();
-    parts["Master"] = 3;
-    auto badTrack = Request("6e8b646d-27e6-413d-9015-de6d64c70f67");
-    badTrack.set_trackid("not-an-id");
-    auto missingDeck = Request("5e8b646d-27e6-413d-9015-de6d64c70f67");
-    missingDeck.mutable_playerprofiles(1)->set_selecteddeck(4);
-    for (const protos::CreateMatchRequest* refused :
-         std::vector<const protos::CreateMatchRequest*>{&request, &unknownPart, &badTrack, &missingDeck})
-        EXPECT_FALSE(CreateMatch(peer, *refused));
+    // A repeated call for the live match is no failure: a metagame retry must not hear that it failed.
+    EXPECT_TRUE(CreateMatch(peer, request));
+    EXPECT_EQ(host.created.size(), 1u);
+
+    // Every other failure is answered as one, at once, with its reason; none makes a match.
+    struct Refusal {
+        const char* name;
+        std::function<void(protos::CreateMatchRequest&)> change;
+        const char* reason;
+    };
+    const auto bot = [](protos::CreateMatchRequest& r) { return r.mutable_playerprofiles(1); };
+    const Refusal refusals[] = {
+        {"a part key that is no part",
+         [](auto& r) {
+             auto& parts = *r.mutable_playerprofiles(0)->mutable_decks(0)->mutable_engine()->mutable_metadata()->mutable_parts();
+             parts.clear();
+             parts["Master"] = 3;
+         },
+         "Failed to parse carPart"},
+        {"a track that is no id", [](auto& r) { r.set_trackid("not-an-id"); }, "trackID \"not-an-id\" is not an id"},
+        {"a deck that does not exist", [&](auto& r) { bot(r)->set_selecteddeck(4); }, "selected deck 4"},
+        {"a bot difficulty that is no number", [&](auto& r) { bot(r)->set_difficultyfactor(std::nanf("")); }, "is not within [0, 1]"},
+        {"a bot difficulty above the top", [&](auto& r) { bot(r)->set_difficultyfactor(1.5f); }, "is not within [0, 1]"},
+        {"a bot difficulty below nothing", [&](auto& r) { bot(r)->set_difficultyfactor(-0.25f); }, "is not within [0, 1]"},
+        {"more seats than a race holds",
+         [&](auto& r) {
+             for (int i = 0; i < 7; ++i) {
+                 auto* extra = r.add_playerprofiles();
+                 *extra = *bot(r);
+                 extra->set_publicid(UniqueId::Generate().ToString());
+             }
+         },
+         "9 players; a match seats at most 8"},
+        {"one public id in two seats", [&](auto& r) { bot(r)->set_publicid(r.playerprofiles(0).publicid()); }, "holds two seats"},
+        {"no players", [](auto& r) { r.clear_playerprofiles(); }, "the match has no players"},
+        {"a car the configuration does not have",
+         [](auto& r) { r.mutable_playerprofiles(0)->mutable_decks(0)->mutable_car()->set_itemid(UniqueId::Generate().ToString()); },
+         "which is no car of the configuration"},
+        {"an engine the configuration does not have",
+         [&](auto& r) { bot(r)->mutable_decks(0)->mutable_engine()->set_itemid(config->Cars().begin()->first.ToString()); },
+         "which is no engine of the configuration"},
+        {"a track for one car", [&](auto& r) { r.set_trackid(SinglePlayerTrack); }, "is for one car only"},
+    };
+    for (const auto& refusal : refusals) {
+        auto refused = Request(UniqueId::Generate().ToString());
+        refusal.change(refused);
+        const auto answer = Answer(peer, refused);
+        EXPECT_FALSE(answer.success()) << refusal.name;
+        EXPECT_NE(answer.reason().find(refusal.reason), std::string::npos) << refusal.name << ": " << answer.reason();
+    }
     EXPECT_EQ(host.created.size(), 1u);
     ASSERT_TRUE(RunUntil([&] { return agent.Statuses().size() == 2; }));
-    EXPECT_EQ(agent.Statuses().back(), "occupied");
+    EXPECT_EQ(LastStatus(agent), "occupied");
 
     Host().RaiseStart(match.MatchId);
     ASSERT_TRUE(RunUntil([&] { return peer.Charges().size() == 1; }));
@@ -285,7 +335,7 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     ASSERT_EQ(end.players_size(), 2);
     EXPECT_EQ(end.players(0).laptimes_size(), 2);
     EXPECT_EQ(end.players(1).laptimes_size(), 0);
-    EXPECT_TRUE(RunUntil([&] { return agent.Statuses().back() == "ready"; }));
+    EXPECT_TRUE(RunUntil([&] { return LastStatus(agent) == "ready"; }));
 
     // The outbound operations are this server's calls, not routes any node may use.
     for (const char* route : {"game.gameRemote.chargeMatchFee", "game.gameRemote.matchEnd", "game.gameRemote.requestMetagameHashes"}) {
@@ -296,14 +346,18 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
 
     EXPECT_TRUE(CreateMatch(peer, Request("4e8b646d-27e6-413d-9015-de6d64c70f67")));
     startup->Drain();
-    ASSERT_TRUE(RunUntil([&] { return agent.Statuses().back() == "terminating"; }));
+    ASSERT_TRUE(RunUntil([&] { return LastStatus(agent) == "terminating"; }));
     EXPECT_FALSE(CreateMatch(peer, Request("3e8b646d-27e6-413d-9015-de6d64c70f67")));
     RunUntil([&] { return startup->QuitRequested(); }, 200ms);
     EXPECT_FALSE(startup->QuitRequested()) << "a running match finishes first";
     Host().RaiseEnd(UniqueId::Parse("4e8b646d-27e6-413d-9015-de6d64c70f67"), {});
-    ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested(); }));
+    ASSERT_TRUE(RunUntil([&] { return LastStatus(agent) == "terminated"; }));
+    // The last race's final state is still on its way to its players: the server serves on a
+    // while before it closes their connections.
+    int framesServed = 0;
+    ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested() || (++framesServed, false); }));
+    EXPECT_GE(framesServed * 0.02, ServerStartup::ClosingSeconds - 0.02);
     EXPECT_EQ(startup->ExitCode(), 0);
-    EXPECT_TRUE(agent.WaitForStatus("terminated"));
     startup.reset();
     EXPECT_EQ(peer.Ends().size(), 2u) << "the last result report goes out before the node stops";
 }
@@ -323,7 +377,7 @@ TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdR
 
     const std::string matchId = "8e8b646d-27e6-413d-9015-de6d64c70f67";
     ASSERT_TRUE(CreateMatch(peer, Request(matchId)));
-    EXPECT_FALSE(CreateMatch(peer, Request(matchId))) << "a duplicate match id is a failure";
+    EXPECT_TRUE(CreateMatch(peer, Request(matchId))) << "a repeated call for the live match is no failure";
     ASSERT_EQ(realHost->ActiveMatches().size(), 1u);
 
     const UniqueId person = UniqueId::Parse("11111111-1111-4111-8111-111111111111");
@@ -374,7 +428,7 @@ TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdR
     EXPECT_NE(std::find(players.begin(), players.end(), person.ToString()), players.end());
     EXPECT_TRUE(quiet.Contains("Match " + matchId + " aborted")) << quiet.Everything();
     EXPECT_TRUE(realHost->ActiveMatches().empty());
-    EXPECT_EQ(agent.Statuses().back(), "ready");
+    EXPECT_EQ(LastStatus(agent), "ready");
 }
 
 TEST_F(ServerStartupTest, FramesKeepRunningWhileAFeeChargeIsInFlight) {
@@ -461,7 +515,7 @@ TEST_F(ServerStartupTest, SchedulerTerminateTakesNoNewMatch) {
     const std::string running = "4e8b646d-27e6-413d-9015-de6d64c70f67";
     ASSERT_TRUE(CreateMatch(peer, Request(running)));
     agent.RequestTerminate();
-    ASSERT_TRUE(RunUntil([&] { return agent.Statuses().back() == "terminating"; }));
+    ASSERT_TRUE(RunUntil([&] { return LastStatus(agent) == "terminating"; }));
 
     EXPECT_FALSE(CreateMatch(peer, Request("3e8b646d-27e6-413d-9015-de6d64c70f67")));
     EXPECT_EQ(host.created.size(), 1u);

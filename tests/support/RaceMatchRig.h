@@ -38,6 +38,7 @@ public:
     std::int32_t RaceCount() const override { return raceCount; }
     void SetRaceCount(std::int32_t count) override { raceCount = count; }
     std::int32_t TourTrophies(const UniqueId&) const override { return trophies; }
+    std::int32_t MaxTrophies() const override { return maxTrophies; }
     float GetBestTime(const UniqueId&) const override { return bestTime; }
     void SetBestTime(const UniqueId&, float time) override {
         bestTime = time;
@@ -58,6 +59,7 @@ public:
     bool introDone = true;
     int raceCount = 3;
     int trophies = 0;
+    int maxTrophies = 0;
     float bestTime = 0.0f;
     std::vector<float> storedBestTimes;
     std::vector<int> chestTours;

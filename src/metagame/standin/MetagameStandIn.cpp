@@ -395,7 +395,8 @@ void MetagameStandIn::Serve(SessionId session, std::uint32_t id, const std::stri
 }
 
 RuleAnswer MetagameStandIn::Authenticate(SessionId session, const Json& params) {
-    const auto token = TextParam(params, "PlayerID");
+    // The game signs in with "PlayerID"; the metagame client's test screen names the same token "AccessToken".
+    const auto token = params.contains("PlayerID") ? TextParam(params, "PlayerID") : TextParam(params, "AccessToken");
     UniqueId id;
     if (!token || !UniqueId::TryParse(*token, id)) return BadParameters();
     StandInPlayer* player = nullptr;

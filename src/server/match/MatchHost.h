@@ -18,7 +18,7 @@ class MatchHost final : public IMatchHost {
 public:
     // As many matches as there are physics layer pairs.
     static constexpr std::size_t MaxMatches = 12;
-    static constexpr std::size_t SeatsPerMatch = 8;
+    static constexpr std::size_t SeatsPerMatch = MaxSeatsPerMatch;
 
     explicit MatchHost(std::shared_ptr<const ConfigDatabase> configDatabase, GameplayServerSettings settings = {});
     ~MatchHost() override;

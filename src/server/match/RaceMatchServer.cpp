@@ -10,12 +10,32 @@
 #include "platform/engine/core/Time.h"
 #include "race/GameControllerFactory.h"
 #include "race/PlayerDeck.h"
+#include "simulation/WireChecks.h"
 #include "simulation/car/ICar.h"
+#include "simulation/car/NetworkClock.h"
 
 namespace torvane {
 
 using platform::engine::Routine;
 using platform::engine::WaitForSeconds;
+
+namespace {
+
+// What a client reads of a car's standing, all finite: a client drops a whole game state that holds one value that is not.
+bool IsSendable(const RaceCarState& record) {
+    using WireChecks::AllFinite;
+    if (!AllFinite(record.lapTime, record.lastLapTime, record.raceProgress, record.Energy)) return false;
+    if (!std::all_of(record.AbilitiesCooldown.begin(), record.AbilitiesCooldown.end(), [](float c) { return WireChecks::IsFinite(c); }))
+        return false;
+    if (!record.state) return true;
+    const CarState& car = *record.state;
+    const PhysicsStatsFactor& factor = *car.StatsFactor;
+    return AllFinite(car.Position, car.Velocity, car.EulerAngles, car.AngularVelocity, car.SteeringAngle, car.Latency, car.Thrust,
+                     car.BreakIntensity, car.RubberBandFactor, car.SlipStreamingFactor, car.Timestamp, factor.UTopSpeed(),
+                     factor.UAirDragCoeff(), factor.UBreakConstant(), factor.UDynamicFriction(), factor.UStaticFrictionThreshold());
+}
+
+}  // namespace
 
 RaceMatchServer::RaceMatchServer(UniqueId matchId, std::shared_ptr<const TrackData> track,
                                  std::vector<std::shared_ptr<MatchProfile>> authorizedPlayers, MatchConfig config,
@@ -268,6 +288,7 @@ void RaceMatchServer::SendGameState() {
     if (_released || _finished) return;
     AGameController* controller = _gameController.Get();
     if (controller == nullptr) return;
+    RemoveUnsendableCars(*controller);
     GameStateMessage message(controller->CurrentState());
     if (!CheckMatchEnd()) {
         SendUnreliableAllReady(GameplayMsg::GameState, message);
@@ -277,6 +298,25 @@ void RaceMatchServer::SendGameState() {
     const RaceEndState end = BuildEndState(*controller->CurrentState());
     _onMatchEnded.Invoke(end);
     Cleanup();
+}
+
+void RaceMatchServer::RemoveUnsendableCars(AGameController& controller) {
+    const auto& cars = controller.CurrentState()->carStates;
+    if (!cars) return;
+    std::vector<std::int16_t> unsendable;
+    for (const auto& [clientId, record] : *cars) {
+        if (record && !IsSendable(*record)) unsendable.push_back(clientId);
+    }
+    for (const std::int16_t clientId : unsendable) {
+        Logger::LogError("[RaceMatchServer] Car {0} of match {1} leaves the race: its state is not a finite number", clientId, _matchId);
+        const auto holder =
+            std::find_if(_clients.begin(), _clients.end(), [clientId](const auto& entry) { return entry.second.ClientId == clientId; });
+        if (holder != _clients.end() && !holder->second.Bot) _leavers.push_back({holder->second.Profile->PublicId, false, 0, std::nullopt});
+        LeftMatchMessage left;
+        left.ClientId = clientId;
+        SendAllReady(GameplayMsg::LeftMatch, left);
+        controller.RemoveCar(clientId);
+    }
 }
 
 RaceEndState RaceMatchServer::BuildEndState(const RaceState& state) const {
@@ -327,8 +367,10 @@ void RaceMatchServer::ReceivedInputs(const std::shared_ptr<INetworkConnection>& 
     AGameController* controller = _gameController.Get();
     if (controller == nullptr || inputs.Count() <= 0) return;
     // The controller steps the car once per input and the car's guard bounds what each may do;
-    // the batch is copied so the message stays as it arrived.
+    // the batch is copied so the message stays as it arrived. The stamps are of this match's
+    // clock, and so is the time the guard and the latency judge them by.
     auto buffer = inputs.Buffer();
+    const NetworkClock::Scope matchClock([this] { return MatchTime(); });
     controller->ServerReceiveInputs(client->ClientId, buffer.data(), std::min<int>(inputs.Count(), static_cast<int>(buffer.size())));
 }
 

@@ -59,6 +59,9 @@ public:
     bool TryGetPlayerId(std::int32_t connectionId, UniqueId& playerId) const override;
     void Update() override;
     void SendGameState() override;
+    // Seconds of this match's clock, the one its players' clocks are synchronised to and their
+    // inputs are stamped with.
+    float MatchTime() const;
     void ReceivedLeaveMatch(const std::shared_ptr<INetworkConnection>& connection) override;
     void ReceivedJoinMatchRequest(const std::shared_ptr<INetworkConnection>& connection, const UniqueId& publicId) override;
     void ReceivedReadyForMatch(const std::shared_ptr<INetworkConnection>& connection) override;
@@ -80,6 +83,9 @@ private:
     void CheckStart();
     void CheckAbandon();
     bool CheckMatchEnd();
+    // A car whose standing holds a value that is not a finite number would make every client
+    // drop every game state: it leaves the race, and the others race on.
+    void RemoveUnsendableCars(AGameController& controller);
     RaceEndState BuildEndState(const RaceState& state) const;
     void DestroyAbility(std::int16_t netId);
     void SendAllReady(std::int16_t type, const IMessageBase& message);
@@ -89,8 +95,6 @@ private:
     Client* Find(std::int32_t connectionId);
     std::int16_t NextNetId() { return _netIdSequence++; }
     platform::engine::Routine StartTimerToBot();
-    // Seconds of this match's clock, the one its players' clocks are synchronised to.
-    float MatchTime() const;
 
     platform::engine::Event<const RaceEndState&> _onMatchEnded;
     platform::engine::Event<const RaceStartState&> _onMatchWillStart;

@@ -19,4 +19,8 @@ float NetworkClock::Time() { return Source() ? Source()() : platform::engine::Ti
 
 void NetworkClock::Install(std::function<float()> source) { Source() = std::move(source); }
 
+NetworkClock::Scope::Scope(std::function<float()> source) : _previous(std::exchange(Source(), std::move(source))) {}
+
+NetworkClock::Scope::~Scope() { Source() = std::move(_previous); }
+
 }  // namespace torvane

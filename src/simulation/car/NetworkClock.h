@@ -12,6 +12,18 @@ public:
     static float Time();
     // An empty source restores the engine's unscaled time.
     static void Install(std::function<float()> source);
+
+    // Reads the given clock until the scope ends, then the one before it again.
+    class Scope {
+    public:
+        explicit Scope(std::function<float()> source);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::function<float()> _previous;
+    };
 };
 
 }  // namespace torvane

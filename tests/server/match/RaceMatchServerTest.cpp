@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "server/match/MatchHost.h"
 #include "server/match/RaceMatchServer.h"
 #include "simulation/car/ICar.h"
+#include "simulation/physics/RigidBody.h"
 #include "simulation/track/TrackComponents.h"
 #include "support/LogCapture.h"
 #include "support/NetLoopback.h"
@@ -213,6 +216,50 @@ TEST_F(RaceMatchServerTest, AHostileRacerCannotCrashOthersFloodThemOrOutrunTheSt
     EXPECT_TRUE(log.Contains("the client is ahead of the server's clock")) << "the inputs past the step budget are dropped";
     EXPECT_EQ(State(matchId), RaceState::State::Racing);
     EXPECT_EQ(honest.lastState, RaceState::State::Racing);
+}
+
+TEST_F(RaceMatchServerTest, InputsStampedWithTheMatchsClockDriveTheCarWhereverTheServersStopwatchStands) {
+    // The server's stopwatch runs from the server's start; a match's clock, which its players
+    // synchronise to and stamp their inputs with, from the match's. Here they lie 30 s apart.
+    struct Stopwatch {
+        double shift = 0.0;
+        Stopwatch() {
+            NetTime::SetStopwatchSource(
+                [this] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() + shift; });
+        }
+        ~Stopwatch() { NetTime::SetStopwatchSource({}); }
+    } stopwatch;
+    stopwatch.shift = 30.0;
+    const UniqueId ana = UniqueId::Generate();
+    const UniqueId matchId = CreateMatch({Seat(ana, false)});
+    Player player(matchId, server->Port());
+    player.Connect(ana);
+    ASSERT_TRUE(Pump([&] { return player.accepted; }));
+    player.client.SendReadyForMatch();
+    ASSERT_TRUE(Pump([&] { return State(matchId) == RaceState::State::Racing; }, 10000ms));
+    ASSERT_GT(std::fabs(Match(matchId).MatchTime() - NetTime::Time()), 20.0f);
+
+    testing::LogCapture log;
+    ICar* car = *Match(matchId).GameController()->AllCars()->Find(11);
+    const Vector3 start = car->Rb().position;
+    std::uint32_t tick = 0;
+    for (int batch = 0; batch < 20; ++batch) {
+        NetworkMessageList<UserInput> inputs;
+        for (int k = 0; k < 5; ++k) {
+            UserInput input;
+            input.Tick = ++tick;
+            input.Thrust = 1.0f;
+            input.TimeStamp = Match(matchId).MatchTime();
+            inputs.Add(input);
+        }
+        player.client.SendInputs(inputs);
+        for (int k = 0; k < 5; ++k) {
+            platform::netlib::NetLibRuntime::Pump();
+            Frame();
+        }
+    }
+    EXPECT_FALSE(log.Contains("far from the server's clock")) << log.Everything();
+    EXPECT_GT((car->Rb().position - start).Magnitude(), 1.0f) << "the person's car never moved";
 }
 
 TEST_F(RaceMatchServerTest, ARejoinWhileWaitingRaisesTheStartRecordOnce) {
