@@ -65,16 +65,27 @@ void AddCorners(std::vector<UIVertex>& vertices, const Vector2 (&positions)[4], 
     }
 }
 
-void Sliced(std::vector<UIVertex>& vertices, const Rect& rect, const Rect& uv, engine::Vector4 border, engine::Vector4 uvBorder,
-            engine::Color32 color) {
+// The three columns and rows of a sliced picture, on screen and in the texture.
+struct NineCuts {
+    NineCuts(const Rect& rect, const Rect& uv, engine::Vector4 border, engine::Vector4 uvBorder) {
+        Cuts(rect.x, rect.width, border.x, border.z, xs);
+        Cuts(rect.y, rect.height, border.y, border.w, ys);
+        Cuts(uv.x, uv.width, uvBorder.x, uvBorder.z, us);
+        Cuts(uv.y, uv.height, uvBorder.y, uvBorder.w, vs);
+    }
     float xs[4];
     float ys[4];
     float us[4];
     float vs[4];
-    Cuts(rect.x, rect.width, border.x, border.z, xs);
-    Cuts(rect.y, rect.height, border.y, border.w, ys);
-    Cuts(uv.x, uv.width, uvBorder.x, uvBorder.z, us);
-    Cuts(uv.y, uv.height, uvBorder.y, uvBorder.w, vs);
+};
+
+void Sliced(std::vector<UIVertex>& vertices, const Rect& rect, const Rect& uv, engine::Vector4 border, engine::Vector4 uvBorder,
+            engine::Color32 color) {
+    const NineCuts cuts(rect, uv, border, uvBorder);
+    const float* xs = cuts.xs;
+    const float* ys = cuts.ys;
+    const float* us = cuts.us;
+    const float* vs = cuts.vs;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             AddRect(vertices, xs[column], ys[row], xs[column + 1], ys[row + 1], us[column], vs[row], us[column + 1], vs[row + 1], color);
@@ -84,14 +95,11 @@ void Sliced(std::vector<UIVertex>& vertices, const Rect& rect, const Rect& uv, e
 
 void Tiled(std::vector<UIVertex>& vertices, const Rect& rect, const Rect& uv, Vector2 tile, engine::Vector4 border,
            engine::Vector4 uvBorder, engine::Color32 color) {
-    float xs[4];
-    float ys[4];
-    float us[4];
-    float vs[4];
-    Cuts(rect.x, rect.width, border.x, border.z, xs);
-    Cuts(rect.y, rect.height, border.y, border.w, ys);
-    Cuts(uv.x, uv.width, uvBorder.x, uvBorder.z, us);
-    Cuts(uv.y, uv.height, uvBorder.y, uvBorder.w, vs);
+    const NineCuts cuts(rect, uv, border, uvBorder);
+    const float* xs = cuts.xs;
+    const float* ys = cuts.ys;
+    const float* us = cuts.us;
+    const float* vs = cuts.vs;
     // The middle tiles at the size of the picture's own middle.
     const Vector2 middle{std::max(tile.x - border.x - border.z, 1.0f), std::max(tile.y - border.y - border.w, 1.0f)};
     for (int row = 0; row < 3; ++row) {
