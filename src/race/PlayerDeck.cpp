@@ -74,6 +74,7 @@ std::shared_ptr<const PlayerDeck> PlayerDeck::Build(std::shared_ptr<const CarDat
                                                     std::vector<AbilityData::Item> abilities, const SlotLevels& levels) {
     auto deck = std::make_shared<PlayerDeck>();
     if (const auto master = levels[0].Find(CarPartIdentifier::master)) deck->Level = *master;
+    deck->Levels = levels;
     deck->Deck.DeckParams = ParamsAt(car, levels[0], "car") + ParamsAt(engine, levels[1], "engine") +
                             ParamsAt(intake, levels[2], "intake") + ParamsAt(brakingSystem, levels[3], "braking system") +
                             ParamsAt(gearbox, levels[4], "gearbox") + ParamsAt(steeringSystem, levels[5], "steering system") +
@@ -89,6 +90,12 @@ std::shared_ptr<const PlayerDeck> PlayerDeck::Build(std::shared_ptr<const CarDat
     deck->Deck.Car = std::move(car);
     deck->Deck.Abilities = std::move(abilities);
     return deck;
+}
+
+std::int32_t PlayerDeck::LevelOf(std::size_t slot) const {
+    if (slot >= Levels.size()) return Level;
+    const auto master = Levels[slot].Find(CarPartIdentifier::master);
+    return master ? *master : Level;
 }
 
 std::vector<AbilityData::Item> PlayerDeck::FirstAbilities(const ConfigDatabase& config) {

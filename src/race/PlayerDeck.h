@@ -29,12 +29,15 @@ struct PlayerDeck {
     // What the race car is built from: the summed parameters, the car record and the abilities.
     CarDeck Deck;
     std::int32_t Power = 0;
-    // The master level every item of the deck was built at.
+    // The car's master level.
     std::int32_t Level = 1;
 
     // The part levels of the seven items, in the order car, engine, intake, braking system,
     // gearbox, steering system, suspension.
     using SlotLevels = std::array<PartLevels, 7>;
+    SlotLevels Levels;
+    // An item's master level, by its place in SlotLevels; the car's level where it has none.
+    std::int32_t LevelOf(std::size_t slot) const;
 
     // Each item at its own part levels; abilities as given. A missing record is an
     // invalid-argument error.

@@ -169,23 +169,23 @@ void TorvaneAnalytics::MatchFound(float elapsedTime, const UniqueId& matchId, co
 
 void TorvaneAnalytics::MatchStart(const PlayerDeck& deck, const std::string& selectedControl, const UniqueId& matchId, GameMode gameMode,
                                   std::int32_t raceCount) {
-    const std::string level = std::to_string(deck.Level);
+    const auto level = [&deck](std::size_t slot) { return std::to_string(deck.LevelOf(slot)); };
     const NullableStringMap parameters{
         {"matchId", Id(matchId)},
         {"carName", RecordName(deck.Car)},
-        {"carLevel", level},
+        {"carLevel", level(0)},
         {"engineName", RecordName(deck.Engine)},
-        {"engineLevel", level},
+        {"engineLevel", level(1)},
         {"intakeName", RecordName(deck.Intake)},
-        {"intakeLevel", level},
+        {"intakeLevel", level(2)},
         {"brakingSystemName", RecordName(deck.BrakingSystem)},
-        {"brakingSystemLevel", level},
+        {"brakingSystemLevel", level(3)},
         {"gearboxName", RecordName(deck.Gearbox)},
-        {"gearboxLevel", level},
+        {"gearboxLevel", level(4)},
         {"SteeringSystemName", RecordName(deck.SteeringSystem)},
-        {"SteeringSystemLevel", level},
+        {"SteeringSystemLevel", level(5)},
         {"suspensionName", RecordName(deck.Suspension)},
-        {"suspensionLevel", level},
+        {"suspensionLevel", level(6)},
         {"selectedControl", selectedControl},
         {"gameMode", Name(gameMode)},
         {"raceCount", std::to_string(raceCount)},

@@ -14,6 +14,7 @@
 #include "config/rewards/RewardJson.h"
 #include "driving/assists/AssistPreferences.h"
 #include "platform/android/AndroidBridge.h"
+#include "race/PlayerDeck.h"
 #include "race/RaceAnalytics.h"
 #include "services/Analytics.h"
 #include "services/Attribution.h"
@@ -255,6 +256,23 @@ TEST(RaceAnalytics, CountsHitsOfEitherKindAtMostOncePerSecond) {
         for (const auto& [wall, time] : c.hits) wall ? car.AddStaticCollision(time) : car.AddDynamicCollision(time);
         EXPECT_EQ(car.staticCollisions, c.walls);
         EXPECT_EQ(car.dynamicCollisions, c.cars);
+    }
+}
+
+// A deck whose parts were upgraded apart reports each item's own level.
+TEST_F(TorvaneAnalyticsTest, MatchStartReportsEachItemsOwnLevel) {
+    PlayerDeck deck;
+    for (std::size_t slot = 0; slot < deck.Levels.size(); ++slot) {
+        deck.Levels[slot].Add(CarPartIdentifier::master, static_cast<std::int32_t>(slot) + 1);
+    }
+    analytics.MatchStart(deck, "Keyboard", UniqueId::Generate(), GameMode::Versus, 3);
+    ASSERT_EQ(logger->events.size(), 1u);
+    const StringMap& parameters = logger->events[0].parameters;
+    const char* keys[] = {"carLevel",     "engineLevel",         "intakeLevel",    "brakingSystemLevel",
+                          "gearboxLevel", "SteeringSystemLevel", "suspensionLevel"};
+    for (std::size_t slot = 0; slot < std::size(keys); ++slot) {
+        ASSERT_TRUE(parameters.contains(keys[slot])) << keys[slot];
+        EXPECT_EQ(parameters.at(keys[slot]), std::to_string(slot + 1)) << keys[slot];
     }
 }
 
