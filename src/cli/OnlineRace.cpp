@@ -209,6 +209,16 @@ int RunOnlineRace(const OnlineRaceSettings& settings, std::ostream& out, std::os
     end.result = *match.Result();
     end.introFinished = true;
     end.table = HeadlessStanding::Table(end.result.Standings);
+    // The race's end can come before a game state that shows the last lap; the table holds the
+    // same times.
+    for (const HeadlessStanding& row : end.table) {
+        if (!row.player) continue;
+        const int driven = std::min(start.laps, static_cast<int>(row.lapTimes.size()));
+        for (int lap = reportedLap + 1; lap <= driven && row.lapTimes[lap - 1] > 0.0f; ++lap) {
+            const bool last = lap == start.laps;
+            report.PlayerLapped({lap, start.laps, row.lapTimes[lap - 1], last ? row.place : 0, last && row.complete});
+        }
+    }
     end.profileBefore = before;
     end.profileAfter = profile->State();
     report.RaceEnded(end);
