@@ -68,32 +68,32 @@ Color RarityColour(const std::string& rarity) {
 class Painter {
 public:
     bool Open(std::string& error) {
-        context_ = render::OffscreenContext::Create(error);
-        if (!context_) return false;
-        context_->MakeCurrent();
-        renderer_ = std::make_unique<render::GlRenderer>();
+        _context = render::OffscreenContext::Create(error);
+        if (!_context) return false;
+        _context->MakeCurrent();
+        _renderer = std::make_unique<render::GlRenderer>();
         return true;
     }
 
     ui::RectTransform& Begin(int width, int height, Color background) {
-        width_ = width;
-        height_ = height;
+        _width = width;
+        _height = height;
         background_ = background;
-        canvas_ = ui::Canvas::Create(width, height);
-        return canvas_->root();
+        _canvas = ui::Canvas::Create(width, height);
+        return _canvas->root();
     }
 
     // Writes the picture; `scene` draws before the canvas, in the picture's viewport.
     bool End(const std::filesystem::path& file, const std::function<void(render::Renderer&)>& scene = {}) {
-        const auto target = std::make_shared<render::RenderTarget>(width_, height_, "art");
-        renderer_->BeginFrame(width_, height_, target);
-        renderer_->Clear(background_, true);
-        if (scene) scene(*renderer_);
-        canvas_->Render(*renderer_);
-        const auto image = renderer_->ReadPixels();
-        renderer_->EndFrame();
-        engine::Object::DestroyImmediate(canvas_->entity());
-        canvas_ = nullptr;
+        const auto target = std::make_shared<render::RenderTarget>(_width, _height, "art");
+        _renderer->BeginFrame(_width, _height, target);
+        _renderer->Clear(background_, true);
+        if (scene) scene(*_renderer);
+        _canvas->Render(*_renderer);
+        const auto image = _renderer->ReadPixels();
+        _renderer->EndFrame();
+        engine::Object::DestroyImmediate(_canvas->entity());
+        _canvas = nullptr;
         std::filesystem::create_directories(file.parent_path());
         std::string error;
         if (!render::WritePng(file, image, error)) {
@@ -104,11 +104,11 @@ public:
     }
 
 private:
-    std::unique_ptr<render::OffscreenContext> context_;
-    std::unique_ptr<render::GlRenderer> renderer_;
-    ui::Canvas* canvas_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    std::unique_ptr<render::OffscreenContext> _context;
+    std::unique_ptr<render::GlRenderer> _renderer;
+    ui::Canvas* _canvas = nullptr;
+    int _width = 0;
+    int _height = 0;
     Color background_;
 };
 

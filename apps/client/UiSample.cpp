@@ -16,7 +16,7 @@ namespace render = platform::render;
 class Sample {
 public:
     explicit Sample(render::FrameHost& host)
-        : host_(host), canvas_(platform::ui::Canvas::Create(host.width(), host.height())), events_(*canvas_), sample_(&canvas_->root()) {}
+        : host_(host), _canvas(platform::ui::Canvas::Create(host.width(), host.height())), events_(*_canvas), sample_(&_canvas->root()) {}
 
     void OnInput(const render::InputEvent& event) {
         if (event.kind == render::InputEvent::Kind::KeyUp) sample_.OnKeyReleased(event.key);
@@ -24,13 +24,13 @@ public:
     }
 
     void Draw(render::Renderer& renderer) {
-        canvas_->SetScreenSize(host_.width(), host_.height());
-        canvas_->Render(renderer);
+        _canvas->SetScreenSize(host_.width(), host_.height());
+        _canvas->Render(renderer);
     }
 
 private:
     render::FrameHost& host_;
-    platform::ui::Canvas* canvas_;
+    platform::ui::Canvas* _canvas;
     platform::ui::EventSystem events_;
     views::sample::TestInitializer sample_;
 };

@@ -24,26 +24,26 @@ public:
 
     void Present(bool wasOnScreen) override {
         Base::Present(wasOnScreen);
-        resyncHandles_.Clear();
-        if (context_) resyncHandles_.Subscribe(context_->onResync(), [this] { Rebuild(); });
+        _resyncHandles.Clear();
+        if (_context) _resyncHandles.Subscribe(_context->onResync(), [this] { Rebuild(); });
     }
 
     void Dismiss() override {
-        resyncHandles_.Clear();
-        modelHandles_.Clear();
+        _resyncHandles.Clear();
+        _modelHandles.Clear();
         Base::Dismiss();
     }
 
-    const TModel& model() const { return model_; }
+    const TModel& model() const { return _model; }
     // Handles held now to the model's sources; for the tests of a screen.
-    std::size_t modelSubscriptions() const { return modelHandles_.size(); }
+    std::size_t modelSubscriptions() const { return _modelHandles.size(); }
 
 protected:
     void SetupScreen(IScreenContext& context) {
-        context_ = &context;
+        _context = &context;
         Rebuild();
     }
-    IScreenContext& context() const { return *context_; }
+    IScreenContext& context() const { return *_context; }
 
     // The model from the context as it is now.
     virtual TModel BuildModel() = 0;
@@ -54,17 +54,17 @@ protected:
 
 private:
     void Rebuild() {
-        modelHandles_.Clear();
-        model_ = BuildModel();
-        if (auto* view = this->view()) view->Setup(model_);
-        SubscribeModel(modelHandles_);
+        _modelHandles.Clear();
+        _model = BuildModel();
+        if (auto* view = this->view()) view->Setup(_model);
+        SubscribeModel(_modelHandles);
         OnModelBuilt();
     }
 
-    IScreenContext* context_ = nullptr;
-    TModel model_{};
-    EventHandles resyncHandles_;
-    EventHandles modelHandles_;
+    IScreenContext* _context = nullptr;
+    TModel _model{};
+    EventHandles _resyncHandles;
+    EventHandles _modelHandles;
 };
 
 }  // namespace torvane::views

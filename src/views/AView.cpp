@@ -7,7 +7,7 @@
 namespace torvane::views {
 
 void AViewBase::Attach(platform::ui::UiInstance instance) {
-    instance_ = std::move(instance);
+    _instance = std::move(instance);
     OnAttached();
 }
 
@@ -25,20 +25,20 @@ void AViewBase::Show() {
 void AViewBase::Hide() { entity()->SetActive(false); }
 
 void AViewBase::OnClick(std::string_view reference, std::function<void()> handler) {
-    auto& button = instance_.Get<platform::ui::Button>(reference);
-    auto found = bindings_.find(reference);
-    if (found != bindings_.end()) {
+    auto& button = _instance.Get<platform::ui::Button>(reference);
+    auto found = _bindings.find(reference);
+    if (found != _bindings.end()) {
         if (auto* bound = found->second.button.Get()) bound->onClick.Unsubscribe(found->second.id);
-        bindings_.erase(found);
+        _bindings.erase(found);
     }
-    bindings_.emplace(std::string(reference), Binding{&button, button.onClick.Subscribe(std::move(handler))});
+    _bindings.emplace(std::string(reference), Binding{&button, button.onClick.Subscribe(std::move(handler))});
 }
 
 void AViewBase::DropBindings() {
-    for (const auto& [reference, binding] : bindings_) {
+    for (const auto& [reference, binding] : _bindings) {
         if (auto* button = binding.button.Get()) button->onClick.Unsubscribe(binding.id);
     }
-    bindings_.clear();
+    _bindings.clear();
 }
 
 }  // namespace torvane::views

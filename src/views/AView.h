@@ -25,7 +25,7 @@ namespace torvane::views {
 // adding the new one: a pooled view never answers one press twice.
 class AViewBase : public platform::engine::Component, public IView {
 public:
-    const platform::ui::UiInstance& instance() const { return instance_; }
+    const platform::ui::UiInstance& instance() const { return _instance; }
 
     // The loader calls this once, right after it made the view.
     void Attach(platform::ui::UiInstance instance);
@@ -50,8 +50,8 @@ private:
         platform::engine::Event<>::Subscription id = 0;
     };
 
-    platform::ui::UiInstance instance_;
-    std::map<std::string, Binding, std::less<>> bindings_;
+    platform::ui::UiInstance _instance;
+    std::map<std::string, Binding, std::less<>> _bindings;
 };
 
 // The base of a view over the plain model class TModel.

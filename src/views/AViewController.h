@@ -43,17 +43,17 @@ public:
     void Present(bool wasOnScreen) override {
         DropListeners();
         ResgisterViewEvents();
-        if (auto* view = view_.Get()) view->Present(wasOnScreen);
+        if (auto* view = _view.Get()) view->Present(wasOnScreen);
     }
 
     void Dismiss() override {
-        if (dismissed_) return;
-        dismissed_ = true;
+        if (_dismissed) return;
+        _dismissed = true;
         UnresgisterViewEvents();
         DropListeners();
-        if (auto* view = view_.Get()) {
+        if (auto* view = _view.Get()) {
             view->Dismiss();
-            uiContext_.loader().Unload(*view);
+            _uiContext.loader().Unload(*view);
         }
     }
 
@@ -68,11 +68,11 @@ public:
     }
 
     // Null once the view's object is gone.
-    TView* view() const { return view_.Get(); }
+    TView* view() const { return _view.Get(); }
 
 protected:
     AViewController(UIContext& uiContext, ViewName viewName)
-        : uiContext_(uiContext), view_(&uiContext.loader().template LoadView<TView>(viewName.Name)) {}
+        : _uiContext(uiContext), _view(&uiContext.loader().template LoadView<TView>(viewName.Name)) {}
 
     virtual void ResgisterViewEvents() = 0;
     virtual void UnresgisterViewEvents() = 0;
@@ -81,12 +81,12 @@ protected:
     template <class... Args, class Handler>
     void Listen(platform::engine::Event<Args...>& event, Handler&& handler) {
         const auto id = event.Subscribe(typename platform::engine::Event<Args...>::Handler(std::forward<Handler>(handler)));
-        listeners_.push_back([view = view_, &event, id] {
+        listeners_.push_back([view = _view, &event, id] {
             if (view) event.Unsubscribe(id);
         });
     }
 
-    UIContext& uiContext() const { return uiContext_; }
+    UIContext& uiContext() const { return _uiContext; }
 
 private:
     void DropListeners() {
@@ -94,10 +94,10 @@ private:
         listeners_.clear();
     }
 
-    UIContext& uiContext_;
-    platform::engine::Ref<TView> view_;
+    UIContext& _uiContext;
+    platform::engine::Ref<TView> _view;
     std::vector<std::function<void()>> listeners_;
-    bool dismissed_ = false;
+    bool _dismissed = false;
 };
 
 }  // namespace torvane::views

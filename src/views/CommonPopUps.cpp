@@ -38,7 +38,7 @@ void InfoPopUpView::Setup(const InfoPopUpModel& model) {
 
 void ConfirmationPopUpController::Setup(IMenuAudioPlayer* sounds, std::string title, std::string msg, std::string yes, std::string no,
                                         std::function<void(bool)> result) {
-    sounds_ = sounds;
+    _sounds = sounds;
     Result = std::move(result);
     if (auto* shown = view()) shown->Setup({std::move(title), std::move(msg), std::move(yes), std::move(no)});
 }
@@ -46,7 +46,7 @@ void ConfirmationPopUpController::Setup(IMenuAudioPlayer* sounds, std::string ti
 void ConfirmationPopUpController::ResgisterViewEvents() {
     if (auto* shown = view()) {
         Listen(shown->OnResult, [this](bool yes) {
-            if (sounds_) yes ? sounds_->ButtonClick() : sounds_->ButtonBack();
+            if (_sounds) yes ? _sounds->ButtonClick() : _sounds->ButtonBack();
             auto result = Result;
             uiContext().popUpManager().Close(*this);
             if (result) result(yes);
@@ -70,7 +70,7 @@ void ErrorPopUpController::ResgisterViewEvents() {
 }
 
 void InfoPopUpController::Setup(IMenuAudioPlayer* sounds, std::string title, std::string message, std::function<void()> result) {
-    sounds_ = sounds;
+    _sounds = sounds;
     Closed = std::move(result);
     if (auto* shown = view()) shown->Setup({std::move(title), std::move(message)});
 }
@@ -78,7 +78,7 @@ void InfoPopUpController::Setup(IMenuAudioPlayer* sounds, std::string title, std
 void InfoPopUpController::ResgisterViewEvents() {
     if (auto* shown = view()) {
         Listen(shown->OnConfirm, [this] {
-            if (sounds_) sounds_->ButtonClick();
+            if (_sounds) _sounds->ButtonClick();
             if (Closed) Closed();
             uiContext().popUpManager().Close(*this);
         });

@@ -118,7 +118,7 @@ protected:
     void UnresgisterViewEvents() override {}
 
 private:
-    IMenuAudioPlayer* sounds_ = nullptr;
+    IMenuAudioPlayer* _sounds = nullptr;
 };
 
 class ErrorPopUpController final : public AViewController<ErrorPopUpView, ErrorPopUpModel>, public IErrorPopUpController {
@@ -148,7 +148,7 @@ protected:
     void UnresgisterViewEvents() override {}
 
 private:
-    IMenuAudioPlayer* sounds_ = nullptr;
+    IMenuAudioPlayer* _sounds = nullptr;
 };
 
 }  // namespace torvane::views

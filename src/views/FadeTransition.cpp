@@ -20,7 +20,7 @@ struct CompleteOnExit {
 }  // namespace
 
 void FadeTransition::SetOverlay(platform::ui::CanvasGroup& overlay) {
-    overlay_ = &overlay;
+    _overlay = &overlay;
     overlay.entity()->SetActive(false);
 }
 
@@ -32,14 +32,14 @@ Task<void> FadeTransition::Run(Routine (FadeTransition::*fade)(float, std::share
     auto done = std::make_shared<TaskCompletionSource<void>>();
     // A fade that cannot run (no overlay, the transition's object inactive) is over at once:
     // the change of state it hides must still happen.
-    if (!overlay_ || !entity()->activeInHierarchy()) return Task<void>::CompletedTask();
+    if (!_overlay || !entity()->activeInHierarchy()) return Task<void>::CompletedTask();
     StartRoutine((this->*fade)(duration, done));
     return done->GetTask();
 }
 
 Routine FadeTransition::FadeOut(float duration, std::shared_ptr<TaskCompletionSource<void>> done) {
     const CompleteOnExit exit{std::move(done)};
-    if (auto* overlay = overlay_.Get()) {
+    if (auto* overlay = _overlay.Get()) {
         overlay->entity()->SetActive(true);
         overlay->SetAlpha(0.0f);
     }
@@ -47,14 +47,14 @@ Routine FadeTransition::FadeOut(float duration, std::shared_ptr<TaskCompletionSo
     while (timer < duration) {
         co_await platform::engine::NextFrame();
         timer += Time::deltaTime();
-        if (auto* overlay = overlay_.Get()) overlay->SetAlpha(timer / duration);
+        if (auto* overlay = _overlay.Get()) overlay->SetAlpha(timer / duration);
     }
-    if (auto* overlay = overlay_.Get()) overlay->SetAlpha(1.0f);
+    if (auto* overlay = _overlay.Get()) overlay->SetAlpha(1.0f);
 }
 
 Routine FadeTransition::FadeIn(float duration, std::shared_ptr<TaskCompletionSource<void>> done) {
     const CompleteOnExit exit{std::move(done)};
-    if (auto* overlay = overlay_.Get()) {
+    if (auto* overlay = _overlay.Get()) {
         overlay->entity()->SetActive(true);
         overlay->SetAlpha(1.0f);
     }
@@ -62,9 +62,9 @@ Routine FadeTransition::FadeIn(float duration, std::shared_ptr<TaskCompletionSou
     while (timer > 0.0f) {
         co_await platform::engine::NextFrame();
         timer -= Time::deltaTime();
-        if (auto* overlay = overlay_.Get()) overlay->SetAlpha(timer / duration);
+        if (auto* overlay = _overlay.Get()) overlay->SetAlpha(timer / duration);
     }
-    if (auto* overlay = overlay_.Get()) {
+    if (auto* overlay = _overlay.Get()) {
         overlay->SetAlpha(0.0f);
         overlay->entity()->SetActive(false);
     }

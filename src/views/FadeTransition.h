@@ -27,7 +27,7 @@ public:
 private:
     Task<void> Run(platform::engine::Routine (FadeTransition::*fade)(float, std::shared_ptr<TaskCompletionSource<void>>), float duration);
 
-    platform::engine::Ref<platform::ui::CanvasGroup> overlay_;
+    platform::engine::Ref<platform::ui::CanvasGroup> _overlay;
 };
 
 }  // namespace torvane::views

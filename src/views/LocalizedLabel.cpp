@@ -11,26 +11,26 @@ using Oxbel::Modules::LocalizationManager;
 LocalizedLabel::~LocalizedLabel() { LocalizationManager::UnregisterTextSink(this); }
 
 void LocalizedLabel::SetKey(std::string key) {
-    key_ = std::move(key);
+    _key = std::move(key);
     Refresh();
 }
 
 void LocalizedLabel::SetParameters(std::vector<std::string> parameters) {
-    parameters_ = std::move(parameters);
+    _parameters = std::move(parameters);
     Refresh();
 }
 
 void LocalizedLabel::Set(std::string key, std::vector<std::string> parameters) {
-    key_ = std::move(key);
-    parameters_ = std::move(parameters);
+    _key = std::move(key);
+    _parameters = std::move(parameters);
     Refresh();
 }
 
 void LocalizedLabel::Refresh() {
     auto* label = GetComponent<platform::ui::Text>();
-    if (!label || key_.empty()) return;
+    if (!label || _key.empty()) return;
     LocalizationManager* manager = LocalizationManager::Instance();
-    label->SetText(manager ? manager->GetLocalizedStringWithTexts(key_, Oxbel::Modules::LocalizationPreprocess::None, parameters_) : key_);
+    label->SetText(manager ? manager->GetLocalizedStringWithTexts(_key, Oxbel::Modules::LocalizationPreprocess::None, _parameters) : _key);
 }
 
 void LocalizedLabel::OnEnable() {

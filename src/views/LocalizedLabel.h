@@ -18,12 +18,12 @@ namespace torvane::views {
 class LocalizedLabel final : public platform::engine::Behaviour, public Oxbel::Modules::ILocalizedTextSink {
 public:
     LocalizedLabel() = default;
-    LocalizedLabel(const LocalizedLabel& other) : platform::engine::Behaviour(other), key_(other.key_), parameters_(other.parameters_) {}
+    LocalizedLabel(const LocalizedLabel& other) : platform::engine::Behaviour(other), _key(other._key), _parameters(other._parameters) {}
     ~LocalizedLabel() override;
 
-    const std::string& key() const { return key_; }
+    const std::string& key() const { return _key; }
     void SetKey(std::string key);
-    const std::vector<std::string>& parameters() const { return parameters_; }
+    const std::vector<std::string>& parameters() const { return _parameters; }
     void SetParameters(std::vector<std::string> parameters);
     // Both at once, so that a text with arguments is never looked up without them.
     void Set(std::string key, std::vector<std::string> parameters);
@@ -36,8 +36,8 @@ protected:
     void OnDisable() override;
 
 private:
-    std::string key_;
-    std::vector<std::string> parameters_;
+    std::string _key;
+    std::vector<std::string> _parameters;
 };
 
 }  // namespace torvane::views

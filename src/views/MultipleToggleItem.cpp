@@ -8,21 +8,21 @@ namespace torvane::views {
 
 void MultipleToggleItem::Bind(platform::ui::Text* title, std::shared_ptr<const platform::ui::UiTemplate> itemTemplate,
                               platform::ui::RectTransform* content) {
-    title_ = title;
-    itemTemplate_ = std::move(itemTemplate);
-    content_ = content;
+    _title = title;
+    _itemTemplate = std::move(itemTemplate);
+    _content = content;
 }
 
 void MultipleToggleItem::Setup(const MultipleToggleItemModel& model) {
-    if (auto* title = title_.Get()) title->SetText(LocalizedText(model.NameKey));
+    if (auto* title = _title.Get()) title->SetText(LocalizedText(model.NameKey));
     CreateItems(model);
 }
 
 void MultipleToggleItem::CreateItems(const MultipleToggleItemModel& model) {
-    if (built_ || !itemTemplate_ || !content_) return;
-    built_ = true;
+    if (_built || !_itemTemplate || !_content) return;
+    _built = true;
     for (std::size_t i = 0; i < model.Items.size(); ++i) {
-        const platform::ui::UiInstance instance = itemTemplate_->Instantiate(content_.Get());
+        const platform::ui::UiInstance instance = _itemTemplate->Instantiate(_content.Get());
         Utils::ResetLocal(*instance.root()->transform());
         instance.root()->SetActive(true);
         ToggleItem& item = ToggleItem::On(instance);
@@ -32,17 +32,17 @@ void MultipleToggleItem::CreateItems(const MultipleToggleItemModel& model) {
         item.EventToggle.Subscribe([self, index] {
             if (auto* row = self.Get()) row->OnTogglePressed.Invoke(index);
         });
-        items_.emplace_back(&item);
+        _items.emplace_back(&item);
     }
 }
 
 void MultipleToggleItem::SetEnabled(const MultipleToggleItemModel& model) {
-    if (!built_) {
+    if (!_built) {
         CreateItems(model);
         return;
     }
-    for (std::size_t i = 0; i < items_.size() && i < model.Items.size(); ++i) {
-        if (auto* item = items_[i].Get()) item->Set(model.Items[i].Enabled);
+    for (std::size_t i = 0; i < _items.size() && i < model.Items.size(); ++i) {
+        if (auto* item = _items[i].Get()) item->Set(model.Items[i].Enabled);
     }
 }
 

@@ -39,16 +39,16 @@ public:
     // model listing fewer items than were built sets only those it lists.
     void SetEnabled(const MultipleToggleItemModel& model);
 
-    const std::vector<platform::engine::Ref<ToggleItem>>& items() const { return items_; }
+    const std::vector<platform::engine::Ref<ToggleItem>>& items() const { return _items; }
 
     platform::engine::Event<int> OnTogglePressed;
 
 private:
-    platform::engine::Ref<platform::ui::Text> title_;
-    std::shared_ptr<const platform::ui::UiTemplate> itemTemplate_;
-    platform::engine::Ref<platform::ui::RectTransform> content_;
-    std::vector<platform::engine::Ref<ToggleItem>> items_;
-    bool built_ = false;
+    platform::engine::Ref<platform::ui::Text> _title;
+    std::shared_ptr<const platform::ui::UiTemplate> _itemTemplate;
+    platform::engine::Ref<platform::ui::RectTransform> _content;
+    std::vector<platform::engine::Ref<ToggleItem>> _items;
+    bool _built = false;
 };
 
 }  // namespace torvane::views

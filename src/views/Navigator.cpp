@@ -7,15 +7,15 @@ namespace torvane::views {
 
 void Navigator::RegisterState(int id, std::shared_ptr<IGameState> gameState) {
     if (!gameState) throw std::logic_error("Navigator: no state given for id " + std::to_string(id));
-    if (!states_.emplace(id, std::move(gameState)).second) {
+    if (!_states.emplace(id, std::move(gameState)).second) {
         throw std::logic_error("Navigator: state " + std::to_string(id) + " is already registered");
     }
-    registrationOrder_.push_back(id);
+    _registrationOrder.push_back(id);
 }
 
 IGameState& Navigator::Lookup(int id) const {
-    const auto found = states_.find(id);
-    if (found == states_.end()) throw std::out_of_range("Navigator: no state registered under " + std::to_string(id));
+    const auto found = _states.find(id);
+    if (found == _states.end()) throw std::out_of_range("Navigator: no state registered under " + std::to_string(id));
     return *found->second;
 }
 
@@ -26,38 +26,38 @@ IGameState& Navigator::GetState(int id, GameStateParam param) {
 }
 
 Task<IGameState*> Navigator::GotoState(int id, GameStateParam param, float transitionDuration, std::function<void()> beforeLoadNewState) {
-    IGameState* old = states_.contains(currentState_) ? &Lookup(currentState_) : nullptr;
+    IGameState* old = _states.contains(_currentState) ? &Lookup(_currentState) : nullptr;
     IGameState& next = Lookup(id);
-    currentState_ = id;
-    if (transitionDuration != 0.0f) co_await transition_.StartTransition(transitionDuration);
+    _currentState = id;
+    if (transitionDuration != 0.0f) co_await _transition.StartTransition(transitionDuration);
     if (old && old->Active()) {
         next.SetLastState(*old);
         old->Dismiss();
     }
     if (beforeLoadNewState) beforeLoadNewState();
     next.Present(std::move(param));
-    OnStateChanged.Invoke(currentState_);
-    if (transitionDuration != 0.0f) static_cast<void>(transition_.EndTransition(transitionDuration));
+    OnStateChanged.Invoke(_currentState);
+    if (transitionDuration != 0.0f) static_cast<void>(_transition.EndTransition(transitionDuration));
     co_return &next;
 }
 
 Task<void> Navigator::DismissAll(float transitionDuration) {
-    if (transitionDuration != 0.0f) co_await transition_.StartTransition(transitionDuration);
-    for (int id : registrationOrder_) states_.at(id)->Dismiss();
-    currentState_ = 0;
-    stateStack_ = {};
+    if (transitionDuration != 0.0f) co_await _transition.StartTransition(transitionDuration);
+    for (int id : _registrationOrder) _states.at(id)->Dismiss();
+    _currentState = 0;
+    _stateStack = {};
 }
 
 void Navigator::PushState(int id) {
     static_cast<void>(GotoState(id, nullptr, 0.0f, nullptr));
-    stateStack_.push(id);
+    _stateStack.push(id);
 }
 
 bool Navigator::Back() {
-    if (stateStack_.size() < 2) return false;
+    if (_stateStack.size() < 2) return false;
     if (State().Active()) State().Dismiss();
-    stateStack_.pop();
-    currentState_ = stateStack_.top();
+    _stateStack.pop();
+    _currentState = _stateStack.top();
     State().Present(nullptr);
     return true;
 }

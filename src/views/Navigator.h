@@ -18,15 +18,15 @@ namespace torvane::views {
 // current id already set by the first.
 class Navigator {
 public:
-    explicit Navigator(IStateTransition& transition) : transition_(transition) {}
+    explicit Navigator(IStateTransition& transition) : _transition(transition) {}
 
     // An id registered twice is a programming error (std::logic_error).
     void RegisterState(int id, std::shared_ptr<IGameState> gameState);
 
-    int CurrentState() const { return currentState_; }
+    int CurrentState() const { return _currentState; }
     // Throws std::out_of_range while the current id is not registered.
-    IGameState& State() const { return Lookup(currentState_); }
-    IStateTransition& Transition() const { return transition_; }
+    IGameState& State() const { return Lookup(_currentState); }
+    IStateTransition& Transition() const { return _transition; }
 
     // Lets the state under `id` make its controllers for `param`, without presenting it.
     IGameState& GetState(int id, GameStateParam param);
@@ -47,11 +47,11 @@ public:
 private:
     IGameState& Lookup(int id) const;
 
-    IStateTransition& transition_;
-    std::map<int, std::shared_ptr<IGameState>> states_;
-    std::vector<int> registrationOrder_;
-    std::stack<int> stateStack_;
-    int currentState_ = 0;
+    IStateTransition& _transition;
+    std::map<int, std::shared_ptr<IGameState>> _states;
+    std::vector<int> _registrationOrder;
+    std::stack<int> _stateStack;
+    int _currentState = 0;
 };
 
 }  // namespace torvane::views

@@ -19,9 +19,9 @@ public:
     // Closes that very pop-up wherever it is in the stack; answers whether it was open. A
     // pop-up closing itself uses this, so that it never closes one opened over it meanwhile.
     bool Close(const IViewController& viewController);
-    bool IsShowing() const { return !popUpStack_.empty(); }
-    std::size_t Count() const { return popUpStack_.size(); }
-    IViewController* Top() const { return popUpStack_.empty() ? nullptr : popUpStack_.back().get(); }
+    bool IsShowing() const { return !_popUpStack.empty(); }
+    std::size_t Count() const { return _popUpStack.size(); }
+    IViewController* Top() const { return _popUpStack.empty() ? nullptr : _popUpStack.back().get(); }
 
     platform::engine::Event<> EventPopUpAdded;
     // Raised when a close leaves the stack empty.
@@ -30,7 +30,7 @@ public:
 private:
     void Dismiss(std::shared_ptr<IViewController> closed);
 
-    std::vector<std::shared_ptr<IViewController>> popUpStack_;
+    std::vector<std::shared_ptr<IViewController>> _popUpStack;
 };
 
 }  // namespace torvane::views

@@ -13,13 +13,13 @@ namespace torvane::views {
 
 using platform::engine::Object;
 
-ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : root_(root), hasRoot_(root != nullptr) {
+ResourcePoolViewLoader::ResourcePoolViewLoader(platform::ui::RectTransform* root) : _root(root), _hasRoot(root != nullptr) {
     // Every view template may use the framework's behaviours.
     RegisterViewComponents();
 }
 
 AViewBase& ResourcePoolViewLoader::Load(std::string_view viewName, const ViewType& type) {
-    for (auto& entry : viewPool_) {
+    for (auto& entry : _viewPool) {
         if (entry.InUse || entry.ViewName != viewName || !entry.View) continue;
         if (!type.accepts(*entry.View)) {
             throw std::logic_error("View \"" + std::string(viewName) + "\" in the pool is not a " + std::string(type.className));
@@ -31,8 +31,8 @@ AViewBase& ResourcePoolViewLoader::Load(std::string_view viewName, const ViewTyp
 }
 
 void ResourcePoolViewLoader::Unload(AViewBase& view) {
-    const auto entry = std::find_if(viewPool_.begin(), viewPool_.end(), [&](const ViewInstance& e) { return e.View.Get() == &view; });
-    if (entry != viewPool_.end()) {
+    const auto entry = std::find_if(_viewPool.begin(), _viewPool.end(), [&](const ViewInstance& e) { return e.View.Get() == &view; });
+    if (entry != _viewPool.end()) {
         entry->InUse = false;
         return;
     }
@@ -40,23 +40,23 @@ void ResourcePoolViewLoader::Unload(AViewBase& view) {
 }
 
 void ResourcePoolViewLoader::Cache(std::string_view viewName, int instances, const ViewType& type) {
-    for (int i = 0; i < instances; ++i) viewPool_.emplace_back(&InstantiateView(viewName, type), std::string(viewName));
+    for (int i = 0; i < instances; ++i) _viewPool.emplace_back(&InstantiateView(viewName, type), std::string(viewName));
 }
 
 void ResourcePoolViewLoader::ClearCache() {
-    for (const auto& entry : viewPool_) {
+    for (const auto& entry : _viewPool) {
         if (!entry.InUse && entry.View) Object::Destroy(entry.View->entity());
     }
-    viewPool_.clear();
+    _viewPool.clear();
 }
 
 AViewBase& ResourcePoolViewLoader::InstantiateView(std::string_view viewName, const ViewType& type) {
-    if (hasRoot_ && !root_) throw std::logic_error("View \"" + std::string(viewName) + "\": the canvas root is gone");
-    auto found = templates_.find(viewName);
-    if (found == templates_.end()) {
-        found = templates_.emplace(std::string(viewName), platform::ui::UiTemplate::LoadOrThrow(viewName)).first;
+    if (_hasRoot && !_root) throw std::logic_error("View \"" + std::string(viewName) + "\": the canvas root is gone");
+    auto found = _templates.find(viewName);
+    if (found == _templates.end()) {
+        found = _templates.emplace(std::string(viewName), platform::ui::UiTemplate::LoadOrThrow(viewName)).first;
     }
-    platform::ui::UiInstance instance = found->second->Instantiate(root_.Get());
+    platform::ui::UiInstance instance = found->second->Instantiate(_root.Get());
     platform::engine::Entity& root = *instance.root();
     root.SetActive(false);
     AViewBase* view = type.make(root);

@@ -37,15 +37,15 @@ public:
     // controllers and are destroyed when those unload them.
     void ClearCache();
 
-    const std::vector<ViewInstance>& pool() const { return viewPool_; }
+    const std::vector<ViewInstance>& pool() const { return _viewPool; }
 
 private:
     AViewBase& InstantiateView(std::string_view viewName, const ViewType& type);
 
-    platform::engine::Ref<platform::ui::RectTransform> root_;
-    bool hasRoot_ = false;
-    std::vector<ViewInstance> viewPool_;
-    std::map<std::string, std::shared_ptr<const platform::ui::UiTemplate>, std::less<>> templates_;
+    platform::engine::Ref<platform::ui::RectTransform> _root;
+    bool _hasRoot = false;
+    std::vector<ViewInstance> _viewPool;
+    std::map<std::string, std::shared_ptr<const platform::ui::UiTemplate>, std::less<>> _templates;
 };
 
 }  // namespace torvane::views

@@ -9,7 +9,7 @@ namespace torvane::views {
 using platform::engine::Vector2;
 using platform::ui::Rect;
 
-void SafeAreaFitter::Awake() { panel_ = &platform::ui::RectTransform::Of(*entity()); }
+void SafeAreaFitter::Awake() { _panel = &platform::ui::RectTransform::Of(*entity()); }
 
 platform::ui::Canvas* SafeAreaFitter::FindCanvas() {
     if (!canvas) {
@@ -30,19 +30,19 @@ Rect SafeAreaFitter::MultiplyScaleFactor(Rect safeArea) const {
 
 void SafeAreaFitter::Refresh() {
     auto* screen = FindCanvas();
-    if (!screen || !panel_) return;
+    if (!screen || !_panel) return;
     const Rect safe = MultiplyScaleFactor(SafeAreaUtils::GetSafeArea(*screen));
-    if (safe.x == lastSafeArea_.x && safe.y == lastSafeArea_.y && safe.width == lastSafeArea_.width &&
-        safe.height == lastSafeArea_.height) {
+    if (safe.x == _lastSafeArea.x && safe.y == _lastSafeArea.y && safe.width == _lastSafeArea.width &&
+        safe.height == _lastSafeArea.height) {
         return;
     }
-    lastSafeArea_ = safe;
+    _lastSafeArea = safe;
     ApplySafeArea();
 }
 
 void SafeAreaFitter::ApplySafeArea() {
     auto* screen = FindCanvas();
-    auto* panel = panel_.Get();
+    auto* panel = _panel.Get();
     if (!screen || !panel) return;
     const float scale = screen->scaleFactor();
     // Only the new insets are in pixels; the offsets kept are canvas units already.

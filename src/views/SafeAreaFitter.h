@@ -26,8 +26,8 @@ public:
     // The canvas whose screen the panel fits; the panel's own canvas when not set.
     platform::engine::Ref<platform::ui::Canvas> canvas;
 
-    platform::ui::RectTransform* Panel() const { return panel_.Get(); }
-    platform::ui::Rect LastSafeArea() const { return lastSafeArea_; }
+    platform::ui::RectTransform* Panel() const { return _panel.Get(); }
+    platform::ui::Rect LastSafeArea() const { return _lastSafeArea; }
 
     void Refresh();
     void ApplySafeArea();
@@ -42,8 +42,8 @@ protected:
 private:
     platform::ui::Canvas* FindCanvas();
 
-    platform::engine::Ref<platform::ui::RectTransform> panel_;
-    platform::ui::Rect lastSafeArea_;
+    platform::engine::Ref<platform::ui::RectTransform> _panel;
+    platform::ui::Rect _lastSafeArea;
 };
 
 }  // namespace torvane::views

@@ -12,20 +12,20 @@ using platform::engine::Object;
 using platform::engine::Ref;
 
 void ShortLivedMessageView::OnAttached() {
-    textMessage_ = &instance().Get<platform::ui::Text>("_textMessage");
-    group_ = entity()->GetComponent<platform::ui::CanvasGroup>();
-    if (!group_) group_ = entity()->AddComponent<platform::ui::CanvasGroup>();
+    _textMessage = &instance().Get<platform::ui::Text>("_textMessage");
+    _group = entity()->GetComponent<platform::ui::CanvasGroup>();
+    if (!_group) _group = entity()->AddComponent<platform::ui::CanvasGroup>();
     // A notice never takes a touch meant for the screen under it.
-    group_->blocksRaycasts = false;
+    _group->blocksRaycasts = false;
 }
 
-void ShortLivedMessageView::Setup(const ShortLivedMessageViewModel& model) { textMessage_->SetText(model.Message); }
+void ShortLivedMessageView::Setup(const ShortLivedMessageViewModel& model) { _textMessage->SetText(model.Message); }
 
 void ShortLivedMessageView::Present(bool) {
     Show();
-    group_->SetAlpha(0.0f);
+    _group->SetAlpha(0.0f);
     const float total = kFadeInSeconds + kHoldSeconds + kFadeOutSeconds;
-    platform::ui::CanvasGroup* group = group_;
+    platform::ui::CanvasGroup* group = _group;
     auto animation = platform::tween::Tweens::Custom(total, [group, total](float progress) {
         const float seconds = progress * total;
         if (seconds < kFadeInSeconds) {

@@ -43,8 +43,8 @@ protected:
     void OnAttached() override;
 
 private:
-    platform::ui::Text* textMessage_ = nullptr;
-    platform::ui::CanvasGroup* group_ = nullptr;
+    platform::ui::Text* _textMessage = nullptr;
+    platform::ui::CanvasGroup* _group = nullptr;
 };
 
 }  // namespace torvane::views

@@ -10,15 +10,15 @@ void ShortLivedMessageViewController::Setup(std::string message, std::function<v
 void ShortLivedMessageViewController::ResgisterViewEvents() {
     auto* shown = view();
     if (!shown) return;
-    if (dismissed_ != 0) shown->Dismissed.Unsubscribe(dismissed_);
-    dismissed_ = shown->Dismissed.Subscribe([callback = callback_] {
+    if (_dismissed != 0) shown->Dismissed.Unsubscribe(_dismissed);
+    _dismissed = shown->Dismissed.Subscribe([callback = callback_] {
         if (callback) callback();
     });
 }
 
 void ShortLivedMessageViewController::UnresgisterViewEvents() {
-    if (auto* shown = view(); shown && dismissed_ != 0) shown->Dismissed.Unsubscribe(dismissed_);
-    dismissed_ = 0;
+    if (auto* shown = view(); shown && _dismissed != 0) shown->Dismissed.Unsubscribe(_dismissed);
+    _dismissed = 0;
 }
 
 }  // namespace torvane::views

@@ -28,7 +28,7 @@ protected:
 
 private:
     std::function<void()> callback_;
-    platform::engine::Event<>::Subscription dismissed_ = 0;
+    platform::engine::Event<>::Subscription _dismissed = 0;
 };
 
 }  // namespace torvane::views

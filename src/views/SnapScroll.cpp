@@ -35,7 +35,7 @@ void SnapScroll::GfxScaler::UpdateGfxScale(const platform::ui::RectTransform& co
 }
 
 void SnapScroll::Initialize() {
-    if (initialized_ || !content) return;
+    if (_initialized || !content) return;
     Transform& row = *content->transform();
     for (int i = 0; i < row.childCount(); ++i) {
         auto* card = row.GetChild(i)->entity();
@@ -46,15 +46,15 @@ void SnapScroll::Initialize() {
             if (auto* scroll = self.Get()) scroll->SnapToTarget(i, false);
         });
     }
-    horizontalLayoutGroup_ = content->entity()->GetComponent<platform::ui::HorizontalLayoutGroup>();
+    _horizontalLayoutGroup = content->entity()->GetComponent<platform::ui::HorizontalLayoutGroup>();
     auto* view = viewport ? viewport.Get() : &platform::ui::RectTransform::Of(*entity());
-    if (auto* layout = horizontalLayoutGroup_.Get(); layout && row.childCount() > 0) {
+    if (auto* layout = _horizontalLayoutGroup.Get(); layout && row.childCount() > 0) {
         const float firstWidth = platform::ui::RectTransform::Of(*row.GetChild(0)->entity()).rect().width;
         const int margin = static_cast<int>((view->rect().width - firstWidth) * 0.5f);
         if (margin > 0) layout->SetPadding(margin, margin);
     }
-    snapTarget_ = {0.0f, normalizedPosition().y};
-    initialized_ = true;
+    _snapTarget = {0.0f, normalizedPosition().y};
+    _initialized = true;
 }
 
 int SnapScroll::CardCount() const { return content ? content->transform()->childCount() : 0; }
@@ -65,9 +65,9 @@ float SnapScroll::CardPosition(int index) const {
 }
 
 void SnapScroll::Select(int index) {
-    if (index == selectedElement_) return;
-    const int old = selectedElement_;
-    selectedElement_ = index;
+    if (index == _selectedElement) return;
+    const int old = _selectedElement;
+    _selectedElement = index;
     SelectedElementChanged.Invoke(old, index);
 }
 
@@ -106,11 +106,11 @@ float SnapScroll::GetClosesElementPosition(float velocityX) {
 }
 
 void SnapScroll::SnapToTarget(int cardIndex, bool instant) {
-    shouldSnapToClosest_ = false;
-    canSnap_ = true;
-    snapTarget_ = {GetElementPositionAtIndex(cardIndex), normalizedPosition().y};
+    _shouldSnapToClosest = false;
+    _canSnap = true;
+    _snapTarget = {GetElementPositionAtIndex(cardIndex), normalizedPosition().y};
     if (instant) {
-        SetNormalizedPosition(snapTarget_);
+        SetNormalizedPosition(_snapTarget);
         if (scaler.enabled && content) scaler.UpdateGfxScale(*content, *entity()->transform());
     }
 }
@@ -119,40 +119,40 @@ bool SnapScroll::Handles(PointerEventType type) const { return type == PointerEv
 
 void SnapScroll::OnInitializePotentialDrag(platform::ui::PointerEventData& data) {
     ScrollRect::OnInitializePotentialDrag(data);
-    canSnap_ = false;
+    _canSnap = false;
 }
 
 void SnapScroll::OnBeginDrag(platform::ui::PointerEventData& data) {
     ScrollRect::OnBeginDrag(data);
-    isDragging_ = true;
+    _isDragging = true;
 }
 
 void SnapScroll::OnEndDrag(platform::ui::PointerEventData& data) {
     ScrollRect::OnEndDrag(data);
-    canSnap_ = true;
-    isDragging_ = false;
-    shouldSnapToClosest_ = true;
+    _canSnap = true;
+    _isDragging = false;
+    _shouldSnapToClosest = true;
 }
 
 void SnapScroll::OnPointerUp(platform::ui::PointerEventData&) {
-    if (!isDragging_) shouldSnapToClosest_ = false;
-    canSnap_ = true;
-    isDragging_ = false;
+    if (!_isDragging) _shouldSnapToClosest = false;
+    _canSnap = true;
+    _isDragging = false;
 }
 
 void SnapScroll::LateUpdate() {
     ScrollRect::LateUpdate();
     const float velocityX = velocity().x;
     if (scaler.enabled && content) scaler.UpdateGfxScale(*content, *entity()->transform());
-    if (std::abs(velocityX) > minVelocityToSnap || !canSnap_) return;
+    if (std::abs(velocityX) > minVelocityToSnap || !_canSnap) return;
     const Vector2 current = normalizedPosition();
-    if (shouldSnapToClosest_) {
-        snapTarget_ = {GetClosesElementPosition(velocityX), current.y};
+    if (_shouldSnapToClosest) {
+        _snapTarget = {GetClosesElementPosition(velocityX), current.y};
         StopMovement();
-        shouldSnapToClosest_ = false;
+        _shouldSnapToClosest = false;
     }
     const float t = std::clamp(Time::deltaTime() * snapSpeed, 0.0f, 1.0f);
-    SetNormalizedPosition({current.x + (snapTarget_.x - current.x) * t, current.y + (snapTarget_.y - current.y) * t});
+    SetNormalizedPosition({current.x + (_snapTarget.x - current.x) * t, current.y + (_snapTarget.y - current.y) * t});
 }
 
 }  // namespace torvane::views

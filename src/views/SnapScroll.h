@@ -33,8 +33,8 @@ public:
     // Selects the card and glides to it (jumps with `instant`). An index outside the list
     // targets position 0 and keeps the selection.
     void SnapToTarget(int cardIndex, bool instant);
-    int selectedElement() const { return selectedElement_; }
-    platform::engine::Vector2 snapTarget() const { return snapTarget_; }
+    int selectedElement() const { return _selectedElement; }
+    platform::engine::Vector2 snapTarget() const { return _snapTarget; }
 
     // (old index, new index).
     platform::engine::Event<int, int> SelectedElementChanged;
@@ -57,13 +57,13 @@ private:
     float GetElementPositionAtIndex(int index);
     float GetClosesElementPosition(float velocityX);
 
-    platform::engine::Ref<platform::ui::HorizontalLayoutGroup> horizontalLayoutGroup_;
-    bool canSnap_ = true;
-    bool isDragging_ = false;
-    bool shouldSnapToClosest_ = false;
-    bool initialized_ = false;
-    int selectedElement_ = 0;
-    platform::engine::Vector2 snapTarget_;
+    platform::engine::Ref<platform::ui::HorizontalLayoutGroup> _horizontalLayoutGroup;
+    bool _canSnap = true;
+    bool _isDragging = false;
+    bool _shouldSnapToClosest = false;
+    bool _initialized = false;
+    int _selectedElement = 0;
+    platform::engine::Vector2 _snapTarget;
 };
 
 }  // namespace torvane::views

@@ -30,32 +30,32 @@ ToggleItem& ToggleItem::On(const platform::ui::UiInstance& instance) {
 }
 
 void ToggleItem::SetLooks(platform::engine::Entity* on, platform::engine::Entity* off) {
-    on_ = on;
-    off_ = off;
+    _on = on;
+    _off = off;
 }
 
 void ToggleItem::SetTitles(std::vector<platform::ui::Text*> titles) {
-    titles_.assign(titles.begin(), titles.end());
-    hasTitles_ = true;
+    _titles.assign(titles.begin(), titles.end());
+    _hasTitles = true;
 }
 
 void ToggleItem::Init() {
-    if (hasTitles_) return;
+    if (_hasTitles) return;
     const auto found = entity()->GetComponentsInChildren<platform::ui::Text>(true);
-    titles_.assign(found.begin(), found.end());
-    hasTitles_ = true;
+    _titles.assign(found.begin(), found.end());
+    _hasTitles = true;
 }
 
 void ToggleItem::Set(bool enabled) {
-    if (auto* on = on_.Get()) on->SetActive(enabled);
-    if (auto* off = off_.Get()) off->SetActive(!enabled);
+    if (auto* on = _on.Get()) on->SetActive(enabled);
+    if (auto* off = _off.Get()) off->SetActive(!enabled);
 }
 
 void ToggleItem::Setup(const ToggleItemModel& model) {
     Init();
     Set(model.Enabled);
     const std::string caption = LocalizedText(model.NameKey);
-    for (const auto& title : titles_) {
+    for (const auto& title : _titles) {
         if (auto* label = title.Get()) label->SetText(caption);
     }
 }

@@ -41,10 +41,10 @@ public:
     platform::engine::Event<> EventToggle;
 
 private:
-    platform::engine::Ref<platform::engine::Entity> on_;
-    platform::engine::Ref<platform::engine::Entity> off_;
-    std::vector<platform::engine::Ref<platform::ui::Text>> titles_;
-    bool hasTitles_ = false;
+    platform::engine::Ref<platform::engine::Entity> _on;
+    platform::engine::Ref<platform::engine::Entity> _off;
+    std::vector<platform::engine::Ref<platform::ui::Text>> _titles;
+    bool _hasTitles = false;
 };
 
 // The localised text of a key; the key itself while no localisation is loaded.

@@ -5,17 +5,17 @@
 namespace torvane::views {
 
 const std::shared_ptr<platform::tween::Tween>& TweenCommon::Tween() {
-    if (!made_) {
-        made_ = true;
-        tween_ = CreateTween();
-        if (tween_) {
+    if (!_made) {
+        _made = true;
+        _tween = CreateTween();
+        if (_tween) {
             platform::engine::Ref<TweenCommon> self(this);
-            tween_->OnComplete().Subscribe([self] {
+            _tween->OnComplete().Subscribe([self] {
                 if (auto* owner = self.Get()) owner->OnCompleted.Invoke();
             });
         }
     }
-    return tween_;
+    return _tween;
 }
 
 void TweenCommon::SetTweenParams(platform::tween::Tween& tween, const BasicTweenInfo& info) {

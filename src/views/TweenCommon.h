@@ -41,8 +41,8 @@ protected:
     void OnEnable() override { Play(); }
 
 private:
-    std::shared_ptr<platform::tween::Tween> tween_;
-    bool made_ = false;
+    std::shared_ptr<platform::tween::Tween> _tween;
+    bool _made = false;
 };
 
 }  // namespace torvane::views

@@ -11,16 +11,16 @@ class PopUpManager;
 class UIContext {
 public:
     UIContext(IViewLoader& loader, Navigator& navigator, PopUpManager& popUpManager)
-        : loader_(loader), navigator_(navigator), popUpManager_(popUpManager) {}
+        : _loader(loader), _navigator(navigator), _popUpManager(popUpManager) {}
 
-    IViewLoader& loader() const { return loader_; }
-    Navigator& navigator() const { return navigator_; }
-    PopUpManager& popUpManager() const { return popUpManager_; }
+    IViewLoader& loader() const { return _loader; }
+    Navigator& navigator() const { return _navigator; }
+    PopUpManager& popUpManager() const { return _popUpManager; }
 
 private:
-    IViewLoader& loader_;
-    Navigator& navigator_;
-    PopUpManager& popUpManager_;
+    IViewLoader& _loader;
+    Navigator& _navigator;
+    PopUpManager& _popUpManager;
 };
 
 }  // namespace torvane::views

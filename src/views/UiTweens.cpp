@@ -39,16 +39,16 @@ void PlayOnce(const std::shared_ptr<platform::tween::Tween>& tween) {
 }  // namespace
 
 void TweenAlpha::OnEnable() {
-    targetGraphic_ = entity()->GetComponent<platform::ui::Graphic>();
-    targetCanvasGroup_ = entity()->GetComponent<platform::ui::CanvasGroup>();
+    _targetGraphic = entity()->GetComponent<platform::ui::Graphic>();
+    _targetCanvasGroup = entity()->GetComponent<platform::ui::CanvasGroup>();
     TweenCommon::OnEnable();
 }
 
 std::shared_ptr<platform::tween::Tween> TweenAlpha::CreateTween() {
     const float from = tweenInfo.startAlpha;
     const float to = tweenInfo.endAlpha;
-    if (targetGraphic_) {
-        Ref<platform::ui::Graphic> graphic(targetGraphic_);
+    if (_targetGraphic) {
+        Ref<platform::ui::Graphic> graphic(_targetGraphic);
         return Made(*this, tweenInfo, [graphic, from, to](float progress) {
             if (auto* target = graphic.Get()) {
                 auto color = target->color();
@@ -57,8 +57,8 @@ std::shared_ptr<platform::tween::Tween> TweenAlpha::CreateTween() {
             }
         });
     }
-    if (targetCanvasGroup_) {
-        Ref<platform::ui::CanvasGroup> group(targetCanvasGroup_);
+    if (_targetCanvasGroup) {
+        Ref<platform::ui::CanvasGroup> group(_targetCanvasGroup);
         return Made(*this, tweenInfo, [group, from, to](float progress) {
             if (auto* target = group.Get()) target->SetAlpha(Lerp(from, to, progress));
         });
@@ -67,12 +67,12 @@ std::shared_ptr<platform::tween::Tween> TweenAlpha::CreateTween() {
 }
 
 void TweenAlpha::Play() {
-    if (targetGraphic_) {
-        auto color = targetGraphic_->color();
+    if (_targetGraphic) {
+        auto color = _targetGraphic->color();
         color.a = tweenInfo.startAlpha;
-        targetGraphic_->SetColor(color);
-    } else if (targetCanvasGroup_) {
-        targetCanvasGroup_->SetAlpha(tweenInfo.startAlpha);
+        _targetGraphic->SetColor(color);
+    } else if (_targetCanvasGroup) {
+        _targetCanvasGroup->SetAlpha(tweenInfo.startAlpha);
     } else {
         return;
     }

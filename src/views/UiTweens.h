@@ -26,8 +26,8 @@ protected:
     void OnEnable() override;
 
 private:
-    platform::ui::Graphic* targetGraphic_ = nullptr;
-    platform::ui::CanvasGroup* targetCanvasGroup_ = nullptr;
+    platform::ui::Graphic* _targetGraphic = nullptr;
+    platform::ui::CanvasGroup* _targetCanvasGroup = nullptr;
 };
 
 // Moves the anchored position from start to end (x and y), without snapping.

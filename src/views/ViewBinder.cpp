@@ -5,9 +5,9 @@
 namespace torvane::views {
 
 void ViewBinder::Check() const {
-    if (problems_.empty()) return;
-    std::string message = "UI template \"" + instance_.templateName() + "\":";
-    for (std::size_t i = 0; i < problems_.size(); ++i) message += (i == 0 ? " " : "; ") + problems_[i];
+    if (_problems.empty()) return;
+    std::string message = "UI template \"" + _instance.templateName() + "\":";
+    for (std::size_t i = 0; i < _problems.size(); ++i) message += (i == 0 ? " " : "; ") + _problems[i];
     throw std::runtime_error(message);
 }
 

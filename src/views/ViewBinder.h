@@ -25,7 +25,7 @@ namespace torvane::views {
 // fails at load with the whole list.
 class ViewBinder {
 public:
-    explicit ViewBinder(const platform::ui::UiInstance& instance) : instance_(instance) {}
+    explicit ViewBinder(const platform::ui::UiInstance& instance) : _instance(instance) {}
 
     template <class T>
     ViewBinder& Bind(std::string_view reference, T*& field) {
@@ -39,27 +39,27 @@ public:
     }
 
     void Check() const;
-    const std::vector<std::string>& problems() const { return problems_; }
+    const std::vector<std::string>& problems() const { return _problems; }
 
 private:
     template <class T>
     T* Find(std::string_view reference, bool required) {
-        if (!instance_.Has(reference)) {
-            if (required) problems_.push_back("no reference \"" + std::string(reference) + "\"");
+        if (!_instance.Has(reference)) {
+            if (required) _problems.push_back("no reference \"" + std::string(reference) + "\"");
             return nullptr;
         }
-        platform::engine::Entity* object = &instance_.Object(reference);
+        platform::engine::Entity* object = &_instance.Object(reference);
         if constexpr (std::is_same_v<T, platform::engine::Entity>) {
             return object;
         } else {
             T* component = object->GetComponent<T>();
-            if (!component) problems_.push_back("reference \"" + std::string(reference) + "\" has no " + SimpleTypeName<T>());
+            if (!component) _problems.push_back("reference \"" + std::string(reference) + "\" has no " + SimpleTypeName<T>());
             return component;
         }
     }
 
-    const platform::ui::UiInstance& instance_;
-    std::vector<std::string> problems_;
+    const platform::ui::UiInstance& _instance;
+    std::vector<std::string> _problems;
 };
 
 }  // namespace torvane::views

@@ -28,24 +28,24 @@ public:
         return std::unique_ptr<Offscreen>(new Offscreen(width, height));
     }
 
-    platform::render::GlRenderer& renderer() { return *renderer_; }
-    const std::shared_ptr<platform::render::RenderTarget>& target() const { return target_; }
-    void BeginFrame() { renderer_->BeginFrame(target_->width(), target_->height(), target_); }
+    platform::render::GlRenderer& renderer() { return *_renderer; }
+    const std::shared_ptr<platform::render::RenderTarget>& target() const { return _target; }
+    void BeginFrame() { _renderer->BeginFrame(_target->width(), _target->height(), _target); }
 
     // Ends the frame and answers what it shows.
     platform::render::PixelImage EndFrame() {
-        auto image = renderer_->ReadPixels();
-        renderer_->EndFrame();
+        auto image = _renderer->ReadPixels();
+        _renderer->EndFrame();
         return image;
     }
 
 private:
     Offscreen(int width, int height)
-        : renderer_(std::make_unique<platform::render::GlRenderer>()),
-          target_(std::make_shared<platform::render::RenderTarget>(width, height, "test")) {}
+        : _renderer(std::make_unique<platform::render::GlRenderer>()),
+          _target(std::make_shared<platform::render::RenderTarget>(width, height, "test")) {}
 
-    std::unique_ptr<platform::render::GlRenderer> renderer_;
-    std::shared_ptr<platform::render::RenderTarget> target_;
+    std::unique_ptr<platform::render::GlRenderer> _renderer;
+    std::shared_ptr<platform::render::RenderTarget> _target;
 };
 
 // A pixel by screen coordinates (origin bottom left), as the UI and the batch count them.

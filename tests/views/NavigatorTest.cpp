@@ -21,23 +21,23 @@ using platform::engine::MainLoop;
 // A state that writes what happens to it into a shared log.
 class LoggedState final : public IGameState {
 public:
-    LoggedState(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    LoggedState(std::string name, std::vector<std::string>& log) : _name(std::move(name)), log_(log) {}
     void Present(GameStateParam) override {
-        log_.push_back("present " + name_);
-        active_ = true;
+        log_.push_back("present " + _name);
+        _active = true;
     }
-    void CreateControllers(GameStateParam) override { log_.push_back("create " + name_); }
+    void CreateControllers(GameStateParam) override { log_.push_back("create " + _name); }
     void Dismiss() override {
-        log_.push_back("dismiss " + name_);
-        active_ = false;
+        log_.push_back("dismiss " + _name);
+        _active = false;
     }
-    void SetLastState(IGameState&) override { log_.push_back("last " + name_); }
-    bool Active() const override { return active_; }
+    void SetLastState(IGameState&) override { log_.push_back("last " + _name); }
+    bool Active() const override { return _active; }
 
 private:
-    std::string name_;
+    std::string _name;
     std::vector<std::string>& log_;
-    bool active_ = false;
+    bool _active = false;
 };
 
 class Navigation : public testing::FreshWorld {

@@ -11,12 +11,12 @@ namespace {
 
 class LoggedPopUp final : public IViewController {
 public:
-    LoggedPopUp(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
-    void Present(bool wasOnScreen) override { log_.push_back("present " + name_ + (wasOnScreen ? " again" : "")); }
-    void Dismiss() override { log_.push_back("dismiss " + name_); }
+    LoggedPopUp(std::string name, std::vector<std::string>& log) : _name(std::move(name)), log_(log) {}
+    void Present(bool wasOnScreen) override { log_.push_back("present " + _name + (wasOnScreen ? " again" : "")); }
+    void Dismiss() override { log_.push_back("dismiss " + _name); }
 
 private:
-    std::string name_;
+    std::string _name;
     std::vector<std::string>& log_;
 };
 

@@ -69,13 +69,13 @@ bool IsKeyboard(InputEvent::Kind kind) {
 // Makes the console's context current for a scope and puts back whatever was current.
 class ContextScope {
 public:
-    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(context); }
-    ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+    explicit ContextScope(ImGuiContext* context) : _previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(context); }
+    ~ContextScope() { ImGui::SetCurrentContext(_previous); }
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
 
 private:
-    ImGuiContext* previous_;
+    ImGuiContext* _previous;
 };
 
 // SDL hands every window event here as it is queued, before the window turns it into our
@@ -104,9 +104,9 @@ struct DebugConsole::Backend {
     bool pressOnPanel = false;
 };
 
-DebugConsole::DebugConsole(Options options) : options_(std::move(options)), backend_(std::make_unique<Backend>()) {
+DebugConsole::DebugConsole(Options options) : _options(std::move(options)), _backend(std::make_unique<Backend>()) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* context = backend_->context = ImGui::CreateContext();
+    ImGuiContext* context = _backend->context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     // Nothing of the console is kept between runs.
     io.IniFilename = nullptr;
@@ -114,11 +114,11 @@ DebugConsole::DebugConsole(Options options) : options_(std::move(options)), back
     ImGui::StyleColorsDark();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
-            backend_->windowBackend = ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
-            if (backend_->windowBackend) SDL_AddEventWatch(WatchWindowEvents, context);
+            _backend->windowBackend = ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
+            if (_backend->windowBackend) SDL_AddEventWatch(WatchWindowEvents, context);
         }
     }
-    if (!backend_->windowBackend) {
+    if (!_backend->windowBackend) {
         for (const auto& [name, key] : kKeys) io.KeyMap[key] = key;
     }
     ImGui::SetCurrentContext(previous);
@@ -126,52 +126,52 @@ DebugConsole::DebugConsole(Options options) : options_(std::move(options)), back
 
 DebugConsole::~DebugConsole() {
     {
-        ContextScope scope(backend_->context);
-        if (backend_->rendererReady) ImGui_ImplOpenGL3_Shutdown();
-        if (backend_->windowBackend) {
-            SDL_DelEventWatch(WatchWindowEvents, backend_->context);
+        ContextScope scope(_backend->context);
+        if (_backend->rendererReady) ImGui_ImplOpenGL3_Shutdown();
+        if (_backend->windowBackend) {
+            SDL_DelEventWatch(WatchWindowEvents, _backend->context);
             ImGui_ImplSDL2_Shutdown();
         }
     }
-    ImGui::DestroyContext(backend_->context);
+    ImGui::DestroyContext(_backend->context);
 }
 
 DebugConsole::PanelId DebugConsole::AddPanel(std::string title, DrawPanel draw) {
-    panels_.push_back({++lastId_, std::move(title), std::move(draw)});
-    return lastId_;
+    _panels.push_back({++_lastId, std::move(title), std::move(draw)});
+    return _lastId;
 }
 
 void DebugConsole::RemovePanel(PanelId id) {
-    std::erase_if(panels_, [id](const Panel& panel) { return panel.id == id; });
+    std::erase_if(_panels, [id](const Panel& panel) { return panel.id == id; });
 }
 
 bool DebugConsole::HandleInput(const InputEvent& event) {
-    if (event.kind == InputEvent::Kind::KeyDown && event.key == options_.toggleKey) {
-        visible_ = !visible_;
+    if (event.kind == InputEvent::Kind::KeyDown && event.key == _options.toggleKey) {
+        _visible = !_visible;
         return true;
     }
-    if (event.kind == InputEvent::Kind::KeyUp && event.key == options_.toggleKey) return true;
-    if (!visible_) return false;
-    ContextScope scope(backend_->context);
-    if (!backend_->windowBackend) FeedOffscreenInput(event);
+    if (event.kind == InputEvent::Kind::KeyUp && event.key == _options.toggleKey) return true;
+    if (!_visible) return false;
+    ContextScope scope(_backend->context);
+    if (!_backend->windowBackend) FeedOffscreenInput(event);
     if (IsPointer(event.kind)) return TakesPointer(event);
     return IsKeyboard(event.kind) && ImGui::GetIO().WantCaptureKeyboard;
 }
 
 bool DebugConsole::TakesPointer(const InputEvent& event) {
     const float x = event.position.x;
-    const float y = frameHeight_ - event.position.y;
-    const auto& areas = backend_->drawnAreas;
+    const float y = _frameHeight - event.position.y;
+    const auto& areas = _backend->drawnAreas;
     const bool over = std::any_of(areas.begin(), areas.end(),
                                   [&](const Backend::Area& area) { return x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1; });
     switch (event.kind) {
-        case InputEvent::Kind::PointerDown: backend_->pressOnPanel = over; return over;
+        case InputEvent::Kind::PointerDown: _backend->pressOnPanel = over; return over;
         case InputEvent::Kind::PointerUp: {
-            const bool taken = over || backend_->pressOnPanel;
-            backend_->pressOnPanel = false;
+            const bool taken = over || _backend->pressOnPanel;
+            _backend->pressOnPanel = false;
             return taken;
         }
-        case InputEvent::Kind::PointerMove: return over || backend_->pressOnPanel;
+        case InputEvent::Kind::PointerMove: return over || _backend->pressOnPanel;
         default: return over;
     }
 }
@@ -179,14 +179,14 @@ bool DebugConsole::TakesPointer(const InputEvent& event) {
 void DebugConsole::FeedOffscreenInput(const InputEvent& event) {
     ImGuiIO& io = ImGui::GetIO();
     // Our pixels count from the bottom left, ImGui's from the top left.
-    const auto position = [&] { return ImVec2(event.position.x, frameHeight_ - event.position.y); };
+    const auto position = [&] { return ImVec2(event.position.x, _frameHeight - event.position.y); };
     switch (event.kind) {
         case InputEvent::Kind::PointerMove: io.MousePos = position(); break;
         case InputEvent::Kind::PointerDown: {
             const int button = ImGuiButton(event.pointerButton);
             io.MousePos = position();
             io.MouseDown[button] = true;
-            backend_->pressedSinceFrame[button] = true;
+            _backend->pressedSinceFrame[button] = true;
             break;
         }
         case InputEvent::Kind::PointerUp: {
@@ -194,8 +194,8 @@ void DebugConsole::FeedOffscreenInput(const InputEvent& event) {
             io.MousePos = position();
             // A press and release between two frames would never be seen as a click: the
             // release waits for the frame that saw the press.
-            if (backend_->pressedSinceFrame[button]) {
-                backend_->releaseAfterFrame[button] = true;
+            if (_backend->pressedSinceFrame[button]) {
+                _backend->releaseAfterFrame[button] = true;
             } else {
                 io.MouseDown[button] = false;
             }
@@ -223,34 +223,34 @@ void DebugConsole::FeedOffscreenInput(const InputEvent& event) {
 }
 
 void DebugConsole::Frame(render::Renderer& renderer, float deltaTime) {
-    frameHeight_ = static_cast<float>(renderer.frameHeight());
-    if (!visible_ || !dynamic_cast<render::GlRenderer*>(&renderer)) return;
+    _frameHeight = static_cast<float>(renderer.frameHeight());
+    if (!_visible || !dynamic_cast<render::GlRenderer*>(&renderer)) return;
     if (renderer.frameWidth() <= 0 || renderer.frameHeight() <= 0) return;
-    ContextScope scope(backend_->context);
-    if (!backend_->rendererReady) {
-        backend_->rendererReady = ImGui_ImplOpenGL3_Init("#version 330 core");
-        if (!backend_->rendererReady) {
+    ContextScope scope(_backend->context);
+    if (!_backend->rendererReady) {
+        _backend->rendererReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+        if (!_backend->rendererReady) {
             engine::Debug::LogError("The debug console cannot draw on this OpenGL context");
-            visible_ = false;
+            _visible = false;
             return;
         }
     }
     ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplOpenGL3_NewFrame();
-    if (backend_->windowBackend) {
+    if (_backend->windowBackend) {
         ImGui_ImplSDL2_NewFrame();
     } else {
-        io.DisplaySize = ImVec2(static_cast<float>(renderer.frameWidth()), frameHeight_);
+        io.DisplaySize = ImVec2(static_cast<float>(renderer.frameWidth()), _frameHeight);
         io.DeltaTime = std::isfinite(deltaTime) && deltaTime > 0.0f ? deltaTime : 1.0f / 60.0f;
     }
     ImGui::NewFrame();
     // A panel may add or remove panels while it draws; the frame draws the ones it began with.
-    const std::vector<Panel> panels = panels_;
-    backend_->drawnAreas.clear();
+    const std::vector<Panel> panels = _panels;
+    _backend->drawnAreas.clear();
     const auto keepArea = [this] {
         const ImVec2 position = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
-        backend_->drawnAreas.push_back({position.x, position.y, position.x + size.x, position.y + size.y});
+        _backend->drawnAreas.push_back({position.x, position.y, position.x + size.x, position.y + size.y});
     };
     float offset = 10.0f;
     for (const Panel& panel : panels) {
@@ -277,10 +277,10 @@ void DebugConsole::Frame(render::Renderer& renderer, float deltaTime) {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     for (int button = 0; button < Backend::kMouseButtons; ++button) {
-        backend_->pressedSinceFrame[button] = false;
-        if (backend_->releaseAfterFrame[button]) {
+        _backend->pressedSinceFrame[button] = false;
+        if (_backend->releaseAfterFrame[button]) {
             io.MouseDown[button] = false;
-            backend_->releaseAfterFrame[button] = false;
+            _backend->releaseAfterFrame[button] = false;
         }
     }
 }

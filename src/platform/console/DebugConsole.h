@@ -38,13 +38,13 @@ public:
     DebugConsole(const DebugConsole&) = delete;
     DebugConsole& operator=(const DebugConsole&) = delete;
 
-    bool visible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    bool visible() const { return _visible; }
+    void SetVisible(bool visible) { _visible = visible; }
 
     // Panels are drawn in the order they were added, each in a window of its title.
     PanelId AddPanel(std::string title, DrawPanel draw);
     void RemovePanel(PanelId id);
-    std::size_t panelCount() const { return panels_.size(); }
+    std::size_t panelCount() const { return _panels.size(); }
 
     bool HandleInput(const render::InputEvent& event);
 
@@ -67,12 +67,12 @@ private:
     // on one.
     bool TakesPointer(const render::InputEvent& event);
 
-    Options options_;
-    std::unique_ptr<Backend> backend_;
-    bool visible_ = false;
-    float frameHeight_ = 0.0f;
-    std::vector<Panel> panels_;
-    PanelId lastId_ = 0;
+    Options _options;
+    std::unique_ptr<Backend> _backend;
+    bool _visible = false;
+    float _frameHeight = 0.0f;
+    std::vector<Panel> _panels;
+    PanelId _lastId = 0;
 };
 
 }  // namespace torvane::platform::console

@@ -62,31 +62,31 @@ public:
     void AddTriangles(const Vertex2D* vertices, std::size_t count, const std::shared_ptr<const Texture>& texture);
 
     // Everything added from now on is cut to the rectangle (nothing when none).
-    void SetClip(std::optional<PixelRect> clip) { clip_ = clip; }
-    const std::optional<PixelRect>& clip() const { return clip_; }
+    void SetClip(std::optional<PixelRect> clip) { _clip = clip; }
+    const std::optional<PixelRect>& clip() const { return _clip; }
     // Everything added from now on is drawn through the material (the UI shader when null).
     // Its shader reads the inputs of Shader::Ui; the material is read when the batch is drawn.
-    void SetMaterial(std::shared_ptr<const Material> material) { material_ = std::move(material); }
-    const std::shared_ptr<const Material>& material() const { return material_; }
+    void SetMaterial(std::shared_ptr<const Material> material) { _material = std::move(material); }
+    const std::shared_ptr<const Material>& material() const { return _material; }
     // Game time of the frame in seconds, given to a material's shader as "_Time".
-    void SetTime(float seconds) { time_ = seconds; }
-    float time() const { return time_; }
+    void SetTime(float seconds) { _time = seconds; }
+    float time() const { return _time; }
 
-    const std::vector<Vertex2D>& vertices() const { return vertices_; }
-    const std::vector<std::uint32_t>& indices() const { return indices_; }
-    const std::vector<Command>& commands() const { return commands_; }
-    bool empty() const { return indices_.empty(); }
+    const std::vector<Vertex2D>& vertices() const { return _vertices; }
+    const std::vector<std::uint32_t>& indices() const { return _indices; }
+    const std::vector<Command>& commands() const { return _commands; }
+    bool empty() const { return _indices.empty(); }
 
 private:
     // The run for vertices just appended from `firstVertex` on, started or continued.
     Command& RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex);
 
-    std::vector<Vertex2D> vertices_;
-    std::vector<std::uint32_t> indices_;
-    std::vector<Command> commands_;
-    std::optional<PixelRect> clip_;
-    std::shared_ptr<const Material> material_;
-    float time_ = 0.0f;
+    std::vector<Vertex2D> _vertices;
+    std::vector<std::uint32_t> _indices;
+    std::vector<Command> _commands;
+    std::optional<PixelRect> _clip;
+    std::shared_ptr<const Material> _material;
+    float _time = 0.0f;
 };
 
 }  // namespace torvane::platform::render

@@ -73,30 +73,30 @@ std::string FrameHost::Usage() {
 
 std::unique_ptr<FrameHost> FrameHost::Open(const Options& options, std::string& error) {
     std::unique_ptr<FrameHost> host(new FrameHost());
-    host->options_ = options;
+    host->_options = options;
     if (options.screenshot) {
-        host->context_ = OffscreenContext::Create(error);
-        if (!host->context_) return nullptr;
-        host->target_ = std::make_shared<RenderTarget>(options.width, options.height, "screenshot");
+        host->_context = OffscreenContext::Create(error);
+        if (!host->_context) return nullptr;
+        host->_target = std::make_shared<RenderTarget>(options.width, options.height, "screenshot");
     } else {
-        host->window_ = Window::Open(options.title, options.width, options.height, error);
-        if (!host->window_) return nullptr;
+        host->_window = Window::Open(options.title, options.width, options.height, error);
+        if (!host->_window) return nullptr;
     }
-    host->renderer_ = std::make_unique<GlRenderer>();
+    host->_renderer = std::make_unique<GlRenderer>();
     return host;
 }
 
 FrameHost::~FrameHost() {
     // GPU copies go while their context is still there.
-    renderer_.reset();
+    _renderer.reset();
 }
 
-int FrameHost::width() const { return window_ ? window_->width() : options_.width; }
+int FrameHost::width() const { return _window ? _window->width() : _options.width; }
 
-int FrameHost::height() const { return window_ ? window_->height() : options_.height; }
+int FrameHost::height() const { return _window ? _window->height() : _options.height; }
 
 void FrameHost::SetTextInput(bool on) {
-    if (window_) window_->SetTextInput(on);
+    if (_window) _window->SetTextInput(on);
 }
 
 int FrameHost::Run(const InputHandler& onInput, const Drawer& draw) {
@@ -105,9 +105,9 @@ int FrameHost::Run(const InputHandler& onInput, const Drawer& draw) {
     auto last = Clock::now();
     for (int frame = 0; engine::Application::isPlaying(); ++frame) {
         double step = 1.0 / 60.0;
-        if (window_) {
+        if (_window) {
             events.clear();
-            window_->PollEvents(events);
+            _window->PollEvents(events);
             for (const InputEvent& event : events) {
                 if (event.kind == InputEvent::Kind::Quit) return 0;
                 if (onInput) onInput(event);
@@ -117,22 +117,22 @@ int FrameHost::Run(const InputHandler& onInput, const Drawer& draw) {
             last = now;
         }
         engine::MainLoop::RunFrame(step);
-        renderer_->BeginFrame(width(), height(), target_);
-        renderer_->Clear(engine::Color::Black(), true);
-        if (draw) draw(*renderer_);
-        const bool lastFrame = !window_ && frame + 1 >= options_.frames;
+        _renderer->BeginFrame(width(), height(), _target);
+        _renderer->Clear(engine::Color::Black(), true);
+        if (draw) draw(*_renderer);
+        const bool lastFrame = !_window && frame + 1 >= _options.frames;
         if (lastFrame) {
-            const PixelImage image = renderer_->ReadPixels();
-            renderer_->EndFrame();
+            const PixelImage image = _renderer->ReadPixels();
+            _renderer->EndFrame();
             std::string error;
-            if (!WritePng(*options_.screenshot, image, error)) {
+            if (!WritePng(*_options.screenshot, image, error)) {
                 std::fprintf(stderr, "torvane: %s\n", error.c_str());
                 return 1;
             }
             return 0;
         }
-        renderer_->EndFrame();
-        if (window_) window_->SwapBuffers();
+        _renderer->EndFrame();
+        if (_window) _window->SwapBuffers();
     }
     return 0;
 }

@@ -41,7 +41,7 @@ public:
 
     int width() const;
     int height() const;
-    bool offscreen() const { return !window_; }
+    bool offscreen() const { return !_window; }
     void SetTextInput(bool on);
 
     using InputHandler = std::function<void(const InputEvent&)>;
@@ -53,11 +53,11 @@ public:
 private:
     FrameHost() = default;
 
-    Options options_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<OffscreenContext> context_;
-    std::unique_ptr<GlRenderer> renderer_;
-    std::shared_ptr<RenderTarget> target_;
+    Options _options;
+    std::unique_ptr<Window> _window;
+    std::unique_ptr<OffscreenContext> _context;
+    std::unique_ptr<GlRenderer> _renderer;
+    std::shared_ptr<RenderTarget> _target;
 };
 
 }  // namespace torvane::platform::render

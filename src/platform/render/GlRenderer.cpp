@@ -61,19 +61,19 @@ void EraseExpired(Map& map, const std::function<void(typename Map::mapped_type&)
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenVertexArrays(1, &batchArray_);
-    glGenBuffers(1, &batchVertices_);
-    glGenBuffers(1, &batchIndices_);
-    glBindVertexArray(batchArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVertices_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndices_);
+    glGenVertexArrays(1, &_batchArray);
+    glGenBuffers(1, &_batchVertices);
+    glGenBuffers(1, &_batchIndices);
+    glBindVertexArray(_batchArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _batchVertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _batchIndices);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(2);
@@ -86,22 +86,22 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
-    for (auto& [shader, entry] : programs_) glDeleteProgram(entry.second);
-    for (auto& [texture, entry] : textures_) glDeleteTextures(1, &entry.name);
-    for (auto& [mesh, entry] : meshes_) {
+    for (auto& [shader, entry] : _programs) glDeleteProgram(entry.second);
+    for (auto& [texture, entry] : _textures) glDeleteTextures(1, &entry.name);
+    for (auto& [mesh, entry] : _meshes) {
         glDeleteVertexArrays(1, &entry.vertexArray);
         glDeleteBuffers(1, &entry.vertexBuffer);
         glDeleteBuffers(1, &entry.indexBuffer);
     }
-    for (auto& [target, entry] : targets_) {
+    for (auto& [target, entry] : _targets) {
         glDeleteFramebuffers(1, &entry.framebuffer);
         glDeleteTextures(1, &entry.color);
         glDeleteRenderbuffers(1, &entry.depth);
     }
-    glDeleteTextures(1, &whiteTexture_);
-    glDeleteVertexArrays(1, &batchArray_);
-    glDeleteBuffers(1, &batchVertices_);
-    glDeleteBuffers(1, &batchIndices_);
+    glDeleteTextures(1, &_whiteTexture);
+    glDeleteVertexArrays(1, &_batchArray);
+    glDeleteBuffers(1, &_batchVertices);
+    glDeleteBuffers(1, &_batchIndices);
 }
 
 std::string GlRenderer::Description() {
@@ -111,17 +111,17 @@ std::string GlRenderer::Description() {
 }
 
 void GlRenderer::BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target) {
-    currentTarget_ = std::move(target);
-    frameWidth_ = currentTarget_ ? currentTarget_->width() : std::max(width, 1);
-    frameHeight_ = currentTarget_ ? currentTarget_->height() : std::max(height, 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, currentTarget_ ? FramebufferFor(currentTarget_) : 0);
-    SetViewport({0, 0, frameWidth_, frameHeight_});
+    _currentTarget = std::move(target);
+    _frameWidth = _currentTarget ? _currentTarget->width() : std::max(width, 1);
+    _frameHeight = _currentTarget ? _currentTarget->height() : std::max(height, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, _currentTarget ? FramebufferFor(_currentTarget) : 0);
+    SetViewport({0, 0, _frameWidth, _frameHeight});
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::SetViewport(const PixelRect& viewport) {
-    viewport_ = viewport;
+    _viewport = viewport;
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
 }
 
@@ -139,15 +139,15 @@ void GlRenderer::Clear(std::optional<engine::Color> color, bool depth) {
     if (mask == 0) return;
     // The clear keeps to the viewport, as a camera's does.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glScissor(_viewport.x, _viewport.y, _viewport.width, _viewport.height);
     glClear(mask);
     glDisable(GL_SCISSOR_TEST);
 }
 
 unsigned GlRenderer::ProgramFor(const std::shared_ptr<const Shader>& shader) {
-    if (!shader || brokenShaders_.contains(shader.get())) return 0;
-    const auto found = programs_.find(shader.get());
-    if (found != programs_.end()) return found->second.second;
+    if (!shader || _brokenShaders.contains(shader.get())) return 0;
+    const auto found = _programs.find(shader.get());
+    if (found != _programs.end()) return found->second.second;
     const GLuint vertex = CompileStage(GL_VERTEX_SHADER, shader->vertexSource(), shader->name());
     const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, shader->fragmentSource(), shader->name());
     GLuint program = 0;
@@ -169,16 +169,16 @@ unsigned GlRenderer::ProgramFor(const std::shared_ptr<const Shader>& shader) {
     if (vertex) glDeleteShader(vertex);
     if (fragment) glDeleteShader(fragment);
     if (!program) {
-        brokenShaders_.insert(shader.get());
+        _brokenShaders.insert(shader.get());
         return 0;
     }
-    programs_.emplace(shader.get(), std::make_pair(shader, program));
+    _programs.emplace(shader.get(), std::make_pair(shader, program));
     return program;
 }
 
 unsigned GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
-    if (!texture || texture->pixels().empty()) return whiteTexture_;
-    auto& entry = textures_[texture.get()];
+    if (!texture || texture->pixels().empty()) return _whiteTexture;
+    auto& entry = _textures[texture.get()];
     if (entry.owner.lock() != texture) {
         // A new texture, or a dead one's address reused.
         if (entry.name) glDeleteTextures(1, &entry.name);
@@ -209,7 +209,7 @@ unsigned GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
 }
 
 const GlRenderer::CachedMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
-    auto& entry = meshes_[mesh.get()];
+    auto& entry = _meshes[mesh.get()];
     if (entry.owner.lock() != mesh) {
         if (entry.vertexArray) {
             glDeleteVertexArrays(1, &entry.vertexArray);
@@ -253,7 +253,7 @@ const GlRenderer::CachedMesh* GlRenderer::MeshFor(const std::shared_ptr<const Me
 }
 
 unsigned GlRenderer::FramebufferFor(const std::shared_ptr<RenderTarget>& target) {
-    auto& entry = targets_[target.get()];
+    auto& entry = _targets[target.get()];
     if (entry.owner.lock() != target) {
         if (entry.framebuffer) {
             glDeleteFramebuffers(1, &entry.framebuffer);
@@ -317,7 +317,7 @@ int GlRenderer::ApplyProperties(unsigned program, const Material& material, cons
         const GLint location = glGetUniformLocation(program, "_MainTex");
         if (location >= 0) {
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-            glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+            glBindTexture(GL_TEXTURE_2D, _whiteTexture);
             glUniform1i(location, unit);
             ++unit;
         }
@@ -349,13 +349,13 @@ void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Materia
 void GlRenderer::DrawBatch(const Batch2D& batch) {
     if (batch.empty()) return;
     const GLuint uiProgram = ProgramFor(Shader::Ui());
-    glViewport(0, 0, frameWidth_, frameHeight_);
+    glViewport(0, 0, _frameWidth, _frameHeight);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(batchArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVertices_);
+    glBindVertexArray(_batchArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _batchVertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(Vertex2D)), batch.vertices().data(),
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(std::uint32_t)), batch.indices().data(),
@@ -370,7 +370,7 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
         if (!program) continue;
         if (program != bound || material != boundMaterial) {
             glUseProgram(program);
-            glUniform2f(glGetUniformLocation(program, "_ScreenSize"), static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
+            glUniform2f(glGetUniformLocation(program, "_ScreenSize"), static_cast<float>(_frameWidth), static_cast<float>(_frameHeight));
             // The run's texture is the main one whatever the material holds, as a graphic's
             // picture is: it takes the unit after the material's own textures.
             mainTextureUnit = material ? ApplyProperties(program, *material, nullptr) : 0;
@@ -393,18 +393,18 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glViewport(_viewport.x, _viewport.y, _viewport.width, _viewport.height);
 }
 
 PixelImage GlRenderer::ReadPixels() {
-    PixelImage image(frameWidth_, frameHeight_);
+    PixelImage image(_frameWidth, _frameHeight);
     std::vector<std::uint8_t> bottomUp(image.rgba.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const std::size_t row = static_cast<std::size_t>(frameWidth_) * 4;
-    for (int y = 0; y < frameHeight_; ++y) {
+    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::size_t row = static_cast<std::size_t>(_frameWidth) * 4;
+    for (int y = 0; y < _frameHeight; ++y) {
         std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y),
-                    bottomUp.data() + row * static_cast<std::size_t>(frameHeight_ - 1 - y), row);
+                    bottomUp.data() + row * static_cast<std::size_t>(_frameHeight - 1 - y), row);
     }
     return image;
 }
@@ -412,22 +412,22 @@ PixelImage GlRenderer::ReadPixels() {
 void GlRenderer::EndFrame() {
     glFlush();
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR && !reportedError_) {
-        reportedError_ = true;
+    if (error != GL_NO_ERROR && !_reportedError) {
+        _reportedError = true;
         engine::Debug::LogError("OpenGL reported error " + std::to_string(error) + " during a frame");
     }
     ReleaseUnused();
-    currentTarget_.reset();
+    _currentTarget.reset();
 }
 
 void GlRenderer::ReleaseUnused() {
-    EraseExpired<decltype(textures_)>(textures_, [](Cached<Texture>& entry) { glDeleteTextures(1, &entry.name); });
-    EraseExpired<decltype(meshes_)>(meshes_, [](CachedMesh& entry) {
+    EraseExpired<decltype(_textures)>(_textures, [](Cached<Texture>& entry) { glDeleteTextures(1, &entry.name); });
+    EraseExpired<decltype(_meshes)>(_meshes, [](CachedMesh& entry) {
         glDeleteVertexArrays(1, &entry.vertexArray);
         glDeleteBuffers(1, &entry.vertexBuffer);
         glDeleteBuffers(1, &entry.indexBuffer);
     });
-    EraseExpired<decltype(targets_)>(targets_, [](CachedTarget& entry) {
+    EraseExpired<decltype(_targets)>(_targets, [](CachedTarget& entry) {
         glDeleteFramebuffers(1, &entry.framebuffer);
         glDeleteTextures(1, &entry.color);
         glDeleteRenderbuffers(1, &entry.depth);

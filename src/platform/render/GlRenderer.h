@@ -65,18 +65,18 @@ private:
     int ApplyProperties(unsigned program, const Material& material, const MaterialPropertySet* overrides);
     void ReleaseUnused();
 
-    std::unordered_map<const Shader*, std::pair<std::shared_ptr<const Shader>, unsigned>> programs_;
-    std::unordered_set<const Shader*> brokenShaders_;
-    std::unordered_map<const Texture*, Cached<Texture>> textures_;
-    std::unordered_map<const Mesh*, CachedMesh> meshes_;
-    std::unordered_map<const RenderTarget*, CachedTarget> targets_;
-    unsigned whiteTexture_ = 0;
-    unsigned batchArray_ = 0;
-    unsigned batchVertices_ = 0;
-    unsigned batchIndices_ = 0;
-    std::shared_ptr<RenderTarget> currentTarget_;
-    PixelRect viewport_;
-    bool reportedError_ = false;
+    std::unordered_map<const Shader*, std::pair<std::shared_ptr<const Shader>, unsigned>> _programs;
+    std::unordered_set<const Shader*> _brokenShaders;
+    std::unordered_map<const Texture*, Cached<Texture>> _textures;
+    std::unordered_map<const Mesh*, CachedMesh> _meshes;
+    std::unordered_map<const RenderTarget*, CachedTarget> _targets;
+    unsigned _whiteTexture = 0;
+    unsigned _batchArray = 0;
+    unsigned _batchVertices = 0;
+    unsigned _batchIndices = 0;
+    std::shared_ptr<RenderTarget> _currentTarget;
+    PixelRect _viewport;
+    bool _reportedError = false;
 };
 
 }  // namespace torvane::platform::render

@@ -2,8 +2,8 @@
 
 namespace torvane::platform::render {
 
-Material::Material(std::shared_ptr<const Shader> shader, std::string name) : shader_(std::move(shader)), name_(std::move(name)) {
-    if (!shader_) shader_ = Shader::Unlit();
+Material::Material(std::shared_ptr<const Shader> shader, std::string name) : _shader(std::move(shader)), _name(std::move(name)) {
+    if (!_shader) _shader = Shader::Unlit();
 }
 
 }  // namespace torvane::platform::render

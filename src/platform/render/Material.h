@@ -23,17 +23,17 @@ public:
 
     explicit Material(std::shared_ptr<const Shader> shader, std::string name = {});
 
-    const std::shared_ptr<const Shader>& shader() const { return shader_; }
-    void SetShader(std::shared_ptr<const Shader> shader) { shader_ = std::move(shader); }
-    const std::string& name() const { return name_; }
+    const std::shared_ptr<const Shader>& shader() const { return _shader; }
+    void SetShader(std::shared_ptr<const Shader> shader) { _shader = std::move(shader); }
+    const std::string& name() const { return _name; }
 
-    void SetFloat(std::string name, float value) { properties_[std::move(name)] = value; }
-    void SetVector(std::string name, engine::Vector4 value) { properties_[std::move(name)] = value; }
-    void SetColor(std::string name, engine::Color value) { properties_[std::move(name)] = value; }
-    void SetMatrix(std::string name, const engine::Matrix4x4& value) { properties_[std::move(name)] = value; }
-    void SetTexture(std::string name, std::shared_ptr<const Texture> value) { properties_[std::move(name)] = std::move(value); }
+    void SetFloat(std::string name, float value) { _properties[std::move(name)] = value; }
+    void SetVector(std::string name, engine::Vector4 value) { _properties[std::move(name)] = value; }
+    void SetColor(std::string name, engine::Color value) { _properties[std::move(name)] = value; }
+    void SetMatrix(std::string name, const engine::Matrix4x4& value) { _properties[std::move(name)] = value; }
+    void SetTexture(std::string name, std::shared_ptr<const Texture> value) { _properties[std::move(name)] = std::move(value); }
 
-    bool HasProperty(std::string_view name) const { return properties_.find(name) != properties_.end(); }
+    bool HasProperty(std::string_view name) const { return _properties.find(name) != _properties.end(); }
     // The fallback when the property is missing or of another kind.
     float GetFloat(std::string_view name, float fallback = 0.0f) const { return Get<float>(name, fallback); }
     engine::Vector4 GetVector(std::string_view name, engine::Vector4 fallback = {}) const { return Get<engine::Vector4>(name, fallback); }
@@ -48,20 +48,20 @@ public:
     std::shared_ptr<const Texture> mainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
-    const std::map<std::string, Property, std::less<>>& properties() const { return properties_; }
+    const std::map<std::string, Property, std::less<>>& properties() const { return _properties; }
 
 private:
     template <class T>
     T Get(std::string_view name, T fallback) const {
-        const auto found = properties_.find(name);
-        if (found == properties_.end()) return fallback;
+        const auto found = _properties.find(name);
+        if (found == _properties.end()) return fallback;
         const T* value = std::get_if<T>(&found->second);
         return value ? *value : fallback;
     }
 
-    std::shared_ptr<const Shader> shader_;
-    std::string name_;
-    std::map<std::string, Property, std::less<>> properties_;
+    std::shared_ptr<const Shader> _shader;
+    std::string _name;
+    std::map<std::string, Property, std::less<>> _properties;
 };
 
 }  // namespace torvane::platform::render

@@ -13,16 +13,16 @@ namespace torvane::platform::render {
 // from one material still differ where they must (each racer's badge its own flag).
 class MaterialPropertySet {
 public:
-    void SetTexture(std::string name, std::shared_ptr<const Texture> value) { properties_[std::move(name)] = std::move(value); }
+    void SetTexture(std::string name, std::shared_ptr<const Texture> value) { _properties[std::move(name)] = std::move(value); }
     void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
-    bool HasProperty(std::string_view name) const { return properties_.find(name) != properties_.end(); }
-    bool empty() const { return properties_.empty(); }
-    void Clear() { properties_.clear(); }
-    const std::map<std::string, Material::Property, std::less<>>& properties() const { return properties_; }
+    bool HasProperty(std::string_view name) const { return _properties.find(name) != _properties.end(); }
+    bool empty() const { return _properties.empty(); }
+    void Clear() { _properties.clear(); }
+    const std::map<std::string, Material::Property, std::less<>>& properties() const { return _properties; }
 
 private:
-    std::map<std::string, Material::Property, std::less<>> properties_;
+    std::map<std::string, Material::Property, std::less<>> _properties;
 };
 
 }  // namespace torvane::platform::render

@@ -10,43 +10,43 @@ using engine::Vector2;
 using engine::Vector3;
 
 void Mesh::SetPositions(std::vector<Vector3> positions) {
-    positions_ = std::move(positions);
-    ++version_;
+    _positions = std::move(positions);
+    ++_version;
 }
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
-    normals_ = std::move(normals);
-    ++version_;
+    _normals = std::move(normals);
+    ++_version;
 }
 
 void Mesh::SetUvs(std::vector<Vector2> uvs) {
-    uvs_ = std::move(uvs);
-    ++version_;
+    _uvs = std::move(uvs);
+    ++_version;
 }
 
 void Mesh::SetColors(std::vector<engine::Color32> colors) {
-    colors_ = std::move(colors);
-    ++version_;
+    _colors = std::move(colors);
+    ++_version;
 }
 
 bool Mesh::SetIndices(std::vector<std::uint32_t> indices) {
-    const auto count = positions_.size();
+    const auto count = _positions.size();
     if (std::any_of(indices.begin(), indices.end(), [count](std::uint32_t index) { return index >= count; })) {
-        engine::Debug::LogError("Mesh " + name_ + ": an index points past its " + std::to_string(count) + " vertices");
+        engine::Debug::LogError("Mesh " + _name + ": an index points past its " + std::to_string(count) + " vertices");
         return false;
     }
-    indices_ = std::move(indices);
-    ++version_;
+    _indices = std::move(indices);
+    ++_version;
     return true;
 }
 
 void Mesh::Clear() {
-    positions_.clear();
-    normals_.clear();
-    uvs_.clear();
-    colors_.clear();
-    indices_.clear();
-    ++version_;
+    _positions.clear();
+    _normals.clear();
+    _uvs.clear();
+    _colors.clear();
+    _indices.clear();
+    ++_version;
 }
 
 std::shared_ptr<Mesh> Mesh::Cube() {

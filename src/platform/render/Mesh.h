@@ -16,15 +16,15 @@ namespace torvane::platform::render {
 // when the version moves.
 class Mesh {
 public:
-    explicit Mesh(std::string name = {}) : name_(std::move(name)) {}
+    explicit Mesh(std::string name = {}) : _name(std::move(name)) {}
 
-    const std::string& name() const { return name_; }
-    const std::vector<engine::Vector3>& positions() const { return positions_; }
-    const std::vector<engine::Vector3>& normals() const { return normals_; }
-    const std::vector<engine::Vector2>& uvs() const { return uvs_; }
-    const std::vector<engine::Color32>& colors() const { return colors_; }
-    const std::vector<std::uint32_t>& indices() const { return indices_; }
-    std::uint64_t version() const { return version_; }
+    const std::string& name() const { return _name; }
+    const std::vector<engine::Vector3>& positions() const { return _positions; }
+    const std::vector<engine::Vector3>& normals() const { return _normals; }
+    const std::vector<engine::Vector2>& uvs() const { return _uvs; }
+    const std::vector<engine::Color32>& colors() const { return _colors; }
+    const std::vector<std::uint32_t>& indices() const { return _indices; }
+    std::uint64_t version() const { return _version; }
 
     void SetPositions(std::vector<engine::Vector3> positions);
     void SetNormals(std::vector<engine::Vector3> normals);
@@ -41,13 +41,13 @@ public:
     static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f);
 
 private:
-    std::string name_;
-    std::vector<engine::Vector3> positions_;
-    std::vector<engine::Vector3> normals_;
-    std::vector<engine::Vector2> uvs_;
-    std::vector<engine::Color32> colors_;
-    std::vector<std::uint32_t> indices_;
-    std::uint64_t version_ = 1;
+    std::string _name;
+    std::vector<engine::Vector3> _positions;
+    std::vector<engine::Vector3> _normals;
+    std::vector<engine::Vector2> _uvs;
+    std::vector<engine::Color32> _colors;
+    std::vector<std::uint32_t> _indices;
+    std::uint64_t _version = 1;
 };
 
 }  // namespace torvane::platform::render

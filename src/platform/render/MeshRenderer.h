@@ -16,11 +16,11 @@ public:
     Material material{Shader::Unlit()};
 
     // This renderer's own properties, drawn over the material's.
-    const MaterialPropertySet& propertySet() const { return propertySet_; }
-    void SetPropertySet(MaterialPropertySet set) { propertySet_ = std::move(set); }
+    const MaterialPropertySet& propertySet() const { return _propertySet; }
+    void SetPropertySet(MaterialPropertySet set) { _propertySet = std::move(set); }
 
 private:
-    MaterialPropertySet propertySet_;
+    MaterialPropertySet _propertySet;
 };
 
 }  // namespace torvane::platform::render

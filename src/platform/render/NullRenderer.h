@@ -24,13 +24,13 @@ public:
                   const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) override;
     void DrawBatch(const Batch2D& batch) override;
     // A clear picture of the frame's size.
-    PixelImage ReadPixels() override { return PixelImage(frameWidth_, frameHeight_); }
+    PixelImage ReadPixels() override { return PixelImage(_frameWidth, _frameHeight); }
     void EndFrame() override {}
 
-    const Counts& counts() const { return counts_; }
+    const Counts& counts() const { return _counts; }
 
 private:
-    Counts counts_;
+    Counts _counts;
 };
 
 }  // namespace torvane::platform::render

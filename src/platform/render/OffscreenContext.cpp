@@ -36,7 +36,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
         return nullptr;
     }
     std::unique_ptr<OffscreenContext> result(new OffscreenContext());
-    result->display_ = display;
+    result->_display = display;
     if (!eglBindAPI(EGL_OPENGL_API)) {
         error = EglError("eglBindAPI(OpenGL)");
         return nullptr;
@@ -53,7 +53,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
         error = EglError("eglCreateContext(OpenGL 3.3 core)");
         return nullptr;
     }
-    result->context_ = context;
+    result->_context = context;
     if (!result->MakeCurrent()) {
         error = EglError("eglMakeCurrent without a surface");
         return nullptr;
@@ -62,13 +62,13 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
 }
 
 OffscreenContext::~OffscreenContext() {
-    if (!display_) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context_) eglDestroyContext(display_, context_);
+    if (!_display) return;
+    eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (_context) eglDestroyContext(_display, _context);
     // The display is left initialised: Mesa shares it across the process, and terminating it
     // under a second context would pull that one's resources away.
 }
 
-bool OffscreenContext::MakeCurrent() { return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE; }
+bool OffscreenContext::MakeCurrent() { return eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context) == EGL_TRUE; }
 
 }  // namespace torvane::platform::render

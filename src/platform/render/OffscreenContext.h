@@ -21,8 +21,8 @@ public:
 private:
     OffscreenContext() = default;
 
-    void* display_ = nullptr;
-    void* context_ = nullptr;
+    void* _display = nullptr;
+    void* _context = nullptr;
 };
 
 }  // namespace torvane::platform::render

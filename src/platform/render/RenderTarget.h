@@ -9,16 +9,16 @@ namespace torvane::platform::render {
 class RenderTarget {
 public:
     RenderTarget(int width, int height, std::string name = {})
-        : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), name_(std::move(name)) {}
+        : _width(width > 0 ? width : 1), _height(height > 0 ? height : 1), _name(std::move(name)) {}
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    const std::string& name() const { return name_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    const std::string& name() const { return _name; }
 
 private:
-    int width_;
-    int height_;
-    std::string name_;
+    int _width;
+    int _height;
+    std::string _name;
 };
 
 }  // namespace torvane::platform::render

@@ -40,12 +40,12 @@ public:
     virtual PixelImage ReadPixels() = 0;
     virtual void EndFrame() = 0;
 
-    int frameWidth() const { return frameWidth_; }
-    int frameHeight() const { return frameHeight_; }
+    int frameWidth() const { return _frameWidth; }
+    int frameHeight() const { return _frameHeight; }
 
 protected:
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
+    int _frameWidth = 0;
+    int _frameHeight = 0;
 };
 
 }  // namespace torvane::platform::render

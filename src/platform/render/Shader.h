@@ -16,11 +16,11 @@ namespace torvane::platform::render {
 class Shader {
 public:
     Shader(std::string name, std::string vertexSource, std::string fragmentSource)
-        : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {}
+        : _name(std::move(name)), _vertexSource(std::move(vertexSource)), _fragmentSource(std::move(fragmentSource)) {}
 
-    const std::string& name() const { return name_; }
-    const std::string& vertexSource() const { return vertexSource_; }
-    const std::string& fragmentSource() const { return fragmentSource_; }
+    const std::string& name() const { return _name; }
+    const std::string& vertexSource() const { return _vertexSource; }
+    const std::string& fragmentSource() const { return _fragmentSource; }
 
     // Vertex colour times "_Color" times "_MainTex".
     static std::shared_ptr<const Shader> Unlit();
@@ -36,9 +36,9 @@ public:
     static std::shared_ptr<const Shader> UiHighlight();
 
 private:
-    std::string name_;
-    std::string vertexSource_;
-    std::string fragmentSource_;
+    std::string _name;
+    std::string _vertexSource;
+    std::string _fragmentSource;
 };
 
 }  // namespace torvane::platform::render

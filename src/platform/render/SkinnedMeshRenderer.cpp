@@ -20,13 +20,13 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& baked) {
     // One matrix per bone from bind pose to this object's space now.
     const Matrix4x4 toLocal = transform()->worldToLocalMatrix();
     const std::size_t boneCount = std::min(bones.size(), skinned.bindPoses.size());
-    skin_.assign(boneCount, Matrix4x4::Identity());
-    boneAlive_.assign(boneCount, false);
+    _skin.assign(boneCount, Matrix4x4::Identity());
+    _boneAlive.assign(boneCount, false);
     for (std::size_t i = 0; i < boneCount; ++i) {
         const engine::Transform* bone = bones[i].Get();
         if (!bone) continue;
-        skin_[i] = toLocal * bone->localToWorldMatrix() * skinned.bindPoses[i];
-        boneAlive_[i] = true;
+        _skin[i] = toLocal * bone->localToWorldMatrix() * skinned.bindPoses[i];
+        _boneAlive[i] = true;
     }
 
     const auto& positions = bindPose.positions();
@@ -43,9 +43,9 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& baked) {
             for (std::size_t k = 0; k < influence.boneIndex.size(); ++k) {
                 const std::uint32_t bone = influence.boneIndex[k];
                 const float weight = influence.weight[k];
-                if (!(weight > 0.0f) || bone >= boneCount || !boneAlive_[bone]) continue;
-                position = position + skin_[bone].MultiplyPoint3x4(positions[v]) * weight;
-                if (hasNormals) normal = normal + skin_[bone].MultiplyVector(normals[v]) * weight;
+                if (!(weight > 0.0f) || bone >= boneCount || !_boneAlive[bone]) continue;
+                position = position + _skin[bone].MultiplyPoint3x4(positions[v]) * weight;
+                if (hasNormals) normal = normal + _skin[bone].MultiplyVector(normals[v]) * weight;
                 total += weight;
             }
         }

@@ -31,8 +31,8 @@ protected:
     void OnCloned(const engine::CloneMap& map) override;
 
 private:
-    std::vector<engine::Matrix4x4> skin_;
-    std::vector<bool> boneAlive_;
+    std::vector<engine::Matrix4x4> _skin;
+    std::vector<bool> _boneAlive;
 };
 
 }  // namespace torvane::platform::render

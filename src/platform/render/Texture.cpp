@@ -10,7 +10,7 @@
 namespace torvane::platform::render {
 
 Texture::Texture(PixelImage pixels, Filter filter, std::string name)
-    : pixels_(std::move(pixels)), filter_(filter), name_(std::move(name)) {}
+    : _pixels(std::move(pixels)), _filter(filter), _name(std::move(name)) {}
 
 std::shared_ptr<Texture> Texture::Decode(const std::uint8_t* bytes, std::size_t size, std::string name, std::string& error) {
     if (!bytes || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {

@@ -25,30 +25,30 @@ public:
     // A picture from the built-in resources by its path ("ui/sprites/Coin.png").
     static std::shared_ptr<Texture> Load(std::string_view path, std::string& error);
 
-    int width() const { return pixels_.width; }
-    int height() const { return pixels_.height; }
-    Filter filter() const { return filter_; }
-    const std::string& name() const { return name_; }
-    const PixelImage& pixels() const { return pixels_; }
-    std::uint64_t version() const { return version_; }
+    int width() const { return _pixels.width; }
+    int height() const { return _pixels.height; }
+    Filter filter() const { return _filter; }
+    const std::string& name() const { return _name; }
+    const PixelImage& pixels() const { return _pixels; }
+    std::uint64_t version() const { return _version; }
 
     // A point of the texture that is opaque white, when it has one (a font atlas keeps a white
     // block): plain-colour quads can then share its draw calls, sampling white there.
-    const std::optional<engine::Vector2>& whiteUv() const { return whiteUv_; }
-    void SetWhiteUv(std::optional<engine::Vector2> uv) { whiteUv_ = uv; }
+    const std::optional<engine::Vector2>& whiteUv() const { return _whiteUv; }
+    void SetWhiteUv(std::optional<engine::Vector2> uv) { _whiteUv = uv; }
 
     // Changes the pixels; the GPU copy follows on the next draw.
     PixelImage& EditPixels() {
-        ++version_;
-        return pixels_;
+        ++_version;
+        return _pixels;
     }
 
 private:
-    PixelImage pixels_;
-    Filter filter_;
-    std::string name_;
-    std::uint64_t version_ = 1;
-    std::optional<engine::Vector2> whiteUv_;
+    PixelImage _pixels;
+    Filter _filter;
+    std::string _name;
+    std::uint64_t _version = 1;
+    std::optional<engine::Vector2> _whiteUv;
 };
 
 }  // namespace torvane::platform::render

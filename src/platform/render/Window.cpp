@@ -49,28 +49,28 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
-    result->window_ = window;
+    result->_window = window;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         error = std::string("SDL cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
-    result->context_ = context;
+    result->_context = context;
     SDL_GL_SetSwapInterval(1);
-    SDL_GL_GetDrawableSize(window, &result->width_, &result->height_);
+    SDL_GL_GetDrawableSize(window, &result->_width, &result->_height);
     SDL_StopTextInput();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_IsGameController(i)) {
-            if (SDL_GameController* controller = SDL_GameControllerOpen(i)) result->controllers_.push_back(controller);
+            if (SDL_GameController* controller = SDL_GameControllerOpen(i)) result->_controllers.push_back(controller);
         }
     }
     return result;
 }
 
 Window::~Window() {
-    for (void* controller : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    for (void* controller : _controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
@@ -82,7 +82,7 @@ void Window::SetTextInput(bool on) {
     }
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void Window::SwapBuffers() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
 
 void Window::PollEvents(std::vector<InputEvent>& events) {
     SDL_Event event;
@@ -94,11 +94,11 @@ void Window::Translate(const void* sdlEvent, std::vector<InputEvent>& events) {
     // SDL counts window points from the top left; the engine counts pixels from the bottom left.
     int windowWidth = 1;
     int windowHeight = 1;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &windowWidth, &windowHeight);
-    const float scaleX = static_cast<float>(width_) / static_cast<float>(std::max(windowWidth, 1));
-    const float scaleY = static_cast<float>(height_) / static_cast<float>(std::max(windowHeight, 1));
+    SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &windowWidth, &windowHeight);
+    const float scaleX = static_cast<float>(_width) / static_cast<float>(std::max(windowWidth, 1));
+    const float scaleY = static_cast<float>(_height) / static_cast<float>(std::max(windowHeight, 1));
     const auto toPixels = [&](int x, int y) {
-        return engine::Vector2(static_cast<float>(x) * scaleX, static_cast<float>(height_) - static_cast<float>(y) * scaleY);
+        return engine::Vector2(static_cast<float>(x) * scaleX, static_cast<float>(_height) - static_cast<float>(y) * scaleY);
     };
     InputEvent record;
     switch (event.type) {
@@ -140,14 +140,14 @@ void Window::Translate(const void* sdlEvent, std::vector<InputEvent>& events) {
             record.control = NameOr(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button)));
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) controllers_.push_back(controller);
+            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) _controllers.push_back(controller);
             return;
         case SDL_WINDOWEVENT:
             if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
-            SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width_, &height_);
+            SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &_width, &_height);
             record.kind = InputEvent::Kind::Resize;
-            record.width = width_;
-            record.height = height_;
+            record.width = _width;
+            record.height = _height;
             break;
         default: return;
     }

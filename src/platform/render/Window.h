@@ -23,8 +23,8 @@ public:
     void PollEvents(std::vector<InputEvent>& events);
     void SwapBuffers();
     // The drawable size in pixels.
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
     // Typed text arrives as Text events while this is on (an input field has focus).
     void SetTextInput(bool on);
 
@@ -32,11 +32,11 @@ private:
     Window() = default;
     void Translate(const void* sdlEvent, std::vector<InputEvent>& events);
 
-    void* window_ = nullptr;
-    void* context_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<void*> controllers_;
+    void* _window = nullptr;
+    void* _context = nullptr;
+    int _width = 0;
+    int _height = 0;
+    std::vector<void*> _controllers;
 };
 
 }  // namespace torvane::platform::render

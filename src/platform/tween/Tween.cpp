@@ -7,40 +7,40 @@
 namespace torvane::platform::tween {
 
 Tween::Tween(float duration, Apply apply)
-    : duration_(std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f), apply_(std::move(apply)) {}
+    : _duration(std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f), _apply(std::move(apply)) {}
 
 Tween& Tween::SetEase(Ease ease, EaseParameters parameters) {
-    ease_ = ease;
-    easeParameters_ = parameters;
+    _ease = ease;
+    _easeParameters = parameters;
     return *this;
 }
 
 Tween& Tween::SetEase(engine::AnimationCurve curve) {
-    ease_ = Ease::Unset;
-    curve_ = std::move(curve);
+    _ease = Ease::Unset;
+    _curve = std::move(curve);
     return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    loops_ = loops < 0 ? -1 : std::max(loops, 1);
-    loopType_ = type;
+    _loops = loops < 0 ? -1 : std::max(loops, 1);
+    _loopType = type;
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    delay_ = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
-    if (!started_) delayLeft_ = delay_;
+    _delay = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
+    if (!_started) _delayLeft = _delay;
     return *this;
 }
 
 Tween& Tween::SetAutoKill(bool autoKill) {
-    autoKill_ = autoKill;
+    _autoKill = autoKill;
     return *this;
 }
 
 Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
-    hasTarget_ = true;
-    target_ = std::move(target);
+    _hasTarget = true;
+    _target = std::move(target);
     return *this;
 }
 
@@ -49,153 +49,153 @@ Tween& Tween::OnStart(std::function<void()> onStart) {
     return *this;
 }
 
-float Tween::FullDuration() const { return loops_ < 0 ? std::numeric_limits<float>::infinity() : duration_ * static_cast<float>(loops_); }
+float Tween::FullDuration() const { return _loops < 0 ? std::numeric_limits<float>::infinity() : _duration * static_cast<float>(_loops); }
 
 int Tween::CompletedLoops() const {
-    if (complete_) return loops_;
-    if (duration_ <= 0.0f) return 0;
-    return static_cast<int>(elapsed_ / duration_);
+    if (_complete) return _loops;
+    if (_duration <= 0.0f) return 0;
+    return static_cast<int>(_elapsed / _duration);
 }
 
-bool Tween::TargetGone() const { return hasTarget_ && !target_; }
+bool Tween::TargetGone() const { return _hasTarget && !_target; }
 
 void Tween::WriteAt(float elapsed) {
     if (TargetGone()) {
         Kill();
         return;
     }
-    if (!started_) {
-        started_ = true;
+    if (!_started) {
+        _started = true;
         if (onStart_) onStart_();
     }
     int pass = 0;
     float t = 0.0f;
-    if (duration_ <= 0.0f) {
+    if (_duration <= 0.0f) {
         // A tween of no length sits at its start or at its end.
-        const bool atEnd = complete_;
-        pass = atEnd ? std::max(loops_, 1) - 1 : 0;
+        const bool atEnd = _complete;
+        pass = atEnd ? std::max(_loops, 1) - 1 : 0;
         t = atEnd ? 1.0f : 0.0f;
     } else {
-        pass = static_cast<int>(elapsed / duration_);
-        if (loops_ > 0 && pass >= loops_) pass = loops_ - 1;
-        t = std::clamp((elapsed - static_cast<float>(pass) * duration_) / duration_, 0.0f, 1.0f);
+        pass = static_cast<int>(elapsed / _duration);
+        if (_loops > 0 && pass >= _loops) pass = _loops - 1;
+        t = std::clamp((elapsed - static_cast<float>(pass) * _duration) / _duration, 0.0f, 1.0f);
     }
-    const bool mirrored = loopType_ == LoopType::Yoyo && pass % 2 == 1;
+    const bool mirrored = _loopType == LoopType::Yoyo && pass % 2 == 1;
     const float time = mirrored ? 1.0f - t : t;
-    float progress = ease_ == Ease::Unset && curve_ ? curve_->Evaluate(time) : Evaluate(ease_, time, easeParameters_);
-    if (loopType_ == LoopType::Incremental) progress += static_cast<float>(pass);
-    if (apply_) apply_(progress);
+    float progress = _ease == Ease::Unset && _curve ? _curve->Evaluate(time) : Evaluate(_ease, time, _easeParameters);
+    if (_loopType == LoopType::Incremental) progress += static_cast<float>(pass);
+    if (_apply) _apply(progress);
 }
 
 void Tween::Advance(float deltaTime) {
-    if (killed_ || !playing_) return;
+    if (_killed || !_playing) return;
     if (TargetGone()) {
         Kill();
         return;
     }
     if (!std::isfinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
-    if (!backwards_ && delayLeft_ > 0.0f) {
-        delayLeft_ -= deltaTime;
-        if (delayLeft_ > 0.0f) return;
-        deltaTime = -delayLeft_;
-        delayLeft_ = 0.0f;
+    if (!_backwards && _delayLeft > 0.0f) {
+        _delayLeft -= deltaTime;
+        if (_delayLeft > 0.0f) return;
+        deltaTime = -_delayLeft;
+        _delayLeft = 0.0f;
     }
-    if (backwards_) {
-        elapsed_ = std::max(elapsed_ - deltaTime, 0.0f);
-        WriteAt(elapsed_);
-        if (killed_) return;
-        if (elapsed_ <= 0.0f) {
-            playing_ = false;
-            onRewind_.Invoke();
+    if (_backwards) {
+        _elapsed = std::max(_elapsed - deltaTime, 0.0f);
+        WriteAt(_elapsed);
+        if (_killed) return;
+        if (_elapsed <= 0.0f) {
+            _playing = false;
+            _onRewind.Invoke();
         }
         return;
     }
     const float full = FullDuration();
-    elapsed_ = std::min(elapsed_ + deltaTime, full);
-    if (elapsed_ >= full) {
+    _elapsed = std::min(_elapsed + deltaTime, full);
+    if (_elapsed >= full) {
         Finish();
         return;
     }
-    WriteAt(elapsed_);
+    WriteAt(_elapsed);
 }
 
 void Tween::Finish() {
-    elapsed_ = FullDuration();
-    complete_ = true;
-    WriteAt(elapsed_);
-    if (killed_) return;
-    playing_ = false;
-    onComplete_.Invoke();
-    if (autoKill_) Kill();
+    _elapsed = FullDuration();
+    _complete = true;
+    WriteAt(_elapsed);
+    if (_killed) return;
+    _playing = false;
+    _onComplete.Invoke();
+    if (_autoKill) Kill();
 }
 
 void Tween::Play() {
-    if (killed_ || complete_) return;
-    if (backwards_ && elapsed_ <= 0.0f) return;
-    playing_ = true;
+    if (_killed || _complete) return;
+    if (_backwards && _elapsed <= 0.0f) return;
+    _playing = true;
 }
 
 void Tween::PlayForward() {
-    if (killed_ || complete_) return;
-    backwards_ = false;
-    playing_ = true;
+    if (_killed || _complete) return;
+    _backwards = false;
+    _playing = true;
 }
 
 void Tween::PlayBackwards() {
-    if (killed_) return;
-    if (complete_) {
-        complete_ = false;
+    if (_killed) return;
+    if (_complete) {
+        _complete = false;
         // An endless tween has no end to come back from.
-        if (loops_ < 0) elapsed_ = duration_;
+        if (_loops < 0) _elapsed = _duration;
     }
-    backwards_ = true;
-    playing_ = elapsed_ > 0.0f;
+    _backwards = true;
+    _playing = _elapsed > 0.0f;
 }
 
-void Tween::Pause() { playing_ = false; }
+void Tween::Pause() { _playing = false; }
 
 void Tween::Rewind() {
-    if (killed_) return;
-    const bool moved = elapsed_ > 0.0f || complete_;
-    elapsed_ = 0.0f;
-    complete_ = false;
-    playing_ = false;
-    backwards_ = false;
-    delayLeft_ = delay_;
-    if (started_ || moved) WriteAt(0.0f);
-    if (!killed_ && moved) onRewind_.Invoke();
+    if (_killed) return;
+    const bool moved = _elapsed > 0.0f || _complete;
+    _elapsed = 0.0f;
+    _complete = false;
+    _playing = false;
+    _backwards = false;
+    _delayLeft = _delay;
+    if (_started || moved) WriteAt(0.0f);
+    if (!_killed && moved) _onRewind.Invoke();
 }
 
 void Tween::Restart() {
-    if (killed_) return;
+    if (_killed) return;
     Rewind();
-    if (killed_) return;
-    playing_ = true;
+    if (_killed) return;
+    _playing = true;
 }
 
 void Tween::Complete() {
-    if (killed_ || complete_ || loops_ < 0) return;
-    backwards_ = false;
+    if (_killed || _complete || _loops < 0) return;
+    _backwards = false;
     Finish();
 }
 
 void Tween::Kill(bool complete) {
-    if (killed_) return;
-    if (complete && !complete_ && loops_ >= 0 && !TargetGone()) {
-        backwards_ = false;
-        autoKill_ = true;
+    if (_killed) return;
+    if (complete && !_complete && _loops >= 0 && !TargetGone()) {
+        _backwards = false;
+        _autoKill = true;
         Finish();
         return;
     }
-    killed_ = true;
-    playing_ = false;
+    _killed = true;
+    _playing = false;
 }
 
 engine::WaitUntil Tween::WaitForCompletion() const {
     std::weak_ptr<const Tween> self = weak_from_this();
     return engine::WaitUntil([self] {
         const auto tween = self.lock();
-        return !tween || tween->killed_ || tween->complete_;
+        return !tween || tween->_killed || tween->_complete;
     });
 }
 
@@ -203,7 +203,7 @@ engine::WaitUntil Tween::WaitForRewind() const {
     std::weak_ptr<const Tween> self = weak_from_this();
     return engine::WaitUntil([self] {
         const auto tween = self.lock();
-        return !tween || tween->killed_ || (tween->elapsed_ <= 0.0f && !tween->playing_);
+        return !tween || tween->_killed || (tween->_elapsed <= 0.0f && !tween->_playing);
     });
 }
 

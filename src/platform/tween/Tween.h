@@ -59,23 +59,23 @@ public:
     // Stops it for good; with `complete` it first jumps to the end and completes.
     void Kill(bool complete = false);
 
-    bool IsActive() const { return !killed_; }
-    bool IsPlaying() const { return playing_ && !killed_; }
-    bool IsComplete() const { return complete_; }
-    bool IsBackwards() const { return backwards_; }
-    float duration() const { return duration_; }
-    float delay() const { return delay_; }
-    int loops() const { return loops_; }
-    LoopType loopType() const { return loopType_; }
-    Ease ease() const { return ease_; }
+    bool IsActive() const { return !_killed; }
+    bool IsPlaying() const { return _playing && !_killed; }
+    bool IsComplete() const { return _complete; }
+    bool IsBackwards() const { return _backwards; }
+    float duration() const { return _duration; }
+    float delay() const { return _delay; }
+    int loops() const { return _loops; }
+    LoopType loopType() const { return _loopType; }
+    Ease ease() const { return _ease; }
     // Seconds into the passes (the delay not counted), 0..duration x loops.
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return _elapsed; }
     int CompletedLoops() const;
     // The bound target while it lives, else null.
-    const engine::Object* target() const { return target_.Get(); }
+    const engine::Object* target() const { return _target.Get(); }
 
-    engine::Event<>& OnComplete() { return onComplete_; }
-    engine::Event<>& OnRewind() { return onRewind_; }
+    engine::Event<>& OnComplete() { return _onComplete; }
+    engine::Event<>& OnRewind() { return _onRewind; }
 
     // Awaitable in an engine routine: goes on once the tween has completed or been killed.
     engine::WaitUntil WaitForCompletion() const;
@@ -91,28 +91,28 @@ private:
     void WriteAt(float elapsed);
     void Finish();
 
-    float duration_;
-    Apply apply_;
+    float _duration;
+    Apply _apply;
     std::function<void()> onStart_;
-    Ease ease_ = Ease::OutQuad;
-    EaseParameters easeParameters_;
-    std::optional<engine::AnimationCurve> curve_;
-    int loops_ = 1;
-    LoopType loopType_ = LoopType::Restart;
-    float delay_ = 0.0f;
-    float delayLeft_ = 0.0f;
-    bool autoKill_ = true;
-    bool hasTarget_ = false;
-    engine::Ref<engine::Object> target_;
+    Ease _ease = Ease::OutQuad;
+    EaseParameters _easeParameters;
+    std::optional<engine::AnimationCurve> _curve;
+    int _loops = 1;
+    LoopType _loopType = LoopType::Restart;
+    float _delay = 0.0f;
+    float _delayLeft = 0.0f;
+    bool _autoKill = true;
+    bool _hasTarget = false;
+    engine::Ref<engine::Object> _target;
 
-    float elapsed_ = 0.0f;
-    bool started_ = false;
-    bool playing_ = true;
-    bool backwards_ = false;
-    bool complete_ = false;
-    bool killed_ = false;
-    engine::Event<> onComplete_;
-    engine::Event<> onRewind_;
+    float _elapsed = 0.0f;
+    bool _started = false;
+    bool _playing = true;
+    bool _backwards = false;
+    bool _complete = false;
+    bool _killed = false;
+    engine::Event<> _onComplete;
+    engine::Event<> _onRewind;
 };
 
 }  // namespace torvane::platform::tween

@@ -161,41 +161,41 @@ Canvas* Canvas::Create(int screenWidth, int screenHeight, float scaleFactor) {
     auto* object = engine::Entity::Create("Canvas");
     RectTransform::Of(*object);
     auto* canvas = object->AddComponent<Canvas>();
-    canvas->scaleFactor_ = scaleFactor > 0.0f && std::isfinite(scaleFactor) ? scaleFactor : 1.0f;
+    canvas->_scaleFactor = scaleFactor > 0.0f && std::isfinite(scaleFactor) ? scaleFactor : 1.0f;
     canvas->SetScreenSize(screenWidth, screenHeight);
     return canvas;
 }
 
 void Canvas::SetScreenSize(int width, int height) {
-    screenWidth_ = std::max(width, 1);
-    screenHeight_ = std::max(height, 1);
+    _screenWidth = std::max(width, 1);
+    _screenHeight = std::max(height, 1);
     ApplyScreen();
 }
 
 void Canvas::SetScaleFactor(float scaleFactor) {
     if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor)) return;
-    scaleFactor_ = scaleFactor;
+    _scaleFactor = scaleFactor;
     ApplyScreen();
 }
 
 Rect Canvas::safeArea() const {
-    return hasSafeArea_ ? safeArea_ : Rect{0.0f, 0.0f, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
+    return _hasSafeArea ? _safeArea : Rect{0.0f, 0.0f, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
 }
 
 void Canvas::SetSafeArea(Rect pixels) {
-    safeArea_ = pixels;
-    hasSafeArea_ = true;
+    _safeArea = pixels;
+    _hasSafeArea = true;
 }
 
 RectTransform& Canvas::root() const { return RectTransform::Of(*entity()); }
 
 void Canvas::ApplyScreen() {
     RectTransform& own = root();
-    transform()->SetLocalScale({scaleFactor_, scaleFactor_, 1.0f});
+    transform()->SetLocalScale({_scaleFactor, _scaleFactor, 1.0f});
     own.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     own.SetPivot({0.5f, 0.5f});
-    own.SetSizeDelta({static_cast<float>(screenWidth_) / scaleFactor_, static_cast<float>(screenHeight_) / scaleFactor_});
-    own.SetAnchoredPosition({static_cast<float>(screenWidth_) * 0.5f, static_cast<float>(screenHeight_) * 0.5f});
+    own.SetSizeDelta({static_cast<float>(_screenWidth) / _scaleFactor, static_cast<float>(_screenHeight) / _scaleFactor});
+    own.SetAnchoredPosition({static_cast<float>(_screenWidth) * 0.5f, static_cast<float>(_screenHeight) * 0.5f});
 }
 
 void Canvas::UpdateLayout() {
@@ -212,8 +212,8 @@ void Canvas::BuildDrawList(render::Batch2D& batch) {
 
 void Canvas::Render(render::Renderer& renderer) {
     UpdateLayout();
-    BuildDrawList(batch_);
-    renderer.DrawBatch(batch_);
+    BuildDrawList(_batch);
+    renderer.DrawBatch(_batch);
 }
 
 std::vector<Graphic*> Canvas::RaycastAll(Vector2 screenPoint) const {

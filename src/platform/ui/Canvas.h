@@ -29,10 +29,10 @@ public:
     // A new object at the top of the scene with a rectangle and a canvas for that screen.
     static Canvas* Create(int screenWidth, int screenHeight, float scaleFactor = 1.0f);
 
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
+    int screenWidth() const { return _screenWidth; }
+    int screenHeight() const { return _screenHeight; }
     void SetScreenSize(int width, int height);
-    float scaleFactor() const { return scaleFactor_; }
+    float scaleFactor() const { return _scaleFactor; }
     // Positive values only.
     void SetScaleFactor(float scaleFactor);
     // In pixels from the bottom left; the whole screen unless set.
@@ -45,7 +45,7 @@ public:
     void BuildDrawList(render::Batch2D& batch);
     // Lays out, builds the frame's batch and draws it.
     void Render(render::Renderer& renderer);
-    const render::Batch2D& batch() const { return batch_; }
+    const render::Batch2D& batch() const { return _batch; }
 
     // The graphics that take a pointer at that screen point, topmost first: raycast targets of
     // active objects whose rectangle holds it, not cut away by a mask or under a canvas group
@@ -58,12 +58,12 @@ protected:
 private:
     void ApplyScreen();
 
-    int screenWidth_ = 1280;
-    int screenHeight_ = 720;
-    float scaleFactor_ = 1.0f;
-    bool hasSafeArea_ = false;
-    Rect safeArea_;
-    render::Batch2D batch_;
+    int _screenWidth = 1280;
+    int _screenHeight = 720;
+    float _scaleFactor = 1.0f;
+    bool _hasSafeArea = false;
+    Rect _safeArea;
+    render::Batch2D _batch;
 };
 
 }  // namespace torvane::platform::ui

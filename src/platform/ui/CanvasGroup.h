@@ -12,13 +12,13 @@ namespace torvane::platform::ui {
 // blocksRaycasts off nothing below it takes pointer hits.
 class CanvasGroup final : public engine::Component, public CanvasModifier {
 public:
-    float alpha() const { return alpha_; }
-    void SetAlpha(float alpha) { alpha_ = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : alpha_; }
+    float alpha() const { return _alpha; }
+    void SetAlpha(float alpha) { _alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : _alpha; }
     bool interactable = true;
     bool blocksRaycasts = true;
 
 private:
-    float alpha_ = 1.0f;
+    float _alpha = 1.0f;
 };
 
 }  // namespace torvane::platform::ui

@@ -3,8 +3,8 @@
 namespace torvane::platform::ui {
 
 void CanvasRenderer::Clear() {
-    mesh_.reset();
-    material_.reset();
+    _mesh.reset();
+    _material.reset();
 }
 
 }  // namespace torvane::platform::ui

@@ -16,17 +16,17 @@ namespace torvane::platform::ui {
 // colours. The material's own shader is not used inside the canvas.
 class CanvasRenderer final : public engine::Component, public CanvasModifier {
 public:
-    void SetMesh(std::shared_ptr<const render::Mesh> mesh) { mesh_ = std::move(mesh); }
-    void SetMaterial(std::shared_ptr<const render::Material> material) { material_ = std::move(material); }
+    void SetMesh(std::shared_ptr<const render::Mesh> mesh) { _mesh = std::move(mesh); }
+    void SetMaterial(std::shared_ptr<const render::Material> material) { _material = std::move(material); }
     // Nothing is drawn until a mesh is set again.
     void Clear();
 
-    const std::shared_ptr<const render::Mesh>& mesh() const { return mesh_; }
-    const std::shared_ptr<const render::Material>& material() const { return material_; }
+    const std::shared_ptr<const render::Mesh>& mesh() const { return _mesh; }
+    const std::shared_ptr<const render::Material>& material() const { return _material; }
 
 private:
-    std::shared_ptr<const render::Mesh> mesh_;
-    std::shared_ptr<const render::Material> material_;
+    std::shared_ptr<const render::Mesh> _mesh;
+    std::shared_ptr<const render::Material> _material;
 };
 
 }  // namespace torvane::platform::ui

@@ -20,7 +20,7 @@ bool Receives(const PointerHandler& handler, PointerEventType type) {
 
 }  // namespace
 
-EventSystem::EventSystem(Canvas& canvas) : canvas_(&canvas) {}
+EventSystem::EventSystem(Canvas& canvas) : _canvas(&canvas) {}
 
 engine::Entity* EventSystem::FindReceiver(engine::Entity* hit, PointerEventType type) {
     for (engine::Transform* node = hit ? hit->transform() : nullptr; node; node = node->parent()) {
@@ -51,8 +51,8 @@ void EventSystem::Send(engine::Entity& receiver, PointerEventType type, PointerE
 }
 
 engine::Entity* EventSystem::TopmostHit(Vector2 point) const {
-    if (!canvas_) return nullptr;
-    const auto hits = canvas_->RaycastAll(point);
+    if (!_canvas) return nullptr;
+    const auto hits = _canvas->RaycastAll(point);
     return hits.empty() ? nullptr : hits.front()->entity();
 }
 
@@ -64,9 +64,9 @@ void EventSystem::Handle(const render::InputEvent& event) {
         case Kind::PointerUp: PointerUp(event.position); break;
         case Kind::Wheel: {
             PointerEventData data;
-            data.position = data_.position;
+            data.position = _data.position;
             data.scrollDelta = event.wheel;
-            if (engine::Entity* receiver = FindReceiver(TopmostHit(data_.position), PointerEventType::Scroll))
+            if (engine::Entity* receiver = FindReceiver(TopmostHit(_data.position), PointerEventType::Scroll))
                 Send(*receiver, PointerEventType::Scroll, data);
             break;
         }
@@ -85,60 +85,60 @@ void EventSystem::Handle(const render::InputEvent& event) {
             if (focusNavigator) focusNavigator->Handle(event);
             break;
         case Kind::Resize:
-            if (canvas_) canvas_->SetScreenSize(event.width, event.height);
+            if (_canvas) _canvas->SetScreenSize(event.width, event.height);
             break;
         default: break;
     }
 }
 
 void EventSystem::PointerDown(Vector2 point, int button) {
-    if (pressed_) PointerUp(point);
-    data_ = PointerEventData();
-    data_.position = point;
-    data_.pressPosition = point;
-    data_.button = button;
-    pressed_ = true;
+    if (_pressed) PointerUp(point);
+    _data = PointerEventData();
+    _data.position = point;
+    _data.pressPosition = point;
+    _data.button = button;
+    _pressed = true;
     engine::Entity* hit = TopmostHit(point);
-    downReceiver_ = FindReceiver(hit, PointerEventType::Down);
-    clickReceiver_ = FindReceiver(hit, PointerEventType::Click);
-    dragReceiver_ = FindReceiver(hit, PointerEventType::Drag);
+    _downReceiver = FindReceiver(hit, PointerEventType::Down);
+    _clickReceiver = FindReceiver(hit, PointerEventType::Click);
+    _dragReceiver = FindReceiver(hit, PointerEventType::Drag);
     // Pressing anything but the focused field ends its edit.
-    if (InputField* field = InputField::Focused(); field && (!clickReceiver_ || clickReceiver_.Get() != field->entity())) {
+    if (InputField* field = InputField::Focused(); field && (!_clickReceiver || _clickReceiver.Get() != field->entity())) {
         field->DeactivateInputField();
     }
-    if (downReceiver_) Send(*downReceiver_, PointerEventType::Down, data_);
-    if (dragReceiver_) {
-        if (engine::Entity* potential = FindReceiver(dragReceiver_.Get(), PointerEventType::InitializePotentialDrag)) {
-            Send(*potential, PointerEventType::InitializePotentialDrag, data_);
+    if (_downReceiver) Send(*_downReceiver, PointerEventType::Down, _data);
+    if (_dragReceiver) {
+        if (engine::Entity* potential = FindReceiver(_dragReceiver.Get(), PointerEventType::InitializePotentialDrag)) {
+            Send(*potential, PointerEventType::InitializePotentialDrag, _data);
         }
     }
 }
 
 void EventSystem::PointerMove(Vector2 point) {
-    data_.delta = point - data_.position;
-    data_.position = point;
-    if (!pressed_) return;
-    if (!data_.dragging && dragReceiver_ && Vector2::Distance(point, data_.pressPosition) >= dragThreshold) {
-        data_.dragging = true;
-        Send(*dragReceiver_, PointerEventType::BeginDrag, data_);
+    _data.delta = point - _data.position;
+    _data.position = point;
+    if (!_pressed) return;
+    if (!_data.dragging && _dragReceiver && Vector2::Distance(point, _data.pressPosition) >= dragThreshold) {
+        _data.dragging = true;
+        Send(*_dragReceiver, PointerEventType::BeginDrag, _data);
     }
-    if (data_.dragging && dragReceiver_) Send(*dragReceiver_, PointerEventType::Drag, data_);
+    if (_data.dragging && _dragReceiver) Send(*_dragReceiver, PointerEventType::Drag, _data);
 }
 
 void EventSystem::PointerUp(Vector2 point) {
-    if (!pressed_) return;
-    if (point != data_.position) PointerMove(point);
-    pressed_ = false;
+    if (!_pressed) return;
+    if (point != _data.position) PointerMove(point);
+    _pressed = false;
     // The press's own receiver hears the release, wherever it happens.
-    if (downReceiver_) Send(*downReceiver_, PointerEventType::Up, data_);
-    if (!data_.dragging && clickReceiver_ && FindReceiver(TopmostHit(point), PointerEventType::Click) == clickReceiver_.Get()) {
-        Send(*clickReceiver_, PointerEventType::Click, data_);
+    if (_downReceiver) Send(*_downReceiver, PointerEventType::Up, _data);
+    if (!_data.dragging && _clickReceiver && FindReceiver(TopmostHit(point), PointerEventType::Click) == _clickReceiver.Get()) {
+        Send(*_clickReceiver, PointerEventType::Click, _data);
     }
-    if (data_.dragging && dragReceiver_) Send(*dragReceiver_, PointerEventType::EndDrag, data_);
-    data_.dragging = false;
-    downReceiver_.Reset();
-    clickReceiver_.Reset();
-    dragReceiver_.Reset();
+    if (_data.dragging && _dragReceiver) Send(*_dragReceiver, PointerEventType::EndDrag, _data);
+    _data.dragging = false;
+    _downReceiver.Reset();
+    _clickReceiver.Reset();
+    _dragReceiver.Reset();
 }
 
 }  // namespace torvane::platform::ui

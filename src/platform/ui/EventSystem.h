@@ -31,8 +31,8 @@ public:
     // Gives the event to every enabled receiver of that type on the object.
     static void Send(engine::Entity& receiver, PointerEventType type, PointerEventData& data);
 
-    bool isPressed() const { return pressed_; }
-    bool isDragging() const { return data_.dragging; }
+    bool isPressed() const { return _pressed; }
+    bool isDragging() const { return _data.dragging; }
 
 private:
     engine::Entity* TopmostHit(engine::Vector2 point) const;
@@ -40,12 +40,12 @@ private:
     void PointerMove(engine::Vector2 point);
     void PointerUp(engine::Vector2 point);
 
-    engine::Ref<Canvas> canvas_;
-    PointerEventData data_;
-    bool pressed_ = false;
-    engine::Ref<engine::Entity> downReceiver_;
-    engine::Ref<engine::Entity> clickReceiver_;
-    engine::Ref<engine::Entity> dragReceiver_;
+    engine::Ref<Canvas> _canvas;
+    PointerEventData _data;
+    bool _pressed = false;
+    engine::Ref<engine::Entity> _downReceiver;
+    engine::Ref<engine::Entity> _clickReceiver;
+    engine::Ref<engine::Entity> _dragReceiver;
 };
 
 }  // namespace torvane::platform::ui

@@ -59,28 +59,28 @@ void Collect(const engine::Entity& root, std::vector<engine::Behaviour*>& into) 
 
 }  // namespace
 
-FocusNavigator::FocusNavigator(Canvas& canvas) : canvas_(&canvas) {}
+FocusNavigator::FocusNavigator(Canvas& canvas) : _canvas(&canvas) {}
 
 std::vector<engine::Behaviour*> FocusNavigator::Candidates() const {
     std::vector<engine::Behaviour*> widgets;
-    if (!canvas_) return widgets;
-    Collect<Button>(*canvas_->entity(), widgets);
-    Collect<Toggle>(*canvas_->entity(), widgets);
-    Collect<Slider>(*canvas_->entity(), widgets);
-    Collect<InputField>(*canvas_->entity(), widgets);
+    if (!_canvas) return widgets;
+    Collect<Button>(*_canvas->entity(), widgets);
+    Collect<Toggle>(*_canvas->entity(), widgets);
+    Collect<Slider>(*_canvas->entity(), widgets);
+    Collect<InputField>(*_canvas->entity(), widgets);
     return widgets;
 }
 
 void FocusNavigator::Focus(engine::Behaviour* widget) {
-    if (focused_.Get() == widget) return;
-    focused_ = widget;
+    if (_focused.Get() == widget) return;
+    _focused = widget;
     onFocusChanged.Invoke(widget);
 }
 
 bool FocusNavigator::Move(Direction direction) {
     const std::vector<engine::Behaviour*> widgets = Candidates();
     if (widgets.empty()) return false;
-    engine::Behaviour* current = focused_.Get();
+    engine::Behaviour* current = _focused.Get();
     if (current && !Interactable(*current)) current = nullptr;
     if (!current) {
         // Top first, then left: the reading order's first widget.
@@ -115,7 +115,7 @@ bool FocusNavigator::Move(Direction direction) {
 }
 
 bool FocusNavigator::Submit() {
-    engine::Behaviour* widget = focused_.Get();
+    engine::Behaviour* widget = _focused.Get();
     if (!widget || !Interactable(*widget)) return false;
     if (auto* button = dynamic_cast<Button*>(widget)) {
         button->onClick.Invoke();
@@ -132,9 +132,9 @@ bool FocusNavigator::Submit() {
 
 bool FocusNavigator::Stick(float x, float y) {
     const float push = std::max(std::fabs(x), std::fabs(y));
-    if (push < kStickRelease) stickArmed_ = true;
-    if (!stickArmed_ || push < kStickPush) return false;
-    stickArmed_ = false;
+    if (push < kStickRelease) _stickArmed = true;
+    if (!_stickArmed || push < kStickPush) return false;
+    _stickArmed = false;
     // Controllers count the stick's y downward.
     if (std::fabs(x) >= std::fabs(y)) return Move(x > 0.0f ? Direction::Right : Direction::Left);
     return Move(y > 0.0f ? Direction::Down : Direction::Up);
@@ -159,10 +159,10 @@ bool FocusNavigator::Handle(const render::InputEvent& event) {
         return false;
     }
     if (event.kind == Kind::ControllerAxis) {
-        if (event.control == "leftx") stickX_ = event.value;
-        if (event.control == "lefty") stickY_ = event.value;
+        if (event.control == "leftx") _stickX = event.value;
+        if (event.control == "lefty") _stickY = event.value;
         if (event.control != "leftx" && event.control != "lefty") return false;
-        return Stick(stickX_, stickY_);
+        return Stick(_stickX, _stickY);
     }
     return false;
 }

@@ -33,7 +33,7 @@ public:
     bool Move(Direction direction);
     bool Submit();
 
-    engine::Behaviour* focused() const { return focused_.Get(); }
+    engine::Behaviour* focused() const { return _focused.Get(); }
     void Focus(engine::Behaviour* widget);
     // Raised with the newly focused widget.
     engine::Event<engine::Behaviour*> onFocusChanged;
@@ -44,11 +44,11 @@ public:
 private:
     bool Stick(float x, float y);
 
-    engine::Ref<Canvas> canvas_;
-    engine::Ref<engine::Behaviour> focused_;
-    float stickX_ = 0.0f;
-    float stickY_ = 0.0f;
-    bool stickArmed_ = true;
+    engine::Ref<Canvas> _canvas;
+    engine::Ref<engine::Behaviour> _focused;
+    float _stickX = 0.0f;
+    float _stickY = 0.0f;
+    bool _stickArmed = true;
 };
 
 }  // namespace torvane::platform::ui

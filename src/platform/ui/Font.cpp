@@ -79,11 +79,11 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file, std::s
     int descent = 0;
     int lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-    font->bakedSize_ = kBakedSize;
-    font->ascent_ = static_cast<float>(ascent) * scale;
-    font->descent_ = static_cast<float>(descent) * scale;
-    font->lineGap_ = static_cast<float>(lineGap) * scale;
-    font->latin_.resize(kLatinEnd);
+    font->_bakedSize = kBakedSize;
+    font->_ascent = static_cast<float>(ascent) * scale;
+    font->_descent = static_cast<float>(descent) * scale;
+    font->_lineGap = static_cast<float>(lineGap) * scale;
+    font->_latin.resize(kLatinEnd);
     for (std::size_t i = 0; i < std::size(kRanges); ++i) {
         for (std::size_t k = 0; k < packed[i].size(); ++k) {
             const stbtt_packedchar& c = packed[i][k];
@@ -99,20 +99,20 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file, std::s
                         static_cast<float>(c.x1 - c.x0) / kAtlasWidth, static_cast<float>(c.y1 - c.y0) / kAtlasHeight};
             const char32_t codePoint = kRanges[i].first + static_cast<char32_t>(k);
             if (codePoint < kLatinEnd) {
-                font->latin_[codePoint] = glyph;
+                font->_latin[codePoint] = glyph;
             } else {
-                font->others_[codePoint] = glyph;
+                font->_others[codePoint] = glyph;
             }
         }
     }
-    font->fallback_ = font->latin_[U'?'];
+    font->_fallback = font->_latin[U'?'];
     for (std::size_t i = static_cast<std::size_t>(kAtlasWidth) * (kAtlasHeight - kWhiteRows); i < coverage.size(); ++i) coverage[i] = 255;
     render::PixelImage pixels(kAtlasWidth, kAtlasHeight, {255, 255, 255, 0});
     for (std::size_t i = 0; i < coverage.size(); ++i) pixels.rgba[i * 4 + 3] = coverage[i];
     auto texture = std::make_shared<render::Texture>(std::move(pixels), render::Texture::Filter::Linear, file.filename().string());
     // The middle of the white rows, two texels from any glyph so that filtering reads white only.
     texture->SetWhiteUv(engine::Vector2(0.5f, (static_cast<float>(kWhiteRows) * 0.5f) / kAtlasHeight));
-    font->texture_ = std::move(texture);
+    font->_texture = std::move(texture);
     return font;
 }
 
@@ -128,11 +128,11 @@ std::shared_ptr<const Font> Font::Default() {
 
 const Font::Glyph& Font::Find(char32_t codePoint) const {
     if (codePoint < kLatinEnd) {
-        const Glyph& glyph = latin_[codePoint];
-        return glyph.advance > 0.0f || codePoint == U' ' ? glyph : fallback_;
+        const Glyph& glyph = _latin[codePoint];
+        return glyph.advance > 0.0f || codePoint == U' ' ? glyph : _fallback;
     }
-    const auto found = others_.find(codePoint);
-    return found != others_.end() ? found->second : fallback_;
+    const auto found = _others.find(codePoint);
+    return found != _others.end() ? found->second : _fallback;
 }
 
 }  // namespace torvane::platform::ui

@@ -38,24 +38,24 @@ public:
     // The glyph of a code point; characters the atlas lacks answer the glyph of '?'.
     const Glyph& Find(char32_t codePoint) const;
 
-    float bakedSize() const { return bakedSize_; }
+    float bakedSize() const { return _bakedSize; }
     // Above and below the baseline (descent negative) and the gap between lines, baked pixels.
-    float ascent() const { return ascent_; }
-    float descent() const { return descent_; }
-    float lineGap() const { return lineGap_; }
-    const std::shared_ptr<const render::Texture>& texture() const { return texture_; }
+    float ascent() const { return _ascent; }
+    float descent() const { return _descent; }
+    float lineGap() const { return _lineGap; }
+    const std::shared_ptr<const render::Texture>& texture() const { return _texture; }
 
 private:
     Font() = default;
 
-    float bakedSize_ = 48.0f;
-    float ascent_ = 0.0f;
-    float descent_ = 0.0f;
-    float lineGap_ = 0.0f;
-    std::vector<Glyph> latin_;  // code points below 0x180, by code point
-    std::unordered_map<char32_t, Glyph> others_;
-    Glyph fallback_;
-    std::shared_ptr<const render::Texture> texture_;
+    float _bakedSize = 48.0f;
+    float _ascent = 0.0f;
+    float _descent = 0.0f;
+    float _lineGap = 0.0f;
+    std::vector<Glyph> _latin;  // code points below 0x180, by code point
+    std::unordered_map<char32_t, Glyph> _others;
+    Glyph _fallback;
+    std::shared_ptr<const render::Texture> _texture;
 };
 
 }  // namespace torvane::platform::ui

@@ -10,13 +10,13 @@ void BaseMeshEffect::SetGraphicDirty() const {
 }
 
 void Graphic::SetColor(engine::Color color) {
-    if (color == color_) return;
-    color_ = color;
-    dirty_ = true;
+    if (color == _color) return;
+    _color = color;
+    _dirty = true;
 }
 
 void Graphic::SetAlpha(float alpha) {
-    engine::Color changed = color_;
+    engine::Color changed = _color;
     changed.a = alpha;
     SetColor(changed);
 }
@@ -25,19 +25,19 @@ RectTransform& Graphic::rectTransform() const { return RectTransform::Of(*entity
 
 const std::vector<UIVertex>& Graphic::Vertices() {
     const Rect rect = rectTransform().rect();
-    if (dirty_ || !(rect == builtFor_)) {
-        vertices_.clear();
-        PopulateMesh(rect, vertices_);
-        const std::size_t ownCount = vertices_.size();
+    if (_dirty || !(rect == _builtFor)) {
+        _vertices.clear();
+        PopulateMesh(rect, _vertices);
+        const std::size_t ownCount = _vertices.size();
         for (auto* effect : GetComponents<BaseMeshEffect>()) {
-            if (effect->enabled()) effect->ModifyMesh(vertices_);
+            if (effect->enabled()) effect->ModifyMesh(_vertices);
         }
-        ownQuads_ = vertices_.size() == ownCount;
-        builtFor_ = rect;
-        dirty_ = false;
-        ++rebuildCount_;
+        _ownQuads = _vertices.size() == ownCount;
+        _builtFor = rect;
+        _dirty = false;
+        ++_rebuildCount;
     }
-    return vertices_;
+    return _vertices;
 }
 
 void Graphic::AddQuad(std::vector<UIVertex>& vertices, const Rect& position, const Rect& uv, engine::Color32 color) {

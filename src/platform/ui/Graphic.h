@@ -34,7 +34,7 @@ protected:
 // effects then rewrite it. A graphic with raycastTarget takes pointer hits over its rectangle.
 class Graphic : public engine::Behaviour {
 public:
-    engine::Color color() const { return color_; }
+    engine::Color color() const { return _color; }
     void SetColor(engine::Color color);
     // Only the alpha, colour kept.
     void SetAlpha(float alpha);
@@ -44,8 +44,8 @@ public:
     // The graphic's own material (null: the UI's default). The canvas draws the graphic
     // through its shader, which reads the UI batch's inputs (Shader::Ui), with its properties
     // and the graphic's picture as "_MainTex"; such a graphic is a draw call of its own.
-    const std::shared_ptr<render::Material>& material() const { return material_; }
-    void SetMaterial(std::shared_ptr<render::Material> material) { material_ = std::move(material); }
+    const std::shared_ptr<render::Material>& material() const { return _material; }
+    void SetMaterial(std::shared_ptr<render::Material> material) { _material = std::move(material); }
 
     RectTransform& rectTransform() const;
     virtual std::shared_ptr<const render::Texture> mainTexture() const { return nullptr; }
@@ -53,18 +53,18 @@ public:
     virtual std::shared_ptr<const render::Texture> TextureOfQuad(std::size_t /*quad*/) const { return mainTexture(); }
     // Whether the mesh is still the graphic's own quads (a mesh effect may have rewritten it
     // into something else), so that TextureOfQuad applies.
-    bool meshIsOwnQuads() const { return ownQuads_; }
+    bool meshIsOwnQuads() const { return _ownQuads; }
 
     // Forces a rebuild on the next draw.
-    void SetVerticesDirty() { dirty_ = true; }
+    void SetVerticesDirty() { _dirty = true; }
     // The mesh as the canvas draws it, rebuilt when needed.
     const std::vector<UIVertex>& Vertices();
-    int rebuildCount() const { return rebuildCount_; }
+    int rebuildCount() const { return _rebuildCount; }
 
 protected:
     Graphic() = default;
     Graphic(const Graphic& other)
-        : engine::Behaviour(other), raycastTarget(other.raycastTarget), color_(other.color_), material_(other.material_) {}
+        : engine::Behaviour(other), raycastTarget(other.raycastTarget), _color(other._color), _material(other._material) {}
 
     // Appends the quads of the graphic for its rectangle `rect` (local space).
     virtual void PopulateMesh(const Rect& rect, std::vector<UIVertex>& vertices) = 0;
@@ -72,13 +72,13 @@ protected:
     static void AddQuad(std::vector<UIVertex>& vertices, const Rect& position, const Rect& uv, engine::Color32 color);
 
 private:
-    engine::Color color_ = engine::Color::White();
-    std::shared_ptr<render::Material> material_;
-    std::vector<UIVertex> vertices_;
-    Rect builtFor_;
-    bool dirty_ = true;
-    bool ownQuads_ = true;
-    int rebuildCount_ = 0;
+    engine::Color _color = engine::Color::White();
+    std::shared_ptr<render::Material> _material;
+    std::vector<UIVertex> _vertices;
+    Rect _builtFor;
+    bool _dirty = true;
+    bool _ownQuads = true;
+    int _rebuildCount = 0;
 };
 
 }  // namespace torvane::platform::ui

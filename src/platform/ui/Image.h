@@ -20,35 +20,35 @@ public:
     // Radial fills always start at the top.
     enum class FillOrigin { Start = 0, End = 1 };
 
-    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
+    const std::shared_ptr<const Sprite>& sprite() const { return _sprite; }
     void SetSprite(std::shared_ptr<const Sprite> sprite);
-    Type type() const { return type_; }
+    Type type() const { return _type; }
     void SetType(Type type);
-    FillMethod fillMethod() const { return fillMethod_; }
+    FillMethod fillMethod() const { return _fillMethod; }
     void SetFillMethod(FillMethod method);
-    FillOrigin fillOrigin() const { return fillOrigin_; }
+    FillOrigin fillOrigin() const { return _fillOrigin; }
     void SetFillOrigin(FillOrigin origin);
-    float fillAmount() const { return fillAmount_; }
+    float fillAmount() const { return _fillAmount; }
     // Clamped to 0..1.
     void SetFillAmount(float amount);
-    bool fillClockwise() const { return fillClockwise_; }
+    bool fillClockwise() const { return _fillClockwise; }
     void SetFillClockwise(bool clockwise);
-    bool preserveAspect() const { return preserveAspect_; }
+    bool preserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool preserve);
 
-    std::shared_ptr<const render::Texture> mainTexture() const override { return sprite_ ? sprite_->texture : nullptr; }
+    std::shared_ptr<const render::Texture> mainTexture() const override { return _sprite ? _sprite->texture : nullptr; }
 
 protected:
     void PopulateMesh(const Rect& rect, std::vector<UIVertex>& vertices) override;
 
 private:
-    std::shared_ptr<const Sprite> sprite_;
-    Type type_ = Type::Simple;
-    FillMethod fillMethod_ = FillMethod::Horizontal;
-    FillOrigin fillOrigin_ = FillOrigin::Start;
-    float fillAmount_ = 1.0f;
-    bool fillClockwise_ = true;
-    bool preserveAspect_ = false;
+    std::shared_ptr<const Sprite> _sprite;
+    Type _type = Type::Simple;
+    FillMethod _fillMethod = FillMethod::Horizontal;
+    FillOrigin _fillOrigin = FillOrigin::Start;
+    float _fillAmount = 1.0f;
+    bool _fillClockwise = true;
+    bool _preserveAspect = false;
 };
 
 }  // namespace torvane::platform::ui

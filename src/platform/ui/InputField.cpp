@@ -21,7 +21,7 @@ InputField::InputField(const InputField& other)
       characterLimit(other.characterLimit),
       textComponent(other.textComponent),
       placeholder(other.placeholder),
-      text_(other.text_) {}
+      _text(other._text) {}
 
 void InputField::OnCloned(const engine::CloneMap& map) {
     textComponent = map.Map(textComponent);
@@ -45,14 +45,14 @@ std::string InputField::Limited(std::string text) const {
 
 void InputField::SetText(std::string text) {
     text = Limited(std::move(text));
-    if (text == text_) return;
-    text_ = std::move(text);
+    if (text == _text) return;
+    _text = std::move(text);
     UpdateLabel();
-    onValueChanged.Invoke(text_);
+    onValueChanged.Invoke(_text);
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
-    text_ = Limited(std::move(text));
+    _text = Limited(std::move(text));
     UpdateLabel();
 }
 
@@ -67,7 +67,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (Focused() != this) return;
     focused().Reset();
-    onEndEdit.Invoke(text_);
+    onEndEdit.Invoke(_text);
 }
 
 bool InputField::isFocused() const { return Focused() == this; }
@@ -78,7 +78,7 @@ void InputField::OnDisable() { DeactivateInputField(); }
 
 void InputField::TypeText(std::string_view typed) {
     if (!isFocused()) return;
-    std::string text = text_;
+    std::string text = _text;
     for (std::size_t i = 0; i < typed.size();) {
         char32_t codePoint = engine::NextCodePoint(typed, i);
         if (codePoint < 0x20 || codePoint == 0x7F) continue;
@@ -96,7 +96,7 @@ void InputField::TypeText(std::string_view typed) {
 void InputField::PressKey(std::string_view key) {
     if (!isFocused()) return;
     if (key == "Backspace") {
-        if (!text_.empty()) SetText(text_.substr(0, engine::LastCodePointStart(text_)));
+        if (!_text.empty()) SetText(_text.substr(0, engine::LastCodePointStart(_text)));
     } else if (key == "Return" || key == "Escape") {
         DeactivateInputField();
     }
@@ -105,8 +105,8 @@ void InputField::PressKey(std::string_view key) {
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
 void InputField::UpdateLabel() {
-    if (textComponent) textComponent->SetText(text_);
-    if (placeholder) placeholder->SetEnabled(text_.empty());
+    if (textComponent) textComponent->SetText(_text);
+    if (placeholder) placeholder->SetEnabled(_text.empty());
 }
 
 }  // namespace torvane::platform::ui

@@ -35,7 +35,7 @@ public:
     engine::Event<const std::string&> onValueChanged;
     engine::Event<const std::string&> onEndEdit;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return _text; }
     // Raises onValueChanged when it changes; the limit applies, the validator does not.
     void SetText(std::string text);
     void SetTextWithoutNotify(std::string text);
@@ -65,7 +65,7 @@ private:
     std::string Limited(std::string text) const;
     void UpdateLabel();
 
-    std::string text_;
+    std::string _text;
 };
 
 }  // namespace torvane::platform::ui

@@ -22,55 +22,55 @@ bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 
 }  // namespace
 
-void RectTransform::SetAnchorMin(Vector2 value) { SetAnchors(value, anchorMax_); }
+void RectTransform::SetAnchorMin(Vector2 value) { SetAnchors(value, _anchorMax); }
 
-void RectTransform::SetAnchorMax(Vector2 value) { SetAnchors(anchorMin_, value); }
+void RectTransform::SetAnchorMax(Vector2 value) { SetAnchors(_anchorMin, value); }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    min = Finite(min, anchorMin_);
-    max = Finite(max, anchorMax_);
-    if (Same(min, anchorMin_) && Same(max, anchorMax_)) return;
-    anchorMin_ = min;
-    anchorMax_ = max;
+    min = Finite(min, _anchorMin);
+    max = Finite(max, _anchorMax);
+    if (Same(min, _anchorMin) && Same(max, _anchorMax)) return;
+    _anchorMin = min;
+    _anchorMax = max;
     Refresh();
 }
 
 void RectTransform::SetPivot(Vector2 value) {
-    value = Finite(value, pivot_);
-    if (Same(value, pivot_)) return;
-    pivot_ = value;
+    value = Finite(value, _pivot);
+    if (Same(value, _pivot)) return;
+    _pivot = value;
     Refresh();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
-    value = Finite(value, anchoredPosition_);
-    if (Same(value, anchoredPosition_)) return;
-    anchoredPosition_ = value;
+    value = Finite(value, _anchoredPosition);
+    if (Same(value, _anchoredPosition)) return;
+    _anchoredPosition = value;
     Refresh();
 }
 
 void RectTransform::SetSizeDelta(Vector2 value) {
-    value = Finite(value, sizeDelta_);
-    if (Same(value, sizeDelta_)) return;
-    sizeDelta_ = value;
+    value = Finite(value, _sizeDelta);
+    if (Same(value, _sizeDelta)) return;
+    _sizeDelta = value;
     Refresh();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
 
-Vector2 RectTransform::offsetMax() const { return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_); }
+Vector2 RectTransform::offsetMax() const { return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2::One() - _pivot); }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
     const Vector2 change = Finite(value, offsetMin()) - offsetMin();
-    sizeDelta_ -= change;
-    anchoredPosition_ += Vector2::Scale(change, Vector2::One() - pivot_);
+    _sizeDelta -= change;
+    _anchoredPosition += Vector2::Scale(change, Vector2::One() - _pivot);
     Refresh();
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     const Vector2 change = Finite(value, offsetMax()) - offsetMax();
-    sizeDelta_ += change;
-    anchoredPosition_ += Vector2::Scale(change, pivot_);
+    _sizeDelta += change;
+    _anchoredPosition += Vector2::Scale(change, _pivot);
     Refresh();
 }
 
@@ -79,7 +79,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int i = static_cast<int>(axis);
     const RectTransform* parent = parentRect();
     const float parentSize = parent ? parent->size()[i] : 0.0f;
-    sizeDelta_[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
+    _sizeDelta[i] = size - parentSize * (_anchorMax[i] - _anchorMin[i]);
     Refresh();
 }
 
@@ -91,24 +91,24 @@ RectTransform* RectTransform::parentRect() const {
 Vector2 RectTransform::size() const {
     const RectTransform* parent = parentRect();
     const Vector2 parentSize = parent ? parent->size() : Vector2::Zero();
-    return Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
+    return Vector2::Scale(parentSize, _anchorMax - _anchorMin) + _sizeDelta;
 }
 
 Rect RectTransform::rect() const {
     const Vector2 own = size();
-    return {-pivot_.x * own.x, -pivot_.y * own.y, own.x, own.y};
+    return {-_pivot.x * own.x, -_pivot.y * own.y, own.x, own.y};
 }
 
 Vector2 RectTransform::AnchorReference() const {
     const RectTransform* parent = parentRect();
     if (!parent) return Vector2::Zero();
     const Rect parentRectangle = parent->rect();
-    const Vector2 anchor = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
+    const Vector2 anchor = _anchorMin + Vector2::Scale(_anchorMax - _anchorMin, _pivot);
     return parentRectangle.min() + Vector2::Scale(parentRectangle.size(), anchor);
 }
 
 void RectTransform::Place() {
-    const Vector2 local = AnchorReference() + anchoredPosition_;
+    const Vector2 local = AnchorReference() + _anchoredPosition;
     const Vector3 current = transform()->localPosition();
     transform()->SetLocalPosition({local.x, local.y, current.z});
 }
@@ -126,7 +126,7 @@ Vector3 RectTransform::worldPosition() const { return transform()->position(); }
 void RectTransform::SetWorldPosition(Vector3 position) {
     engine::Transform* parent = transform()->parent();
     const Vector3 local = parent ? parent->InverseTransformPoint(position) : position;
-    anchoredPosition_ = Finite(Vector2(local.x, local.y) - AnchorReference(), anchoredPosition_);
+    _anchoredPosition = Finite(Vector2(local.x, local.y) - AnchorReference(), _anchoredPosition);
     transform()->SetLocalPosition(
         {transform()->localPosition().x, transform()->localPosition().y, std::isfinite(local.z) ? local.z : 0.0f});
     Refresh();

@@ -20,11 +20,11 @@ class RectTransform final : public engine::Component {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
-    engine::Vector2 anchorMin() const { return anchorMin_; }
-    engine::Vector2 anchorMax() const { return anchorMax_; }
-    engine::Vector2 pivot() const { return pivot_; }
-    engine::Vector2 anchoredPosition() const { return anchoredPosition_; }
-    engine::Vector2 sizeDelta() const { return sizeDelta_; }
+    engine::Vector2 anchorMin() const { return _anchorMin; }
+    engine::Vector2 anchorMax() const { return _anchorMax; }
+    engine::Vector2 pivot() const { return _pivot; }
+    engine::Vector2 anchoredPosition() const { return _anchoredPosition; }
+    engine::Vector2 sizeDelta() const { return _sizeDelta; }
     void SetAnchorMin(engine::Vector2 value);
     void SetAnchorMax(engine::Vector2 value);
     void SetAnchors(engine::Vector2 min, engine::Vector2 max);
@@ -63,11 +63,11 @@ private:
     void Place();
     engine::Vector2 AnchorReference() const;
 
-    engine::Vector2 anchorMin_{0.5f, 0.5f};
-    engine::Vector2 anchorMax_{0.5f, 0.5f};
-    engine::Vector2 pivot_{0.5f, 0.5f};
-    engine::Vector2 anchoredPosition_{0.0f, 0.0f};
-    engine::Vector2 sizeDelta_{100.0f, 100.0f};
+    engine::Vector2 _anchorMin{0.5f, 0.5f};
+    engine::Vector2 _anchorMax{0.5f, 0.5f};
+    engine::Vector2 _pivot{0.5f, 0.5f};
+    engine::Vector2 _anchoredPosition{0.0f, 0.0f};
+    engine::Vector2 _sizeDelta{100.0f, 100.0f};
 };
 
 }  // namespace torvane::platform::ui

@@ -20,15 +20,15 @@ RecycledListView::RecycledListView(const RecycledListView& other)
 ScrollRect* RecycledListView::Scroll() const { return scrollRect ? scrollRect.Get() : GetComponent<ScrollRect>(); }
 
 void RecycledListView::SetItemCount(int count) {
-    itemCount_ = std::max(count, 0);
-    rebindAll_ = true;
+    _itemCount = std::max(count, 0);
+    _rebindAll = true;
 }
 
 void RecycledListView::ScrollTo(int index) {
     ScrollRect* scroll = Scroll();
     if (!scroll || !scroll->content) return;
     const RectTransform* view = scroll->viewport ? scroll->viewport.Get() : &RectTransform::Of(*entity());
-    const float total = std::max(static_cast<float>(itemCount_) * pitch() - spacing, 0.0f);
+    const float total = std::max(static_cast<float>(_itemCount) * pitch() - spacing, 0.0f);
     const float most = std::max(total - view->rect().height, 0.0f);
     scroll->StopMovement();
     scroll->content->SetAnchoredPosition(
@@ -36,7 +36,7 @@ void RecycledListView::ScrollTo(int index) {
 }
 
 const UiInstance* RecycledListView::RowOf(int index) const {
-    for (const Row& row : rows_) {
+    for (const Row& row : _rows) {
         if (row.index == index && row.index >= 0) return &row.instance;
     }
     return nullptr;
@@ -56,41 +56,41 @@ void RecycledListView::Place(Row& row, int index) {
 void RecycledListView::ApplyLayout() {
     ScrollRect* scroll = Scroll();
     if (!scroll || !scroll->content || !rowTemplate || !(rowHeight > 0.0f)) return;
-    std::erase_if(rows_, [](const Row& row) { return !row.instance.root(); });
+    std::erase_if(_rows, [](const Row& row) { return !row.instance.root(); });
     RectTransform& content = *scroll->content;
     const RectTransform& view = scroll->viewport ? *scroll->viewport : RectTransform::Of(*entity());
     content.SetAnchorMin({content.anchorMin().x, 1.0f});
     content.SetAnchorMax({content.anchorMax().x, 1.0f});
     content.SetPivot({content.pivot().x, 1.0f});
-    content.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, std::max(static_cast<float>(itemCount_) * pitch() - spacing, 0.0f));
+    content.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, std::max(static_cast<float>(_itemCount) * pitch() - spacing, 0.0f));
 
     // The content's top stands `scrolled` above the viewport's top.
     const float scrolled = std::max(content.anchoredPosition().y, 0.0f);
     int first = static_cast<int>(std::floor(scrolled / pitch()));
     int last = static_cast<int>(std::ceil((scrolled + view.rect().height) / pitch())) - 1;
-    first = std::clamp(first, 0, itemCount_);
-    last = std::min(last, itemCount_ - 1);
+    first = std::clamp(first, 0, _itemCount);
+    last = std::min(last, _itemCount - 1);
 
-    for (Row& row : rows_) {
+    for (Row& row : _rows) {
         if (row.index >= 0 && (row.index < first || row.index > last)) {
             row.index = -1;
             row.instance.root()->SetActive(false);
         }
     }
     for (int index = first; index <= last; ++index) {
-        const auto shown = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.index == index; });
-        if (shown != rows_.end()) {
-            if (rebindAll_ && bindRow) bindRow(shown->instance, index);
+        const auto shown = std::find_if(_rows.begin(), _rows.end(), [&](const Row& row) { return row.index == index; });
+        if (shown != _rows.end()) {
+            if (_rebindAll && bindRow) bindRow(shown->instance, index);
             continue;
         }
-        auto free = std::find_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.index < 0 && row.instance.root(); });
-        if (free == rows_.end()) {
-            rows_.push_back(Row{rowTemplate->Instantiate(&content), -1});
-            free = rows_.end() - 1;
+        auto free = std::find_if(_rows.begin(), _rows.end(), [](const Row& row) { return row.index < 0 && row.instance.root(); });
+        if (free == _rows.end()) {
+            _rows.push_back(Row{rowTemplate->Instantiate(&content), -1});
+            free = _rows.end() - 1;
         }
         Place(*free, index);
     }
-    rebindAll_ = false;
+    _rebindAll = false;
 }
 
 }  // namespace torvane::platform::ui

@@ -35,15 +35,15 @@ public:
     engine::Ref<ScrollRect> scrollRect;
     std::function<void(const UiInstance& row, int index)> bindRow;
 
-    int itemCount() const { return itemCount_; }
+    int itemCount() const { return _itemCount; }
     // Rows in view are filled again on the next layout pass.
     void SetItemCount(int count);
-    void RefreshRows() { rebindAll_ = true; }
+    void RefreshRows() { _rebindAll = true; }
     // Scrolls so that the item stands at the top of the viewport (as far as the list goes).
     void ScrollTo(int index);
 
     // Rows made so far; they are never destroyed by the list.
-    int rowsMade() const { return static_cast<int>(rows_.size()); }
+    int rowsMade() const { return static_cast<int>(_rows.size()); }
     // The row showing that item, or null when it is out of view.
     const UiInstance* RowOf(int index) const;
 
@@ -62,9 +62,9 @@ private:
     float pitch() const { return rowHeight + spacing; }
     void Place(Row& row, int index);
 
-    int itemCount_ = 0;
-    bool rebindAll_ = false;
-    std::vector<Row> rows_;
+    int _itemCount = 0;
+    bool _rebindAll = false;
+    std::vector<Row> _rows;
 };
 
 }  // namespace torvane::platform::ui

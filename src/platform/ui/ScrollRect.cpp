@@ -143,19 +143,19 @@ Vector2 ScrollRect::ViewLocal(Vector2 screenPoint) const {
     return {local.x, local.y};
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = Vector2::Zero(); }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = Vector2::Zero(); }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (!isActiveAndEnabled() || !content) return;
-    pointerStart_ = ViewLocal(data.position);
-    contentStart_ = content->anchoredPosition();
-    dragging_ = true;
+    _pointerStart = ViewLocal(data.position);
+    _contentStart = content->anchoredPosition();
+    _dragging = true;
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
-    if (!dragging_ || !isActiveAndEnabled() || !content) return;
-    const Vector2 pointerDelta = ViewLocal(data.position) - pointerStart_;
-    Vector2 position = contentStart_ + pointerDelta;
+    if (!_dragging || !isActiveAndEnabled() || !content) return;
+    const Vector2 pointerDelta = ViewLocal(data.position) - _pointerStart;
+    Vector2 position = _contentStart + pointerDelta;
     const Vector2 offset = CalculateOffset(position - content->anchoredPosition());
     position += offset;
     if (movementType == MovementType::Elastic) {
@@ -166,7 +166,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
 
 void ScrollRect::OnScroll(PointerEventData& data) {
     if (!isActiveAndEnabled() || !content) return;
@@ -184,37 +184,37 @@ void ScrollRect::LateUpdate() {
     const float deltaTime = engine::Time::unscaledDeltaTime();
     if (deltaTime <= 0.0f) return;
     const Vector2 offset = CalculateOffset(Vector2::Zero());
-    if (!dragging_ && (offset != Vector2::Zero() || velocity_ != Vector2::Zero())) {
+    if (!_dragging && (offset != Vector2::Zero() || _velocity != Vector2::Zero())) {
         Vector2 position = content->anchoredPosition();
         for (int axis = 0; axis < 2; ++axis) {
             if ((axis == 0 && !horizontal) || (axis == 1 && !vertical)) {
-                velocity_[axis] = 0.0f;
+                _velocity[axis] = 0.0f;
                 continue;
             }
             if (movementType == MovementType::Elastic && offset[axis] != 0.0f) {
-                float speed = velocity_[axis];
+                float speed = _velocity[axis];
                 position[axis] =
                     engine::MathHelpers::SmoothDamp(position[axis], position[axis] + offset[axis], speed, std::max(elasticity, 0.001f),
                                                     std::numeric_limits<float>::infinity(), deltaTime);
                 if (std::abs(speed) < kRestSpeed) speed = 0.0f;
-                velocity_[axis] = speed;
+                _velocity[axis] = speed;
             } else if (inertia) {
-                velocity_[axis] *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), deltaTime);
-                if (std::abs(velocity_[axis]) < kRestSpeed) velocity_[axis] = 0.0f;
-                position[axis] += velocity_[axis] * deltaTime;
+                _velocity[axis] *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), deltaTime);
+                if (std::abs(_velocity[axis]) < kRestSpeed) _velocity[axis] = 0.0f;
+                position[axis] += _velocity[axis] * deltaTime;
             } else {
-                velocity_[axis] = 0.0f;
+                _velocity[axis] = 0.0f;
             }
         }
         if (movementType == MovementType::Clamped) position += CalculateOffset(position - content->anchoredPosition());
         SetContentAnchoredPosition(position);
     }
-    if (dragging_ && inertia && hasPrevious_) {
-        const Vector2 measured = (content->anchoredPosition() - previousPosition_) / deltaTime;
-        velocity_ = Vector2::Lerp(velocity_, measured, deltaTime * 10.0f);
+    if (_dragging && inertia && _hasPrevious) {
+        const Vector2 measured = (content->anchoredPosition() - _previousPosition) / deltaTime;
+        _velocity = Vector2::Lerp(_velocity, measured, deltaTime * 10.0f);
     }
-    previousPosition_ = content->anchoredPosition();
-    hasPrevious_ = true;
+    _previousPosition = content->anchoredPosition();
+    _hasPrevious = true;
 }
 
 }  // namespace torvane::platform::ui

@@ -37,10 +37,10 @@ public:
     // Raised with the normalised position whenever the content moved.
     engine::Event<engine::Vector2> onValueChanged;
 
-    engine::Vector2 velocity() const { return velocity_; }
-    void SetVelocity(engine::Vector2 velocity) { velocity_ = velocity; }
-    void StopMovement() { velocity_ = engine::Vector2::Zero(); }
-    bool isDragging() const { return dragging_; }
+    engine::Vector2 velocity() const { return _velocity; }
+    void SetVelocity(engine::Vector2 velocity) { _velocity = velocity; }
+    void StopMovement() { _velocity = engine::Vector2::Zero(); }
+    bool isDragging() const { return _dragging; }
 
     engine::Vector2 normalizedPosition() const;
     void SetNormalizedPosition(engine::Vector2 position);
@@ -69,12 +69,12 @@ private:
     void SetContentAnchoredPosition(engine::Vector2 position);
     engine::Vector2 ViewLocal(engine::Vector2 screenPoint) const;
 
-    engine::Vector2 velocity_;
-    engine::Vector2 pointerStart_;
-    engine::Vector2 contentStart_;
-    engine::Vector2 previousPosition_;
-    bool dragging_ = false;
-    bool hasPrevious_ = false;
+    engine::Vector2 _velocity;
+    engine::Vector2 _pointerStart;
+    engine::Vector2 _contentStart;
+    engine::Vector2 _previousPosition;
+    bool _dragging = false;
+    bool _hasPrevious = false;
 };
 
 }  // namespace torvane::platform::ui

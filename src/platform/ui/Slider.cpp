@@ -15,9 +15,9 @@ Slider::Slider(const Slider& other)
       wholeNumbers(other.wholeNumbers),
       fillRect(other.fillRect),
       handleRect(other.handleRect),
-      minValue_(other.minValue_),
-      maxValue_(other.maxValue_),
-      value_(other.value_) {}
+      _minValue(other._minValue),
+      _maxValue(other._maxValue),
+      _value(other._value) {}
 
 void Slider::OnCloned(const engine::CloneMap& map) {
     fillRect = map.Map(fillRect);
@@ -26,34 +26,34 @@ void Slider::OnCloned(const engine::CloneMap& map) {
 
 void Slider::SetRange(float minValue, float maxValue) {
     if (!std::isfinite(minValue) || !std::isfinite(maxValue)) return;
-    minValue_ = minValue;
-    maxValue_ = std::max(minValue, maxValue);
-    Set(value_, true);
+    _minValue = minValue;
+    _maxValue = std::max(minValue, maxValue);
+    Set(_value, true);
 }
 
 float Slider::Constrain(float value) const {
-    if (!std::isfinite(value)) value = minValue_;
-    value = std::clamp(value, minValue_, maxValue_);
+    if (!std::isfinite(value)) value = _minValue;
+    value = std::clamp(value, _minValue, _maxValue);
     return wholeNumbers ? std::round(value) : value;
 }
 
 void Slider::Set(float value, bool notify) {
     const float constrained = Constrain(value);
-    const bool changed = constrained != value_;
-    value_ = constrained;
+    const bool changed = constrained != _value;
+    _value = constrained;
     UpdateVisuals();
-    if (changed && notify) onValueChanged.Invoke(value_);
+    if (changed && notify) onValueChanged.Invoke(_value);
 }
 
 void Slider::SetValue(float value) { Set(value, true); }
 
 void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
 
-float Slider::normalizedValue() const { return maxValue_ > minValue_ ? (value_ - minValue_) / (maxValue_ - minValue_) : 0.0f; }
+float Slider::normalizedValue() const { return _maxValue > _minValue ? (_value - _minValue) / (_maxValue - _minValue) : 0.0f; }
 
 void Slider::SetNormalizedValue(float value) {
     if (!std::isfinite(value)) return;
-    SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(value, 0.0f, 1.0f));
+    SetValue(_minValue + (_maxValue - _minValue) * std::clamp(value, 0.0f, 1.0f));
 }
 
 bool Slider::Handles(PointerEventType type) const {

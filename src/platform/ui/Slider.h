@@ -24,11 +24,11 @@ public:
     engine::Ref<RectTransform> handleRect;
     engine::Event<float> onValueChanged;
 
-    float minValue() const { return minValue_; }
-    float maxValue() const { return maxValue_; }
+    float minValue() const { return _minValue; }
+    float maxValue() const { return _maxValue; }
     // The value is clamped into the new range (raising the change when that moves it).
     void SetRange(float minValue, float maxValue);
-    float value() const { return value_; }
+    float value() const { return _value; }
     // Clamped to the range and rounded when wholeNumbers; raises onValueChanged when it changes.
     void SetValue(float value);
     void SetValueWithoutNotify(float value);
@@ -50,9 +50,9 @@ private:
     void SetFromPointer(engine::Vector2 screenPoint);
     void UpdateVisuals();
 
-    float minValue_ = 0.0f;
-    float maxValue_ = 1.0f;
-    float value_ = 0.0f;
+    float _minValue = 0.0f;
+    float _maxValue = 1.0f;
+    float _value = 0.0f;
 };
 
 }  // namespace torvane::platform::ui

@@ -109,8 +109,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Pack(std::string name, std::vector<Ent
                                         1.0f - (static_cast<float>(white.y) + kWhiteBlock * 0.5f) / size));
 
     std::shared_ptr<SpriteAtlas> atlas(new SpriteAtlas());
-    atlas->name_ = std::move(name);
-    atlas->texture_ = texture;
+    atlas->_name = std::move(name);
+    atlas->_texture = texture;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const float width = static_cast<float>(entries[i].pixels.width);
         const float height = static_cast<float>(entries[i].pixels.height);
@@ -118,7 +118,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Pack(std::string name, std::vector<Ent
         const float top = static_cast<float>(placed[i].y + kFrame);
         // v runs up from the bottom of the picture.
         const Rect uv{left / size, 1.0f - (top + height) / size, width / size, height / size};
-        atlas->sprites_.push_back(std::make_shared<const Sprite>(Sprite{entries[i].name, texture, uv, entries[i].border}));
+        atlas->_sprites.push_back(std::make_shared<const Sprite>(Sprite{entries[i].name, texture, uv, entries[i].border}));
     }
     return atlas;
 }
@@ -165,14 +165,14 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(std::string_view name, std::strin
 }
 
 std::shared_ptr<const Sprite> SpriteAtlas::Find(std::string_view sprite) const {
-    for (const auto& own : sprites_) {
+    for (const auto& own : _sprites) {
         if (own->name == sprite) return own;
     }
     return nullptr;
 }
 
 void SpriteAtlas::Register() const {
-    for (const auto& sprite : sprites_) Sprites::Add(sprite);
+    for (const auto& sprite : _sprites) Sprites::Add(sprite);
 }
 
 }  // namespace torvane::platform::ui

@@ -36,9 +36,9 @@ public:
     static std::shared_ptr<SpriteAtlas> Pack(std::string name, std::vector<Entry> entries, std::string& error);
     static std::shared_ptr<SpriteAtlas> Load(std::string_view name, std::string& error);
 
-    const std::string& name() const { return name_; }
-    const std::shared_ptr<const render::Texture>& texture() const { return texture_; }
-    const std::vector<std::shared_ptr<const Sprite>>& sprites() const { return sprites_; }
+    const std::string& name() const { return _name; }
+    const std::shared_ptr<const render::Texture>& texture() const { return _texture; }
+    const std::vector<std::shared_ptr<const Sprite>>& sprites() const { return _sprites; }
     std::shared_ptr<const Sprite> Find(std::string_view sprite) const;
     // Puts every sprite of the atlas under its name in Sprites, in place of any loose picture.
     void Register() const;
@@ -46,9 +46,9 @@ public:
 private:
     SpriteAtlas() = default;
 
-    std::string name_;
-    std::shared_ptr<const render::Texture> texture_;
-    std::vector<std::shared_ptr<const Sprite>> sprites_;
+    std::string _name;
+    std::shared_ptr<const render::Texture> _texture;
+    std::vector<std::shared_ptr<const Sprite>> _sprites;
 };
 
 }  // namespace torvane::platform::ui

@@ -53,11 +53,11 @@ std::shared_ptr<const render::Shader> SpriteMask::Shader() {
 
 std::shared_ptr<const render::Material> SpriteMask::MaterialFor(const Rect& screenRect) {
     if (!sprite || !sprite->texture) return nullptr;
-    if (!material_) material_ = std::make_shared<render::Material>(Shader(), "sprite mask");
-    material_->SetTexture("_MaskTex", sprite->texture);
-    material_->SetVector("_MaskRect", {screenRect.x, screenRect.y, std::max(screenRect.width, 1e-3f), std::max(screenRect.height, 1e-3f)});
-    material_->SetVector("_MaskUv", {sprite->uv.x, sprite->uv.y, sprite->uv.width, sprite->uv.height});
-    return material_;
+    if (!_material) _material = std::make_shared<render::Material>(Shader(), "sprite mask");
+    _material->SetTexture("_MaskTex", sprite->texture);
+    _material->SetVector("_MaskRect", {screenRect.x, screenRect.y, std::max(screenRect.width, 1e-3f), std::max(screenRect.height, 1e-3f)});
+    _material->SetVector("_MaskUv", {sprite->uv.x, sprite->uv.y, sprite->uv.width, sprite->uv.height});
+    return _material;
 }
 
 bool SpriteMask::Covers(engine::Vector2 screenPoint) const {

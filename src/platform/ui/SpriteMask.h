@@ -35,7 +35,7 @@ public:
     static std::shared_ptr<const render::Shader> Shader();
 
 private:
-    std::shared_ptr<render::Material> material_;
+    std::shared_ptr<render::Material> _material;
 };
 
 }  // namespace torvane::platform::ui

@@ -4,68 +4,68 @@
 
 namespace torvane::platform::ui {
 
-Text::Text(const Text& other) : Graphic(other), text_(other.text_), style_(other.style_), font_(other.font_) {}
+Text::Text(const Text& other) : Graphic(other), _text(other._text), _style(other._style), _font(other._font) {}
 
 void Text::SetText(std::string text) {
-    if (text == text_) return;
-    text_ = std::move(text);
-    measured_ = false;
+    if (text == _text) return;
+    _text = std::move(text);
+    _measured = false;
     SetVerticesDirty();
 }
 
 void Text::SetFontSize(float size) {
     if (!std::isfinite(size) || size < 0.0f) return;
-    style_.fontSize = size;
-    measured_ = false;
+    _style.fontSize = size;
+    _measured = false;
     SetVerticesDirty();
 }
 
 void Text::SetAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical) {
-    style_.horizontal = horizontal;
-    style_.vertical = vertical;
+    _style.horizontal = horizontal;
+    _style.vertical = vertical;
     SetVerticesDirty();
 }
 
 void Text::SetWordWrap(bool wrap) {
-    style_.wordWrap = wrap;
+    _style.wordWrap = wrap;
     SetVerticesDirty();
 }
 
 void Text::SetFont(std::shared_ptr<const Font> font) {
-    font_ = std::move(font);
-    measured_ = false;
+    _font = std::move(font);
+    _measured = false;
     SetVerticesDirty();
 }
 
 float Text::preferredWidth() {
-    if (!font_) return 0.0f;
-    if (!measured_) {
-        TextStyle unwrapped = style_;
+    if (!_font) return 0.0f;
+    if (!_measured) {
+        TextStyle unwrapped = _style;
         unwrapped.wordWrap = false;
-        measure_.Layout(*font_, text_, unwrapped, {});
-        measured_ = true;
+        _measure.Layout(*_font, _text, unwrapped, {});
+        _measured = true;
     }
-    return measure_.width();
+    return _measure.width();
 }
 
 float Text::preferredHeight() {
     preferredWidth();
-    return font_ ? measure_.height() : 0.0f;
+    return _font ? _measure.height() : 0.0f;
 }
 
 std::shared_ptr<const render::Texture> Text::TextureOfQuad(std::size_t quad) const {
-    return quad < quadTextures_.size() ? quadTextures_[quad] : mainTexture();
+    return quad < _quadTextures.size() ? _quadTextures[quad] : mainTexture();
 }
 
 void Text::PopulateMesh(const Rect& rect, std::vector<UIVertex>& vertices) {
-    quadTextures_.clear();
-    if (!font_ || text_.empty()) return;
-    TextStyle style = style_;
+    _quadTextures.clear();
+    if (!_font || _text.empty()) return;
+    TextStyle style = _style;
     style.color = color();
-    layout_.Layout(*font_, text_, style, rect);
-    for (const TextLayout::Quad& quad : layout_.quads()) {
+    _layout.Layout(*_font, _text, style, rect);
+    for (const TextLayout::Quad& quad : _layout.quads()) {
         AddQuad(vertices, quad.position, quad.uv, quad.color);
-        quadTextures_.push_back(quad.sprite ? quad.sprite->texture : font_->texture());
+        _quadTextures.push_back(quad.sprite ? quad.sprite->texture : _font->texture());
     }
 }
 

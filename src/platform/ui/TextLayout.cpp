@@ -46,21 +46,21 @@ void TextLayout::Layout(const Font& font, std::string_view text, const TextStyle
     Parse(font, text, style);
     // The unwrapped size first: what layouts ask as the preferred size.
     BreakLines(style, 0.0f);
-    width_ = 0.0f;
-    height_ = 0.0f;
+    _width = 0.0f;
+    _height = 0.0f;
     const float lineFactor = (font.ascent() - font.descent() + font.lineGap()) / font.bakedSize() * style.lineSpacing;
-    for (const Line& line : lines_) {
-        width_ = std::max(width_, line.width);
-        height_ += line.maxSize * lineFactor;
+    for (const Line& line : _lines) {
+        _width = std::max(_width, line.width);
+        _height += line.maxSize * lineFactor;
     }
-    if (style.wordWrap && rect.width > 0.0f && width_ > rect.width) BreakLines(style, rect.width);
+    if (style.wordWrap && rect.width > 0.0f && _width > rect.width) BreakLines(style, rect.width);
     Place(font, style, rect);
 }
 
 void TextLayout::Parse(const Font& font, std::string_view text, const TextStyle& style) {
-    items_.clear();
-    sizeStack_.assign(1, std::max(style.fontSize, 0.0f));
-    colorStack_.assign(1, style.color);
+    _items.clear();
+    _sizeStack.assign(1, std::max(style.fontSize, 0.0f));
+    _colorStack.assign(1, style.color);
     const float toSize = 1.0f / font.bakedSize();
     std::size_t i = 0;
     while (i < text.size()) {
@@ -70,39 +70,39 @@ void TextLayout::Parse(const Font& font, std::string_view text, const TextStyle&
                 const std::string_view tag = text.substr(i + 1, close - i - 1);
                 bool understood = true;
                 if (tag == "/size") {
-                    if (sizeStack_.size() > 1) sizeStack_.pop_back();
+                    if (_sizeStack.size() > 1) _sizeStack.pop_back();
                 } else if (tag == "/color") {
-                    if (colorStack_.size() > 1) colorStack_.pop_back();
+                    if (_colorStack.size() > 1) _colorStack.pop_back();
                 } else if (tag.starts_with("size=")) {
                     std::string_view value = tag.substr(5);
-                    const float current = sizeStack_.back();
+                    const float current = _sizeStack.back();
                     float number = 0.0f;
                     if (value.ends_with('%') && ParseFloat(value.substr(0, value.size() - 1), number)) {
-                        sizeStack_.push_back(std::max(0.0f, current * number / 100.0f));
+                        _sizeStack.push_back(std::max(0.0f, current * number / 100.0f));
                     } else if (!value.empty() && (value[0] == '+' || value[0] == '-') &&
                                ParseFloat(value.substr(value[0] == '+' ? 1 : 0), number)) {
-                        sizeStack_.push_back(std::max(1.0f, current + number));
+                        _sizeStack.push_back(std::max(1.0f, current + number));
                     } else if (ParseFloat(value, number)) {
-                        sizeStack_.push_back(std::max(0.0f, number));
+                        _sizeStack.push_back(std::max(0.0f, number));
                     } else {
                         understood = false;
                     }
                 } else if (tag.starts_with("color=")) {
                     engine::Color color;
                     understood = ParseColor(tag.substr(6), color);
-                    if (understood) colorStack_.push_back(color * engine::Color(1.0f, 1.0f, 1.0f, style.color.a));
+                    if (understood) _colorStack.push_back(color * engine::Color(1.0f, 1.0f, 1.0f, style.color.a));
                 } else if (tag.starts_with("sprite name=")) {
                     std::string_view name = tag.substr(12);
                     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
                     Item item;
-                    item.size = sizeStack_.back();
+                    item.size = _sizeStack.back();
                     item.sprite = Sprites::Find(name);
                     // The icon stands as tall as the font's ascent, as wide as its proportions say.
                     const float height = font.ascent() * toSize * item.size;
                     item.advance = height * (item.sprite ? item.sprite->aspect() : 1.0f);
                     item.codePoint = U' ';
-                    item.color = engine::Color32(engine::Color(1.0f, 1.0f, 1.0f, colorStack_.back().a));
-                    items_.push_back(std::move(item));
+                    item.color = engine::Color32(engine::Color(1.0f, 1.0f, 1.0f, _colorStack.back().a));
+                    _items.push_back(std::move(item));
                 } else {
                     understood = false;
                 }
@@ -115,15 +115,15 @@ void TextLayout::Parse(const Font& font, std::string_view text, const TextStyle&
         const char32_t codePoint = engine::NextCodePoint(text, i);
         Item item;
         item.codePoint = codePoint;
-        item.size = sizeStack_.back();
-        item.color = engine::Color32(colorStack_.back());
+        item.size = _sizeStack.back();
+        item.color = engine::Color32(_colorStack.back());
         if (codePoint != kNewLine) item.advance = font.Find(codePoint).advance * toSize * item.size;
-        items_.push_back(std::move(item));
+        _items.push_back(std::move(item));
     }
 }
 
 void TextLayout::BreakLines(const TextStyle& style, float maxWidth) {
-    lines_.clear();
+    _lines.clear();
     Line line;
     float x = 0.0f;
     std::size_t lastSpace = SIZE_MAX;
@@ -132,19 +132,19 @@ void TextLayout::BreakLines(const TextStyle& style, float maxWidth) {
         line.width = 0.0f;
         line.maxSize = 0.0f;
         for (std::size_t k = line.first; k < line.end; ++k) {
-            line.maxSize = std::max(line.maxSize, items_[k].size);
-            if (items_[k].codePoint != U' ' || items_[k].sprite) line.width = items_[k].x + items_[k].advance;
+            line.maxSize = std::max(line.maxSize, _items[k].size);
+            if (_items[k].codePoint != U' ' || _items[k].sprite) line.width = _items[k].x + _items[k].advance;
         }
-        if (line.maxSize == 0.0f) line.maxSize = next < items_.size() ? items_[next].size : sizeStack_.front();
+        if (line.maxSize == 0.0f) line.maxSize = next < _items.size() ? _items[next].size : _sizeStack.front();
         if (line.maxSize == 0.0f) line.maxSize = style.fontSize;
-        lines_.push_back(line);
+        _lines.push_back(line);
         line = Line();
         line.first = next;
         x = 0.0f;
         lastSpace = SIZE_MAX;
     };
-    for (std::size_t k = 0; k < items_.size(); ++k) {
-        Item& item = items_[k];
+    for (std::size_t k = 0; k < _items.size(); ++k) {
+        Item& item = _items[k];
         if (item.codePoint == kNewLine && !item.sprite) {
             finish(k, k + 1);
             continue;
@@ -155,8 +155,8 @@ void TextLayout::BreakLines(const TextStyle& style, float maxWidth) {
                 // Carry the word after the last space to the next line.
                 finish(lastSpace, lastSpace + 1);
                 for (std::size_t m = line.first; m < k; ++m) {
-                    items_[m].x = x;
-                    x += items_[m].advance;
+                    _items[m].x = x;
+                    x += _items[m].advance;
                 }
             } else {
                 finish(k, k);
@@ -166,29 +166,29 @@ void TextLayout::BreakLines(const TextStyle& style, float maxWidth) {
         item.x = x;
         x += item.advance;
     }
-    finish(items_.size(), items_.size());
+    finish(_items.size(), _items.size());
 }
 
 void TextLayout::Place(const Font& font, const TextStyle& style, const Rect& rect) {
-    quads_.clear();
+    _quads.clear();
     const float toSize = 1.0f / font.bakedSize();
     const float lineFactor = (font.ascent() - font.descent() + font.lineGap()) * toSize * style.lineSpacing;
     float total = 0.0f;
-    for (const Line& line : lines_) total += line.maxSize * lineFactor;
+    for (const Line& line : _lines) total += line.maxSize * lineFactor;
     float top = rect.y + rect.height;
     if (style.vertical == VerticalAlignment::Middle) top = rect.y + (rect.height + total) * 0.5f;
     if (style.vertical == VerticalAlignment::Bottom) top = rect.y + total;
-    for (const Line& line : lines_) {
+    for (const Line& line : _lines) {
         const float baseline = top - line.maxSize * font.ascent() * toSize;
         float left = rect.x;
         if (style.horizontal == HorizontalAlignment::Center) left = rect.x + (rect.width - line.width) * 0.5f;
         if (style.horizontal == HorizontalAlignment::Right) left = rect.x + rect.width - line.width;
         for (std::size_t k = line.first; k < line.end; ++k) {
-            const Item& item = items_[k];
+            const Item& item = _items[k];
             const float pen = left + item.x;
             if (item.sprite) {
                 const float height = font.ascent() * toSize * item.size;
-                quads_.push_back({{pen, baseline + font.descent() * toSize * item.size * 0.5f, item.advance, height},
+                _quads.push_back({{pen, baseline + font.descent() * toSize * item.size * 0.5f, item.advance, height},
                                   item.sprite->uv,
                                   item.color,
                                   item.sprite});
@@ -198,7 +198,7 @@ void TextLayout::Place(const Font& font, const TextStyle& style, const Rect& rec
             const Font::Glyph& glyph = font.Find(item.codePoint);
             if (!glyph.drawn) continue;
             const float scale = toSize * item.size;
-            quads_.push_back({{pen + glyph.left * scale, baseline + glyph.bottom * scale, (glyph.right - glyph.left) * scale,
+            _quads.push_back({{pen + glyph.left * scale, baseline + glyph.bottom * scale, (glyph.right - glyph.left) * scale,
                                (glyph.top - glyph.bottom) * scale},
                               glyph.uv,
                               item.color,

@@ -47,11 +47,11 @@ public:
     // once they are large enough.
     void Layout(const Font& font, std::string_view text, const TextStyle& style, const Rect& rect);
 
-    const std::vector<Quad>& quads() const { return quads_; }
+    const std::vector<Quad>& quads() const { return _quads; }
     // The size the text takes without wrapping: its widest line and all lines' height.
-    float width() const { return width_; }
-    float height() const { return height_; }
-    int lineCount() const { return static_cast<int>(lines_.size()); }
+    float width() const { return _width; }
+    float height() const { return _height; }
+    int lineCount() const { return static_cast<int>(_lines.size()); }
 
 private:
     struct Item {
@@ -73,13 +73,13 @@ private:
     void BreakLines(const TextStyle& style, float maxWidth);
     void Place(const Font& font, const TextStyle& style, const Rect& rect);
 
-    std::vector<Item> items_;
-    std::vector<Line> lines_;
-    std::vector<Quad> quads_;
-    std::vector<float> sizeStack_;
-    std::vector<engine::Color> colorStack_;
-    float width_ = 0.0f;
-    float height_ = 0.0f;
+    std::vector<Item> _items;
+    std::vector<Line> _lines;
+    std::vector<Quad> _quads;
+    std::vector<float> _sizeStack;
+    std::vector<engine::Color> _colorStack;
+    float _width = 0.0f;
+    float _height = 0.0f;
 };
 
 }  // namespace torvane::platform::ui

@@ -5,50 +5,50 @@
 namespace torvane::platform::ui {
 
 Toggle::Toggle(const Toggle& other)
-    : engine::Behaviour(other), interactable(other.interactable), graphic(other.graphic), isOn_(other.isOn_), group_(other.group_) {}
+    : engine::Behaviour(other), interactable(other.interactable), graphic(other.graphic), _isOn(other._isOn), _group(other._group) {}
 
 void Toggle::OnCloned(const engine::CloneMap& map) {
     graphic = map.Map(graphic);
-    group_ = map.Map(group_);
+    _group = map.Map(_group);
 }
 
 void Toggle::SetGroup(ToggleGroup* group) {
-    if (group_.Get() == group) return;
-    if (group_ && isActiveAndEnabled()) group_->Leave(*this);
-    group_ = group;
-    if (group_ && isActiveAndEnabled()) group_->Join(*this);
+    if (_group.Get() == group) return;
+    if (_group && isActiveAndEnabled()) _group->Leave(*this);
+    _group = group;
+    if (_group && isActiveAndEnabled()) _group->Join(*this);
 }
 
 void Toggle::OnEnable() {
-    if (group_) group_->Join(*this);
+    if (_group) _group->Join(*this);
 }
 
 void Toggle::OnDisable() {
-    if (group_) group_->Leave(*this);
+    if (_group) _group->Leave(*this);
 }
 
 void Toggle::SetIsOn(bool on) {
-    if (on == isOn_) return;
-    isOn_ = on;
+    if (on == _isOn) return;
+    _isOn = on;
     ShowGraphic();
     // The group turns the others off before anyone hears of this one.
-    if (isOn_ && group_) group_->NotifyToggleOn(*this);
-    onValueChanged.Invoke(isOn_);
+    if (_isOn && _group) _group->NotifyToggleOn(*this);
+    onValueChanged.Invoke(_isOn);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
-    isOn_ = on;
+    _isOn = on;
     ShowGraphic();
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
     if (!interactable || !isActiveAndEnabled()) return;
-    if (isOn_ && group_ && !group_->allowSwitchOff) return;
-    SetIsOn(!isOn_);
+    if (_isOn && _group && !_group->allowSwitchOff) return;
+    SetIsOn(!_isOn);
 }
 
 void Toggle::ShowGraphic() {
-    if (graphic) graphic->SetEnabled(isOn_);
+    if (graphic) graphic->SetEnabled(_isOn);
 }
 
 }  // namespace torvane::platform::ui

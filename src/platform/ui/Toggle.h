@@ -22,11 +22,11 @@ public:
     engine::Ref<engine::Behaviour> graphic;
     engine::Event<bool> onValueChanged;
 
-    ToggleGroup* group() const { return group_.Get(); }
+    ToggleGroup* group() const { return _group.Get(); }
     // Leaves the old group and joins the new one (none with null).
     void SetGroup(ToggleGroup* group);
 
-    bool isOn() const { return isOn_; }
+    bool isOn() const { return _isOn; }
     // Raises onValueChanged when the value changes.
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
@@ -42,8 +42,8 @@ protected:
 
 private:
     void ShowGraphic();
-    bool isOn_ = false;
-    engine::Ref<ToggleGroup> group_;
+    bool _isOn = false;
+    engine::Ref<ToggleGroup> _group;
 };
 
 }  // namespace torvane::platform::ui

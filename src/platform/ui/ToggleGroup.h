@@ -26,7 +26,7 @@ public:
     Toggle* ActiveToggle() const;
     bool AnyTogglesOn() const { return ActiveToggle() != nullptr; }
     void SetAllTogglesOff();
-    const std::vector<engine::Ref<Toggle>>& toggles() const { return toggles_; }
+    const std::vector<engine::Ref<Toggle>>& toggles() const { return _toggles; }
 
     // Toggles call these.
     void Join(Toggle& toggle);
@@ -34,7 +34,7 @@ public:
     void NotifyToggleOn(Toggle& toggle);
 
 private:
-    std::vector<engine::Ref<Toggle>> toggles_;
+    std::vector<engine::Ref<Toggle>> _toggles;
 };
 
 }  // namespace torvane::platform::ui

@@ -73,9 +73,9 @@ float UiAnimation::passDuration() const {
 }
 
 void UiAnimation::Play() {
-    playing_ = true;
-    time_ = 0.0f;
-    previous_ = -1.0f;
+    _playing = true;
+    _time = 0.0f;
+    _previous = -1.0f;
     Sample(0.0f);
 }
 
@@ -97,7 +97,7 @@ void UiAnimation::RaiseEvents(float from, float to) {
     engine::Ref<engine::Object> alive(this);
     // By index: a listener may change the list.
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (!alive || !playing_) return;
+        if (!alive || !_playing) return;
         const float at = events[i].time;
         const bool reached = from < 0.0f ? at >= 0.0f && at <= to : at > from && at <= to;
         if (reached) onEvent.Invoke(events[i].name);
@@ -105,34 +105,34 @@ void UiAnimation::RaiseEvents(float from, float to) {
 }
 
 void UiAnimation::Update() {
-    if (!playing_) return;
+    if (!_playing) return;
     const float length = passDuration();
     const float step = unscaledTime ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
-    float now = time_ + std::max(step, 0.0f);
+    float now = _time + std::max(step, 0.0f);
     int passes = 0;
     while (length > 0.0f && now >= length && loop && passes < kMaximumPassesPerFrame) {
-        RaiseEvents(previous_, length);
-        if (!playing_) return;
+        RaiseEvents(_previous, length);
+        if (!_playing) return;
         now -= length;
-        previous_ = -1.0f;
+        _previous = -1.0f;
         ++passes;
         // Exactly at the end of a pass is the start of the next.
         if (now <= 0.0f) break;
     }
     if (passes >= kMaximumPassesPerFrame) now = std::fmod(now, length);
     if (!loop && now >= length) {
-        RaiseEvents(previous_, length);
-        if (!playing_) return;
+        RaiseEvents(_previous, length);
+        if (!_playing) return;
         Sample(length);
-        time_ = length;
-        playing_ = false;
+        _time = length;
+        _playing = false;
         onFinished.Invoke();
         return;
     }
-    RaiseEvents(previous_, now);
-    if (!playing_) return;
-    time_ = now;
-    previous_ = now;
+    RaiseEvents(_previous, now);
+    if (!_playing) return;
+    _time = now;
+    _previous = now;
     Sample(now);
 }
 

@@ -62,10 +62,10 @@ public:
 
     // From the start.
     void Play();
-    void Stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
+    void Stop() { _playing = false; }
+    bool isPlaying() const { return _playing; }
     // Seconds into the current pass.
-    float time() const { return time_; }
+    float time() const { return _time; }
     float passDuration() const;
     // Writes every track's value at that time of a pass.
     void Sample(float time);
@@ -82,10 +82,10 @@ private:
     // Raises the events with times in (from, to]; from below 0 takes those at 0 too.
     void RaiseEvents(float from, float to);
 
-    bool playing_ = false;
-    float time_ = 0.0f;
+    bool _playing = false;
+    float _time = 0.0f;
     // Where the pass stood after the last frame, -1 before its first.
-    float previous_ = -1.0f;
+    float _previous = -1.0f;
 };
 
 }  // namespace torvane::platform::ui

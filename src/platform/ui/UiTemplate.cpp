@@ -115,26 +115,26 @@ bool ExpandNested(nlohmann::json& node, const std::string& where, std::string& e
 class LogCollector {
 public:
     explicit LogCollector(std::vector<std::string>& lines)
-        : previous_(engine::Debug::SetSink([&lines](engine::LogType type, std::string_view text) {
+        : _previous(engine::Debug::SetSink([&lines](engine::LogType type, std::string_view text) {
               if (type != engine::LogType::Log) lines.emplace_back(text);
           })) {}
-    ~LogCollector() { engine::Debug::SetSink(previous_); }
+    ~LogCollector() { engine::Debug::SetSink(_previous); }
     LogCollector(const LogCollector&) = delete;
     LogCollector& operator=(const LogCollector&) = delete;
 
 private:
-    engine::LogSink previous_;
+    engine::LogSink _previous;
 };
 
 }  // namespace
 
 engine::Entity& UiInstance::Object(std::string_view reference) const {
-    const auto found = references_.find(reference);
-    if (found == references_.end()) {
-        throw std::logic_error("UI template \"" + templateName_ + "\" declares no reference \"" + std::string(reference) + "\"");
+    const auto found = _references.find(reference);
+    if (found == _references.end()) {
+        throw std::logic_error("UI template \"" + _templateName + "\" declares no reference \"" + std::string(reference) + "\"");
     }
     if (!found->second) {
-        throw std::logic_error("UI template \"" + templateName_ + "\": the object of reference \"" + std::string(reference) + "\" is gone");
+        throw std::logic_error("UI template \"" + _templateName + "\": the object of reference \"" + std::string(reference) + "\" is gone");
     }
     return *found->second;
 }
@@ -204,8 +204,8 @@ std::shared_ptr<const UiTemplate> UiTemplate::Load(std::string_view name, std::s
         LogCollector collector(complaints);
         auto* holder = engine::Entity::Create("[UI template check]");
         holder->SetActive(false);
-        engine::Entity* probe = engine::Object::Instantiate(loaded->objects_, holder->transform());
-        for (const auto& [reference, target] : loaded->references_) {
+        engine::Entity* probe = engine::Object::Instantiate(loaded->_objects, holder->transform());
+        for (const auto& [reference, target] : loaded->_references) {
             if (missingReference.empty() && !probe->transform()->Find(target) && !target.empty()) {
                 missingReference = "reference \"" + reference + "\" names no object: \"" + target + "\"";
             }
@@ -232,15 +232,15 @@ std::shared_ptr<const UiTemplate> UiTemplate::LoadOrThrow(std::string_view name)
 }
 
 UiInstance UiTemplate::Instantiate(RectTransform* parent) const {
-    engine::Entity* root = engine::Object::Instantiate(objects_, parent ? parent->transform() : nullptr);
+    engine::Entity* root = engine::Object::Instantiate(_objects, parent ? parent->transform() : nullptr);
     GiveEveryObjectARect(*root->transform());
     std::map<std::string, engine::Ref<engine::Entity>, std::less<>> resolved;
-    for (const auto& [reference, target] : references_) {
+    for (const auto& [reference, target] : _references) {
         engine::Transform* found = target.empty() ? root->transform() : root->transform()->Find(target);
         resolved.emplace(reference, found ? found->entity() : nullptr);
     }
     RectTransform::Of(*root).Refresh();
-    return UiInstance(name_, root, std::move(resolved));
+    return UiInstance(_name, root, std::move(resolved));
 }
 
 }  // namespace torvane::platform::ui

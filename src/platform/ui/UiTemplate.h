@@ -23,11 +23,11 @@ class UiInstance {
 public:
     UiInstance() = default;
     UiInstance(std::string templateName, engine::Entity* root, std::map<std::string, engine::Ref<engine::Entity>, std::less<>> references)
-        : templateName_(std::move(templateName)), root_(root), references_(std::move(references)) {}
+        : _templateName(std::move(templateName)), _root(root), _references(std::move(references)) {}
 
-    engine::Entity* root() const { return root_.Get(); }
-    const std::string& templateName() const { return templateName_; }
-    bool Has(std::string_view reference) const { return references_.find(reference) != references_.end(); }
+    engine::Entity* root() const { return _root.Get(); }
+    const std::string& templateName() const { return _templateName; }
+    bool Has(std::string_view reference) const { return _references.find(reference) != _references.end(); }
 
     // The object a reference names. A name the template does not declare, or an object that
     // is gone, is a fault of the view class: it throws, naming the template and the name.
@@ -38,16 +38,16 @@ public:
         engine::Entity& object = Object(reference);
         T* component = object.GetComponent<T>();
         if (!component) {
-            throw std::logic_error("UI template \"" + templateName_ + "\": reference \"" + std::string(reference) + "\" has no component " +
+            throw std::logic_error("UI template \"" + _templateName + "\": reference \"" + std::string(reference) + "\" has no component " +
                                    typeid(T).name());
         }
         return *component;
     }
 
 private:
-    std::string templateName_;
-    engine::Ref<engine::Entity> root_;
-    std::map<std::string, engine::Ref<engine::Entity>, std::less<>> references_;
+    std::string _templateName;
+    engine::Ref<engine::Entity> _root;
+    std::map<std::string, engine::Ref<engine::Entity>, std::less<>> _references;
 };
 
 // A view layout from data/ui/<name>.json: an object tree in the engine's template form with
@@ -76,10 +76,10 @@ public:
     // The same, throwing std::runtime_error with that message.
     static std::shared_ptr<const UiTemplate> LoadOrThrow(std::string_view name);
 
-    const std::string& name() const { return name_; }
-    const engine::ObjectTemplate& objects() const { return objects_; }
+    const std::string& name() const { return _name; }
+    const engine::ObjectTemplate& objects() const { return _objects; }
     // The tree as JSON with its nested templates expanded (refs left out).
-    const nlohmann::json& expanded() const { return *expanded_; }
+    const nlohmann::json& expanded() const { return *_expanded; }
 
     // A new copy under `parent` (at the top of the scene when null), placed in its rectangle.
     UiInstance Instantiate(RectTransform* parent) const;
@@ -87,12 +87,12 @@ public:
 private:
     UiTemplate(std::string name, engine::ObjectTemplate objects, std::map<std::string, std::string, std::less<>> references,
                std::shared_ptr<const nlohmann::json> expanded)
-        : name_(std::move(name)), objects_(std::move(objects)), references_(std::move(references)), expanded_(std::move(expanded)) {}
+        : _name(std::move(name)), _objects(std::move(objects)), _references(std::move(references)), _expanded(std::move(expanded)) {}
 
-    std::string name_;
-    engine::ObjectTemplate objects_;
-    std::map<std::string, std::string, std::less<>> references_;
-    std::shared_ptr<const nlohmann::json> expanded_;
+    std::string _name;
+    engine::ObjectTemplate _objects;
+    std::map<std::string, std::string, std::less<>> _references;
+    std::shared_ptr<const nlohmann::json> _expanded;
 };
 
 }  // namespace torvane::platform::ui

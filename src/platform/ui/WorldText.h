@@ -18,18 +18,18 @@ namespace torvane::platform::ui {
 // rebuilt only when the text or its look changes. Inline icons are not drawn.
 class WorldText final : public engine::Behaviour {
 public:
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return _text; }
     void SetText(std::string text);
-    engine::Color color() const { return style_.color; }
+    engine::Color color() const { return _style.color; }
     void SetColor(engine::Color color);
-    const TextStyle& style() const { return style_; }
+    const TextStyle& style() const { return _style; }
     void SetStyle(const TextStyle& style);
-    engine::Vector2 size() const { return size_; }
+    engine::Vector2 size() const { return _size; }
     void SetSize(engine::Vector2 size, float unitSize);
-    float unitSize() const { return unitSize_; }
+    float unitSize() const { return _unitSize; }
 
-    const TextLayout& layout() const { return layout_; }
-    render::MeshRenderer* meshRenderer() const { return renderer_.Get(); }
+    const TextLayout& layout() const { return _layout; }
+    render::MeshRenderer* meshRenderer() const { return _renderer.Get(); }
 
 protected:
     void Awake() override;
@@ -37,14 +37,14 @@ protected:
 private:
     void Rebuild();
 
-    std::string text_;
-    TextStyle style_;
-    engine::Vector2 size_{200.0f, 50.0f};
-    float unitSize_ = 0.01f;
-    std::shared_ptr<const Font> font_ = Font::Default();
-    TextLayout layout_;
-    std::shared_ptr<render::Mesh> mesh_ = std::make_shared<render::Mesh>("WorldText");
-    engine::Ref<render::MeshRenderer> renderer_;
+    std::string _text;
+    TextStyle _style;
+    engine::Vector2 _size{200.0f, 50.0f};
+    float _unitSize = 0.01f;
+    std::shared_ptr<const Font> _font = Font::Default();
+    TextLayout _layout;
+    std::shared_ptr<render::Mesh> _mesh = std::make_shared<render::Mesh>("WorldText");
+    engine::Ref<render::MeshRenderer> _renderer;
 };
 
 }  // namespace torvane::platform::ui

@@ -18,10 +18,10 @@ void CarSmoothFollow::Awake() {
     lookAtVector = {0.0f, lookAtHeight, 0.0f};
 }
 
-void CarSmoothFollow::Setup(ICar& car, Transform* target_, Transform* audioListener, const CameraConfig::Config& config) {
+void CarSmoothFollow::Setup(ICar& car, Transform* _target, Transform* audioListener, const CameraConfig::Config& config) {
     _car = &car;
     _raceTrack = car.CenterTrack();
-    target = target_;
+    target = _target;
     parentRigidbody = &car.Rb();
     _audioListenner = audioListener;
     if (_audioListenner) {

@@ -22,13 +22,13 @@ SetUpHighlightAnimation::SetUpHighlightAnimation(const SetUpHighlightAnimation& 
 void SetUpHighlightAnimation::Start() {
     _graphic = GetComponent<platform::ui::Graphic>();
     if (!_graphic || !_highlightAnimation) return;
-    material_ = std::make_shared<platform::render::Material>(*_highlightAnimation);
-    material_->SetVector("_Direction", Vector4(_direction.x, _direction.y, _fadeOnBothSides ? -1.0f : 0.0f, 0.0f));
-    material_->SetColor("_Color", _color);
-    material_->SetFloat("_Width", _width);
-    material_->SetFloat("_CicleTime", _cicleTime);
-    material_->SetFloat("_TimeStep", _timeStep);
-    _graphic->SetMaterial(material_);
+    _material = std::make_shared<platform::render::Material>(*_highlightAnimation);
+    _material->SetVector("_Direction", Vector4(_direction.x, _direction.y, _fadeOnBothSides ? -1.0f : 0.0f, 0.0f));
+    _material->SetColor("_Color", _color);
+    _material->SetFloat("_Width", _width);
+    _material->SetFloat("_CicleTime", _cicleTime);
+    _material->SetFloat("_TimeStep", _timeStep);
+    _graphic->SetMaterial(_material);
     // A mesh built before now gave no extent to the new material.
     _graphic->SetVerticesDirty();
 }
@@ -47,7 +47,7 @@ void SetUpHighlightAnimation::ModifyMesh(std::vector<platform::ui::UIVertex>& ve
         bounds.z = std::max(bounds.z, vertex.position.x);
         bounds.w = std::max(bounds.w, vertex.position.y);
     }
-    if (material_) material_->SetVector("_Bounds", bounds);
+    if (_material) _material->SetVector("_Bounds", bounds);
 }
 
 }  // namespace torvane::views

@@ -44,7 +44,7 @@ protected:
 
 private:
     platform::engine::Ref<platform::ui::Graphic> _graphic;
-    std::shared_ptr<platform::render::Material> material_;
+    std::shared_ptr<platform::render::Material> _material;
 };
 
 }  // namespace torvane::views

@@ -12,7 +12,7 @@ void ForceUpdatePopUpView::Setup(const ForceUpdatePopUpModel&) {
 }
 
 void ForceUpdatePopUpController::Setup(IMenuAudioPlayer* sounds, std::function<void()> onButtonPressed) {
-    sounds_ = sounds;
+    _sounds = sounds;
     OnUpdateButtonPress = std::move(onButtonPressed);
     if (auto* shown = view()) shown->Setup({});
 }
@@ -20,7 +20,7 @@ void ForceUpdatePopUpController::Setup(IMenuAudioPlayer* sounds, std::function<v
 void ForceUpdatePopUpController::ResgisterViewEvents() {
     if (auto* shown = view()) {
         Listen(shown->OnUpdatedPress, [this] {
-            if (sounds_) sounds_->ButtonClick();
+            if (_sounds) _sounds->ButtonClick();
             if (OnUpdateButtonPress) OnUpdateButtonPress();
         });
     }

@@ -58,7 +58,7 @@ protected:
     void UnresgisterViewEvents() override {}
 
 private:
-    IMenuAudioPlayer* sounds_ = nullptr;
+    IMenuAudioPlayer* _sounds = nullptr;
 };
 
 }  // namespace torvane::views

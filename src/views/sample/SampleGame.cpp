@@ -3,31 +3,31 @@
 namespace torvane::views::sample {
 
 ViewControllerFactory::ViewControllerFactory(GameContext& gameContext, UIContext& uiContext)
-    : gameContext_(gameContext), uiContext_(uiContext) {
-    gameContext_.Factory = this;
+    : _gameContext(gameContext), _uiContext(uiContext) {
+    _gameContext.Factory = this;
 }
 
 std::shared_ptr<HubController> ViewControllerFactory::CreateHubController() {
-    auto controller = std::make_shared<HubController>(uiContext_);
-    controller->Setup(gameContext_);
+    auto controller = std::make_shared<HubController>(_uiContext);
+    controller->Setup(_gameContext);
     return controller;
 }
 
 std::shared_ptr<AlertController> ViewControllerFactory::CreateAlertController() {
-    auto controller = std::make_shared<AlertController>(uiContext_);
-    controller->Setup(gameContext_);
+    auto controller = std::make_shared<AlertController>(_uiContext);
+    controller->Setup(_gameContext);
     return controller;
 }
 
 void AGameState::Present(GameStateParam) {
-    for (const auto& controller : controllers_) controller->Present(false);
-    active_ = true;
+    for (const auto& controller : _controllers) controller->Present(false);
+    _active = true;
 }
 
 void AGameState::Dismiss() {
-    for (const auto& controller : controllers_) controller->Dismiss();
-    active_ = false;
-    controllers_.clear();
+    for (const auto& controller : _controllers) controller->Dismiss();
+    _active = false;
+    _controllers.clear();
 }
 
 void HomeState::Present(GameStateParam stateParam) {
@@ -35,18 +35,18 @@ void HomeState::Present(GameStateParam stateParam) {
     AGameState::Present(std::move(stateParam));
 }
 
-TestInitializer::TestInitializer(platform::ui::RectTransform* root) : loader_(root) {
-    loader_.CacheView<HubView>(HubController::GetViewName<HubController>(), 1);
-    loader_.CacheView<AlertPopupView>(AlertController::GetViewName<AlertController>(), 2);
-    navigator_.RegisterState(0, std::make_shared<HomeState>(factory_));
-    static_cast<void>(navigator_.GotoState(0, nullptr, 0.0f, nullptr));
+TestInitializer::TestInitializer(platform::ui::RectTransform* root) : _loader(root) {
+    _loader.CacheView<HubView>(HubController::GetViewName<HubController>(), 1);
+    _loader.CacheView<AlertPopupView>(AlertController::GetViewName<AlertController>(), 2);
+    _navigator.RegisterState(0, std::make_shared<HomeState>(_factory));
+    static_cast<void>(_navigator.GotoState(0, nullptr, 0.0f, nullptr));
 }
 
 void TestInitializer::OnKeyReleased(std::string_view key) {
     if (key == "S") {
-        popUpManager_.ShowPopUp(factory_.CreateAlertController());
+        _popUpManager.ShowPopUp(_factory.CreateAlertController());
     } else if (key == "Backspace") {
-        popUpManager_.Back();
+        _popUpManager.Back();
     }
 }
 

@@ -31,31 +31,31 @@ public:
     std::shared_ptr<AlertController> CreateAlertController();
 
 private:
-    GameContext& gameContext_;
-    UIContext& uiContext_;
+    GameContext& _gameContext;
+    UIContext& _uiContext;
 };
 
 // A state that presents the controllers it holds and drops them at its dismissal.
 class AGameState : public IGameState {
 public:
-    explicit AGameState(ViewControllerFactory& factory) : factory_(factory) {}
+    explicit AGameState(ViewControllerFactory& factory) : _factory(factory) {}
 
     void Present(GameStateParam stateParam) override;
     void CreateControllers(GameStateParam) override {}
     void Dismiss() override;
     void SetLastState(IGameState&) override {}
-    bool Active() const override { return active_; }
-    void AddController(std::shared_ptr<IViewController> controller) { controllers_.push_back(std::move(controller)); }
+    bool Active() const override { return _active; }
+    void AddController(std::shared_ptr<IViewController> controller) { _controllers.push_back(std::move(controller)); }
 
     IStateTransition* Transition = nullptr;
 
 protected:
-    ViewControllerFactory& factory() const { return factory_; }
+    ViewControllerFactory& factory() const { return _factory; }
 
 private:
-    ViewControllerFactory& factory_;
-    std::vector<std::shared_ptr<IViewController>> controllers_;
-    bool active_ = false;
+    ViewControllerFactory& _factory;
+    std::vector<std::shared_ptr<IViewController>> _controllers;
+    bool _active = false;
 };
 
 // Each visit makes a fresh hub controller.
@@ -75,18 +75,18 @@ public:
     // "S" shows a new alert; "Backspace" closes the top one.
     void OnKeyReleased(std::string_view key);
 
-    ResourcePoolViewLoader& loader() { return loader_; }
-    Navigator& navigator() { return navigator_; }
-    PopUpManager& popUpManager() { return popUpManager_; }
+    ResourcePoolViewLoader& loader() { return _loader; }
+    Navigator& navigator() { return _navigator; }
+    PopUpManager& popUpManager() { return _popUpManager; }
 
 private:
-    NoTransition transition_;
-    Navigator navigator_{transition_};
-    PopUpManager popUpManager_;
-    ResourcePoolViewLoader loader_;
-    GameContext gameContext_;
-    UIContext uiContext_{loader_, navigator_, popUpManager_};
-    ViewControllerFactory factory_{gameContext_, uiContext_};
+    NoTransition _transition;
+    Navigator _navigator{_transition};
+    PopUpManager _popUpManager;
+    ResourcePoolViewLoader _loader;
+    GameContext _gameContext;
+    UIContext _uiContext{_loader, _navigator, _popUpManager};
+    ViewControllerFactory _factory{_gameContext, _uiContext};
 };
 
 }  // namespace torvane::views::sample

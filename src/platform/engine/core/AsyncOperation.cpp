@@ -9,28 +9,28 @@ void AsyncOperation::OnCompleted(std::function<void()> handler) {
     if (!handler) {
         return;
     }
-    if (done_) {
+    if (_done) {
         detail::Guarded(handler);
         return;
     }
-    handlers_.push_back(std::move(handler));
+    _handlers.push_back(std::move(handler));
 }
 
 void AsyncOperation::Awaiter::await_suspend(Routine::Handle waiting) const {
     detail::WaitState wait;
     wait.kind = detail::WaitKind::Until;
-    wait.predicate = [done = &operation->done_] { return *done; };
+    wait.predicate = [done = &operation->_done] { return *done; };
     detail::Suspend(waiting.promise().task, waiting, std::move(wait));
 }
 
 void AsyncOperation::Complete(bool succeeded) {
-    if (done_) {
+    if (_done) {
         return;
     }
-    done_ = true;
-    failed_ = !succeeded;
-    auto handlers = std::move(handlers_);
-    handlers_.clear();
+    _done = true;
+    _failed = !succeeded;
+    auto handlers = std::move(_handlers);
+    _handlers.clear();
     for (auto& handler : handlers) {
         detail::Guarded(handler);
     }

@@ -15,18 +15,18 @@ public:
     AsyncOperation(const AsyncOperation&) = delete;
     AsyncOperation& operator=(const AsyncOperation&) = delete;
 
-    bool isDone() const { return done_; }
+    bool isDone() const { return _done; }
     // 0 until done, then 1.
-    float progress() const { return done_ ? 1.0f : 0.0f; }
+    float progress() const { return _done ? 1.0f : 0.0f; }
     // Done without doing its work (an unknown scene, a scene that may not be unloaded).
-    bool failed() const { return failed_; }
+    bool failed() const { return _failed; }
 
     // Runs the handler when the operation is done; at once when it is done already.
     void OnCompleted(std::function<void()> handler);
 
     struct Awaiter {
         const AsyncOperation* operation;
-        bool await_ready() const noexcept { return operation->done_; }
+        bool await_ready() const noexcept { return operation->_done; }
         void await_suspend(Routine::Handle waiting) const;
         void await_resume() const noexcept {}
     };
@@ -36,9 +36,9 @@ public:
     void Complete(bool succeeded);
 
 private:
-    bool done_ = false;
-    bool failed_ = false;
-    std::vector<std::function<void()>> handlers_;
+    bool _done = false;
+    bool _failed = false;
+    std::vector<std::function<void()>> _handlers;
 };
 
 }  // namespace torvane::platform::engine

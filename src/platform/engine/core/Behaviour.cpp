@@ -6,15 +6,15 @@
 namespace torvane::platform::engine {
 
 void Behaviour::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) {
+    if (_enabled == enabled) {
         return;
     }
-    enabled_ = enabled;
+    _enabled = enabled;
     if (IsAlive() && entity()) {
         detail::ObjectAccess::SyncAdded(*this);
     }
 }
 
-bool Behaviour::isActiveAndEnabled() const { return IsAlive() && enabled_ && entity() && entity()->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const { return IsAlive() && _enabled && entity() && entity()->activeInHierarchy(); }
 
 }  // namespace torvane::platform::engine

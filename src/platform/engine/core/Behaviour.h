@@ -8,7 +8,7 @@ namespace torvane::platform::engine {
 // Start, updates or application events until it is enabled again.
 class Behaviour : public Component {
 public:
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled and on an object active in the hierarchy, with OnEnable delivered.
     bool isActiveAndEnabled() const;
@@ -18,9 +18,9 @@ protected:
     Behaviour(const Behaviour&) = default;
 
 private:
-    bool IsEnabledSelf() const final { return enabled_; }
+    bool IsEnabledSelf() const final { return _enabled; }
 
-    bool enabled_ = true;
+    bool _enabled = true;
 };
 
 }  // namespace torvane::platform::engine

@@ -13,8 +13,8 @@ namespace torvane::platform::engine {
 class CloneMap {
 public:
     Object* Find(const Object* original) const {
-        auto found = copies_.find(original);
-        return found == copies_.end() ? nullptr : found->second;
+        auto found = _copies.find(original);
+        return found == _copies.end() ? nullptr : found->second;
     }
 
     template <class T>
@@ -37,10 +37,10 @@ public:
         return Ref<T>(Map(original.Get()));
     }
 
-    void Add(const Object* original, Object* copy) { copies_[original] = copy; }
+    void Add(const Object* original, Object* copy) { _copies[original] = copy; }
 
 private:
-    std::unordered_map<const Object*, Object*> copies_;
+    std::unordered_map<const Object*, Object*> _copies;
 };
 
 }  // namespace torvane::platform::engine

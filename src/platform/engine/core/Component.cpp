@@ -6,31 +6,31 @@
 
 namespace torvane::platform::engine {
 
-Transform* Component::transform() const { return entity_ ? entity_->transform() : nullptr; }
+Transform* Component::transform() const { return _entity ? _entity->transform() : nullptr; }
 
-const std::string& Component::name() const { return entity_->name(); }
+const std::string& Component::name() const { return _entity->name(); }
 
-const std::string& Component::tag() const { return entity_->tag(); }
+const std::string& Component::tag() const { return _entity->tag(); }
 
-bool Component::CompareTag(std::string_view tag) const { return entity_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const { return _entity->CompareTag(tag); }
 
 void Component::DestroyNow() {
-    if (destroying_ || !IsAlive()) {
+    if (_destroying || !IsAlive()) {
         return;
     }
-    if (this == entity_->transform()) {
+    if (this == _entity->transform()) {
         Debug::LogError("Can't destroy Transform component of '" + name() +
                         "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
         return;
     }
-    destroying_ = true;
+    _destroying = true;
     detail::ObjectAccess::SyncComponent(*this);
     OnDeactivated();
-    if (awoken_) {
+    if (_awoken) {
         detail::Guarded([&] { OnDestroy(); });
     }
     detail::ObjectAccess::Kill(*this);
-    entity_->hasDeadComponents_ = true;
+    _entity->_hasDeadComponents = true;
     detail::Engine().objects.sweepNeeded = true;
 }
 

@@ -26,7 +26,7 @@ namespace torvane::platform::engine {
 // An exception escaping one of these calls is logged as an error and the engine carries on.
 class Component : public Object {
 public:
-    Entity* entity() const { return entity_; }
+    Entity* entity() const { return _entity; }
     Transform* transform() const;
     const std::string& name() const;
     const std::string& tag() const;
@@ -76,13 +76,13 @@ private:
 
     using Cloner = Component* (*)(const Component& original, Entity& target);
 
-    Entity* entity_ = nullptr;
-    Cloner cloner_ = nullptr;
-    bool awoken_ = false;
-    bool enabledState_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool destroying_ = false;
+    Entity* _entity = nullptr;
+    Cloner _cloner = nullptr;
+    bool _awoken = false;
+    bool _enabledState = false;
+    bool _started = false;
+    bool _startQueued = false;
+    bool _destroying = false;
 };
 
 }  // namespace torvane::platform::engine

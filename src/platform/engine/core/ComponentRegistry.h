@@ -17,18 +17,18 @@ namespace torvane::platform::engine {
 // fields can name other objects of it by path.
 class TemplateContext {
 public:
-    TemplateContext(Entity& root, Entity& self, std::string_view source) : root_(root), self_(self), source_(source) {}
+    TemplateContext(Entity& root, Entity& self, std::string_view source) : _root(root), _self(self), _source(source) {}
 
-    Entity& root() const { return root_; }
+    Entity& root() const { return _root; }
     // The object the component sits on.
-    Entity& self() const { return self_; }
+    Entity& self() const { return _self; }
     // Where the template came from, for messages.
-    std::string_view source() const { return source_; }
+    std::string_view source() const { return _source; }
 
     // An object of the new tree by its "/"-separated path of child names from the root ("" is
     // the root), or null.
     Entity* Find(std::string_view path) const {
-        Transform* found = root_.transform()->Find(path);
+        Transform* found = _root.transform()->Find(path);
         return found ? found->entity() : nullptr;
     }
     template <class T>
@@ -38,9 +38,9 @@ public:
     }
 
 private:
-    Entity& root_;
-    Entity& self_;
-    std::string_view source_;
+    Entity& _root;
+    Entity& _self;
+    std::string_view _source;
 };
 
 // The component types that object templates may name, each with the reader of its fields.

@@ -6,13 +6,13 @@
 
 namespace torvane::platform::engine {
 
-Entity::Entity(std::string name) : name_(std::move(name)) {}
+Entity::Entity(std::string name) : _name(std::move(name)) {}
 
 Entity* Entity::Create(std::string name) {
     auto& engine = detail::Engine();
     std::unique_ptr<Entity> object(new Entity(std::move(name)));
     Entity* created = object.get();
-    created->sceneHandle_ = engine.scenes.building ? engine.scenes.building : SceneManager::GetActiveScene().handle();
+    created->_sceneHandle = engine.scenes.building ? engine.scenes.building : SceneManager::GetActiveScene().handle();
     engine.objects.objects.push_back(std::move(object));
     created->AttachComponent(std::unique_ptr<Component>(new Transform()), nullptr);
     return created;
@@ -23,16 +23,16 @@ void Entity::SetLayer(int layer) {
         Debug::LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
-    layer_ = layer;
+    _layer = layer;
 }
 
 bool Entity::activeInHierarchy() const {
     if (!IsAlive()) {
         return false;
     }
-    for (const Transform* at = transform_; at; at = at->parent_) {
-        const Entity* object = at->entity_;
-        if (!object->activeSelf_ || object->destroying_) {
+    for (const Transform* at = _transform; at; at = at->_parent) {
+        const Entity* object = at->_entity;
+        if (!object->_activeSelf || object->_destroying) {
             return false;
         }
     }
@@ -40,10 +40,10 @@ bool Entity::activeInHierarchy() const {
 }
 
 void Entity::SetActive(bool active) {
-    if (activeSelf_ == active || !IsAlive()) {
+    if (_activeSelf == active || !IsAlive()) {
         return;
     }
-    activeSelf_ = active;
+    _activeSelf = active;
     detail::ObjectAccess::Sync(*this);
 }
 
@@ -51,12 +51,12 @@ Scene Entity::scene() const { return Scene(detail::ObjectAccess::SceneOf(*this))
 
 Component* Entity::AttachComponent(std::unique_ptr<Component> component, Component::Cloner cloner) {
     Component* attached = component.get();
-    attached->entity_ = this;
-    attached->cloner_ = cloner;
-    if (!transform_) {
-        transform_ = static_cast<Transform*>(attached);
+    attached->_entity = this;
+    attached->_cloner = cloner;
+    if (!_transform) {
+        _transform = static_cast<Transform*>(attached);
     }
-    components_.push_back(std::move(component));
+    _components.push_back(std::move(component));
     detail::ObjectAccess::SyncAdded(*attached);
     return attached;
 }
@@ -65,13 +65,13 @@ bool Entity::VisitHierarchy(bool includeInactive, const std::function<bool(Compo
     if (!IsAlive() || (!includeInactive && !activeInHierarchy())) {
         return true;
     }
-    for (const auto& component : components_) {
+    for (const auto& component : _components) {
         if (component->IsAlive() && !visit(*component)) {
             return false;
         }
     }
-    for (const Transform* child : transform_->children_) {
-        if (!child->entity_->VisitHierarchy(includeInactive, visit)) {
+    for (const Transform* child : _transform->_children) {
+        if (!child->_entity->VisitHierarchy(includeInactive, visit)) {
             return false;
         }
     }
@@ -79,36 +79,36 @@ bool Entity::VisitHierarchy(bool includeInactive, const std::function<bool(Compo
 }
 
 void Entity::DestroyNow() {
-    if (destroying_ || !IsAlive()) {
+    if (_destroying || !IsAlive()) {
         return;
     }
     // Being destroyed counts as inactive: the subtree gets its OnDisable calls and its
     // routines stop before any OnDestroy.
-    destroying_ = true;
+    _destroying = true;
     detail::ObjectAccess::SyncTree(*this);
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component& component = *components_[i];
-        if (component.IsAlive() && !component.destroying_) {
-            component.destroying_ = true;
-            if (component.awoken_) {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component& component = *_components[i];
+        if (component.IsAlive() && !component._destroying) {
+            component._destroying = true;
+            if (component._awoken) {
                 detail::Guarded([&] { component.OnDestroy(); });
             }
         }
     }
     std::vector<Ref<Entity>> children;
-    for (Transform* child : transform_->children_) {
-        children.emplace_back(child->entity_);
+    for (Transform* child : _transform->_children) {
+        children.emplace_back(child->_entity);
     }
     for (const auto& child : children) {
         if (child) {
             child->DestroyNow();
         }
     }
-    if (Transform* parent = transform_->parent_) {
-        std::erase(parent->children_, transform_);
-        transform_->parent_ = nullptr;
+    if (Transform* parent = _transform->_parent) {
+        std::erase(parent->_children, _transform);
+        _transform->_parent = nullptr;
     }
-    for (auto& component : components_) {
+    for (auto& component : _components) {
         detail::ObjectAccess::Kill(*component);
     }
     detail::ObjectAccess::Kill(*this);
@@ -117,7 +117,7 @@ void Entity::DestroyNow() {
 
 Entity* Entity::FindWithTag(std::string_view tag) {
     for (const auto& object : detail::Engine().objects.objects) {
-        if (object->tag_ == tag && object->activeInHierarchy()) {
+        if (object->_tag == tag && object->activeInHierarchy()) {
             return object.get();
         }
     }
@@ -127,7 +127,7 @@ Entity* Entity::FindWithTag(std::string_view tag) {
 std::vector<Entity*> Entity::FindEntitiesWithTag(std::string_view tag) {
     std::vector<Entity*> found;
     for (const auto& object : detail::Engine().objects.objects) {
-        if (object->tag_ == tag && object->activeInHierarchy()) {
+        if (object->_tag == tag && object->activeInHierarchy()) {
             found.push_back(object.get());
         }
     }

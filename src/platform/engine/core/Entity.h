@@ -22,21 +22,21 @@ public:
 
     static Entity* Create(std::string name = "New Game Object");
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
     // 0 to 31; other values are refused with an error.
-    int layer() const { return layer_; }
+    int layer() const { return _layer; }
     void SetLayer(int layer);
 
-    bool activeSelf() const { return activeSelf_; }
+    bool activeSelf() const { return _activeSelf; }
     // Active itself and every parent active, and not being destroyed.
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    Transform* transform() const { return transform_; }
+    Transform* transform() const { return _transform; }
     // The scene of the object's root.
     Scene scene() const;
 
@@ -72,15 +72,15 @@ private:
     bool VisitHierarchy(bool includeInactive, const std::function<bool(Component&)>& visit) const;
     void DestroyNow() final;
 
-    std::string name_;
-    std::string tag_ = kUntagged;
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool destroying_ = false;
-    bool hasDeadComponents_ = false;
-    int sceneHandle_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;
-    Transform* transform_ = nullptr;
+    std::string _name;
+    std::string _tag = kUntagged;
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _destroying = false;
+    bool _hasDeadComponents = false;
+    int _sceneHandle = 0;
+    std::vector<std::unique_ptr<Component>> _components;
+    Transform* _transform = nullptr;
 };
 
 template <class T, class... Args>
@@ -92,7 +92,7 @@ T* Entity::AddComponent(Args&&... args) {
     Component::Cloner cloner = nullptr;
     if constexpr (std::is_copy_constructible_v<T>) {
         cloner = [](const Component& original, Entity& target) -> Component* {
-            return target.AttachComponent(std::make_unique<T>(static_cast<const T&>(original)), original.cloner_);
+            return target.AttachComponent(std::make_unique<T>(static_cast<const T&>(original)), original._cloner);
         };
     }
     AttachComponent(std::move(component), cloner);
@@ -101,7 +101,7 @@ T* Entity::AddComponent(Args&&... args) {
 
 template <class T>
 T* Entity::GetComponent() const {
-    for (const auto& component : components_) {
+    for (const auto& component : _components) {
         if (component->IsAlive()) {
             if (auto* match = dynamic_cast<T*>(component.get())) {
                 return match;
@@ -114,7 +114,7 @@ T* Entity::GetComponent() const {
 template <class T>
 std::vector<T*> Entity::GetComponents() const {
     std::vector<T*> found;
-    for (const auto& component : components_) {
+    for (const auto& component : _components) {
         if (component->IsAlive()) {
             if (auto* match = dynamic_cast<T*>(component.get())) {
                 found.push_back(match);
@@ -148,22 +148,22 @@ std::vector<T*> Entity::GetComponentsInChildren(bool includeInactive) const {
 
 template <class T>
 T* Component::GetComponent() const {
-    return entity_ ? entity_->GetComponent<T>() : nullptr;
+    return _entity ? _entity->GetComponent<T>() : nullptr;
 }
 
 template <class T>
 std::vector<T*> Component::GetComponents() const {
-    return entity_ ? entity_->GetComponents<T>() : std::vector<T*>{};
+    return _entity ? _entity->GetComponents<T>() : std::vector<T*>{};
 }
 
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
-    return entity_ ? entity_->GetComponentInChildren<T>(includeInactive) : nullptr;
+    return _entity ? _entity->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
 
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return entity_ ? entity_->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+    return _entity ? _entity->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
 }
 
 }  // namespace torvane::platform::engine

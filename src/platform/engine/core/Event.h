@@ -23,56 +23,56 @@ public:
 
     Event() = default;
     // A copy holds the same handlers and is not being raised, whatever the original is doing.
-    Event(const Event& other) : handlers_(other.handlers_), pending_(other.pending_), lastId_(other.lastId_) {}
+    Event(const Event& other) : _handlers(other._handlers), _pending(other._pending), _lastId(other._lastId) {}
     Event& operator=(const Event& other) {
         if (this != &other) {
-            handlers_ = other.handlers_;
-            pending_ = other.pending_;
-            lastId_ = other.lastId_;
-            raising_ = 0;
+            _handlers = other._handlers;
+            _pending = other._pending;
+            _lastId = other._lastId;
+            _raising = 0;
         }
         return *this;
     }
 
     Subscription Subscribe(Handler handler) {
-        const Subscription id = ++lastId_;
-        (raising_ > 0 ? pending_ : handlers_).push_back({id, std::move(handler), true});
+        const Subscription id = ++_lastId;
+        (_raising > 0 ? _pending : _handlers).push_back({id, std::move(handler), true});
         return id;
     }
 
     void Unsubscribe(Subscription id) {
-        if (std::erase_if(pending_, [id](const Entry& entry) { return entry.id == id; }) > 0) return;
-        for (auto& entry : handlers_) {
+        if (std::erase_if(_pending, [id](const Entry& entry) { return entry.id == id; }) > 0) return;
+        for (auto& entry : _handlers) {
             if (entry.id == id) entry.live = false;
         }
-        if (raising_ == 0) Settle();
+        if (_raising == 0) Settle();
     }
 
     // Const like a call: what it changes is only the settling of the list, which no caller sees.
     void Invoke(Args... args) const {
         RaiseScope scope(*this);
-        const std::size_t count = handlers_.size();
+        const std::size_t count = _handlers.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (handlers_[i].live && handlers_[i].handler) handlers_[i].handler(args...);
+            if (_handlers[i].live && _handlers[i].handler) _handlers[i].handler(args...);
         }
     }
 
     bool IsSubscribed(Subscription id) const {
         const auto matches = [id](const Entry& entry) { return entry.id == id && entry.live; };
-        return std::any_of(handlers_.begin(), handlers_.end(), matches) || std::any_of(pending_.begin(), pending_.end(), matches);
+        return std::any_of(_handlers.begin(), _handlers.end(), matches) || std::any_of(_pending.begin(), _pending.end(), matches);
     }
 
     // Counts live handlers only, those waiting for the next raise included.
     std::size_t Count() const {
-        return pending_.size() +
-               static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(), [](const Entry& entry) { return entry.live; }));
+        return _pending.size() +
+               static_cast<std::size_t>(std::count_if(_handlers.begin(), _handlers.end(), [](const Entry& entry) { return entry.live; }));
     }
     bool empty() const { return Count() == 0; }
 
     void Clear() {
-        pending_.clear();
-        for (auto& entry : handlers_) entry.live = false;
-        if (raising_ == 0) Settle();
+        _pending.clear();
+        for (auto& entry : _handlers) entry.live = false;
+        if (_raising == 0) Settle();
     }
 
 private:
@@ -85,28 +85,28 @@ private:
     // Also unwinds the raise count when a handler throws.
     class RaiseScope {
     public:
-        explicit RaiseScope(const Event& event) : event_(event) { ++event_.raising_; }
+        explicit RaiseScope(const Event& event) : _event(event) { ++_event._raising; }
         ~RaiseScope() {
-            if (--event_.raising_ == 0) event_.Settle();
+            if (--_event._raising == 0) _event.Settle();
         }
         RaiseScope(const RaiseScope&) = delete;
         RaiseScope& operator=(const RaiseScope&) = delete;
 
     private:
-        const Event& event_;
+        const Event& _event;
     };
 
     void Settle() const {
-        std::erase_if(handlers_, [](const Entry& entry) { return !entry.live; });
-        if (pending_.empty()) return;
-        handlers_.insert(handlers_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
-        pending_.clear();
+        std::erase_if(_handlers, [](const Entry& entry) { return !entry.live; });
+        if (_pending.empty()) return;
+        _handlers.insert(_handlers.end(), std::make_move_iterator(_pending.begin()), std::make_move_iterator(_pending.end()));
+        _pending.clear();
     }
 
-    mutable std::vector<Entry> handlers_;
-    mutable std::vector<Entry> pending_;
-    Subscription lastId_ = 0;
-    mutable int raising_ = 0;
+    mutable std::vector<Entry> _handlers;
+    mutable std::vector<Entry> _pending;
+    Subscription _lastId = 0;
+    mutable int _raising = 0;
 };
 
 }  // namespace torvane::platform::engine

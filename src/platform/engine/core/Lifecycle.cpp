@@ -29,7 +29,7 @@ void ObjectAccess::Sync(Entity& object) {
 void ObjectAccess::SyncAdded(Component& component) {
     auto& objects = Engine().objects;
     if (objects.activationHold > 0) {
-        Hold(objects, *component.entity_);
+        Hold(objects, *component._entity);
         return;
     }
     SyncComponent(component);
@@ -39,19 +39,19 @@ void ObjectAccess::SyncTree(Entity& object) {
     if (!object.IsAlive()) {
         return;
     }
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        SyncComponent(*object.components_[i]);
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        SyncComponent(*object._components[i]);
         if (!object.IsAlive()) {
             return;
         }
     }
     std::vector<Ref<Entity>> children;
-    children.reserve(object.transform_->children_.size());
-    for (Transform* child : object.transform_->children_) {
-        children.emplace_back(child->entity_);
+    children.reserve(object._transform->_children.size());
+    for (Transform* child : object._transform->_children) {
+        children.emplace_back(child->_entity);
     }
     for (const auto& child : children) {
-        if (child && child->transform_->parent_ == object.transform_) {
+        if (child && child->_transform->_parent == object._transform) {
             SyncTree(*child);
         }
     }
@@ -61,9 +61,9 @@ void ObjectAccess::SyncComponent(Component& component) {
     if (!component.IsAlive()) {
         return;
     }
-    Entity& object = *component.entity_;
-    if (!component.awoken_ && !component.destroying_ && object.activeInHierarchy()) {
-        component.awoken_ = true;
+    Entity& object = *component._entity;
+    if (!component._awoken && !component._destroying && object.activeInHierarchy()) {
+        component._awoken = true;
         Guarded([&] { component.Awake(); });
         if (!component.IsAlive()) {
             return;
@@ -71,16 +71,16 @@ void ObjectAccess::SyncComponent(Component& component) {
     }
     // Read again: Awake may have changed the object, and nested syncs may already have run.
     bool active = object.activeInHierarchy();
-    bool wanted = active && component.awoken_ && !component.destroying_ && component.IsEnabledSelf();
-    if (wanted && !component.enabledState_) {
-        component.enabledState_ = true;
-        if (!component.started_ && !component.startQueued_) {
-            component.startQueued_ = true;
+    bool wanted = active && component._awoken && !component._destroying && component.IsEnabledSelf();
+    if (wanted && !component._enabledState) {
+        component._enabledState = true;
+        if (!component._started && !component._startQueued) {
+            component._startQueued = true;
             Engine().objects.startQueue.emplace_back(&component);
         }
         Guarded([&] { component.OnEnable(); });
-    } else if (!wanted && component.enabledState_) {
-        component.enabledState_ = false;
+    } else if (!wanted && component._enabledState) {
+        component._enabledState = false;
         Guarded([&] { component.OnDisable(); });
     }
     if (!object.activeInHierarchy()) {
@@ -98,11 +98,11 @@ void ObjectAccess::RunPendingStarts() {
             if (!component) {
                 continue;
             }
-            component->startQueued_ = false;
-            if (component->started_ || !component->enabledState_) {
+            component->_startQueued = false;
+            if (component->_started || !component->_enabledState) {
                 continue;
             }
-            component->started_ = true;
+            component->_started = true;
             Guarded([&] { component->Start(); });
         }
     }
@@ -116,9 +116,9 @@ void ObjectAccess::RunPhase(Phase phase) {
         if (!object->IsAlive()) {
             continue;
         }
-        for (std::size_t j = 0; j < object->components_.size(); ++j) {
-            Component* component = object->components_[j].get();
-            if (!component->IsAlive() || !component->enabledState_ || !component->started_) {
+        for (std::size_t j = 0; j < object->_components.size(); ++j) {
+            Component* component = object->_components[j].get();
+            if (!component->IsAlive() || !component->_enabledState || !component->_started) {
                 continue;
             }
             switch (phase) {
@@ -137,9 +137,9 @@ void ObjectAccess::ForEachEnabled(const std::function<void(Component&)>& deliver
         if (!object->IsAlive()) {
             continue;
         }
-        for (std::size_t j = 0; j < object->components_.size(); ++j) {
-            Component* component = object->components_[j].get();
-            if (component->IsAlive() && component->enabledState_) {
+        for (std::size_t j = 0; j < object->_components.size(); ++j) {
+            Component* component = object->_components[j].get();
+            if (component->IsAlive() && component->_enabledState) {
                 Guarded([&] { deliver(*component); });
             }
         }
@@ -165,7 +165,7 @@ void ObjectAccess::ProcessDestroyQueue() {
         queue.clear();
         for (const auto& entry : batch) {
             if (Object* object = entry.Get()) {
-                object->destroyQueued_ = false;
+                object->_destroyQueued = false;
                 object->DestroyNow();
             }
         }
@@ -179,26 +179,26 @@ void ObjectAccess::Sweep() {
     }
     objects.sweepNeeded = false;
     for (auto& object : objects.objects) {
-        if (object->IsAlive() && object->hasDeadComponents_) {
-            std::erase_if(object->components_, [](const auto& component) { return !component->IsAlive(); });
-            object->hasDeadComponents_ = false;
+        if (object->IsAlive() && object->_hasDeadComponents) {
+            std::erase_if(object->_components, [](const auto& component) { return !component->IsAlive(); });
+            object->_hasDeadComponents = false;
         }
     }
     std::erase_if(objects.objects, [](const auto& object) { return !object->IsAlive(); });
 }
 
 int ObjectAccess::SceneOf(const Entity& object) {
-    const Transform* top = object.transform_;
-    while (top->parent_) {
-        top = top->parent_;
+    const Transform* top = object._transform;
+    while (top->_parent) {
+        top = top->_parent;
     }
-    return top->entity_->sceneHandle_;
+    return top->_entity->_sceneHandle;
 }
 
 std::vector<Entity*> ObjectAccess::RootsOf(int sceneHandle) {
     std::vector<Entity*> roots;
     for (const auto& object : Engine().objects.objects) {
-        if (object->IsAlive() && !object->transform_->parent_ && object->sceneHandle_ == sceneHandle) {
+        if (object->IsAlive() && !object->_transform->_parent && object->_sceneHandle == sceneHandle) {
             roots.push_back(object.get());
         }
     }
@@ -209,7 +209,7 @@ void ObjectAccess::DestroyRoots(int sceneHandle) {
     auto& objects = Engine().objects.objects;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         Entity* object = objects[i].get();
-        if (object->IsAlive() && !object->transform_->parent_ && object->sceneHandle_ == sceneHandle) {
+        if (object->IsAlive() && !object->_transform->_parent && object->_sceneHandle == sceneHandle) {
             object->DestroyNow();
         }
     }
@@ -222,7 +222,7 @@ void ObjectAccess::DestroyEverything() {
         bool any = false;
         for (std::size_t i = 0; i < objects.size(); ++i) {
             Entity* object = objects[i].get();
-            if (object->IsAlive() && !object->transform_->parent_) {
+            if (object->IsAlive() && !object->_transform->_parent) {
                 any = true;
                 object->DestroyNow();
             }
@@ -233,7 +233,7 @@ void ObjectAccess::DestroyEverything() {
     }
     for (auto& object : objects) {
         if (object->IsAlive()) {
-            for (auto& component : object->components_) {
+            for (auto& component : object->_components) {
                 Kill(*component);
             }
             Kill(*object);

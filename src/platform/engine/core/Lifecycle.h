@@ -47,11 +47,11 @@ struct ObjectAccess {
     static void DestroyRoots(int sceneHandle);
     static void DestroyEverything();
 
-    static void Kill(Object& object) { object.lifeline_->alive = false; }
+    static void Kill(Object& object) { object._lifeline->alive = false; }
     static void DestroyNow(Object& object) { object.DestroyNow(); }
     static int NewInstanceId() { return Engine().objects.nextInstanceId++; }
     static std::shared_ptr<Lifeline> NewLifeline() { return std::make_shared<Lifeline>(); }
-    static void SetScene(Entity& object, int sceneHandle) { object.sceneHandle_ = sceneHandle; }
+    static void SetScene(Entity& object, int sceneHandle) { object._sceneHandle = sceneHandle; }
     static int SceneOf(const Entity& object);
     static std::vector<Entity*> RootsOf(int sceneHandle);
     static Entity* Clone(const Entity& original, Transform* parent, CloneMap& map);

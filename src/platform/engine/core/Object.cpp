@@ -12,7 +12,7 @@ namespace torvane::platform::engine {
 
 namespace detail {
 
-std::shared_ptr<const Lifeline> LifelineOf(const Object& object) { return object.lifeline_; }
+std::shared_ptr<const Lifeline> LifelineOf(const Object& object) { return object._lifeline; }
 
 void VisitComponents(bool includeInactive, const std::function<bool(Component&)>& visit) {
     auto& objects = Engine().objects.objects;
@@ -30,44 +30,44 @@ void VisitComponents(bool includeInactive, const std::function<bool(Component&)>
 }
 
 Entity* ObjectAccess::Clone(const Entity& original, Transform* parent, CloneMap& map) {
-    Entity* copy = Entity::Create(original.name_);
-    copy->tag_ = original.tag_;
-    copy->layer_ = original.layer_;
-    copy->activeSelf_ = original.activeSelf_;
-    CopyLocalPose(*original.transform_, *copy->transform_);
+    Entity* copy = Entity::Create(original._name);
+    copy->_tag = original._tag;
+    copy->_layer = original._layer;
+    copy->_activeSelf = original._activeSelf;
+    CopyLocalPose(*original._transform, *copy->_transform);
     if (parent) {
-        copy->transform_->SetParent(parent, false);
+        copy->_transform->SetParent(parent, false);
     }
     map.Add(&original, copy);
-    map.Add(original.transform_, copy->transform_);
-    for (const auto& component : original.components_) {
-        if (!component->IsAlive() || component.get() == original.transform_) {
+    map.Add(original._transform, copy->_transform);
+    for (const auto& component : original._components) {
+        if (!component->IsAlive() || component.get() == original._transform) {
             continue;
         }
-        if (!component->cloner_) {
+        if (!component->_cloner) {
             const Component& uncopied = *component;
-            Debug::LogError(std::string("A component of type ") + typeid(uncopied).name() + " on '" + original.name_ +
+            Debug::LogError(std::string("A component of type ") + typeid(uncopied).name() + " on '" + original._name +
                             "' cannot be copied and is left out of the copy.");
             continue;
         }
-        map.Add(component.get(), component->cloner_(*component, *copy));
+        map.Add(component.get(), component->_cloner(*component, *copy));
     }
-    for (const Transform* child : original.transform_->children_) {
-        Clone(*child->entity_, copy->transform_, map);
+    for (const Transform* child : original._transform->_children) {
+        Clone(*child->_entity, copy->_transform, map);
     }
     return copy;
 }
 
 }  // namespace detail
 
-Object::Object() : lifeline_(detail::ObjectAccess::NewLifeline()), instanceId_(detail::ObjectAccess::NewInstanceId()) {}
+Object::Object() : _lifeline(detail::ObjectAccess::NewLifeline()), _instanceId(detail::ObjectAccess::NewInstanceId()) {}
 
 Object::Object(const Object&) : Object() {}
 
-Object::~Object() { lifeline_->alive = false; }
+Object::~Object() { _lifeline->alive = false; }
 
 void Object::Destroy(Object* object) {
-    if (!object || !object->IsAlive() || object->destroyQueued_) {
+    if (!object || !object->IsAlive() || object->_destroyQueued) {
         return;
     }
     if (auto* transform = dynamic_cast<Transform*>(object)) {
@@ -75,7 +75,7 @@ void Object::Destroy(Object* object) {
                         "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
         return;
     }
-    object->destroyQueued_ = true;
+    object->_destroyQueued = true;
     detail::Engine().objects.destroyQueue.emplace_back(object);
 }
 

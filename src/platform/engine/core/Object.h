@@ -33,9 +33,9 @@ public:
     virtual ~Object();
     Object& operator=(const Object&) = delete;
 
-    int instanceId() const { return instanceId_; }
+    int instanceId() const { return _instanceId; }
     // False once the object has been destroyed (its handles answer false too).
-    bool IsAlive() const { return lifeline_->alive; }
+    bool IsAlive() const { return _lifeline->alive; }
 
     // A null or already destroyed object is ignored.
     static void Destroy(Object* object);
@@ -101,9 +101,9 @@ private:
     // Runs the disable and destroy calls and marks the object dead.
     virtual void DestroyNow() = 0;
 
-    std::shared_ptr<detail::Lifeline> lifeline_;
-    int instanceId_ = 0;
-    bool destroyQueued_ = false;
+    std::shared_ptr<detail::Lifeline> _lifeline;
+    int _instanceId = 0;
+    bool _destroyQueued = false;
 };
 
 template <class T>

@@ -64,14 +64,14 @@ public:
     // resource loads do; a malformed one gives null with the fault logged.
     static std::shared_ptr<const ObjectTemplate> Load(std::string_view path);
 
-    const Node& root() const { return root_; }
-    const std::string& source() const { return source_; }
+    const Node& root() const { return _root; }
+    const std::string& source() const { return _source; }
 
 private:
-    ObjectTemplate(Node root, std::string source) : root_(std::move(root)), source_(std::move(source)) {}
+    ObjectTemplate(Node root, std::string source) : _root(std::move(root)), _source(std::move(source)) {}
 
-    Node root_;
-    std::string source_;
+    Node _root;
+    std::string _source;
 };
 
 }  // namespace torvane::platform::engine

@@ -31,16 +31,16 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : object_(object) {
+    Ref(T* object) : _object(object) {
         if (object) {
-            lifeline_ = detail::LifelineOf(AsObject(object));
+            _lifeline = detail::LifelineOf(AsObject(object));
         }
     }
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : object_(other.object_), lifeline_(other.lifeline_) {}
+    Ref(const Ref<U>& other) : _object(other._object), _lifeline(other._lifeline) {}
 
-    T* Get() const { return lifeline_ && lifeline_->alive ? object_ : nullptr; }
+    T* Get() const { return _lifeline && _lifeline->alive ? _object : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }
 
     // Reaching through a handle whose object is gone is a programming error.
@@ -63,8 +63,8 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
     void Reset() {
-        object_ = nullptr;
-        lifeline_.reset();
+        _object = nullptr;
+        _lifeline.reset();
     }
 
 private:
@@ -83,8 +83,8 @@ private:
         }
     }
 
-    T* object_ = nullptr;
-    std::shared_ptr<const detail::Lifeline> lifeline_;
+    T* _object = nullptr;
+    std::shared_ptr<const detail::Lifeline> _lifeline;
 };
 
 }  // namespace torvane::platform::engine

@@ -47,29 +47,29 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) co
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (handle_) {
-            handle_.destroy();
+        if (_handle) {
+            _handle.destroy();
         }
-        handle_ = other.Release();
+        _handle = other.Release();
     }
     return *this;
 }
 
 Routine::~Routine() {
-    if (handle_) {
-        handle_.destroy();
+    if (_handle) {
+        _handle.destroy();
     }
 }
 
 bool RoutineHandle::IsRunning() const {
-    auto task = task_.lock();
+    auto task = _task.lock();
     return task && !task->finished;
 }
 
 void RoutineHandle::await_suspend(Routine::Handle waiting) const {
     detail::WaitState wait;
     wait.kind = detail::WaitKind::Routine;
-    wait.target = task_;
+    wait.target = _task;
     detail::Suspend(waiting.promise().task, waiting, std::move(wait));
 }
 

@@ -57,25 +57,25 @@ public:
         void await_resume() const noexcept {}
     };
 
-    Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+    Routine(Routine&& other) noexcept : _handle(other._handle) { other._handle = {}; }
     Routine& operator=(Routine&& other) noexcept;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
 
-    NestedAwaiter operator co_await() && noexcept { return {handle_}; }
+    NestedAwaiter operator co_await() && noexcept { return {_handle}; }
 
 private:
     friend class detail::RoutineScheduler;
 
-    explicit Routine(Handle handle) : handle_(handle) {}
+    explicit Routine(Handle handle) : _handle(handle) {}
     Handle Release() noexcept {
-        Handle handle = handle_;
-        handle_ = {};
+        Handle handle = _handle;
+        _handle = {};
         return handle;
     }
 
-    Handle handle_;
+    Handle _handle;
 };
 
 // The handle of a started routine: says whether it still runs, stops it through its owner's
@@ -84,7 +84,7 @@ private:
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<detail::RoutineTask> task) : task_(std::move(task)) {}
+    explicit RoutineHandle(std::weak_ptr<detail::RoutineTask> task) : _task(std::move(task)) {}
 
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
@@ -95,7 +95,7 @@ public:
 
 private:
     friend class ScriptBehaviour;
-    std::weak_ptr<detail::RoutineTask> task_;
+    std::weak_ptr<detail::RoutineTask> _task;
 };
 
 // The waits a routine can await. Waits on frames, time or a condition are checked after the

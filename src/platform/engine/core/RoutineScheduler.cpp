@@ -24,7 +24,7 @@ std::shared_ptr<RoutineTask> RoutineScheduler::Start(ScriptBehaviour& owner, Rou
     task->current = handle;
     task->owner = &owner;
     handle.promise().task = task.get();
-    ++owner.runningRoutines_;
+    ++owner._runningRoutines;
     Engine().routines.tasks.push_back(task);
     Resume(*task);
     return task;
@@ -39,7 +39,7 @@ void RoutineScheduler::Stop(RoutineTask& task) {
 }
 
 void RoutineScheduler::StopAll(const ScriptBehaviour& owner) {
-    if (owner.runningRoutines_ == 0) {
+    if (owner._runningRoutines == 0) {
         return;
     }
     auto& tasks = Engine().routines.tasks;
@@ -138,7 +138,7 @@ void RoutineScheduler::Finalise(RoutineTask& task) {
     task.finalised = true;
     task.finished = true;
     if (task.owner) {
-        --task.owner->runningRoutines_;
+        --task.owner->_runningRoutines;
     }
     Routine::Handle root = std::exchange(task.root, {});
     task.current = {};

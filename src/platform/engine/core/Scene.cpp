@@ -4,15 +4,15 @@
 
 namespace torvane::platform::engine {
 
-bool Scene::IsValid() const { return handle_ != 0 && detail::FindSceneRecord(handle_) != nullptr; }
+bool Scene::IsValid() const { return _handle != 0 && detail::FindSceneRecord(_handle) != nullptr; }
 
 bool Scene::isLoaded() const {
-    const auto* record = detail::FindSceneRecord(handle_);
+    const auto* record = detail::FindSceneRecord(_handle);
     return record && record->loaded;
 }
 
 std::string Scene::name() const {
-    const auto* record = detail::FindSceneRecord(handle_);
+    const auto* record = detail::FindSceneRecord(_handle);
     return record ? record->name : std::string();
 }
 
@@ -20,7 +20,7 @@ std::vector<Entity*> Scene::GetRootEntities() const {
     if (!isLoaded()) {
         return {};
     }
-    return detail::ObjectAccess::RootsOf(handle_);
+    return detail::ObjectAccess::RootsOf(_handle);
 }
 
 int Scene::rootCount() const { return static_cast<int>(GetRootEntities().size()); }

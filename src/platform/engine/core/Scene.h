@@ -14,13 +14,13 @@ enum class LoadSceneMode { Single, Additive };
 class Scene {
 public:
     Scene() = default;
-    explicit Scene(int handle) : handle_(handle) {}
+    explicit Scene(int handle) : _handle(handle) {}
 
     // False for the default value and for handles never given out.
     bool IsValid() const;
     bool isLoaded() const;
     std::string name() const;
-    int handle() const { return handle_; }
+    int handle() const { return _handle; }
 
     // The top-level objects of the scene, in creation order.
     std::vector<Entity*> GetRootEntities() const;
@@ -29,7 +29,7 @@ public:
     bool operator==(const Scene&) const = default;
 
 private:
-    int handle_ = 0;
+    int _handle = 0;
 };
 
 }  // namespace torvane::platform::engine

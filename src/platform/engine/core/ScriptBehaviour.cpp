@@ -14,7 +14,7 @@ RoutineHandle ScriptBehaviour::StartRoutine(Routine routine) {
 }
 
 void ScriptBehaviour::StopRoutine(const RoutineHandle& routine) {
-    auto task = routine.task_.lock();
+    auto task = routine._task.lock();
     if (task && task->owner == this) {
         detail::RoutineScheduler::Stop(*task);
     }
@@ -23,7 +23,7 @@ void ScriptBehaviour::StopRoutine(const RoutineHandle& routine) {
 void ScriptBehaviour::StopAllRoutines() { detail::RoutineScheduler::StopAll(*this); }
 
 void ScriptBehaviour::OnDeactivated() {
-    if (runningRoutines_ > 0) {
+    if (_runningRoutines > 0) {
         detail::RoutineScheduler::StopAll(*this);
     }
 }

@@ -30,7 +30,7 @@ private:
     void OnDeactivated() final;
 
     friend class detail::RoutineScheduler;
-    int runningRoutines_ = 0;
+    int _runningRoutines = 0;
 };
 
 }  // namespace torvane::platform::engine

@@ -13,36 +13,36 @@ float DivideOrKeep(float value, float by) { return by != 0.0f ? value / by : val
 
 }  // namespace
 
-Vector3 Transform::position() const { return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_; }
+Vector3 Transform::position() const { return _parent ? _parent->localToWorldMatrix().MultiplyPoint3x4(_localPosition) : _localPosition; }
 
 void Transform::SetPosition(Vector3 position) {
-    localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(position) : position;
+    _localPosition = _parent ? _parent->worldToLocalMatrix().MultiplyPoint3x4(position) : position;
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion world = localRotation_;
-    for (const Transform* at = parent_; at; at = at->parent_) {
-        world = at->localRotation_ * world;
+    Quaternion world = _localRotation;
+    for (const Transform* at = _parent; at; at = at->_parent) {
+        world = at->_localRotation * world;
     }
     return world;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
-    localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation;
+    _localRotation = _parent ? Quaternion::Inverse(_parent->rotation()) * rotation : rotation;
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 scale = localScale_;
-    for (const Transform* at = parent_; at; at = at->parent_) {
-        scale = Vector3::Scale(scale, at->localScale_);
+    Vector3 scale = _localScale;
+    for (const Transform* at = _parent; at; at = at->_parent) {
+        scale = Vector3::Scale(scale, at->_localScale);
     }
     return scale;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 matrix = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    for (const Transform* at = parent_; at; at = at->parent_) {
-        matrix = Matrix4x4::TRS(at->localPosition_, at->localRotation_, at->localScale_) * matrix;
+    Matrix4x4 matrix = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    for (const Transform* at = _parent; at; at = at->_parent) {
+        matrix = Matrix4x4::TRS(at->_localPosition, at->_localRotation, at->_localScale) * matrix;
     }
     return matrix;
 }
@@ -56,7 +56,7 @@ void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_ || !IsAlive()) {
+    if (parent == _parent || !IsAlive()) {
         return;
     }
     if (parent && (!parent->IsAlive() || parent->IsChildOf(this))) {
@@ -68,48 +68,48 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldPosition = position();
     Quaternion worldRotation = rotation();
     Vector3 worldScale = lossyScale();
-    if (parent_) {
-        std::erase(parent_->children_, this);
+    if (_parent) {
+        std::erase(_parent->_children, this);
     }
-    parent_ = parent;
-    if (parent_) {
-        parent_->children_.push_back(this);
+    _parent = parent;
+    if (_parent) {
+        _parent->_children.push_back(this);
     } else {
         detail::ObjectAccess::SetScene(*entity(), scene);
     }
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::One();
-        localScale_ = Vector3(DivideOrKeep(worldScale.x, parentScale.x), DivideOrKeep(worldScale.y, parentScale.y),
+        Vector3 parentScale = _parent ? _parent->lossyScale() : Vector3::One();
+        _localScale = Vector3(DivideOrKeep(worldScale.x, parentScale.x), DivideOrKeep(worldScale.y, parentScale.y),
                               DivideOrKeep(worldScale.z, parentScale.z));
     }
     detail::ObjectAccess::Sync(*entity());
 }
 
 void detail::ObjectAccess::CopyLocalPose(const Transform& from, Transform& to) {
-    to.localPosition_ = from.localPosition_;
-    to.localRotation_ = from.localRotation_;
-    to.localScale_ = from.localScale_;
+    to._localPosition = from._localPosition;
+    to._localRotation = from._localRotation;
+    to._localScale = from._localScale;
 }
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
         return nullptr;
     }
-    return children_[static_cast<std::size_t>(index)];
+    return _children[static_cast<std::size_t>(index)];
 }
 
 Transform* Transform::root() const {
     const Transform* top = this;
-    while (top->parent_) {
-        top = top->parent_;
+    while (top->_parent) {
+        top = top->_parent;
     }
     return const_cast<Transform*>(top);
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
-    for (const Transform* at = this; at; at = at->parent_) {
+    for (const Transform* at = this; at; at = at->_parent) {
         if (at == ancestor) {
             return true;
         }
@@ -123,9 +123,9 @@ Transform* Transform::Find(std::string_view path) const {
         auto slash = path.find('/');
         std::string_view step = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        auto child = std::find_if(at->children_.begin(), at->children_.end(),
+        auto child = std::find_if(at->_children.begin(), at->_children.end(),
                                   [step](const Transform* candidate) { return candidate->name() == step; });
-        if (child == at->children_.end()) {
+        if (child == at->_children.end()) {
             return nullptr;
         }
         at = *child;

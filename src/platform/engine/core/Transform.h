@@ -18,14 +18,14 @@ namespace torvane::platform::engine {
 // Euler angles are the engine's: degrees, z then x then y, read back in [0, 360).
 class Transform final : public Component {
 public:
-    Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
-    Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
-    Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
-    Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    Vector3 localPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    Quaternion localRotation() const { return _localRotation; }
+    void SetLocalRotation(Quaternion rotation) { _localRotation = rotation; }
+    Vector3 localScale() const { return _localScale; }
+    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+    Vector3 localEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { _localRotation = Quaternion::Euler(degrees); }
 
     Vector3 position() const;
     void SetPosition(Vector3 position);
@@ -56,13 +56,13 @@ public:
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::Up());
     void LookAt(const Transform& target, Vector3 worldUp = Vector3::Up()) { LookAt(target.position(), worldUp); }
 
-    Transform* parent() const { return parent_; }
+    Transform* parent() const { return _parent; }
     // Moves the object under `parent` (to the top level of its scene when null). With
     // worldPositionStays the world pose is kept and the local pose recomputed; without it the
     // local pose is kept. A parent inside the object's own subtree is refused with an error.
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return static_cast<int>(_children.size()); }
     // Null outside 0..childCount-1.
     Transform* GetChild(int index) const;
     Transform* root() const;
@@ -77,11 +77,11 @@ private:
 
     Transform() = default;
 
-    Vector3 localPosition_ = Vector3::Zero();
-    Quaternion localRotation_ = Quaternion::Identity();
-    Vector3 localScale_ = Vector3::One();
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Vector3 _localPosition = Vector3::Zero();
+    Quaternion _localRotation = Quaternion::Identity();
+    Vector3 _localScale = Vector3::One();
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
 };
 
 }  // namespace torvane::platform::engine
