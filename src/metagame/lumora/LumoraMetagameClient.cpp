@@ -78,11 +78,13 @@ Task<bool> LumoraMetagameClient::Connect(const std::string& host, int port) {
 
 void LumoraMetagameClient::ConnectNetworkStateChangedEvent(LumoraNetWorkState state, const std::optional<NetworkError>& error) {
     // A failed connection is told before its task settles, so that the one awaiting it knows why.
-    std::optional<TaskCompletionSource<bool>> connection = std::move(_connectionTask);
+    // Taken out first: a subscriber may connect again while it hears of this change.
+    bool pending = _connectionTask.has_value();
+    TaskCompletionSource<bool> connection = pending ? std::move(*_connectionTask) : TaskCompletionSource<bool>();
     _connectionTask.reset();
-    if (connection && state != LumoraNetWorkState::FailToConnect) {
-        connection->TrySetResult(state == LumoraNetWorkState::Connected);
-        connection.reset();
+    if (pending && state != LumoraNetWorkState::FailToConnect) {
+        connection.TrySetResult(state == LumoraNetWorkState::Connected);
+        pending = false;
     }
     const NetworkError detail = error.value_or(NetworkError("Unknown", ""));
     NetworkEvent* target = nullptr;
@@ -109,7 +111,7 @@ void LumoraMetagameClient::ConnectNetworkStateChangedEvent(LumoraNetWorkState st
     // Raised from a copy: a subscriber may destroy this adapter while it hears of the change.
     const NetworkEvent raised = *target;
     raised.Invoke(detail.Error, detail.Description);
-    if (connection) connection->TrySetResult(false);
+    if (pending) connection.TrySetResult(false);
 }
 
 void LumoraMetagameClient::Destroy() {
