@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/engine/core/ComponentRegistry.h"
-#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RecycledListView.h"
@@ -290,20 +290,19 @@ void RegisterAll() {
             grid.constraintCount = count;
         });
     });
-    ComponentRegistry::Register<AspectRatioFitter>(
-        "AspectRatioFitter", [](AspectRatioFitter& fitter, const json& fields, const TemplateContext&) {
-            ReadChoice(fields, "aspectMode",
-                       {std::pair{"None", AspectRatioFitter::AspectMode::None},
-                        std::pair{"WidthControlsHeight", AspectRatioFitter::AspectMode::WidthControlsHeight},
-                        std::pair{"HeightControlsWidth", AspectRatioFitter::AspectMode::HeightControlsWidth},
-                        std::pair{"FitInParent", AspectRatioFitter::AspectMode::FitInParent},
-                        std::pair{"EnvelopeParent", AspectRatioFitter::AspectMode::EnvelopeParent}},
-                       fitter.aspectMode);
-            ReadFloat(fields, "aspectRatio", [&](float ratio) {
-                if (!(ratio > 0.0f)) Fault("aspectRatio", "must be above 0");
-                fitter.aspectRatio = ratio;
-            });
+    ComponentRegistry::Register<RatioFitter>("RatioFitter", [](RatioFitter& fitter, const json& fields, const TemplateContext&) {
+        ReadChoice(fields, "aspectMode",
+                   {std::pair{"None", RatioFitter::AspectMode::None},
+                    std::pair{"WidthControlsHeight", RatioFitter::AspectMode::WidthControlsHeight},
+                    std::pair{"HeightControlsWidth", RatioFitter::AspectMode::HeightControlsWidth},
+                    std::pair{"FitInParent", RatioFitter::AspectMode::FitInParent},
+                    std::pair{"EnvelopeParent", RatioFitter::AspectMode::EnvelopeParent}},
+                   fitter.aspectMode);
+        ReadFloat(fields, "aspectRatio", [&](float ratio) {
+            if (!(ratio > 0.0f)) Fault("aspectRatio", "must be above 0");
+            fitter.aspectRatio = ratio;
         });
+    });
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter",
                                                    [](ContentSizeFitter& fitter, const json& fields, const TemplateContext&) {
                                                        ReadBool(fields, "fitWidth", fitter.fitWidth);

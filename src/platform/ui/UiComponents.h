@@ -5,7 +5,7 @@ namespace torvane::platform::ui {
 // Registers the UI's components with the engine's component registry under their class
 // names ("RectTransform", "Image", "Text", "Button", "Toggle", "Slider", "InputField",
 // "CanvasGroup", "RectMask", "ScrollRect", "HorizontalLayoutGroup", "VerticalLayoutGroup",
-// "LayoutElement", "ContentSizeFitter", "GridLayoutGroup", "AspectRatioFitter", "ToggleGroup",
+// "LayoutElement", "ContentSizeFitter", "GridLayoutGroup", "RatioFitter", "ToggleGroup",
 // "RecycledListView", "SpriteMask", "UiAnimation"), each with the reader of its template
 // fields. Idempotent; UiTemplate calls it.
 //

@@ -3,9 +3,9 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/World.h"
 #include "platform/render/InputEvent.h"
-#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiDrawFixture.h"
@@ -56,33 +56,31 @@ TEST_F(LayoutWidgets, GridFillsRowsFromTheTopLeftInCellsOfOneSize) {
     }
 }
 
-TEST_F(LayoutWidgets, AspectRatioFitterFitsOrCoversItsParent) {
+TEST_F(LayoutWidgets, RatioFitterFitsOrCoversItsParent) {
     struct Case {
-        AspectRatioFitter::AspectMode mode;
+        RatioFitter::AspectMode mode;
         float ratio;
         float width, height;
     };
     // In a 100 x 60 parent.
     const Case cases[] = {
-        {AspectRatioFitter::AspectMode::FitInParent, 2.0f, 100, 50},
-        {AspectRatioFitter::AspectMode::FitInParent, 1.0f, 60, 60},
-        {AspectRatioFitter::AspectMode::EnvelopeParent, 1.0f, 100, 100},
-        {AspectRatioFitter::AspectMode::WidthControlsHeight, 4.0f, 40, 10},
-        {AspectRatioFitter::AspectMode::HeightControlsWidth, 0.5f, 15, 30},
+        {RatioFitter::AspectMode::FitInParent, 2.0f, 100, 50},        {RatioFitter::AspectMode::FitInParent, 1.0f, 60, 60},
+        {RatioFitter::AspectMode::EnvelopeParent, 1.0f, 100, 100},    {RatioFitter::AspectMode::WidthControlsHeight, 4.0f, 40, 10},
+        {RatioFitter::AspectMode::HeightControlsWidth, 0.5f, 15, 30},
     };
     for (const Case& c : cases) {
         engine::World::Reset();
         canvas = Canvas::Create(kWidth, kHeight);
         RectTransform& parent = Place(canvas->root(), "Parent", 20, 20, 120, 80);
         Image& picture = Box(parent, "Picture", Color::Blue(), 30, 15, 70, 45);
-        auto* fitter = picture.entity()->AddComponent<AspectRatioFitter>();
+        auto* fitter = picture.entity()->AddComponent<RatioFitter>();
         fitter->aspectMode = c.mode;
         fitter->aspectRatio = c.ratio;
         const auto image = Draw();
         const Rect placed = picture.rectTransform().WorldRect();
         EXPECT_NEAR(placed.width, c.width, 1e-3f) << static_cast<int>(c.mode) << " " << c.ratio;
         EXPECT_NEAR(placed.height, c.height, 1e-3f) << static_cast<int>(c.mode) << " " << c.ratio;
-        if (c.mode == AspectRatioFitter::AspectMode::FitInParent && c.ratio == 2.0f) {
+        if (c.mode == RatioFitter::AspectMode::FitInParent && c.ratio == 2.0f) {
             // Centred in the parent: y 25..75.
             ExpectPixels(image,
                          {{70, 27, kBlue, "inside, bottom"}, {70, 22, kBlack, "below the fitted rectangle"}, {21, 50, kBlue, "left edge"}});

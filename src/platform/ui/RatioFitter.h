@@ -7,7 +7,7 @@ namespace torvane::platform::ui {
 
 // Keeps its rectangle at `aspectRatio` (width over height): one side follows the other, or
 // the rectangle fits inside its parent's or covers it, centred on its anchors' middle.
-class AspectRatioFitter final : public engine::Behaviour, public LayoutController {
+class RatioFitter final : public engine::Behaviour, public LayoutController {
 public:
     enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
 

@@ -1,4 +1,4 @@
-#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/RatioFitter.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 namespace torvane::platform::ui {
 
-void AspectRatioFitter::ApplyLayout() {
+void RatioFitter::ApplyLayout() {
     if (!(aspectRatio > 0.0f) || !std::isfinite(aspectRatio)) return;
     RectTransform& rect = RectTransform::Of(*entity());
     const engine::Vector2 size = rect.size();
