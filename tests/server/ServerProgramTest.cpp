@@ -144,6 +144,18 @@ TEST_F(ServerProgramTest, SettingsThatDoNotParseEndItWithAMessage) {
     EXPECT_EQ(version.Log().rfind("torvane-server ", 0), 0u) << version.Log();
 }
 
+// The metagame side's answer to a game server that asks for the configuration's hashes.
+void AnswerHashes(NLumora::LumoraCluster& metagame) {
+    metagame.RegisterRoute("metagameRemote.metagameHashes", [](std::string, NLumora::LumoraCluster::Reply reply) {
+        protos::MetagameHashResponse response;
+        const auto hashes = nlohmann::json::parse(ConfigDatabase::ConfigHashesJson());
+        for (const auto& [file, hash] : hashes.items()) {
+            (*response.mutable_hashes())[file] = hash.get<std::string>();
+        }
+        reply(response.SerializeAsString(), "");
+    });
+}
+
 TEST_F(ServerProgramTest, JoinsTheClusterAndDrainsOnSigterm) {
     testing::EtcdProcess etcd;
     testing::NatsProcess nats;
@@ -156,14 +168,7 @@ TEST_F(ServerProgramTest, JoinsTheClusterAndDrainsOnSigterm) {
     natsConfig.endpoint = nats.Endpoint();
     metagame.Initialize(natsConfig, NLumora::SDConfig{etcd.Endpoint(), "torvane/", R"(["game"])", 3, 0, 0, 0, 1, 2},
                         NLumora::Server{"meta-1", "metagame", "{}", "localhost", 0}, NLumora::NativeLogLevel::Debug, nullptr, "");
-    metagame.RegisterRoute("metagameRemote.metagameHashes", [](std::string, NLumora::LumoraCluster::Reply reply) {
-        protos::MetagameHashResponse response;
-        const auto hashes = nlohmann::json::parse(ConfigDatabase::ConfigHashesJson());
-        for (const auto& [file, hash] : hashes.items()) {
-            (*response.mutable_hashes())[file] = hash.get<std::string>();
-        }
-        reply(response.SerializeAsString(), "");
-    });
+    AnswerHashes(metagame);
 
     const int port = testing::FreeLoopbackPort();
     ServerProcess server({"-port", std::to_string(port)}, {{"QUILLET_LUMORA_CLUSTER_SD_ETCD_ENDPOINTS", etcd.Endpoint()},
@@ -250,14 +255,7 @@ TEST_F(ServerProgramTest, HostsTwoMatchesAtOnceEachRacingItsOwnPerson) {
     NLumora::LumoraCluster metagame;
     NLumora::NatsConfig natsConfig;
     natsConfig.endpoint = nats.Endpoint();
-    metagame.RegisterRoute("metagameRemote.metagameHashes", [](std::string, NLumora::LumoraCluster::Reply reply) {
-        protos::MetagameHashResponse response;
-        const auto hashes = nlohmann::json::parse(ConfigDatabase::ConfigHashesJson());
-        for (const auto& [file, hash] : hashes.items()) {
-            (*response.mutable_hashes())[file] = hash.get<std::string>();
-        }
-        reply(response.SerializeAsString(), "");
-    });
+    AnswerHashes(metagame);
     metagame.RegisterRoute("matchRemote.chargeTourMatchmakingFee", [](std::string, NLumora::LumoraCluster::Reply reply) {
         reply(protos::ChargeMatchFeeResponse().SerializeAsString(), "");
     });
