@@ -428,7 +428,8 @@ TEST_F(ServerStartupTest, HostsARealRaceThatAPersonJoinsAndReportsItThroughEtcdR
     EXPECT_NE(std::find(players.begin(), players.end(), person.ToString()), players.end());
     EXPECT_TRUE(quiet.Contains("Match " + matchId + " aborted")) << quiet.Everything();
     EXPECT_TRUE(realHost->ActiveMatches().empty());
-    EXPECT_EQ(LastStatus(agent), "ready");
+    // The scheduler hears of the free slot from its own thread.
+    EXPECT_TRUE(RunUntil([&] { return LastStatus(agent) == "ready"; })) << LastStatus(agent);
 }
 
 TEST_F(ServerStartupTest, FramesKeepRunningWhileAFeeChargeIsInFlight) {
