@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,23 +58,37 @@ public:
     // Puts itself into the game context.
     ViewControllerFactory(GameContext& gameContext, views::UIContext& uiContext);
 
+    // Shared pop-ups, the splash, the menus background and the tutorial overlay (ViewControllerFactory.cpp).
     std::shared_ptr<views::IMenusBgController> CreateMenusBg();
-    StandIn CreateTopBar();
-    StandIn CreateBottomBar();
-    StandIn CreateHome();
-    StandIn CreateStore();
-    StandIn CreateCarSelection(const UniqueId& itemId, int deckIndex);
-    StandIn CreateTrainingSelection(bool online);
-    StandIn CreateTourSelection(int unlockedTour);
-    StandIn CreateChangeNamePopUp(bool isTutorial);
-    StandIn CreateControlsPopUp(IHudInputController* hudInputController, ArcadeCarInputHandler* carInputHandler);
-    StandIn CreateFindingMatchPopUp();
     std::shared_ptr<views::IConfirmationPopUpController> CreateConfirmationPopUp(std::string title, std::string msg, std::string yes,
                                                                                  std::string no, std::function<void(bool)> result);
     std::shared_ptr<views::IErrorPopUpController> CreateErrorPopUp(std::string title, std::string code, std::string message,
                                                                    std::function<void()> result);
     std::shared_ptr<views::IInfoPopUpController> CreateInfoPopUp(std::string title, std::string message, std::function<void()> result);
     std::shared_ptr<views::IProcessingPopUpController> CreateProcessingPopUp();
+    std::shared_ptr<views::IConnectingController> CreateConnectingController();
+    std::shared_ptr<views::ISplashController> CreateSplash();
+    std::shared_ptr<views::ITutorialBlockerController> CreateTutorialBlocker(platform::ui::RectTransform* highlight,
+                                                                             std::function<void()> onPressed,
+                                                                             std::function<void()> onMessagesFinished,
+                                                                             std::vector<std::string> messages);
+    std::shared_ptr<views::ITutorialHandController> CreateTutorialHand();
+    std::shared_ptr<views::IShortLivedMessageViewController> CreateShortLivedMessage(std::string message);
+    std::shared_ptr<views::IForceUpdatePopUpController> CreateForceUpdateController(std::function<void()> onUpdatePress);
+
+    // Home, its bars and the chests (ViewControllerFactoryHome.cpp).
+    StandIn CreateTopBar();
+    StandIn CreateBottomBar();
+    StandIn CreateHome();
+    StandIn CreateOpenChestPopUp(int slot);
+    StandIn CreateChestOpeningController(const std::shared_ptr<const OpenChestResponse>& openChestResponse,
+                                         const std::shared_ptr<ChestData::Item>& chest);
+    StandIn CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
+
+    // Tours, training, rankings and the race screens (ViewControllerFactoryPlay.cpp).
+    StandIn CreateTrainingSelection(bool online);
+    StandIn CreateTourSelection(int unlockedTour);
+    StandIn CreateFindingMatchPopUp();
     StandIn CreateHudCommonController(TrackController* trackController, int numberOfLaps);
     StandIn CreateHudInputController(GameCameraController* cameraController);
     StandIn CreateHudVersusController(bool online, GameCameraController* cameraController);
@@ -82,33 +97,33 @@ public:
                                           bool online, int trophies, int prize, std::shared_ptr<const platform::ui::Sprite> chestThumb,
                                           bool hasEmpty);
     StandIn CreateRaceOverTimeTrialPopUpController(const RaceState& raceState, const MatchConfig& matchConfig);
-    std::shared_ptr<views::IConnectingController> CreateConnectingController();
     StandIn CreateHudTutorial(const StandIn& hudInput, const StandIn& hudVersusController, GameMode gameMode);
     std::shared_ptr<screens::ITimeRankingController> CreateTimeRanking();
-    std::shared_ptr<views::ISplashController> CreateSplash();
-    StandIn CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
-    StandIn CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
-    std::shared_ptr<views::ITutorialBlockerController> CreateTutorialBlocker(platform::ui::RectTransform* highlight,
-                                                                             std::function<void()> onPressed,
-                                                                             std::function<void()> onMessagesFinished,
-                                                                             std::vector<std::string> messages);
-    std::shared_ptr<views::ITutorialHandController> CreateTutorialHand();
-    StandIn CreateOpenChestPopUp(int slot);
-    StandIn CreateChestOpeningController(const std::shared_ptr<const OpenChestResponse>& openChestResponse,
-                                         const std::shared_ptr<ChestData::Item>& chest);
-    StandIn CreateDecksController(int deck);
-    StandIn CreateCardsController(const UniqueId& itemId, int deck);
-    StandIn CreateCardPopUp(const UniqueId& itemId, int deck);
-    std::shared_ptr<views::IShortLivedMessageViewController> CreateShortLivedMessage(std::string message);
     StandIn CreateRewardAnimation(platform::ui::RectTransform* target, int amount, std::shared_ptr<const platform::ui::Sprite> sprite,
                                   std::function<void()> onFinished);
-    StandIn CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
     StandIn CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers, int numberOfLaps, int softReward, int trophiesReward,
                          const std::shared_ptr<ChestData::Item>& chest, const UniqueId& trackId, const UniqueId& tourId);
     StandIn CreateRaceFinishedController();
-    std::shared_ptr<views::IForceUpdatePopUpController> CreateForceUpdateController(std::function<void()> onUpdatePress);
+
+    // The garage: decks, cards, car selection and profile images (ViewControllerFactoryGarage.cpp).
+    StandIn CreateCarSelection(const UniqueId& itemId, int deckIndex);
+    StandIn CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
+    StandIn CreateDecksController(int deck);
+    StandIn CreateCardsController(const UniqueId& itemId, int deck);
+    StandIn CreateCardPopUp(const UniqueId& itemId, int deck);
+
+    // Store, profile and settings pop-ups (ViewControllerFactoryStore.cpp).
+    StandIn CreateStore();
+    StandIn CreateChangeNamePopUp(bool isTutorial);
+    StandIn CreateControlsPopUp(IHudInputController* hudInputController, ArcadeCarInputHandler* carInputHandler);
+    StandIn CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
 
 private:
+    // The fade into the home screen, as the menu's own return has it.
+    static constexpr float HomeFade = 0.25f;
+
+    static std::string StandInWords(std::initializer_list<std::string> parts);
+    static std::string ModeName(GameMode mode);
     StandIn MakeStandIn(std::string name, std::string arguments = {}, ScreenBand band = ScreenBand::Middle);
     // A menu screen's stand-in, with its way back home.
     StandIn MakeMenuStandIn(std::string name, std::string arguments = {});
