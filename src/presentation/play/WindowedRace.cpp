@@ -31,6 +31,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "presentation/cameras/GameCameraController.h"
+#include "presentation/car/CarVisual.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
 #include "presentation/controls/HudInputView.h"
@@ -257,6 +258,7 @@ bool WindowedRace::PrepareWorld(const WindowedRaceOptions& options, std::ostream
     MainThreadDispatcher::Attach();
     TrackComponents::Register();
     TutorialComponents::Register();
+    CarVisual::Register();
     platform::engine::Random::InitState(options.seed);
     return true;
 }
