@@ -527,12 +527,10 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
                 break;
             }
             const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
+            // Only the kept frame is drawn: the software renderer's frames are what a run costs.
+            if (!reached) continue;
             renderer.BeginFrame(options.width, options.height, target);
             race.Draw(renderer);
-            if (!reached) {
-                renderer.EndFrame();
-                continue;
-            }
             const render::PixelImage image = renderer.ReadPixels();
             renderer.EndFrame();
             if (!render::WritePng(*options.screenshot, image, error)) {
