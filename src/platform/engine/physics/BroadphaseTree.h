@@ -28,6 +28,11 @@ public:
         // More leaves than this around one spot are walked in full each time (nothing allocates).
         static constexpr int Capacity = 32;
 
+        // The kept leaves (-1: too many to keep) and the box they were gathered for.
+        int Count() const { return _count; }
+        void* Data(int index) const { return _leaves[static_cast<std::size_t>(index)]->data; }
+        const btDbvtVolume& Box() const { return _box; }
+
     private:
         friend class BroadphaseTree;
         btDbvtVolume _box;
@@ -61,23 +66,31 @@ public:
         if (_dynamicLayers & layerMask) _dynamic.collideTVNoStackAlloc(_dynamic.m_root, volume, _stack, policy);
     }
 
-    // QueryBounds, with the static tree's part answered from (and kept in) candidates.
-    template <typename Visit>
-    void QueryBounds(const btVector3& min, const btVector3& max, unsigned layerMask, StaticCandidates& candidates, Visit&& visit) {
+    // QueryBounds, with the static tree's part answered from (and kept in) candidates:
+    // visit(void* data, int candidate) with the kept leaf's index, or -1 for a leaf of the
+    // dynamic tree or of a spot with too many to keep; gathered(candidates) whenever they were
+    // gathered anew.
+    template <typename Visit, typename Gathered>
+    void QueryBounds(const btVector3& min, const btVector3& max, unsigned layerMask, StaticCandidates& candidates, Visit&& visit,
+                     Gathered&& gathered) {
         Prepare();
         const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+        auto uncached = [&](void* data) { visit(data, -1); };
         if (_staticLayers & layerMask) {
-            if (candidates._version != _staticVersion || !candidates._box.Contain(volume)) Gather(volume, candidates);
+            if (candidates._version != _staticVersion || !candidates._box.Contain(volume)) {
+                Gather(volume, candidates);
+                gathered(static_cast<const StaticCandidates&>(candidates));
+            }
             if (candidates._count < 0) {
-                Policy<Visit> policy{visit};
+                Policy<decltype(uncached)> policy{uncached};
                 _static.collideTVNoStackAlloc(_static.m_root, volume, _stack, policy);
             }
             for (int i = 0; i < candidates._count; ++i) {
                 const btDbvtNode* leaf = candidates._leaves[static_cast<std::size_t>(i)];
-                if (Intersect(leaf->volume, volume)) visit(leaf->data);
+                if (Intersect(leaf->volume, volume)) visit(leaf->data, i);
             }
         }
-        Policy<Visit> policy{visit};
+        Policy<decltype(uncached)> policy{uncached};
         if (_dynamicLayers & layerMask) _dynamic.collideTVNoStackAlloc(_dynamic.m_root, volume, _stack, policy);
     }
 

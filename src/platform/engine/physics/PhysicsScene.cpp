@@ -193,7 +193,8 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
     const btVector3 dir = ToBullet(unit);
     const btVector3 to = from + dir * length;
     int count = 0;
-    const auto visit = [&](void* data) {
+    // candidate: the index of the collider among the kept ones, -1 when it is not kept.
+    const auto visit = [&](void* data, int candidate) {
         Collider& collider = *static_cast<Collider*>(data);
         if (!OnLayer(collider, layerMask) || (collider.IsTrigger() && !seesTriggers)) return;
         RaycastHit hit;
@@ -208,7 +209,15 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
         } else {
             const auto& mesh = static_cast<const MeshCollider&>(collider);
             TriangleMeshShape::RayHit meshHit;
-            if (!mesh.Shape().Raycast(from, to, _queriesHitBackfaces, meshHit)) return;
+            const RayCandidates::Range* kept = candidate >= 0 ? &candidates->_ranges[static_cast<std::size_t>(candidate)] : nullptr;
+            const bool found =
+                kept != nullptr && kept->count >= 0 && kept->version == mesh.Shape().Version()
+                    ? mesh.Shape().RaycastLeaves(from, to, _queriesHitBackfaces,
+                                                 std::span(candidates->_triangles)
+                                                     .subspan(static_cast<std::size_t>(kept->first), static_cast<std::size_t>(kept->count)),
+                                                 meshHit)
+                    : mesh.Shape().Raycast(from, to, _queriesHitBackfaces, meshHit);
+            if (!found) return;
             hit.distance = meshHit.fraction * length;
             hit.normal = FromBullet(meshHit.normal);
             hit.triangleIndex = meshHit.triangleIndex;
@@ -226,12 +235,28 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
         min.setMin(to);
         max.setMax(to);
         if (candidates != nullptr) {
-            _tree.QueryBounds(min, max, layerMask, *candidates, visit);
+            // Kept meshes keep their triangles around the ray too, for the same box.
+            const auto gathered = [&](const BroadphaseTree::StaticCandidates& colliders) {
+                int used = 0;
+                for (int i = 0; i < colliders.Count(); ++i) {
+                    RayCandidates::Range& range = candidates->_ranges[static_cast<std::size_t>(i)];
+                    range = {};
+                    const Collider& collider = *static_cast<const Collider*>(colliders.Data(i));
+                    if (collider.Kind() != ColliderKind::Mesh) continue;
+                    const TriangleMeshShape& shape = static_cast<const MeshCollider&>(collider).Shape();
+                    const int taken = shape.GatherRayLeaves(colliders.Box().Mins(), colliders.Box().Maxs(),
+                                                            std::span(candidates->_triangles).subspan(static_cast<std::size_t>(used)));
+                    if (taken < 0) continue;
+                    range = {used, taken, shape.Version()};
+                    used += taken;
+                }
+            };
+            _tree.QueryBounds(min, max, layerMask, candidates->_colliders, visit, gathered);
         } else {
-            _tree.QueryBounds(min, max, layerMask, visit);
+            _tree.QueryBounds(min, max, layerMask, [&](void* data) { visit(data, -1); });
         }
     } else {
-        _tree.QuerySegment(from, to, layerMask, visit);
+        _tree.QuerySegment(from, to, layerMask, [&](void* data) { visit(data, -1); });
     }
     return count;
 }

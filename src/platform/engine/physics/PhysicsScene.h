@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +13,7 @@
 #include "platform/engine/physics/BroadphaseTree.h"
 #include "platform/engine/physics/MeshCollider.h"
 #include "platform/engine/physics/RaycastHit.h"
+#include "platform/engine/physics/TriangleMeshShape.h"
 
 namespace torvane::platform::engine {
 
@@ -70,7 +72,23 @@ public:
                 std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // The same answer; a short ray (a wheel's) takes the static colliders around it from the
     // caller's candidates instead of walking the whole tree each time.
-    using RayCandidates = BroadphaseTree::StaticCandidates;
+    class RayCandidates {
+    public:
+        static constexpr int Capacity = BroadphaseTree::StaticCandidates::Capacity;
+        // Triangles kept for all the kept meshes together.
+        static constexpr int TriangleCapacity = 384;
+
+    private:
+        friend class PhysicsScene;
+        struct Range {
+            int first = 0;
+            int count = -1;  // -1: not kept (a box, or too many triangles)
+            std::uint64_t version = 0;
+        };
+        BroadphaseTree::StaticCandidates _colliders;
+        std::array<Range, Capacity> _ranges{};
+        std::array<TriangleMeshShape::RayLeaf, TriangleCapacity> _triangles{};
+    };
     int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
                 QueryTriggerInteraction triggers, RayCandidates& candidates);
     int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,

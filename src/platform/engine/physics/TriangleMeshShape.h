@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -86,6 +88,21 @@ public:
     // The nearest triangle the segment from..to crosses, by Bullet's ray-triangle test.
     bool Raycast(const btVector3& from, const btVector3& to, bool hitBackfaces, RayHit& hit) const;
 
+    // One leaf of the hierarchy, as a ray's walk tests it.
+    struct RayLeaf {
+        unsigned short min[3];
+        unsigned short max[3];
+        int triangle;
+    };
+    // The leaves whose bounds overlap [min, max], in the walk's order; -1 when more than `out`
+    // holds. Good while Version() stays the same.
+    int GatherRayLeaves(const btVector3& min, const btVector3& max, std::span<RayLeaf> out) const;
+    // Raycast over gathered leaves only: for a segment inside the gathered box, the same
+    // triangles are tested in the same order as the full walk tests them, so the same answer.
+    bool RaycastLeaves(const btVector3& from, const btVector3& to, bool hitBackfaces, std::span<const RayLeaf> leaves, RayHit& hit) const;
+    // Moves whenever the vertices (and with them the hierarchy's bounds) change.
+    std::uint64_t Version() const { return _version; }
+
 private:
     template <typename Visit>
     struct TriangleVisitor : btTriangleCallback {
@@ -102,6 +119,7 @@ private:
     std::unique_ptr<btBvhTriangleMeshShape> _shape;
     btVector3 _min{0, 0, 0};
     btVector3 _max{0, 0, 0};
+    std::uint64_t _version = 0;
 };
 
 }  // namespace torvane::platform::engine

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,69 @@ TEST_F(PhysicsSceneTest, RayReportsOneHitPerColliderInCreationOrderAndKeepsTheOl
     ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), two), 2);
     EXPECT_EQ(two[0].collider, &far);
     EXPECT_EQ(two[1].collider, &near);
+}
+
+// A bumpy ground of many small triangles, some steep, with vertices on a regular grid so that
+// rays meet edges and corners exactly.
+TriangleMesh BumpyGround(int cells, float cell) {
+    TriangleMesh mesh;
+    for (int z = 0; z <= cells; ++z) {
+        for (int x = 0; x <= cells; ++x) {
+            const float height = 0.15f * std::sin(0.9f * static_cast<float>(x)) * std::cos(1.3f * static_cast<float>(z)) +
+                                 ((x * 31 + z * 17) % 7 == 0 ? 0.4f : 0.0f);
+            mesh.vertices.push_back({cell * static_cast<float>(x - cells / 2), height, cell * static_cast<float>(z - cells / 2)});
+            mesh.uvs.push_back({0, 0});
+        }
+    }
+    const int row = cells + 1;
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            const int a = z * row + x;
+            mesh.triangles.insert(mesh.triangles.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
+        }
+    }
+    return mesh;
+}
+
+// The triangles a wheel keeps answer every short ray inside their box exactly as the mesh's full
+// walk does: the same triangle, the same fraction and normal, bit for bit.
+TEST_F(PhysicsSceneTest, AMeshRayOverKeptTrianglesMatchesTheFullWalkBitForBit) {
+    MeshCollider* ground = scene.CreateMesh(BumpyGround(80, 0.5f));
+    ASSERT_NE(ground, nullptr);
+    const TriangleMeshShape& shape = ground->Shape();
+    std::array<TriangleMeshShape::RayLeaf, 384> kept;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int hitsSeen = 0;
+    for (int spot = 0; spot < 300; ++spot) {
+        // On the grid now and then, so that rays run through vertices and along edges.
+        btVector3 centre((next() - 0.5f) * 36.0f, 0.5f, (next() - 0.5f) * 36.0f);
+        if (spot % 3 == 0) centre = btVector3(std::round(centre.x() * 2.0f) * 0.5f, 0.5f, std::round(centre.z() * 2.0f) * 0.5f);
+        const btVector3 grow(2, 2, 2);
+        const int count = shape.GatherRayLeaves(centre - grow, centre + grow, kept);
+        ASSERT_GE(count, 0) << "spot " << spot;
+        for (int ray = 0; ray < 40; ++ray) {
+            btVector3 from = centre + btVector3((next() - 0.5f) * 1.5f, (next() - 0.5f) * 0.5f, (next() - 0.5f) * 1.5f);
+            if (ray % 4 == 0) from = centre;
+            btVector3 direction((next() - 0.5f) * 0.6f, -1.0f, (next() - 0.5f) * 0.6f);
+            if (ray % 5 == 0) direction = btVector3(0, -1, 0);
+            const btVector3 to = from + direction.normalized() * (0.3f + next() * 0.9f);
+            TriangleMeshShape::RayHit full;
+            TriangleMeshShape::RayHit fast;
+            const bool fullFound = shape.Raycast(from, to, false, full);
+            const bool fastFound = shape.RaycastLeaves(from, to, false, std::span(kept).first(static_cast<std::size_t>(count)), fast);
+            ASSERT_EQ(fastFound, fullFound) << "spot " << spot << ", ray " << ray;
+            if (!fullFound) continue;
+            ++hitsSeen;
+            ASSERT_EQ(fast.triangleIndex, full.triangleIndex) << "spot " << spot << ", ray " << ray;
+            ASSERT_EQ(fast.fraction, full.fraction) << "spot " << spot << ", ray " << ray;
+            ASSERT_EQ(fast.normal, full.normal) << "spot " << spot << ", ray " << ray;
+        }
+    }
+    EXPECT_GT(hitsSeen, 5000);
 }
 
 // A wheel's ray keeps the static colliders around it between steps; whatever happens to the
