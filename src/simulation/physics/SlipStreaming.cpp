@@ -49,10 +49,13 @@ SlipStreamingBlock SlipStreaming::GetClosestBlock(Vector3 position) const {
     SlipStreamingBlock best;
     if (!_enabled) return best;
     float bestDistance = MathHelpers::Infinity;
+    // Past this square a block is surely beyond the widest trail, without taking its root.
+    const float beyondReach = _maxWitdh * 1.001f * (_maxWitdh * 1.001f);
     for (const SlipStreamingBlock& block : SlipStreamingBlocks) {
         if (!(block.Lifetime > 0.0f)) continue;
         const Vector3 forward(-block.Right.z, block.Right.y, block.Right.x);
         const Vector3 d = block.Position - position;
+        if (!(Vector3::Dot(forward, d) > 0.0f) || d.SqrMagnitude() > beyondReach) continue;
         const float distance = d.Magnitude();
         if (distance < bestDistance && Vector3::Dot(forward, d) > 0.0f &&
             distance * MathHelpers::Abs(Vector3::Dot(block.Right, d)) <= GetBlockWidth(block) && distance <= _maxWitdh) {
