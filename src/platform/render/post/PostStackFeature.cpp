@@ -28,4 +28,18 @@ void PostStackFeature::AddRenderPasses(ScriptableRenderer& renderer, const Rende
     }
 }
 
+void RenderPostStack(PostStackFeature& feature, ScriptableRenderContext& context, const RenderingData& data,
+                     const RenderTargetIdentifier& colorTarget, const RenderTargetIdentifier& depthTexture) {
+    CommandBuffer* cmd = context.pool().Get("SetupCameraProperties");
+    cmd->SetGlobalTexture("_CameraDepthTexture", depthTexture);
+    cmd->SetGlobalFloat("_CameraNear", data.camera.nearClipPlane);
+    cmd->SetGlobalFloat("_CameraFar", data.camera.farClipPlane);
+    context.ExecuteCommandBuffer(*cmd);
+    context.pool().Release(cmd);
+    ScriptableRenderer renderer;
+    renderer.SetCameraColorTarget(colorTarget);
+    ScriptableRendererFeature* features[] = {&feature};
+    renderer.Render(features, context, data);
+}
+
 }  // namespace torvane::platform::render

@@ -44,4 +44,9 @@ private:
     std::unique_ptr<MotionBlurPass> _motionBlur;
 };
 
+// One camera's frame of the stack: publishes the camera's depth and clip planes for the
+// passes that read the depth, then runs the feature's passes over the camera's colour.
+void RenderPostStack(PostStackFeature& feature, ScriptableRenderContext& context, const RenderingData& data,
+                     const RenderTargetIdentifier& colorTarget, const RenderTargetIdentifier& depthTexture);
+
 }  // namespace torvane::platform::render
