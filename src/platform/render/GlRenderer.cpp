@@ -273,6 +273,8 @@ GlRenderer::TargetObjects GlRenderer::ObjectsOf(const std::shared_ptr<const Rend
     return {entry.framebuffer, entry.color, entry.depth};
 }
 
+GlRenderer::TargetObjects GlRenderer::FrameObjects() { return _frameTarget ? ObjectsOf(_frameTarget) : TargetObjects{}; }
+
 unsigned GlRenderer::FramebufferFor(const std::shared_ptr<const RenderTarget>& target) {
     auto& entry = _targets[target.get()];
     if (entry.owner.lock() != target) {

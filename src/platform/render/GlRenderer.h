@@ -41,6 +41,8 @@ public:
         unsigned depth = 0;
     };
     TargetObjects ObjectsOf(const std::shared_ptr<const RenderTarget>& target);
+    // The frame's own picture: the target given to BeginFrame, or the window's (all zero).
+    TargetObjects FrameObjects();
 
     // "OpenGL <version> on <renderer>".
     static std::string Description();
