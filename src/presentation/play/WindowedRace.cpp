@@ -468,8 +468,8 @@ void WindowedRace::CreateSceneOnceLoaded() {
     const TrackController* track = circuit ? circuit->GetTrackController() : nullptr;
     if (track == nullptr || !track->Built()) return;
     _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
-    _parts->look = ScenePostStack::Load(_parts->trackScene,
-                                        {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
+    _parts->look =
+        ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
 }
 
 void WindowedRace::FitControlAreas(int width, int height) {
@@ -512,9 +512,16 @@ void WindowedRace::Draw(render::Renderer& renderer) {
     }
     const GameCameraController* cameras = _parts->cameras.Get();
     const char* role = cameras && cameras->RaceEndRunning() ? "raceEnd" : cameras && cameras->PreviewRunning() ? "preview" : "race";
-    _parts->look->Render(renderer, *camera, role, [&](render::Renderer& to, const render::Camera& view, const platform::engine::Matrix4x4&) {
-        _parts->scene->Draw(to, view, _parts->cars, player);
-    });
+    RaceScene& scene = *_parts->scene;
+    scene.CapturePoses(_parts->cars);
+    _parts->look->Render(
+        renderer, *camera, role,
+        [&](render::Renderer& to, const render::Camera& view, const platform::engine::Matrix4x4&) {
+            scene.Draw(to, view, _parts->cars, player);
+        },
+        [&](render::Renderer& to, const platform::engine::Matrix4x4& viewProjection, const platform::engine::Matrix4x4& previous) {
+            scene.DrawMotionVectors(to, _parts->cars, viewProjection, previous);
+        });
     _playerScreenPoint.reset();
     if (player != nullptr) {
         const auto point = camera->WorldToScreenPoint(player->transform()->position(), renderer.frameWidth(), renderer.frameHeight());

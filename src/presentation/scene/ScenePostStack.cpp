@@ -186,7 +186,7 @@ render::RenderingData ScenePostStack::CameraFrame(const render::Camera& camera, 
 }
 
 void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, const std::string& role,
-                            const render::CameraPipeline::SceneDraw& draw) {
+                            const render::CameraPipeline::SceneDraw& draw, const MotionDraw& motion) {
     const render::VolumeStack& stack = Evaluate(role);
     const bool anyEffect = std::any_of(stack.components().components().begin(), stack.components().components().end(),
                                        [](const auto& component) { return component->IsActive(); });
@@ -219,11 +219,20 @@ void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, 
     backend.RegisterTexture(kDepthTexture, objects.depth, width, height);
     const auto frame = previous ? gl->ObjectsOf(previous) : gl->FrameObjects();
     backend.RegisterTarget(kFrameTarget, {frame.framebuffer, frame.color, 0, width, height});
+    const render::MotionVectorPass& vectors = _feature->motionBlurPass().motionVectorPass();
+    backend.drawRenderers = [&](const std::string& tag, unsigned, const platform::engine::Matrix4x4& view,
+                                const platform::engine::Matrix4x4& projection) {
+        if (tag != render::MotionVectorPass::ShaderTagIdName || !motion) return;
+        const platform::engine::Matrix4x4 now = projection * view;
+        const platform::engine::Matrix4x4* before = vectors.PreviousVP(data.camera.id);
+        motion(renderer, now, before ? *before : now);
+    };
     TeeBackend tee(backend, _recording);
     if (_record) _recording.Clear();
     render::ScriptableRenderContext context(_record ? static_cast<render::RenderBackend&>(tee) : backend, _pool);
     render::RenderPostStack(*_feature, context, data, kColorTarget, kDepthTexture);
     render::CommandBuffer* copy = _pool.Get("FinalBlit");
+    backend.drawRenderers = nullptr;
     copy->Blit(kColorTarget, kFrameTarget);
     context.ExecuteCommandBuffer(*copy);
     _pool.Release(copy);

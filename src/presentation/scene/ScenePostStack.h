@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,9 +46,13 @@ public:
     static std::unique_ptr<ScenePostStack> FromJson(const nlohmann::json& document, const std::string& source, const Options& options);
     ~ScenePostStack();
 
+    // Draws the moving objects' motion since the last frame into the motion vectors.
+    using MotionDraw = std::function<void(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+                                          const platform::engine::Matrix4x4& previousViewProjection)>;
+
     // Draws the camera (through `draw`) with its role's settings and the stack.
     void Render(platform::render::Renderer& renderer, platform::render::Camera& camera, const std::string& role,
-                const platform::render::CameraPipeline::SceneDraw& draw);
+                const platform::render::CameraPipeline::SceneDraw& draw, const MotionDraw& motion = {});
 
     platform::engine::Color fogColor() const { return _fogColor; }
     // The settings a camera of that role sees.

@@ -353,13 +353,21 @@ void GlCommandBackend::Blit(const command::Blit& command) {
             }
         }
     }
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
+    const bool writesDepth = command.material && command.material->shader()->pass(command.pass).writesDepth;
+    if (writesDepth) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(_emptyArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    if (writesDepth) glDepthFunc(GL_LEQUAL);
     glActiveTexture(GL_TEXTURE0);
 }
 

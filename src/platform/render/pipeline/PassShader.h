@@ -17,6 +17,8 @@ public:
     struct Pass {
         std::string fragmentSource;
         std::string tag;
+        // The pass writes gl_FragDepth into the target's depth (always passing the test).
+        bool writesDepth = false;
     };
 
     PassShader(std::string name, std::vector<Pass> passes) : _name(std::move(name)), _passes(std::move(passes)) {}

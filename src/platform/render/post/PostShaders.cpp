@@ -177,19 +177,30 @@ void main() {
 }
 )";
 
-// Occlusion: the share of the 16 spiral taps whose depth lies in front of this pixel's,
-// weighted down with the gap beyond `distance`, raised to `power`.
+// Occlusion: the share of the 16 spiral taps that stand in front of the plane this pixel
+// lies on (its depth's slope from its neighbours, the gentler side, so that an edge does not
+// tilt it), weighted down with the gap beyond `distance`, raised to `power`.
 constexpr const char* kAoTerm = R"(
 uniform vec4 _Params;
 uniform vec4 _Offsets[16];
 uniform float _TanFildOfView;
+float Slope(float before, float centre, float after) {
+    float a = centre - before;
+    float b = after - centre;
+    return abs(a) < abs(b) ? a : b;
+}
 void main() {
+    vec2 texel = vec2(1.0) / vec2(textureSize(_CameraDepthTexture, 0));
     vec2 at = uv + _MainTex_TexelSize.xy * _Params.w;
     float centre = EyeDepth(at);
+    vec2 slope = vec2(Slope(EyeDepth(at - vec2(texel.x, 0.0)), centre, EyeDepth(at + vec2(texel.x, 0.0))),
+                      Slope(EyeDepth(at - vec2(0.0, texel.y)), centre, EyeDepth(at + vec2(0.0, texel.y))));
     vec2 reach = vec2(_Params.x / max(centre * _TanFildOfView, 1e-4)) * vec2(_MainTex_TexelSize.w / _MainTex_TexelSize.z, 1.0);
     float occluded = 0.0;
     for (int i = 0; i < 16; ++i) {
-        float gap = centre - EyeDepth(at + _Offsets[i].xy * reach);
+        vec2 step = _Offsets[i].xy * reach;
+        float expected = centre + dot(step / texel, slope);
+        float gap = expected - EyeDepth(at + step);
         float inRange = smoothstep(0.0, 1.0, _Params.y / max(abs(gap), 1e-4));
         occluded += (gap > 0.02 * centre ? 1.0 : 0.0) * inRange;
     }
@@ -245,6 +256,36 @@ void main() {
     vec4 previous = _PreviousVP * world;
     vec2 previousUv = previous.xy / max(previous.w, 1e-5) * 0.5 + 0.5;
     fragment = vec4(uv - previousUv, 0.0, 1.0);
+    // The scene's depth, so that moving objects drawn after are hidden where the scene hides them.
+    gl_FragDepth = d;
+}
+)";
+
+constexpr const char* kObjectMotionVertex = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+uniform mat4 _ModelViewProjection;
+uniform mat4 _Model;
+uniform mat4 _PreviousM;
+uniform mat4 _PreviousVP;
+uniform float _HasLastWorldMatrix;
+out vec4 current;
+out vec4 previous;
+void main() {
+    gl_Position = _ModelViewProjection * vec4(inPosition, 1.0);
+    current = gl_Position;
+    mat4 before = _HasLastWorldMatrix > 0.5 ? _PreviousM : _Model;
+    previous = _PreviousVP * before * vec4(inPosition, 1.0);
+}
+)";
+
+constexpr const char* kObjectMotionFragment = R"(#version 330 core
+in vec4 current;
+in vec4 previous;
+out vec4 fragment;
+void main() {
+    vec2 now = current.xy / current.w * 0.5 + 0.5;
+    vec2 before = previous.xy / max(previous.w, 1e-5) * 0.5 + 0.5;
+    fragment = vec4(now - before, 0.0, 1.0);
 }
 )";
 
@@ -256,6 +297,11 @@ std::shared_ptr<PassShader> Make(const char* name, std::initializer_list<std::st
 
 }  // namespace
 
+const std::shared_ptr<const Shader>& MotionVectorObjectShader() {
+    static const auto shader = std::make_shared<const Shader>("MotionVector", kObjectMotionVertex, kObjectMotionFragment);
+    return shader;
+}
+
 void AddPostStackShaders(ShaderLibrary& shaders) {
     shaders.Add(Make(BloomDualPass::ShaderName,
                      {Source(kBloomPrefilter), Source(kBloomDown), Source(kBloomUp), Source(kBloomComposite), Source(kBloomDebug)}));
@@ -265,7 +311,10 @@ void AddPostStackShaders(ShaderLibrary& shaders) {
                      {std::string(kHeader) + fog + kFogPlain, Source(kFogShadows), std::string(kHeader) + fog + kFogShadowed}));
     shaders.Add(Make(OcclusionPass::ShaderName, {Source(kAoTerm, true), Source(kAoApply), Source(kAoDebug)}));
     shaders.Add(Make(MotionBlurPass::ShaderName, {Source(kMotionBlur), Source(kMotionDebug)}));
-    shaders.Add(Make(MotionVectorPass::ShaderName, {Source(kCameraMotion, true)}));
+    auto vectors = Make(MotionVectorPass::ShaderName, {Source(kCameraMotion, true)});
+    std::vector<PassShader::Pass> passes{vectors->pass(0)};
+    passes[0].writesDepth = true;
+    shaders.Add(std::make_shared<PassShader>(MotionVectorPass::ShaderName, std::move(passes)));
 }
 
 }  // namespace torvane::platform::render
