@@ -299,7 +299,7 @@ unsigned GlRenderer::FramebufferFor(const std::shared_ptr<const RenderTarget>& t
         // Depth as a texture: the effects read it.
         glGenTextures(1, &entry.depth);
         glBindTexture(GL_TEXTURE_2D, entry.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, target->width(), target->height(), 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, target->width(), target->height(), 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -308,7 +308,7 @@ unsigned GlRenderer::FramebufferFor(const std::shared_ptr<const RenderTarget>& t
         glGenFramebuffers(1, &entry.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, entry.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.color, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, entry.depth, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, entry.depth, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             engine::Debug::LogError("Render target " + target->name() + " is not complete on this GL");
         }

@@ -77,8 +77,9 @@ void Merge(render::VolumeProfile& base, const render::VolumeProfile& over) {
 
 }  // namespace
 
+// The race's scene is lit within 0..1: its chain runs in 8 bits, which Mesa samples fastest.
 struct ScenePostStack::Gl {
-    render::GlCommandBackend backend;
+    render::GlCommandBackend backend{false};
 };
 
 namespace {
@@ -206,18 +207,25 @@ void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, 
         render::RenderPostStack(*_feature, context, data, kColorTarget, kDepthTexture);
         return;
     }
-    if (!_color || _color->width() != width || _color->height() != height) {
-        _color = std::make_shared<render::RenderTarget>(width, height, "camera", render::RenderTarget::Format::Rgba16F);
+    // An offscreen frame is a target with a readable depth already: the camera draws into it
+    // and the chain ends in it. A window's own picture is not, and takes a copy at the end.
+    const auto current = renderer.SwitchTarget(nullptr);
+    renderer.SwitchTarget(current);
+    const auto frame = current ? gl->ObjectsOf(current) : gl->FrameObjects();
+    const bool intoFrame = frame.framebuffer != 0 && frame.depth != 0;
+    if (!intoFrame) {
+        if (!_color || _color->width() != width || _color->height() != height) {
+            _color = std::make_shared<render::RenderTarget>(width, height, "camera", render::RenderTarget::Format::Rgba8);
+        }
+        renderer.SwitchTarget(_color);
     }
-    const auto previous = renderer.SwitchTarget(_color);
     pipeline.Render(camera);
-    renderer.SwitchTarget(previous);
+    if (!intoFrame) renderer.SwitchTarget(current);
     if (!_gl) _gl = std::make_unique<Gl>();
     render::GlCommandBackend& backend = _gl->backend;
-    const auto objects = gl->ObjectsOf(_color);
+    const auto objects = intoFrame ? frame : gl->ObjectsOf(_color);
     backend.RegisterTarget(kColorTarget, {objects.framebuffer, objects.color, 0, width, height});
     backend.RegisterTexture(kDepthTexture, objects.depth, width, height);
-    const auto frame = previous ? gl->ObjectsOf(previous) : gl->FrameObjects();
     backend.RegisterTarget(kFrameTarget, {frame.framebuffer, frame.color, 0, width, height});
     const render::MotionVectorPass& vectors = _feature->motionBlurPass().motionVectorPass();
     backend.drawRenderers = [&](const std::string& tag, unsigned, const platform::engine::Matrix4x4& view,
@@ -231,13 +239,15 @@ void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, 
     if (_record) _recording.Clear();
     render::ScriptableRenderContext context(_record ? static_cast<render::RenderBackend&>(tee) : backend, _pool);
     render::RenderPostStack(*_feature, context, data, kColorTarget, kDepthTexture);
-    render::CommandBuffer* copy = _pool.Get("FinalBlit");
     backend.drawRenderers = nullptr;
-    copy->Blit(kColorTarget, kFrameTarget);
-    context.ExecuteCommandBuffer(*copy);
-    _pool.Release(copy);
+    if (!intoFrame) {
+        render::CommandBuffer* copy = _pool.Get("FinalBlit");
+        copy->Blit(kColorTarget, kFrameTarget);
+        context.ExecuteCommandBuffer(*copy);
+        _pool.Release(copy);
+    }
     // Back to the renderer's own state for what is drawn over the scene.
-    renderer.SwitchTarget(previous);
+    renderer.SwitchTarget(current);
 }
 
 }  // namespace torvane

@@ -20,12 +20,13 @@ struct GlFormat {
     GLenum type;
 };
 
-GlFormat FormatOf(RenderTextureFormat format) {
+GlFormat FormatOf(RenderTextureFormat format, bool highDynamicRange) {
     switch (format) {
         case RenderTextureFormat::R8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
         case RenderTextureFormat::RGHalf: return {GL_RG16F, GL_RG, GL_HALF_FLOAT};
         case RenderTextureFormat::Default: break;
     }
+    if (!highDynamicRange) return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
 }
 
@@ -88,12 +89,12 @@ void DeleteTarget(GlCommandBackend::TargetTextures& target) {
     target = {};
 }
 
-GlCommandBackend::TargetTextures MakeTarget(int width, int height, RenderTextureFormat format, FilterMode filter, int depthBits,
-                                            bool depthTexture) {
+GlCommandBackend::TargetTextures MakeTarget(int width, int height, RenderTextureFormat format, bool highDynamicRange, FilterMode filter,
+                                            int depthBits, bool depthTexture) {
     GlCommandBackend::TargetTextures target;
     target.width = width;
     target.height = height;
-    const GlFormat gl = FormatOf(format);
+    const GlFormat gl = FormatOf(format, highDynamicRange);
     const GLint glFilter = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     glGenTextures(1, &target.color);
     glBindTexture(GL_TEXTURE_2D, target.color);
@@ -123,7 +124,7 @@ GlCommandBackend::TargetTextures MakeTarget(int width, int height, RenderTexture
 
 }  // namespace
 
-GlCommandBackend::GlCommandBackend() {
+GlCommandBackend::GlCommandBackend(bool highDynamicRange) : _highDynamicRange(highDynamicRange) {
     glGenVertexArrays(1, &_emptyArray);
     _copy.name = Link(kCopyFragment, "copy");
     _copy.samplers = {"_MainTex"};
@@ -141,7 +142,8 @@ GlCommandBackend::~GlCommandBackend() {
 const GlCommandBackend::TargetTextures& GlCommandBackend::CreateTarget(const std::string& name, int width, int height,
                                                                        RenderTextureFormat format, bool depthTexture) {
     Forget(name);
-    TargetTextures& target = _owned[name] = MakeTarget(std::max(width, 1), std::max(height, 1), format, FilterMode::Point, 0, depthTexture);
+    TargetTextures& target = _owned[name] =
+        MakeTarget(std::max(width, 1), std::max(height, 1), format, _highDynamicRange, FilterMode::Point, 0, depthTexture);
     if (target.depth) RegisterTexture(name + "Depth", target.depth, target.width, target.height);
     return target;
 }
@@ -265,9 +267,9 @@ void GlCommandBackend::Get(const command::GetTemporaryRT& command) {
             return;
         }
     }
-    Temporary temporary{
-        MakeTarget(descriptor.width, descriptor.height, descriptor.colorFormat, command.filter, descriptor.depthBufferBits, false),
-        descriptor, command.filter};
+    Temporary temporary{MakeTarget(descriptor.width, descriptor.height, descriptor.colorFormat, _highDynamicRange, command.filter,
+                                   descriptor.depthBufferBits, false),
+                        descriptor, command.filter};
     ++_created;
     _active[command.name] = std::move(temporary);
 }

@@ -16,6 +16,10 @@ namespace torvane::platform::render {
 // asking for the same targets as the last makes none. A temporary, a target the backend
 // made, or a texture it was given is sampled by its name; a global texture names one of
 // them. Blits are one full-screen triangle with depth test, blending and culling off.
+//
+// The default colour format is half-float RGBA for a high dynamic range, else 8-bit RGBA:
+// Mesa's software rasteriser samples half floats about four times slower, so a scene lit
+// within 0..1 runs its chain in 8 bits.
 class GlCommandBackend final : public RenderBackend {
 public:
     struct TargetTextures {
@@ -26,7 +30,7 @@ public:
         int height = 0;
     };
 
-    GlCommandBackend();
+    explicit GlCommandBackend(bool highDynamicRange = true);
     ~GlCommandBackend() override;
     GlCommandBackend(const GlCommandBackend&) = delete;
     GlCommandBackend& operator=(const GlCommandBackend&) = delete;
@@ -89,6 +93,7 @@ private:
     engine::Matrix4x4 _view;
     engine::Matrix4x4 _projection;
     int _created = 0;
+    bool _highDynamicRange;
 };
 
 }  // namespace torvane::platform::render
