@@ -7,6 +7,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DynamicObjectMotionVector.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace torvane::platform::render {
@@ -33,6 +34,19 @@ void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const en
 
 void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask) {
     Draw(renderer, DrawnRenderers(), viewProjection, layerMask);
+}
+
+void DrawMotionVectorRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, const engine::Matrix4x4& previousViewProjection,
+                               unsigned layerMask) {
+    static Material motion(Shader::MotionVector());
+    motion.SetMatrix("_PreviousVP", previousViewProjection);
+    for (const MeshRenderer* mesh : DrawnRenderers()) {
+        const auto* vectors = mesh->GetComponent<DynamicObjectMotionVector>();
+        const int layer = mesh->entity()->layer();
+        if (vectors == nullptr || !vectors->isActiveAndEnabled()) continue;
+        if (layer >= 0 && layer < 32 && (layerMask & (1u << static_cast<unsigned>(layer))) == 0) continue;
+        renderer.DrawMesh(mesh->mesh, motion, &mesh->propertySet(), mesh->transform()->localToWorldMatrix(), viewProjection);
+    }
 }
 
 int RenderScene(Renderer& renderer) {

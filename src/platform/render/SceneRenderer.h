@@ -15,4 +15,9 @@ int RenderScene(Renderer& renderer);
 // of the world's objects.
 void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask = ~0u);
 
+// The motion of every enabled mesh renderer that carries a DynamicObjectMotionVector, through
+// the motion-vector shader with its own "_PreviousM" and "_HasLastWorldMatrix".
+void DrawMotionVectorRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, const engine::Matrix4x4& previousViewProjection,
+                               unsigned layerMask = ~0u);
+
 }  // namespace torvane::platform::render

@@ -8,7 +8,6 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/render/post/PostShaders.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
@@ -104,7 +103,7 @@ RaceScene::RaceScene(std::shared_ptr<const BuiltTrack> track, const platform::en
       _playerMaterial(Lit(PlayerColour)),
       _botMaterials{Lit(BotColours[0]), Lit(BotColours[1]), Lit(BotColours[2]), Lit(BotColours[3]),
                     Lit(BotColours[4]), Lit(BotColours[5]), Lit(BotColours[6])},
-      _motionMaterial(platform::render::MotionVectorObjectShader()) {
+      _motionMaterial(Shader::MotionVector()) {
     // The race's own track object has no art renderer: the scene adds one of its own.
     Entity* art = Entity::Create("TrackArt");
     auto* renderer = art->AddComponent<TrackRenderer>();

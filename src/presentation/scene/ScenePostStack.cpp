@@ -7,6 +7,7 @@
 #include "foundation/core/Logger.h"
 #include "platform/engine/services/Resources.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/pipeline/GlCommandBackend.h"
 #include "platform/render/post/PostShaders.h"
 #include "platform/render/post/PostStackSettings.h"
@@ -230,10 +231,11 @@ void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, 
     const render::MotionVectorPass& vectors = _feature->motionBlurPass().motionVectorPass();
     backend.drawRenderers = [&](const std::string& tag, unsigned, const platform::engine::Matrix4x4& view,
                                 const platform::engine::Matrix4x4& projection) {
-        if (tag != render::MotionVectorPass::ShaderTagIdName || !motion) return;
+        if (tag != render::MotionVectorPass::ShaderTagIdName) return;
         const platform::engine::Matrix4x4 now = projection * view;
         const platform::engine::Matrix4x4* before = vectors.PreviousVP(data.camera.id);
-        motion(renderer, now, before ? *before : now);
+        render::DrawMotionVectorRenderers(renderer, now, before ? *before : now, camera.cullingMask);
+        if (motion) motion(renderer, now, before ? *before : now);
     };
     TeeBackend tee(backend, _recording);
     if (_record) _recording.Clear();

@@ -18,8 +18,8 @@ namespace torvane::platform::render {
 // them. Blits are one full-screen triangle with depth test, blending and culling off.
 //
 // The default colour format is half-float RGBA for a high dynamic range, else 8-bit RGBA:
-// Mesa's software rasteriser samples half floats about four times slower, so a scene lit
-// within 0..1 runs its chain in 8 bits.
+// Mesa's software rasteriser reads and writes 8 bits fastest, so a scene lit within 0..1 runs
+// its chain in 8 bits.
 class GlCommandBackend final : public RenderBackend {
 public:
     struct TargetTextures {

@@ -261,34 +261,6 @@ void main() {
 }
 )";
 
-constexpr const char* kObjectMotionVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-uniform mat4 _ModelViewProjection;
-uniform mat4 _Model;
-uniform mat4 _PreviousM;
-uniform mat4 _PreviousVP;
-uniform float _HasLastWorldMatrix;
-out vec4 current;
-out vec4 previous;
-void main() {
-    gl_Position = _ModelViewProjection * vec4(inPosition, 1.0);
-    current = gl_Position;
-    mat4 before = _HasLastWorldMatrix > 0.5 ? _PreviousM : _Model;
-    previous = _PreviousVP * before * vec4(inPosition, 1.0);
-}
-)";
-
-constexpr const char* kObjectMotionFragment = R"(#version 330 core
-in vec4 current;
-in vec4 previous;
-out vec4 fragment;
-void main() {
-    vec2 now = current.xy / current.w * 0.5 + 0.5;
-    vec2 before = previous.xy / max(previous.w, 1e-5) * 0.5 + 0.5;
-    fragment = vec4(now - before, 0.0, 1.0);
-}
-)";
-
 std::shared_ptr<PassShader> Make(const char* name, std::initializer_list<std::string> passes) {
     std::vector<PassShader::Pass> list;
     for (const std::string& source : passes) list.push_back({source, {}});
@@ -296,11 +268,6 @@ std::shared_ptr<PassShader> Make(const char* name, std::initializer_list<std::st
 }
 
 }  // namespace
-
-const std::shared_ptr<const Shader>& MotionVectorObjectShader() {
-    static const auto shader = std::make_shared<const Shader>("MotionVector", kObjectMotionVertex, kObjectMotionFragment);
-    return shader;
-}
 
 void AddPostStackShaders(ShaderLibrary& shaders) {
     shaders.Add(Make(BloomDualPass::ShaderName,
