@@ -82,6 +82,39 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrameOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+// The same whole frame at 1280x720 with the track's full-screen effects off (argument 0),
+// with every one of them on (1: occlusion, height fog, bloom and motion blur with its
+// vectors), and with one alone (2 occlusion, 3 fog, 4 bloom, 5 motion blur).
+void BM_RaceFrameEffectsOffscreen(benchmark::State& state) {
+    std::string error;
+    auto context = render::OffscreenContext::Create(error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const char* effects[] = {"none", "all", "occlusion", "fog", "bloom", "motionblur"};
+    auto race = StartedRace({"--race", "versus", "--autopilot", "--effects", effects[state.range(0)]});
+    if (!race) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    {
+        render::GlRenderer renderer;
+        const auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
+        for (auto _ : state) {
+            MainLoop::RunFrame(kFrame);
+            renderer.BeginFrame(1280, 720, target);
+            race->Draw(renderer);
+            benchmark::DoNotOptimize(renderer.ReadPixels());
+            renderer.EndFrame();
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    race.reset();
+    platform::engine::World::Reset();
+}
+BENCHMARK(BM_RaceFrameEffectsOffscreen)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
 // The CPU cost of a frame outside any driver: the main loop (eight cars, the race, the
 // cameras, the HUD's timers) and what the scene and the full HUD hand a renderer, counted by
 // the null renderer. Argument 1 as above.

@@ -27,6 +27,13 @@ struct WindowedRaceOptions {
     double at = 0.0;
     int width = 1280;
     int height = 720;
+    // The picture's quality level ("low", "medium", "high"): which effects the scene keeps.
+    std::string quality = "high";
+    // The full-screen effects allowed to run, by their settings' names ("BloomDual", ...);
+    // none: every one the scene turns on.
+    std::optional<std::vector<std::string>> effects;
+    // Offscreen: the screenshot frame's list of render passes goes into this file.
+    std::optional<std::filesystem::path> renderLog;
 
     // None, with why in error, for a command line that is not a windowed race's.
     static std::optional<WindowedRaceOptions> Parse(const std::vector<std::string>& arguments, std::string& error);

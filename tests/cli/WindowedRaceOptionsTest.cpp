@@ -21,6 +21,10 @@ TEST(WindowedRaceOptionsTest, RefusesBadCommandLines) {
         {"--track", "x"},
         {"--race", "versus", "--race", "timetrial"},
         {"--race", "versus", "--controls"},
+        {"--race", "versus", "--effects", "glow"},
+        {"--race", "versus", "--effects", "bloom,"},
+        {"--race", "versus", "--quality", "ultra"},
+        {"--race", "versus", "--render-log", "passes.txt"},
     };
     for (const auto& arguments : bad) {
         std::string error;
@@ -40,6 +44,28 @@ TEST(WindowedRaceOptionsTest, RefusesBadCommandLines) {
     EXPECT_EQ(scheme->controls, ControlType::Accelerometer);
     EXPECT_EQ(scheme->seed, 9u);
     EXPECT_FALSE(scheme->autopilot);
+    EXPECT_FALSE(scheme->effects) << "every effect the scene turns on";
+    EXPECT_EQ(scheme->quality, "high");
+}
+
+TEST(WindowedRaceOptionsTest, NamesTheEffectsAllowedByTheirSettings) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"none", {}},
+        {"fog,bloom", {"HeightFog", "BloomDual"}},
+        {"all", {"Occlusion", "HeightFog", "DepthOfField", "BloomDual", "MotionBlur"}},
+        {"motionblur", {"MotionBlur"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto options = WindowedRaceOptions::Parse({"--race", "versus", "--effects", c.list, "--quality", "low"}, error);
+        ASSERT_TRUE(options) << c.list << ": " << error;
+        ASSERT_TRUE(options->effects) << c.list;
+        EXPECT_EQ(*options->effects, c.names) << c.list;
+        EXPECT_EQ(options->quality, "low");
+    }
 }
 
 }  // namespace

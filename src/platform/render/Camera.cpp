@@ -11,12 +11,27 @@ namespace torvane::platform::render {
 using engine::Matrix4x4;
 using engine::Vector3;
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * transform()->worldToLocalMatrix(); }
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    if (worldToCameraOverride) return *worldToCameraOverride;
+    return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * transform()->worldToLocalMatrix();
+}
 
-Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
+Matrix4x4 Camera::ProjectionMatrix(float viewportAspect) const {
+    if (projectionOverride) return *projectionOverride;
+    const float aspect = this->aspect > 0.0f ? this->aspect : viewportAspect;
     const float nearPlane = std::max(nearClipPlane, 1e-4f);
     const float farPlane = std::max(farClipPlane, nearPlane + 1e-3f);
     const float focal = 1.0f / std::tan(std::clamp(fieldOfView, 0.01f, 179.0f) * engine::MathHelpers::Deg2Rad * 0.5f);
+    if (orthographic) {
+        const float halfHeight = std::max(orthographicSize, 1e-4f);
+        const float halfWidth = halfHeight * (aspect > 0.0f ? aspect : 1.0f);
+        Matrix4x4 projection;
+        projection.m00 = 1.0f / halfWidth;
+        projection.m11 = 1.0f / halfHeight;
+        projection.m22 = -2.0f / (farPlane - nearPlane);
+        projection.m23 = -(farPlane + nearPlane) / (farPlane - nearPlane);
+        return projection;
+    }
     Matrix4x4 projection = Matrix4x4::Zero();
     projection.m00 = focal / (aspect > 0.0f ? aspect : 1.0f);
     projection.m11 = focal;

@@ -96,7 +96,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [target, entry] : _targets) {
         glDeleteFramebuffers(1, &entry.framebuffer);
         glDeleteTextures(1, &entry.color);
-        glDeleteRenderbuffers(1, &entry.depth);
+        glDeleteTextures(1, &entry.depth);
     }
     glDeleteTextures(1, &_whiteTexture);
     glDeleteVertexArrays(1, &_batchArray);
@@ -112,6 +112,10 @@ std::string GlRenderer::Description() {
 
 void GlRenderer::BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target) {
     _currentTarget = std::move(target);
+    _frameTarget = _currentTarget;
+    _windowWidth = std::max(width, 1);
+    _windowHeight = std::max(height, 1);
+    _invertCulling = false;
     _frameWidth = _currentTarget ? _currentTarget->width() : std::max(width, 1);
     _frameHeight = _currentTarget ? _currentTarget->height() : std::max(height, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, _currentTarget ? FramebufferFor(_currentTarget) : 0);
@@ -259,31 +263,63 @@ const GlRenderer::CachedMesh* GlRenderer::MeshFor(const std::shared_ptr<const Me
     return &entry;
 }
 
-unsigned GlRenderer::FramebufferFor(const std::shared_ptr<RenderTarget>& target) {
+std::shared_ptr<RenderTarget> GlRenderer::SwitchTarget(std::shared_ptr<RenderTarget> target) {
+    std::shared_ptr<RenderTarget> previous = _currentTarget == _frameTarget ? nullptr : _currentTarget;
+    _currentTarget = target ? std::move(target) : _frameTarget;
+    _frameWidth = _currentTarget ? _currentTarget->width() : _windowWidth;
+    _frameHeight = _currentTarget ? _currentTarget->height() : _windowHeight;
+    glBindFramebuffer(GL_FRAMEBUFFER, _currentTarget ? FramebufferFor(_currentTarget) : 0);
+    SetViewport({0, 0, _frameWidth, _frameHeight});
+    return previous;
+}
+
+GlRenderer::TargetObjects GlRenderer::ObjectsOf(const std::shared_ptr<const RenderTarget>& target) {
+    if (!target) return {};
+    FramebufferFor(target);
+    const CachedTarget& entry = _targets[target.get()];
+    return {entry.framebuffer, entry.color, entry.depth};
+}
+
+GlRenderer::TargetObjects GlRenderer::FrameObjects() { return _frameTarget ? ObjectsOf(_frameTarget) : TargetObjects{}; }
+
+unsigned GlRenderer::FramebufferFor(const std::shared_ptr<const RenderTarget>& target) {
     auto& entry = _targets[target.get()];
     if (entry.owner.lock() != target) {
         if (entry.framebuffer) {
             glDeleteFramebuffers(1, &entry.framebuffer);
             glDeleteTextures(1, &entry.color);
-            glDeleteRenderbuffers(1, &entry.depth);
+            glDeleteTextures(1, &entry.depth);
         }
         entry = {};
         entry.owner = target;
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        const bool half = target->format() == RenderTarget::Format::Rgba16F;
         glGenTextures(1, &entry.color);
         glBindTexture(GL_TEXTURE_2D, entry.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target->width(), target->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, half ? GL_RGBA16F : GL_RGBA8, target->width(), target->height(), 0, GL_RGBA,
+                     half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glGenRenderbuffers(1, &entry.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, entry.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->width(), target->height());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Depth as a texture: the effects read it.
+        glGenTextures(1, &entry.depth);
+        glBindTexture(GL_TEXTURE_2D, entry.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, target->width(), target->height(), 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenFramebuffers(1, &entry.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, entry.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, entry.depth);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, entry.depth, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             engine::Debug::LogError("Render target " + target->name() + " is not complete on this GL");
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     }
     return entry.framebuffer;
 }
@@ -307,6 +343,12 @@ int GlRenderer::ApplyProperties(unsigned program, const Material& material, cons
             glBindTexture(GL_TEXTURE_2D, TextureFor(*texture));
             glUniform1i(location, unit);
             mainTextureSet = mainTextureSet || name == "_MainTex";
+            ++unit;
+        } else if (const auto* target = std::get_if<std::shared_ptr<const RenderTarget>>(&property)) {
+            const GLuint color = *target && target->get() != _currentTarget.get() ? ObjectsOf(*target).color : _whiteTexture;
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, color);
+            glUniform1i(location, unit);
             ++unit;
         }
     };
@@ -349,6 +391,13 @@ void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Materia
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (material.cullBackFaces) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(_invertCulling ? GL_CW : GL_CCW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
     glDrawElements(GL_TRIANGLES, cached->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
@@ -425,6 +474,7 @@ void GlRenderer::EndFrame() {
     }
     ReleaseUnused();
     _currentTarget.reset();
+    _frameTarget.reset();
 }
 
 void GlRenderer::ReleaseUnused() {
@@ -437,7 +487,7 @@ void GlRenderer::ReleaseUnused() {
     EraseExpired<decltype(_targets)>(_targets, [](CachedTarget& entry) {
         glDeleteFramebuffers(1, &entry.framebuffer);
         glDeleteTextures(1, &entry.color);
-        glDeleteRenderbuffers(1, &entry.depth);
+        glDeleteTextures(1, &entry.depth);
     });
 }
 

@@ -30,6 +30,19 @@ public:
     void DrawBatch(const Batch2D& batch) override;
     PixelImage ReadPixels() override;
     void EndFrame() override;
+    std::shared_ptr<RenderTarget> SwitchTarget(std::shared_ptr<RenderTarget> target) override;
+    void SetInvertCulling(bool invert) override { _invertCulling = invert; }
+
+    // The GL objects of a target (made now if they are not yet), for passes that draw into
+    // it or read it outside this renderer.
+    struct TargetObjects {
+        unsigned framebuffer = 0;
+        unsigned color = 0;
+        unsigned depth = 0;
+    };
+    TargetObjects ObjectsOf(const std::shared_ptr<const RenderTarget>& target);
+    // The frame's own picture: the target given to BeginFrame, or the window's (all zero).
+    TargetObjects FrameObjects();
 
     // "OpenGL <version> on <renderer>".
     static std::string Description();
@@ -59,7 +72,7 @@ private:
     unsigned ProgramFor(const std::shared_ptr<const Shader>& shader);
     unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
     const CachedMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
-    unsigned FramebufferFor(const std::shared_ptr<RenderTarget>& target);
+    unsigned FramebufferFor(const std::shared_ptr<const RenderTarget>& target);
     // Sets the material's properties on the program (overrides win); answers the first texture
     // unit left free.
     int ApplyProperties(unsigned program, const Material& material, const MaterialPropertySet* overrides);
@@ -75,6 +88,10 @@ private:
     unsigned _batchVertices = 0;
     unsigned _batchIndices = 0;
     std::shared_ptr<RenderTarget> _currentTarget;
+    std::shared_ptr<RenderTarget> _frameTarget;
+    int _windowWidth = 0;
+    int _windowHeight = 0;
+    bool _invertCulling = false;
     PixelRect _viewport;
     bool _reportedError = false;
 };

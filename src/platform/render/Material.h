@@ -10,6 +10,7 @@
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector4.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
 
@@ -19,7 +20,8 @@ namespace torvane::platform::render {
 // independent, as a graphic's own material is a copy of the shared one.
 class Material {
 public:
-    using Property = std::variant<float, engine::Vector4, engine::Color, engine::Matrix4x4, std::shared_ptr<const Texture>>;
+    using Property = std::variant<float, engine::Vector4, engine::Color, engine::Matrix4x4, std::shared_ptr<const Texture>,
+                                  std::shared_ptr<const RenderTarget>>;
 
     explicit Material(std::shared_ptr<const Shader> shader, std::string name = {});
 
@@ -32,6 +34,8 @@ public:
     void SetColor(std::string name, engine::Color value) { _properties[std::move(name)] = value; }
     void SetMatrix(std::string name, const engine::Matrix4x4& value) { _properties[std::move(name)] = value; }
     void SetTexture(std::string name, std::shared_ptr<const Texture> value) { _properties[std::move(name)] = std::move(value); }
+    // A target's colour as the texture.
+    void SetTexture(std::string name, std::shared_ptr<const RenderTarget> value) { _properties[std::move(name)] = std::move(value); }
 
     bool HasProperty(std::string_view name) const { return _properties.find(name) != _properties.end(); }
     // The fallback when the property is missing or of another kind.
@@ -49,6 +53,9 @@ public:
     void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
     const std::map<std::string, Property, std::less<>>& properties() const { return _properties; }
+
+    // Back faces are not drawn (the renderer's culling winding decides which are back).
+    bool cullBackFaces = false;
 
 private:
     template <class T>

@@ -18,6 +18,8 @@ public:
     // This renderer's own properties, drawn over the material's.
     const MaterialPropertySet& propertySet() const { return _propertySet; }
     void SetPropertySet(MaterialPropertySet set) { _propertySet = std::move(set); }
+    // Changed in place, for what sets its properties every frame.
+    MaterialPropertySet& EditPropertySet() { return _propertySet; }
 
 private:
     MaterialPropertySet _propertySet;

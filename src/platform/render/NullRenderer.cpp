@@ -5,6 +5,7 @@ namespace torvane::platform::render {
 void NullRenderer::BeginFrame(int width, int height, std::shared_ptr<RenderTarget> target) {
     _frameWidth = target ? target->width() : width;
     _frameHeight = target ? target->height() : height;
+    _target.reset();
     ++_counts.frames;
 }
 

@@ -23,6 +23,13 @@ public:
     void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
                   const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) override;
     void DrawBatch(const Batch2D& batch) override;
+    std::shared_ptr<RenderTarget> SwitchTarget(std::shared_ptr<RenderTarget> target) override {
+        std::swap(target, _target);
+        return target;
+    }
+    // The target drawn into now; null: the frame's own.
+    const std::shared_ptr<RenderTarget>& currentTarget() const { return _target; }
+    void SetInvertCulling(bool) override {}
     // A clear picture of the frame's size.
     PixelImage ReadPixels() override { return PixelImage(_frameWidth, _frameHeight); }
     void EndFrame() override {}
@@ -31,6 +38,7 @@ public:
 
 private:
     Counts _counts;
+    std::shared_ptr<RenderTarget> _target;
 };
 
 }  // namespace torvane::platform::render

@@ -34,6 +34,12 @@ public:
                   const engine::Matrix4x4& viewProjection) {
         DrawMesh(mesh, material, nullptr, model, viewProjection);
     }
+    // From now on draws into `target`, or the frame's own picture when null, the viewport set
+    // to all of it; answers the target drawn into until now (null: the frame's own).
+    virtual std::shared_ptr<RenderTarget> SwitchTarget(std::shared_ptr<RenderTarget> target) = 0;
+    // Turns every triangle's facing over while set, for materials that cull back faces: a
+    // mirrored view's triangles wind the other way.
+    virtual void SetInvertCulling(bool invert) = 0;
     // A 2D batch over the whole frame, in pixels, blended, with no depth test.
     virtual void DrawBatch(const Batch2D& batch) = 0;
     // What the frame holds now.

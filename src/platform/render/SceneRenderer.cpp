@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DynamicObjectMotionVector.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace torvane::platform::render {
@@ -18,8 +20,10 @@ std::vector<MeshRenderer*> DrawnRenderers() {
     return meshes;
 }
 
-void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection) {
+void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection, unsigned layerMask) {
     for (const MeshRenderer* mesh : meshes) {
+        const int layer = mesh->entity()->layer();
+        if (layer >= 0 && layer < 32 && (layerMask & (1u << static_cast<unsigned>(layer))) == 0) continue;
         const MaterialPropertySet& own = mesh->propertySet();
         renderer.DrawMesh(mesh->mesh, mesh->material, own.empty() ? nullptr : &own, mesh->transform()->localToWorldMatrix(),
                           viewProjection);
@@ -28,7 +32,22 @@ void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const en
 
 }  // namespace
 
-void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection) { Draw(renderer, DrawnRenderers(), viewProjection); }
+void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask) {
+    Draw(renderer, DrawnRenderers(), viewProjection, layerMask);
+}
+
+void DrawMotionVectorRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, const engine::Matrix4x4& previousViewProjection,
+                               unsigned layerMask) {
+    static Material motion(Shader::MotionVector());
+    motion.SetMatrix("_PreviousVP", previousViewProjection);
+    for (const MeshRenderer* mesh : DrawnRenderers()) {
+        const auto* vectors = mesh->GetComponent<DynamicObjectMotionVector>();
+        const int layer = mesh->entity()->layer();
+        if (vectors == nullptr || !vectors->isActiveAndEnabled()) continue;
+        if (layer >= 0 && layer < 32 && (layerMask & (1u << static_cast<unsigned>(layer))) == 0) continue;
+        renderer.DrawMesh(mesh->mesh, motion, &mesh->propertySet(), mesh->transform()->localToWorldMatrix(), viewProjection);
+    }
+}
 
 int RenderScene(Renderer& renderer) {
     auto cameras = engine::Object::FindAllOfType<Camera>();
@@ -49,7 +68,7 @@ int RenderScene(Renderer& renderer) {
         }
         const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
         const engine::Matrix4x4 viewProjection = camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix();
-        Draw(renderer, meshes, viewProjection);
+        Draw(renderer, meshes, viewProjection, camera->cullingMask);
     }
     renderer.SetViewport({0, 0, width, height});
     return static_cast<int>(cameras.size());

@@ -10,8 +10,14 @@ namespace torvane::platform::render {
 // renderer. Answers how many cameras drew.
 int RenderScene(Renderer& renderer);
 
-// Every enabled mesh renderer on an active object, in creation order, with its own property
-// set, seen through `viewProjection`: what a scene drawn in code adds of the world's objects.
-void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection);
+// Every enabled mesh renderer on an active object of a layer in the mask, in creation order,
+// with its own property set, seen through `viewProjection`: what a scene drawn in code adds
+// of the world's objects.
+void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask = ~0u);
+
+// The motion of every enabled mesh renderer that carries a DynamicObjectMotionVector, through
+// the motion-vector shader with its own "_PreviousM" and "_HasLastWorldMatrix".
+void DrawMotionVectorRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, const engine::Matrix4x4& previousViewProjection,
+                               unsigned layerMask = ~0u);
 
 }  // namespace torvane::platform::render

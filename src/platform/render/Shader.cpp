@@ -147,6 +147,35 @@ void main() {
 }
 )";
 
+// A moving object's screen motion since the last frame.
+constexpr const char* kObjectMotionVertex = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+uniform mat4 _ModelViewProjection;
+uniform mat4 _Model;
+uniform mat4 _PreviousM;
+uniform mat4 _PreviousVP;
+uniform float _HasLastWorldMatrix;
+out vec4 current;
+out vec4 previous;
+void main() {
+    gl_Position = _ModelViewProjection * vec4(inPosition, 1.0);
+    current = gl_Position;
+    mat4 before = _HasLastWorldMatrix > 0.5 ? _PreviousM : _Model;
+    previous = _PreviousVP * before * vec4(inPosition, 1.0);
+}
+)";
+
+constexpr const char* kObjectMotionFragment = R"(#version 330 core
+in vec4 current;
+in vec4 previous;
+out vec4 fragment;
+void main() {
+    vec2 now = current.xy / current.w * 0.5 + 0.5;
+    vec2 before = previous.xy / max(previous.w, 1e-5) * 0.5 + 0.5;
+    fragment = vec4(now - before, 0.0, 1.0);
+}
+)";
+
 }  // namespace
 
 std::shared_ptr<const Shader> Shader::Unlit() {
@@ -171,6 +200,11 @@ std::shared_ptr<const Shader> Shader::UiBlend() {
 
 std::shared_ptr<const Shader> Shader::UiHighlight() {
     static const auto shader = std::make_shared<const Shader>("UI Highlight", kUiLocalVertex, kUiHighlightFragment);
+    return shader;
+}
+
+std::shared_ptr<const Shader> Shader::MotionVector() {
+    static const auto shader = std::make_shared<const Shader>("MotionVector", kObjectMotionVertex, kObjectMotionFragment);
     return shader;
 }
 

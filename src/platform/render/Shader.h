@@ -26,6 +26,10 @@ public:
     static std::shared_ptr<const Shader> Unlit();
     // The same plus a light from "_LightDirection" over the normals.
     static std::shared_ptr<const Shader> Lit();
+    // A moving object's "MotionVector" pass: its screen motion since the last frame, from
+    // "_PreviousVP" and its previous world matrix "_PreviousM" while "_HasLastWorldMatrix" is
+    // 1; at 0 the object moves with the world (the camera's motion alone).
+    static std::shared_ptr<const Shader> MotionVector();
     // The UI batch: position in pixels, texture, vertex colour.
     static std::shared_ptr<const Shader> Ui();
     // The UI batch mixing "_MainTex" into "_LerpTexture" by "_LerpFactor" (0 the first, 1 the

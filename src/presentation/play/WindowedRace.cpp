@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "cli/CommandLine.h"
@@ -42,6 +43,7 @@
 #include "presentation/play/FixedSchemeControlsContext.h"
 #include "presentation/play/ShownTutorialTips.h"
 #include "presentation/scene/RaceScene.h"
+#include "presentation/scene/ScenePostStack.h"
 #include "presentation/scene/WindowInput.h"
 #include "race/ACircuitGameController.h"
 #include "race/IRaceScreens.h"
@@ -189,6 +191,9 @@ struct WindowedRace::Parts {
     std::shared_ptr<HudInputController> controls;
     platform::engine::Ref<render::Camera> camera;
     std::unique_ptr<RaceScene> scene;
+    // The track scene's folder under data/, whose volumes give the race its look.
+    std::string trackScene;
+    std::unique_ptr<ScenePostStack> look;
     std::unique_ptr<IRaceHudLayer> hud;
     platform::engine::Ref<platform::ui::Canvas> hudCanvas;
     std::unique_ptr<platform::ui::EventSystem> hudEvents;
@@ -308,6 +313,7 @@ void WindowedRace::CreateMatch(Parts& parts, std::shared_ptr<IRaceProfile> profi
                                                                 std::make_shared<ProfileAnalytics>(analytics.Vocabulary()));
     const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
     parts.match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
+    if (settings.track) parts.trackScene = std::filesystem::path(settings.track->TrackControllerName()).parent_path().generic_string();
 }
 
 ControlType WindowedRace::ChooseControls(const WindowedRaceOptions& options, const WindowedRacePlayer& player,
@@ -446,6 +452,8 @@ const RaceScene* WindowedRace::Scene() const { return _parts->scene.get(); }
 
 const render::Camera* WindowedRace::ViewCamera() const { return _parts->camera.Get(); }
 
+const ScenePostStack* WindowedRace::Look() const { return _parts->look.get(); }
+
 float WindowedRace::RaceTime() const {
     const AGameController* controller = _parts->match->GameController();
     return controller ? controller->CurrentState()->RaceTime : 0.0f;
@@ -462,6 +470,8 @@ void WindowedRace::CreateSceneOnceLoaded() {
     const TrackController* track = circuit ? circuit->GetTrackController() : nullptr;
     if (track == nullptr || !track->Built()) return;
     _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
+    _parts->look =
+        ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
 }
 
 void WindowedRace::FitControlAreas(int width, int height) {
@@ -494,7 +504,7 @@ void WindowedRace::Draw(render::Renderer& renderer) {
         renderer.Clear(RaceScene::Sky, true);
         return;
     }
-    if (const GameCameraController* cameras = _parts->cameras.Get()) FollowGameCamera(*cameras, *camera);
+    if (const GameCameraController* following = _parts->cameras.Get()) FollowGameCamera(*following, *camera);
     _parts->cars.clear();
     const AGameController* controller = _parts->match->GameController();
     const ICar* player = nullptr;
@@ -502,7 +512,18 @@ void WindowedRace::Draw(render::Renderer& renderer) {
         for (const auto& [id, car] : *controller->AllCars()) _parts->cars.push_back(car);
         if (const auto* circuit = dynamic_cast<const ACircuitGameController*>(controller)) player = circuit->LocalPlayerCar();
     }
-    _parts->scene->Draw(renderer, *camera, _parts->cars, player);
+    const GameCameraController* cameras = _parts->cameras.Get();
+    const char* role = cameras && cameras->RaceEndRunning() ? "raceEnd" : cameras && cameras->PreviewRunning() ? "preview" : "race";
+    RaceScene& scene = *_parts->scene;
+    scene.CapturePoses(_parts->cars);
+    _parts->look->Render(
+        renderer, *camera, role,
+        [&](render::Renderer& to, const render::Camera& view, const platform::engine::Matrix4x4&) {
+            scene.Draw(to, view, _parts->cars, player);
+        },
+        [&](render::Renderer& to, const platform::engine::Matrix4x4& viewProjection, const platform::engine::Matrix4x4& previous) {
+            scene.DrawMotionVectors(to, _parts->cars, viewProjection, previous);
+        });
     _playerScreenPoint.reset();
     if (player != nullptr) {
         const auto point = camera->WorldToScreenPoint(player->transform()->position(), renderer.frameWidth(), renderer.frameHeight());
@@ -533,6 +554,14 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
             race.Draw(renderer);
             const render::PixelImage image = renderer.ReadPixels();
             renderer.EndFrame();
+            if (options.renderLog && race.Look()) {
+                std::ofstream log(*options.renderLog);
+                log << race.Look()->recording().Log();
+                if (!log) {
+                    err << "torvane: cannot write " << options.renderLog->string() << "\n";
+                    result = 1;
+                }
+            }
             if (!render::WritePng(*options.screenshot, image, error)) {
                 err << "torvane: " << error << "\n";
                 result = 1;

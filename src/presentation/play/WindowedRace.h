@@ -30,6 +30,7 @@ class IHudInputController;
 class IRaceProfile;
 class MatchAnalytics;
 class RaceScene;
+class ScenePostStack;
 struct HeadlessRaceSettings;
 struct MatchContext;
 
@@ -94,6 +95,8 @@ public:
     std::optional<platform::engine::Vector3> PlayerScreenPoint() const { return _playerScreenPoint; }
     // The camera the scene is drawn through, placed where the race camera was at the last draw.
     const platform::render::Camera* ViewCamera() const;
+    // The look of the track's scene: its volumes and effects; none until the track has loaded.
+    const ScenePostStack* Look() const;
     // The HUD's canvas, laid out for the last frame drawn.
     platform::ui::Canvas* HudCanvas() const;
 

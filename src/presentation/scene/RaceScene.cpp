@@ -102,7 +102,8 @@ RaceScene::RaceScene(std::shared_ptr<const BuiltTrack> track, const platform::en
       _glassMaterial(Lit(Color(0.12f, 0.16f, 0.22f, 1.0f))),
       _playerMaterial(Lit(PlayerColour)),
       _botMaterials{Lit(BotColours[0]), Lit(BotColours[1]), Lit(BotColours[2]), Lit(BotColours[3]),
-                    Lit(BotColours[4]), Lit(BotColours[5]), Lit(BotColours[6])} {
+                    Lit(BotColours[4]), Lit(BotColours[5]), Lit(BotColours[6])},
+      _motionMaterial(Shader::MotionVector()) {
     // The race's own track object has no art renderer: the scene adds one of its own.
     Entity* art = Entity::Create("TrackArt");
     auto* renderer = art->AddComponent<TrackRenderer>();
@@ -162,6 +163,37 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
 }
 
 void RaceScene::DrawCar(platform::render::Renderer& renderer, const ICar& car, bool player, const Matrix4x4& viewProjection) const {
+    ForEachCarPart(car, player,
+                   [&](const Matrix4x4& model, const Material& paint) { renderer.DrawMesh(_cube, paint, model, viewProjection); });
+}
+
+void RaceScene::CapturePoses(std::span<ICar* const> cars) {
+    std::swap(_poses, _previousPoses);
+    _poses.clear();
+    for (const ICar* car : cars) {
+        if (car != nullptr && car->IsAlive()) _poses[car] = car->Body().localToWorldMatrix();
+    }
+}
+
+void RaceScene::DrawMotionVectors(platform::render::Renderer& renderer, std::span<ICar* const> cars, const Matrix4x4& viewProjection,
+                                  const Matrix4x4& previousViewProjection) {
+    _motionMaterial.SetMatrix("_PreviousVP", previousViewProjection);
+    for (const ICar* car : cars) {
+        const auto now = _poses.find(car);
+        if (car == nullptr || now == _poses.end()) continue;
+        const auto before = _previousPoses.find(car);
+        // A car seen for the first time has no motion of its own yet.
+        _motionMaterial.SetFloat("_HasLastWorldMatrix", before == _previousPoses.end() ? 0.0f : 1.0f);
+        const Matrix4x4 moved = before == _previousPoses.end() ? Matrix4x4::Identity() : before->second * now->second.Inverse();
+        ForEachCarPart(*car, false, [&](const Matrix4x4& model, const Material&) {
+            _motionMaterial.SetMatrix("_PreviousM", moved * model);
+            renderer.DrawMesh(_cube, _motionMaterial, model, viewProjection);
+        });
+    }
+}
+
+template <class Emit>
+void RaceScene::ForEachCarPart(const ICar& car, bool player, Emit&& emit) const {
     const ICarPhysicalBody& body = car.Body();
     const platform::engine::BoxCollider& box = body.Collider();
     const Matrix4x4 pose = body.localToWorldMatrix();
@@ -172,11 +204,10 @@ void RaceScene::DrawCar(platform::render::Renderer& renderer, const ICar& car, b
     // The body sits on the wheels' axle line rather than filling the collider down to the road.
     const float bodyHeight = size.y * 0.55f;
     const Vector3 bodyCentre(centre.x, centre.y - size.y * 0.5f + WheelRadius * 0.6f + bodyHeight * 0.5f, centre.z);
-    renderer.DrawMesh(_cube, paint, pose * Matrix4x4::TRS(bodyCentre, Quaternion::Identity(), Vector3(size.x, bodyHeight, size.z)),
-                      viewProjection);
+    emit(pose * Matrix4x4::TRS(bodyCentre, Quaternion::Identity(), Vector3(size.x, bodyHeight, size.z)), paint);
     const Vector3 cabinSize(size.x * 0.8f, size.y * 0.4f, size.z * 0.45f);
     const Vector3 cabinCentre(centre.x, bodyCentre.y + bodyHeight * 0.5f + cabinSize.y * 0.5f, centre.z - size.z * 0.08f);
-    renderer.DrawMesh(_cube, _glassMaterial, pose * Matrix4x4::TRS(cabinCentre, Quaternion::Identity(), cabinSize), viewProjection);
+    emit(pose * Matrix4x4::TRS(cabinCentre, Quaternion::Identity(), cabinSize), _glassMaterial);
 
     // Wheels hang from their mounts by the spring's length now; the front pair turns with the steering.
     const Vector3 up = body.up();
@@ -190,7 +221,7 @@ void RaceScene::DrawCar(platform::render::Renderer& renderer, const ICar& car, b
     for (const auto& [wheel, front] : wheels) {
         const float drop = wheel->SpringLength() - WheelRadius;
         const Vector3 hub = pose.MultiplyPoint3x4(wheel->LocalPosition()) - up * drop;
-        renderer.DrawMesh(_cube, _wheelMaterial, Matrix4x4::TRS(hub, front ? steered : rotation, wheelSize), viewProjection);
+        emit(Matrix4x4::TRS(hub, front ? steered : rotation, wheelSize), _wheelMaterial);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/math/Color.h"
@@ -59,6 +60,14 @@ public:
     void Draw(platform::render::Renderer& renderer, const platform::render::Camera& camera, std::span<ICar* const> cars,
               const ICar* player) const;
 
+    // Keeps where each car is now, and where it was at the last call: once a frame, before
+    // the frame is drawn, so that the motion vectors know how far the cars moved.
+    void CapturePoses(std::span<ICar* const> cars);
+    // The cars' screen motion since the last frame through the motion-vector shader (the
+    // track stands still and moves with the camera alone).
+    void DrawMotionVectors(platform::render::Renderer& renderer, std::span<ICar* const> cars,
+                           const platform::engine::Matrix4x4& viewProjection, const platform::engine::Matrix4x4& previousViewProjection);
+
     // A surface's colour on screen: its base colour under the sky and the sun, then fogged by
     // its depth in metres.
     static platform::engine::Color Shade(platform::engine::Color base, platform::engine::Vector3 normal, float depth);
@@ -69,6 +78,9 @@ public:
 private:
     void DrawCar(platform::render::Renderer& renderer, const ICar& car, bool player,
                  const platform::engine::Matrix4x4& viewProjection) const;
+    // Each box of the car (body, cabin, wheels) with its world matrix and paint.
+    template <class Emit>
+    void ForEachCarPart(const ICar& car, bool player, Emit&& emit) const;
 
     std::shared_ptr<const BuiltTrack> _track;
     platform::engine::Ref<const platform::engine::Transform> _trackRoot;
@@ -81,6 +93,9 @@ private:
     platform::render::Material _glassMaterial;
     platform::render::Material _playerMaterial;
     std::array<platform::render::Material, BotColours.size()> _botMaterials;
+    platform::render::Material _motionMaterial;
+    std::unordered_map<const ICar*, platform::engine::Matrix4x4> _poses;
+    std::unordered_map<const ICar*, platform::engine::Matrix4x4> _previousPoses;
 };
 
 // Puts the render camera where the race's active gameplay camera is, with its lens's field of

@@ -367,7 +367,8 @@ TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
     constexpr int Height = 720;
     auto offscreen = testing::Offscreen::Make(Width, Height);
     ASSERT_TRUE(offscreen);
-    Start({"--race", "versus", "--autopilot"});
+    // The scene's own shading, without the full-screen effects over it.
+    Start({"--race", "versus", "--autopilot", "--effects", "none"});
     for (int frame = 0; frame < 20000 && !(race->Racing() && race->RaceTime() >= 2.0f); ++frame) MainLoop::RunFrame(Step);
     ASSERT_TRUE(race->Racing());
     offscreen->BeginFrame();

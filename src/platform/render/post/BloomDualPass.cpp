@@ -1,0 +1,48 @@
+#include "platform/render/post/BloomDualPass.h"
+
+#include <algorithm>
+
+namespace torvane::platform::render {
+
+void BloomDualPass::AddRenderPasses(const VolumeStack& volumes, std::vector<IPostStackPass*>& activePasses,
+                                    std::vector<ScriptableRenderPass*>&) {
+    bloom = volumes.Get<BloomDual>();
+    if (_material && bloom && bloom->IsActive()) activePasses.push_back(this);
+}
+
+void BloomDualPass::Execute(ScriptableRenderContext& context, const RenderingData& data) {
+    _material->SetVector("_Params", {bloom->intensity.value(), bloom->threshold.value(), bloom->softness.value(), 0.0f});
+    Run(context, "BloomDual", [&](CommandBuffer& cmd, const RenderTargetIdentifier& source, const RenderTargetIdentifier& target) {
+        int width = data.camera.scaledPixelWidth;
+        int height = data.camera.scaledPixelHeight;
+        const int levels = std::clamp(bloom->levels.value(), 2, 6);
+        tempTextures.assign(static_cast<std::size_t>(levels), {});
+        for (int i = 0; i < levels; ++i) {
+            tempTextures[static_cast<std::size_t>(i)] = "_BloomTex" + std::to_string(i);
+            width /= 2;
+            height /= 2;
+            // A camera narrower than 2^levels pixels would ask for an empty level.
+            cmd.GetTemporaryRT(tempTextures[static_cast<std::size_t>(i)], std::max(width, 1), std::max(height, 1), 0, FilterMode::Bilinear,
+                               RenderTextureFormat::Default);
+        }
+        cmd.Blit(source, BlitDstDiscardContent(cmd, tempTextures[0]), _material.get(), 0);
+        for (int i = 1; i < levels; ++i) {
+            cmd.Blit(tempTextures[static_cast<std::size_t>(i - 1)], BlitDstDiscardContent(cmd, tempTextures[static_cast<std::size_t>(i)]),
+                     _material.get(), 1);
+        }
+        for (int i = levels - 2; i >= 0; --i) {
+            cmd.Blit(tempTextures[static_cast<std::size_t>(i + 1)], BlitDstDiscardContent(cmd, tempTextures[static_cast<std::size_t>(i)]),
+                     _material.get(), 2);
+        }
+        cmd.SetGlobalTexture("_BloomTex", tempTextures[0]);
+        cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), bloom->debug.value() ? 4 : 3);
+    });
+}
+
+void BloomDualPass::ReleaseOwnTargets(CommandBuffer* cmd) {
+    if (tempTextures.empty() || cmd == nullptr) return;
+    for (const std::string& level : tempTextures) cmd->ReleaseTemporaryRT(level);
+    tempTextures.clear();
+}
+
+}  // namespace torvane::platform::render
