@@ -548,10 +548,16 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
                 break;
             }
             const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
-            // Only the kept frame is drawn: the software renderer's frames are what a run costs.
-            if (!reached) continue;
+            // Only the kept frame and the two before it are drawn (motion blur needs the camera's
+            // last view): the software renderer's frames are what a run costs.
+            const bool leadingUp = race.Racing() && race.RaceTime() >= options.at - 2.0 * kFrameStep;
+            if (!reached && !leadingUp) continue;
             renderer.BeginFrame(options.width, options.height, target);
             race.Draw(renderer);
+            if (!reached) {
+                renderer.EndFrame();
+                continue;
+            }
             const render::PixelImage image = renderer.ReadPixels();
             renderer.EndFrame();
             if (options.renderLog && race.Look()) {
