@@ -39,8 +39,9 @@ class Sprite;
 }  // namespace torvane::platform::ui
 
 namespace torvane::screens {
+class IStoreController;
 class ITimeRankingController;
-}
+}  // namespace torvane::screens
 
 namespace torvane::app {
 
@@ -113,7 +114,7 @@ public:
     StandIn CreateCardPopUp(const UniqueId& itemId, int deck);
 
     // Store, profile and settings pop-ups (ViewControllerFactoryStore.cpp).
-    StandIn CreateStore();
+    std::shared_ptr<screens::IStoreController> CreateStore();
     StandIn CreateChangeNamePopUp(bool isTutorial);
     StandIn CreateControlsPopUp(IHudInputController* hudInputController, ArcadeCarInputHandler* carInputHandler);
     StandIn CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);

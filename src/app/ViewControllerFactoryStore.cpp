@@ -1,8 +1,15 @@
 #include "app/ViewControllerFactory.h"
 
+#include "app/GameContext.h"
+#include "screens/store/StoreController.h"
+
 namespace torvane::app {
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateStore() { return MakeMenuStandIn("StoreController"); }
+std::shared_ptr<screens::IStoreController> ViewControllerFactory::CreateStore() {
+    auto controller = std::make_shared<screens::StoreController>(_uiContext);
+    controller->Setup(_gameContext);
+    return controller;
+}
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateChangeNamePopUp(bool isTutorial) {
     return MakePopUpStandIn("ChangeNamePopUpController", isTutorial ? "tutorial" : "");

@@ -62,7 +62,7 @@ const std::vector<Screen>& Walk() {
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
         {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
-        {"StoreView", {"Store"}, "ScreenStandInView", "StoreController", {}, {"Back"}, nullptr, "Back"},
+        {"StoreView", {"Store"}, "StoreView", "Store", {}, {"Back"}, nullptr, "Back"},
         {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"DecksView", {"Workshop"}, "ScreenStandInView", "DecksViewController", {}, {"Back"}, nullptr, "Back"},
     };
