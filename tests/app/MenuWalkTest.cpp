@@ -2,10 +2,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/LoginFixture.h"
+#include "foundation/text/LocalizationManager.h"
+#include "metagame/profile/AccessTokenKeychain.h"
+#include "metagame/profile/PrivateProfile.h"
+#include "metagame/standin/MetagameRules.h"
+#include "metagame/standin/StandInPlayer.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/PngWriter.h"
@@ -17,6 +23,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/store/StoreController.h"
 #include "support/Offscreen.h"
 #include "views/AView.h"
 #include "views/PopUpManager.h"
@@ -235,6 +242,96 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, S
                          [](const ::testing::TestParamInfo<Size>& size) {
                              return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
                          });
+
+// One player's road through the store, the profile and the settings against the stand-in: what
+// the stand-in keeps is checked after every step, so that a price is taken once, a reward given
+// once and nothing comes for free.
+class MenuSequence : public MenuWalk {
+protected:
+    // A player the stand-in knows before the client starts, with gems to spend.
+    void SeedPlayer(std::int32_t gems) {
+        standin::MetagameRules rules(
+            torvane::testing::LoadBuiltInConfig(), [] { return std::int64_t{0}; }, 1);
+        auto player = rules.NewPlayer();
+        player.hard = gems;
+        token = player.accessToken;
+        std::ofstream(settings.playersFile) << nlohmann::json{{"players", nlohmann::json::array({standin::WritePlayer(player)})}}.dump();
+        ASSERT_TRUE(AccessTokenKeychain().SaveKeychain(UniqueId::Parse(token)));
+    }
+    standin::StandInPlayer Kept() const { return server->StandIn().Player(token).value(); }
+    PrivateProfile& Profile() const { return *app->gameContext().PrivateProfile; }
+    // The pop-up titled by that key, in the strings when there are any.
+    bool InfoShown(std::string_view key) {
+        auto* strings = Oxbel::Modules::LocalizationManager::Instance();
+        const std::string title = strings ? strings->GetLocalizedString(key) : std::string(key);
+        for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+            const auto& made = view->instance();
+            if (made.templateName() == "InfoPopUpView" && view->entity()->activeInHierarchy() &&
+                made.Get<platform::ui::Text>("_title").text() == title)
+                return true;
+        }
+        return false;
+    }
+    // The client's balances equal the stand-in's, the request queue is empty and no pop-up is up.
+    bool Agreed() {
+        const auto kept = Kept();
+        return !app->popUpManager().IsShowing() && Profile().SoftCurrency() == kept.soft && Profile().HardCurrency() == kept.hard;
+    }
+
+    std::string token;
+};
+
+TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
+    ASSERT_TRUE(offscreen);
+    SeedPlayer(100);
+    ASSERT_FALSE(HasFatalFailure());
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const auto start = Kept();
+    ASSERT_EQ(start.hard, 100);
+
+    Press("Store");
+    ASSERT_TRUE(RunUntil([&] { return FadeClear() && ButtonLabelled("1 000"); })) << "the store lists the coin packs";
+
+    // 1 000 coins for 50 gems: paid once, granted once.
+    Press("1 000");
+    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 50; })) << "the stand-in takes the price";
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Kept().hard, 50);
+    EXPECT_EQ(Kept().soft, start.soft + 1000);
+    EXPECT_TRUE(Agreed());
+
+    // 5 000 coins cost 220 gems, more than the 50 left: refused by the client, nothing sent.
+    const auto requests = server->StandIn().RequestCount();
+    Press("5 000");
+    ASSERT_TRUE(RunUntil([&] { return InfoShown(screens::StoreController::NoCurrencyTitleKey); }))
+        << "the missing gems are shown; shown:" << ShownTitles();
+    Press("OK");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    EXPECT_EQ(server->StandIn().RequestCount(), requests);
+    EXPECT_EQ(Kept().hard, 50);
+    EXPECT_EQ(Kept().soft, start.soft + 1000);
+
+    // The free gems once; a second time the stand-in refuses and the client takes its balances.
+    Press("5");
+    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55; })) << "the free pack is granted";
+    Press("5");
+    ASSERT_TRUE(RunUntil([&] { return server->StandIn().RequestCount() > requests + 1 && Agreed(); }, std::chrono::seconds(20)))
+        << "the client ends with the stand-in's balances";
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Kept().hard, 55) << "the free pack is granted once";
+    EXPECT_EQ(Profile().HardCurrency(), 55);
+    EXPECT_EQ(Kept().soft, start.soft + 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, MenuSequence, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
 
 }  // namespace
 }  // namespace torvane::app
