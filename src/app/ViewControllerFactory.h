@@ -39,6 +39,8 @@ class Sprite;
 }  // namespace torvane::platform::ui
 
 namespace torvane::screens {
+class IChangeNamePopUpController;
+class IFlagSelectionPopUpController;
 class IStoreController;
 class ITimeRankingController;
 }  // namespace torvane::screens
@@ -115,9 +117,9 @@ public:
 
     // Store, profile and settings pop-ups (ViewControllerFactoryStore.cpp).
     std::shared_ptr<screens::IStoreController> CreateStore();
-    StandIn CreateChangeNamePopUp(bool isTutorial);
+    std::shared_ptr<screens::IChangeNamePopUpController> CreateChangeNamePopUp(bool isTutorial);
     StandIn CreateControlsPopUp(IHudInputController* hudInputController, ArcadeCarInputHandler* carInputHandler);
-    StandIn CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
+    std::shared_ptr<screens::IFlagSelectionPopUpController> CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
 
 private:
     // The fade into the home screen, as the menu's own return has it.

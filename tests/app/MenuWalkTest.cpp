@@ -260,10 +260,14 @@ protected:
     }
     standin::StandInPlayer Kept() const { return server->StandIn().Player(token).value(); }
     PrivateProfile& Profile() const { return *app->gameContext().PrivateProfile; }
-    // The pop-up titled by that key, in the strings when there are any.
-    bool InfoShown(std::string_view key) {
+    // The text of a key, or the key while no strings are loaded.
+    static std::string Localized(std::string_view key) {
         auto* strings = Oxbel::Modules::LocalizationManager::Instance();
-        const std::string title = strings ? strings->GetLocalizedString(key) : std::string(key);
+        return strings ? strings->GetLocalizedString(key) : std::string(key);
+    }
+    // The pop-up titled by that key.
+    bool InfoShown(std::string_view key) {
+        const std::string title = Localized(key);
         for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
             const auto& made = view->instance();
             if (made.templateName() == "InfoPopUpView" && view->entity()->activeInHierarchy() &&
@@ -276,6 +280,52 @@ protected:
     bool Agreed() {
         const auto kept = Kept();
         return !app->popUpManager().IsShowing() && Profile().SoftCurrency() == kept.soft && Profile().HardCurrency() == kept.hard;
+    }
+
+    // The shown view of that template.
+    const views::AViewBase* Shown(std::string_view templateName) const {
+        for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+            if (view->instance().templateName() == templateName && view->entity()->activeInHierarchy()) return view;
+        }
+        return nullptr;
+    }
+    void PressAt(const platform::ui::RectTransform& where) {
+        const auto rect = where.WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+    }
+    // Where a shown view's reference was drawn.
+    void PressReference(std::string_view templateName, std::string_view reference) {
+        Draw();
+        const auto* view = Shown(templateName);
+        ASSERT_NE(view, nullptr) << templateName << " is not shown";
+        PressAt(platform::ui::RectTransform::Of(view->instance().Object(reference)));
+    }
+    // Where a shown label was drawn, whatever it lies on.
+    void PressText(const std::string& label) {
+        Draw();
+        for (auto* text : platform::engine::Object::FindAllOfType<platform::ui::Text>()) {
+            if (text->text() != label || !text->entity()->activeInHierarchy()) continue;
+            PressAt(platform::ui::RectTransform::Of(*text->entity()));
+            return;
+        }
+        FAIL() << "no label \"" << label << "\" on screen";
+    }
+    void Type(const std::string& typed) {
+        platform::render::InputEvent event;
+        event.kind = platform::render::InputEvent::Kind::Text;
+        event.key = typed;
+        events->Handle(event);
+    }
+    void Key(const std::string& key, int times = 1) {
+        platform::render::InputEvent event;
+        event.kind = platform::render::InputEvent::Kind::KeyDown;
+        event.key = key;
+        for (int i = 0; i < times; ++i) events->Handle(event);
     }
 
     std::string token;
@@ -327,6 +377,91 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     EXPECT_EQ(Kept().hard, 55) << "the free pack is granted once";
     EXPECT_EQ(Profile().HardCurrency(), 55);
     EXPECT_EQ(Kept().soft, start.soft + 1000);
+
+    // The profile card: a blank name and one with a control character are refused in place.
+    Press("Profile");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ChangeNamePopUpView"); })) << "the profile card opens";
+    PressReference("ChangeNamePopUpView", "_name");
+    Key("Backspace", 20);
+    Type("   ");
+    Press("Save");
+    Frame();
+    for (const char* typed : {"", "Bad\tName"}) {
+        Key("Backspace", 20);
+        Type(typed);
+        Press("Save");
+        Frame();
+        ASSERT_TRUE(Shown("ChangeNamePopUpView")) << "\"" << typed << "\" is refused";
+        EXPECT_TRUE(Shown("ChangeNamePopUpView")->instance().Object("_nameRefused").activeSelf());
+    }
+    EXPECT_EQ(Kept().name, start.name);
+
+    // A name of 100 characters with a character outside the basic plane keeps its first 15 units.
+    PressReference("ChangeNamePopUpView", "_name");
+    Key("Backspace", 20);
+    Type("Zo\u00EB\U0001F3C1" + std::string(96, 'a'));
+
+    // A flag of another continent, and the picture pop-up opened and closed.
+    PressReference("ChangeNamePopUpView", "_flagButton");
+    ASSERT_TRUE(RunUntil([&] { return Shown("FlagSelectionPopUpView"); })) << "the flags open";
+    PressText(Localized("flags.continent.europe"));
+    Frame();
+    Press("FR");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("FlagSelectionPopUpView"); })) << "a pick closes the flags";
+    PressReference("ChangeNamePopUpView", "_profileImageButton");
+    ASSERT_TRUE(RunUntil([&] {
+        return Find({"", {}, "ScreenStandInView", "ProfileImageSelectionPopUpController", {}, {}, nullptr, nullptr});
+    }));
+    Press("Close");
+    Frame();
+    Press("Save");
+    ASSERT_TRUE(RunUntil([&] { return Kept().name != start.name; })) << "the stand-in takes the name";
+    EXPECT_EQ(Kept().name, "Zo\u00EB\U0001F3C1aaaaaaaaaa");
+    EXPECT_EQ(Kept().flagId, "6dc56605-55cf-5023-bfe7-e1b0afd506a6");
+    EXPECT_EQ(Profile().Name(), Kept().name);
+    EXPECT_FALSE(Shown("ChangeNamePopUpView"));
+}
+
+// The pop-ups the store's header opens, drawn at every size.
+TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const std::vector<Screen> popUps = {
+        {"ChangeNamePopUpView", {"Store", "Profile"}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
+        {"FlagSelectionPopUpView", {}, "FlagSelectionPopUpView", "Flag", {}, {"X", "ZZ"}, nullptr, "X"},
+    };
+    for (const Screen& screen : popUps) {
+        SCOPED_TRACE(screen.viewClass);
+        for (const char* label : screen.press) {
+            Press(label);
+            ASSERT_TRUE(RunUntil([&] { return FadeClear(); }));
+            if (HasFatalFailure()) return;
+        }
+        if (screen.viewClass == std::string("FlagSelectionPopUpView")) {
+            Draw();
+            const auto* card = Find(popUps.front());
+            ASSERT_NE(card, nullptr);
+            const auto rect = platform::ui::RectTransform::Of(card->instance().Object("_flagButton")).WorldRect();
+            platform::render::InputEvent event;
+            event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+            event.kind = platform::render::InputEvent::Kind::PointerDown;
+            events->Handle(event);
+            event.kind = platform::render::InputEvent::Kind::PointerUp;
+            events->Handle(event);
+        }
+        ASSERT_TRUE(RunUntil([&] { return Find(screen); })) << screen.viewClass << " is not shown; shown:" << ShownTitles();
+        Frame();
+        const auto image = Draw();
+        Keep(screen, image);
+        Check(screen, *Find(screen), image);
+        if (screen.back) Press(screen.back);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, MenuSequence, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {

@@ -39,6 +39,8 @@ public:
 
     platform::engine::Event<PackItem&> OnClickItem;
     platform::engine::Event<> OnBack;
+    platform::engine::Event<> OnOpenProfile;
+    platform::engine::Event<> OnOpenSettings;
 
 protected:
     void OnAttached() override;
