@@ -40,6 +40,7 @@ class Sprite;
 
 namespace torvane::screens {
 class IChangeNamePopUpController;
+class IControlsPopUpController;
 class IFlagSelectionPopUpController;
 class IStoreController;
 class ITimeRankingController;
@@ -118,7 +119,8 @@ public:
     // Store, profile and settings pop-ups (ViewControllerFactoryStore.cpp).
     std::shared_ptr<screens::IStoreController> CreateStore();
     std::shared_ptr<screens::IChangeNamePopUpController> CreateChangeNamePopUp(bool isTutorial);
-    StandIn CreateControlsPopUp(IHudInputController* hudInputController, ArcadeCarInputHandler* carInputHandler);
+    std::shared_ptr<screens::IControlsPopUpController> CreateControlsPopUp(IHudInputController* hudInputController,
+                                                                           ArcadeCarInputHandler* carInputHandler);
     std::shared_ptr<screens::IFlagSelectionPopUpController> CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
 
 private:

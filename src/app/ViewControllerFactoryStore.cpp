@@ -1,12 +1,50 @@
 #include "app/ViewControllerFactory.h"
 
 #include "app/GameContext.h"
+#include "app/TorvaneAppPreferences.h"
+#include "config/database/ConfigDatabase.h"
+#include "foundation/identity/BuildInfo.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "screens/profile/ChangeNamePopUpController.h"
 #include "screens/profile/FlagSelectionPopUpController.h"
+#include "screens/settings/ControlsDescriptionData.h"
+#include "screens/settings/ControlsPopUpViewController.h"
 #include "screens/store/StoreController.h"
 #include "views/PopUpManager.h"
 
 namespace torvane::app {
+
+namespace {
+
+// The shell's device settings as the settings pop-up sees them.
+class DeviceSettings final : public screens::IDeviceSettings {
+public:
+    explicit DeviceSettings(std::shared_ptr<TorvaneAppPreferences> preferences) : _owned(std::move(preferences)), _preferences(*_owned) {}
+
+    ControlType SelectedControl() const override { return _preferences.SelectedControl(); }
+    void CacheSelectedControl(ControlType type) override { _preferences.CacheSelectedControl(type); }
+    Quality GetQuality() const override { return static_cast<Quality>(_preferences.GetQuality()); }
+    void SetQuality(Quality quality) override { _preferences.SetQuality(static_cast<TorvaneAppPreferences::Quality>(quality)); }
+    int GetMusicVolume() const override { return _preferences.GetMusicVolume(); }
+    void SetMusicVolume(int volume) override { _preferences.SetMusicVolume(volume); }
+    int GetSfxVolume() const override { return _preferences.GetSfxVolume(); }
+    void SetSfxVolume(int volume) override { _preferences.SetSfxVolume(volume); }
+    int GetCachedAssistLevel(const AssistEntryConfigData& entry) const override { return _preferences.GetCachedAssistLevel(entry); }
+    void SetAssistLevelNoSave(std::string_view assistId, int level) override { _preferences.SetAssistLevelNoSave(assistId, level); }
+    void ResetDeviceSettings() override {
+        using platform::engine::PreferenceStore;
+        for (const auto key : {TorvaneAppPreferences::SelectedControlKey, TorvaneAppPreferences::QualityKey,
+                               TorvaneAppPreferences::MusicVolumeKey, TorvaneAppPreferences::SfxVolumeKey})
+            PreferenceStore::DeleteKey(key);
+        PreferenceStore::Save();
+    }
+
+private:
+    std::shared_ptr<TorvaneAppPreferences> _owned;
+    TorvaneAppPreferences& _preferences;
+};
+
+}  // namespace
 
 std::shared_ptr<screens::IStoreController> ViewControllerFactory::CreateStore() {
     auto controller = std::make_shared<screens::StoreController>(_uiContext);
@@ -35,10 +73,18 @@ std::shared_ptr<screens::IChangeNamePopUpController> ViewControllerFactory::Crea
     return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateControlsPopUp(IHudInputController* hudInputController,
-                                                                          ArcadeCarInputHandler* carInputHandler) {
-    return MakePopUpStandIn("ControlsPopUpViewController", StandInWords({hudInputController ? "race input" : "no race input",
-                                                                         carInputHandler ? "car input" : "no car input"}));
+std::shared_ptr<screens::IControlsPopUpController> ViewControllerFactory::CreateControlsPopUp(IHudInputController* hudInputController,
+                                                                                              ArcadeCarInputHandler* carInputHandler) {
+    auto controller = std::make_shared<screens::ControlsPopUpViewController>(_uiContext);
+    const auto& build = Oxbel::BuildInfo::Instance();
+    const int configVersion = _gameContext.ConfigDatabase ? _gameContext.ConfigDatabase->ConfigVersion() : 0;
+    // The shell's own settings, which it owns; a run without them gets settings of its own.
+    auto preferences = _gameContext.Preferences ? std::shared_ptr<TorvaneAppPreferences>(std::shared_ptr<void>{}, _gameContext.Preferences)
+                                                : std::make_shared<TorvaneAppPreferences>();
+    controller->Setup(_gameContext, hudInputController, screens::ControlsDescriptionData::BuiltIn(), carInputHandler,
+                      std::make_shared<DeviceSettings>(std::move(preferences)), nullptr,
+                      screens::ControlsPopUpViewController::VersionInfo(build.AppVersion(), build.BuildNumber(), configVersion));
+    return controller;
 }
 
 std::shared_ptr<screens::IFlagSelectionPopUpController> ViewControllerFactory::CreateFlagSelectionPopUp(

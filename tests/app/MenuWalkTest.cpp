@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/FirstTutorialRace.h"
 #include "app/LoginFixture.h"
+#include "app/TorvaneAppPreferences.h"
 #include "foundation/text/LocalizationManager.h"
 #include "metagame/profile/AccessTokenKeychain.h"
 #include "metagame/profile/PrivateProfile.h"
@@ -23,6 +25,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/play/WindowedRace.h"
+#include "screens/settings/ControlsPopUpViewController.h"
 #include "screens/store/StoreController.h"
 #include "support/Offscreen.h"
 #include "views/AView.h"
@@ -420,6 +424,42 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     EXPECT_EQ(Kept().flagId, "6dc56605-55cf-5023-bfe7-e1b0afd506a6");
     EXPECT_EQ(Profile().Name(), Kept().name);
     EXPECT_FALSE(Shown("ChangeNamePopUpView"));
+
+    // Another scheme in the settings: the next race the shell runs takes it.
+    Press("Settings");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
+    PressReference("ControlsPopUpView", "_controlsTab");
+    Frame();
+    const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
+    ASSERT_NE(settingsView, nullptr);
+    const screens::ControlItem* tilt = nullptr;
+    for (const auto* item : settingsView->ControlItems()) tilt = item->Type == ControlType::Accelerometer ? item : tilt;
+    ASSERT_NE(tilt, nullptr) << "the tilt scheme is offered";
+    Draw();
+    PressAt(platform::ui::RectTransform::Of(*tilt->entity()->transform()->Find("Select")->entity()));
+    Press("Done");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
+    EXPECT_EQ(TorvaneAppPreferences::SavedControl(ControlType::LeftRightOpposingSide), ControlType::Accelerometer);
+    EXPECT_EQ(FirstTutorialRace::ShellRacePlayer(app->gameContext()).savedControl(ControlType::LeftRightOpposingSide),
+              ControlType::Accelerometer);
+
+    // Reset all, once confirmed, forgets the settings and keeps the account.
+    Press("Settings");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); }));
+    Press("Reset all");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ConfirmationPopUpView"); })) << "Reset all asks first";
+    Press(Localized(screens::ControlsPopUpViewController::ResetYesKey));
+    ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView") && !Shown("ConfirmationPopUpView"); }));
+    EXPECT_EQ(TorvaneAppPreferences::SavedControl(ControlType::LeftRightOpposingSide), ControlType::LeftRightOpposingSide);
+    ASSERT_TRUE(AccessTokenKeychain().GetKeychain().has_value());
+    EXPECT_EQ(AccessTokenKeychain().GetKeychain()->ToString(), token);
+
+    const auto publicId = Profile().PublicId();
+    app.reset();
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the next start reaches the home screen";
+    EXPECT_EQ(Profile().PublicId(), publicId) << "the same player signs in";
+    EXPECT_EQ(Profile().Name(), "Zo\u00EB\U0001F3C1aaaaaaaaaa");
 }
 
 // The pop-ups the store's header opens, drawn at every size.
@@ -435,6 +475,14 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
     const std::vector<Screen> popUps = {
         {"ChangeNamePopUpView", {"Store", "Profile"}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
         {"FlagSelectionPopUpView", {}, "FlagSelectionPopUpView", "Flag", {}, {"X", "ZZ"}, nullptr, "X"},
+        {"ControlsPopUpView",
+         {"X", "Settings"},
+         "ControlsPopUpView",
+         "Settings",
+         {"_musicVolumeText", "_gameVersionInfo"},
+         {"Reset all", "Done"},
+         nullptr,
+         nullptr},
     };
     for (const Screen& screen : popUps) {
         SCOPED_TRACE(screen.viewClass);
