@@ -1,5 +1,7 @@
 #include "screens/store/StoreView.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
@@ -22,9 +24,33 @@ void StoreView::OnAttached() {
     if (instance().Has("_settingsButton")) AViewBase::OnClick("_settingsButton", [this] { OnOpenSettings.Invoke(); });
 }
 
+std::vector<const StoreModel::Pack*> StoreView::Listed(const StoreModel& model) {
+    std::vector<const StoreModel::Pack*> listed;
+    for (const auto category : {StorePackData::PackCategory::Hard, StorePackData::PackCategory::Soft}) {
+        for (const auto& pack : model.Packs) {
+            if (pack.Category == category) listed.push_back(&pack);
+        }
+    }
+    return listed;
+}
+
 void StoreView::Setup(const StoreModel& model) {
+    const auto listed = Listed(model);
+    const auto hard = static_cast<std::size_t>(
+        std::count_if(listed.begin(), listed.end(), [](const auto* pack) { return pack->Category == StorePackData::PackCategory::Hard; }));
+    if (_built && hard == _hardCount && listed.size() - hard == _softCount) {
+        for (std::size_t i = 0; i < listed.size(); ++i) SetupItem(*_items[i], *listed[i]);
+        return;
+    }
     Clear();
     CreateList(model);
+    _built = true;
+    _hardCount = hard;
+    _softCount = listed.size() - hard;
+}
+
+void StoreView::SetupItem(PackItem& item, const StoreModel::Pack& pack) {
+    item.Setup(pack.Id, pack.Title, pack.Price, pack.Picture, pack.Category, [this](PackItem& pressed) { OnClick(pressed); });
 }
 
 void StoreView::Clear() {
@@ -48,7 +74,7 @@ void StoreView::AddSection(const StoreModel& model, const std::string& title, St
     for (const auto& pack : model.Packs) {
         if (pack.Category != category) continue;
         PackItem& item = PackItem::On(Place(*_storeItemTemplate));
-        item.Setup(pack.Id, pack.Title, pack.Price, pack.Picture, pack.Category, [this](PackItem& pressed) { OnClick(pressed); });
+        SetupItem(item, pack);
         _items.push_back(&item);
     }
 }

@@ -18,8 +18,9 @@ class RectTransform;
 namespace torvane::screens {
 
 // The store's list: a "Diamonds" section of the hard-currency packs, a "Coins" section of the
-// soft-currency ones, and an end piece; packs of other categories are not shown. Every set-up
-// builds the list anew.
+// soft-currency ones, and an end piece; packs of other categories are not shown. A set-up with
+// as many packs of each section as the list shows sets its tiles up again in place (a view
+// from the pool, a resync with the same packs); any other builds the list anew.
 class StoreView final : public views::AView<StoreModel> {
 public:
     static constexpr std::string_view kClassName = "StoreView";
@@ -48,6 +49,9 @@ protected:
 private:
     void Clear();
     void CreateList(const StoreModel& model);
+    // The model's packs of the two sections, in list order.
+    static std::vector<const StoreModel::Pack*> Listed(const StoreModel& model);
+    void SetupItem(PackItem& item, const StoreModel::Pack& pack);
     // A copy of the piece at the end of the list, placed and shown.
     platform::ui::UiInstance Place(const platform::ui::UiTemplate& piece);
     void AddSection(const StoreModel& model, const std::string& title, StorePackData::PackCategory category);
@@ -57,6 +61,9 @@ private:
     std::shared_ptr<const platform::ui::UiTemplate> _storeEndTemplate;
     platform::ui::RectTransform* _content = nullptr;
     std::vector<PackItem*> _items;
+    bool _built = false;
+    std::size_t _hardCount = 0;
+    std::size_t _softCount = 0;
 };
 
 }  // namespace torvane::screens

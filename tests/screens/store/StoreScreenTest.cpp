@@ -126,7 +126,8 @@ TEST_F(StoreScreen, ListsTheGemPacksThenTheCoinPacksAndLeavesOutTheOthers) {
     context.resync.Invoke();
     store->Present(false);
     context.resync.Invoke();
-    EXPECT_EQ(view.Items().size(), 4u) << "a resync builds the list anew";
+    EXPECT_EQ(view.Items().size(), 4u) << "a resync sets the same list up again";
+    EXPECT_EQ(content.childCount(), 7);
 }
 
 TEST_F(StoreScreen, AFlashShowsForItsAnimationAndATenthMore) {
