@@ -483,6 +483,7 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
          {"Reset all", "Done"},
          nullptr,
          nullptr},
+        {"ControlsPopUpView-Controls", {"Controls"}, "ControlsPopUpView", "Settings", {"_sensitivityText"}, {"Done"}, nullptr, nullptr},
     };
     for (const Screen& screen : popUps) {
         SCOPED_TRACE(screen.viewClass);
