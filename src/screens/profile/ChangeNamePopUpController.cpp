@@ -138,12 +138,20 @@ void ChangeNamePopUpController::OnClosed() {
 }
 
 void ChangeNamePopUpController::OnFlagClicked() {
-    if (_openFlags) _openFlags([this](UniqueId id) { FlagChanged(id); });
+    std::weak_ptr<ChangeNamePopUpController> self = weak_from_this();
+    if (_openFlags)
+        _openFlags([self](UniqueId id) {
+            if (const auto card = self.lock()) card->FlagChanged(id);
+        });
     if (auto* audio = context().menuAudio()) audio->ButtonClick();
 }
 
 void ChangeNamePopUpController::OnProfileImageClicked() {
-    if (_openProfileImages) _openProfileImages([this](UniqueId id) { ProfileImageChanged(id); });
+    std::weak_ptr<ChangeNamePopUpController> self = weak_from_this();
+    if (_openProfileImages)
+        _openProfileImages([self](UniqueId id) {
+            if (const auto card = self.lock()) card->ProfileImageChanged(id);
+        });
     if (auto* audio = context().menuAudio()) audio->ButtonClick();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,10 @@ namespace torvane::screens {
 //
 // A saved name is cut to 15 UTF-16 units on a code-point boundary; a name that is blank or
 // holds a control character is refused in place, since the server would refuse it with no one
-// to hear.
+// to hear. Made shared: the pickers over it hold it weakly.
 class ChangeNamePopUpController final : public views::AScreenController<ChangeNamePopUpView, ChangeNamePopUpModel>,
-                                        public IChangeNamePopUpController {
+                                        public IChangeNamePopUpController,
+                                        public std::enable_shared_from_this<ChangeNamePopUpController> {
 public:
     static constexpr std::size_t NameMaxUtf16Units = 15;
     static constexpr int TutorialNumberMin = 100000;
