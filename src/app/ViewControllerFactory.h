@@ -39,8 +39,12 @@ class Sprite;
 }  // namespace torvane::platform::ui
 
 namespace torvane::screens {
+class IChangeNamePopUpController;
+class IControlsPopUpController;
+class IFlagSelectionPopUpController;
+class IStoreController;
 class ITimeRankingController;
-}
+}  // namespace torvane::screens
 
 namespace torvane::app {
 
@@ -113,10 +117,11 @@ public:
     StandIn CreateCardPopUp(const UniqueId& itemId, int deck);
 
     // Store, profile and settings pop-ups (ViewControllerFactoryStore.cpp).
-    StandIn CreateStore();
-    StandIn CreateChangeNamePopUp(bool isTutorial);
-    StandIn CreateControlsPopUp(IHudInputController* hudInputController, ArcadeCarInputHandler* carInputHandler);
-    StandIn CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
+    std::shared_ptr<screens::IStoreController> CreateStore();
+    std::shared_ptr<screens::IChangeNamePopUpController> CreateChangeNamePopUp(bool isTutorial);
+    std::shared_ptr<screens::IControlsPopUpController> CreateControlsPopUp(IHudInputController* hudInputController,
+                                                                           ArcadeCarInputHandler* carInputHandler);
+    std::shared_ptr<screens::IFlagSelectionPopUpController> CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
 
 private:
     // The fade into the home screen, as the menu's own return has it.

@@ -2,10 +2,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/FirstTutorialRace.h"
 #include "app/LoginFixture.h"
+#include "app/TorvaneAppPreferences.h"
+#include "foundation/text/LocalizationManager.h"
+#include "metagame/profile/AccessTokenKeychain.h"
+#include "metagame/profile/PrivateProfile.h"
+#include "metagame/standin/MetagameRules.h"
+#include "metagame/standin/StandInPlayer.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/PngWriter.h"
@@ -17,6 +25,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/play/WindowedRace.h"
+#include "screens/settings/ControlsPopUpViewController.h"
+#include "screens/store/StoreController.h"
 #include "support/Offscreen.h"
 #include "views/AView.h"
 #include "views/PopUpManager.h"
@@ -62,7 +73,7 @@ const std::vector<Screen>& Walk() {
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
         {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
-        {"StoreView", {"Store"}, "ScreenStandInView", "StoreController", {}, {"Back"}, nullptr, "Back"},
+        {"StoreView", {"Store"}, "StoreView", "Store", {}, {"Back"}, nullptr, "Back"},
         {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"DecksView", {"Workshop"}, "ScreenStandInView", "DecksViewController", {}, {"Back"}, nullptr, "Back"},
     };
@@ -235,6 +246,276 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, S
                          [](const ::testing::TestParamInfo<Size>& size) {
                              return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
                          });
+
+// One player's road through the store, the profile and the settings against the stand-in: what
+// the stand-in keeps is checked after every step, so that a price is taken once, a reward given
+// once and nothing comes for free.
+class MenuSequence : public MenuWalk {
+protected:
+    // A player the stand-in knows before the client starts, with gems to spend.
+    void SeedPlayer(std::int32_t gems) {
+        standin::MetagameRules rules(
+            torvane::testing::LoadBuiltInConfig(), [] { return std::int64_t{0}; }, 1);
+        auto player = rules.NewPlayer();
+        player.hard = gems;
+        token = player.accessToken;
+        std::ofstream(settings.playersFile) << nlohmann::json{{"players", nlohmann::json::array({standin::WritePlayer(player)})}}.dump();
+        ASSERT_TRUE(AccessTokenKeychain().SaveKeychain(UniqueId::Parse(token)));
+    }
+    standin::StandInPlayer Kept() const { return server->StandIn().Player(token).value(); }
+    PrivateProfile& Profile() const { return *app->gameContext().PrivateProfile; }
+    // The text of a key, or the key while no strings are loaded.
+    static std::string Localized(std::string_view key) {
+        auto* strings = Oxbel::Modules::LocalizationManager::Instance();
+        return strings ? strings->GetLocalizedString(key) : std::string(key);
+    }
+    // The pop-up titled by that key.
+    bool InfoShown(std::string_view key) {
+        const std::string title = Localized(key);
+        for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+            const auto& made = view->instance();
+            if (made.templateName() == "InfoPopUpView" && view->entity()->activeInHierarchy() &&
+                made.Get<platform::ui::Text>("_title").text() == title)
+                return true;
+        }
+        return false;
+    }
+    // The client's balances equal the stand-in's, the request queue is empty and no pop-up is up.
+    bool Agreed() {
+        const auto kept = Kept();
+        return !app->popUpManager().IsShowing() && Profile().SoftCurrency() == kept.soft && Profile().HardCurrency() == kept.hard;
+    }
+
+    // The shown view of that template.
+    const views::AViewBase* Shown(std::string_view templateName) const {
+        for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+            if (view->instance().templateName() == templateName && view->entity()->activeInHierarchy()) return view;
+        }
+        return nullptr;
+    }
+    void PressAt(const platform::ui::RectTransform& where) {
+        const auto rect = where.WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+    }
+    // Where a shown view's reference was drawn.
+    void PressReference(std::string_view templateName, std::string_view reference) {
+        Draw();
+        const auto* view = Shown(templateName);
+        ASSERT_NE(view, nullptr) << templateName << " is not shown";
+        PressAt(platform::ui::RectTransform::Of(view->instance().Object(reference)));
+    }
+    // Where a shown label was drawn, whatever it lies on.
+    void PressText(const std::string& label) {
+        Draw();
+        for (auto* text : platform::engine::Object::FindAllOfType<platform::ui::Text>()) {
+            if (text->text() != label || !text->entity()->activeInHierarchy()) continue;
+            PressAt(platform::ui::RectTransform::Of(*text->entity()));
+            return;
+        }
+        FAIL() << "no label \"" << label << "\" on screen";
+    }
+    void Type(const std::string& typed) {
+        platform::render::InputEvent event;
+        event.kind = platform::render::InputEvent::Kind::Text;
+        event.key = typed;
+        events->Handle(event);
+    }
+    void Key(const std::string& key, int times = 1) {
+        platform::render::InputEvent event;
+        event.kind = platform::render::InputEvent::Kind::KeyDown;
+        event.key = key;
+        for (int i = 0; i < times; ++i) events->Handle(event);
+    }
+
+    std::string token;
+};
+
+TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
+    ASSERT_TRUE(offscreen);
+    SeedPlayer(100);
+    ASSERT_FALSE(HasFatalFailure());
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const auto start = Kept();
+    ASSERT_EQ(start.hard, 100);
+
+    Press("Store");
+    ASSERT_TRUE(RunUntil([&] { return FadeClear() && ButtonLabelled("1 000"); })) << "the store lists the coin packs";
+
+    // 1 000 coins for 50 gems: paid once, granted once.
+    Press("1 000");
+    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 50; })) << "the stand-in takes the price";
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Kept().hard, 50);
+    EXPECT_EQ(Kept().soft, start.soft + 1000);
+    EXPECT_TRUE(Agreed());
+
+    // 5 000 coins cost 220 gems, more than the 50 left: refused by the client, nothing sent.
+    const auto requests = server->StandIn().RequestCount();
+    Press("5 000");
+    ASSERT_TRUE(RunUntil([&] { return InfoShown(screens::StoreController::NoCurrencyTitleKey); }))
+        << "the missing gems are shown; shown:" << ShownTitles();
+    Press("OK");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    EXPECT_EQ(server->StandIn().RequestCount(), requests);
+    EXPECT_EQ(Kept().hard, 50);
+    EXPECT_EQ(Kept().soft, start.soft + 1000);
+
+    // The free gems once; a second time the stand-in refuses and the client takes its balances.
+    Press("5");
+    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55; })) << "the free pack is granted";
+    Press("5");
+    ASSERT_TRUE(RunUntil([&] { return server->StandIn().RequestCount() > requests + 1 && Agreed(); }, std::chrono::seconds(20)))
+        << "the client ends with the stand-in's balances";
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Kept().hard, 55) << "the free pack is granted once";
+    EXPECT_EQ(Profile().HardCurrency(), 55);
+    EXPECT_EQ(Kept().soft, start.soft + 1000);
+
+    // The profile card: a blank name and one with a control character are refused in place.
+    Press("Profile");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ChangeNamePopUpView"); })) << "the profile card opens";
+    PressReference("ChangeNamePopUpView", "_name");
+    Key("Backspace", 20);
+    Type("   ");
+    Press("Save");
+    Frame();
+    for (const char* typed : {"", "Bad\tName"}) {
+        Key("Backspace", 20);
+        Type(typed);
+        Press("Save");
+        Frame();
+        ASSERT_TRUE(Shown("ChangeNamePopUpView")) << "\"" << typed << "\" is refused";
+        EXPECT_TRUE(Shown("ChangeNamePopUpView")->instance().Object("_nameRefused").activeSelf());
+    }
+    EXPECT_EQ(Kept().name, start.name);
+
+    // A name of 100 characters with a character outside the basic plane keeps its first 15 units.
+    PressReference("ChangeNamePopUpView", "_name");
+    Key("Backspace", 20);
+    Type("Zo\u00EB\U0001F3C1" + std::string(96, 'a'));
+
+    // A flag of another continent, and the picture pop-up opened and closed.
+    PressReference("ChangeNamePopUpView", "_flagButton");
+    ASSERT_TRUE(RunUntil([&] { return Shown("FlagSelectionPopUpView"); })) << "the flags open";
+    PressText(Localized("flags.continent.europe"));
+    Frame();
+    Press("FR");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("FlagSelectionPopUpView"); })) << "a pick closes the flags";
+    PressReference("ChangeNamePopUpView", "_profileImageButton");
+    ASSERT_TRUE(RunUntil([&] {
+        return Find({"", {}, "ScreenStandInView", "ProfileImageSelectionPopUpController", {}, {}, nullptr, nullptr});
+    }));
+    Press("Close");
+    Frame();
+    Press("Save");
+    ASSERT_TRUE(RunUntil([&] { return Kept().name != start.name; })) << "the stand-in takes the name";
+    EXPECT_EQ(Kept().name, "Zo\u00EB\U0001F3C1aaaaaaaaaa");
+    EXPECT_EQ(Kept().flagId, "6dc56605-55cf-5023-bfe7-e1b0afd506a6");
+    EXPECT_EQ(Profile().Name(), Kept().name);
+    EXPECT_FALSE(Shown("ChangeNamePopUpView"));
+
+    // Another scheme in the settings: the next race the shell runs takes it.
+    Press("Settings");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
+    PressReference("ControlsPopUpView", "_controlsTab");
+    Frame();
+    const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
+    ASSERT_NE(settingsView, nullptr);
+    const screens::ControlItem* tilt = nullptr;
+    for (const auto* item : settingsView->ControlItems()) tilt = item->Type == ControlType::Accelerometer ? item : tilt;
+    ASSERT_NE(tilt, nullptr) << "the tilt scheme is offered";
+    Draw();
+    PressAt(platform::ui::RectTransform::Of(*tilt->entity()->transform()->Find("Select")->entity()));
+    Press("Done");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
+    EXPECT_EQ(TorvaneAppPreferences::SavedControl(ControlType::LeftRightOpposingSide), ControlType::Accelerometer);
+    EXPECT_EQ(FirstTutorialRace::ShellRacePlayer(app->gameContext()).savedControl(ControlType::LeftRightOpposingSide),
+              ControlType::Accelerometer);
+
+    // Reset all, once confirmed, forgets the settings and keeps the account.
+    Press("Settings");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); }));
+    Press("Reset all");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ConfirmationPopUpView"); })) << "Reset all asks first";
+    Press(Localized(screens::ControlsPopUpViewController::ResetYesKey));
+    ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView") && !Shown("ConfirmationPopUpView"); }));
+    EXPECT_EQ(TorvaneAppPreferences::SavedControl(ControlType::LeftRightOpposingSide), ControlType::LeftRightOpposingSide);
+    ASSERT_TRUE(AccessTokenKeychain().GetKeychain().has_value());
+    EXPECT_EQ(AccessTokenKeychain().GetKeychain()->ToString(), token);
+
+    const auto publicId = Profile().PublicId();
+    app.reset();
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the next start reaches the home screen";
+    EXPECT_EQ(Profile().PublicId(), publicId) << "the same player signs in";
+    EXPECT_EQ(Profile().Name(), "Zo\u00EB\U0001F3C1aaaaaaaaaa");
+}
+
+// The pop-ups the store's header opens, drawn at every size.
+TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const std::vector<Screen> popUps = {
+        {"ChangeNamePopUpView", {"Store", "Profile"}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
+        {"FlagSelectionPopUpView", {}, "FlagSelectionPopUpView", "Flag", {}, {"X", "ZZ"}, nullptr, "X"},
+        {"ControlsPopUpView",
+         {"X", "Settings"},
+         "ControlsPopUpView",
+         "Settings",
+         {"_musicVolumeText", "_gameVersionInfo"},
+         {"Reset all", "Done"},
+         nullptr,
+         nullptr},
+        {"ControlsPopUpView-Controls", {"Controls"}, "ControlsPopUpView", "Settings", {"_sensitivityText"}, {"Done"}, nullptr, nullptr},
+    };
+    for (const Screen& screen : popUps) {
+        SCOPED_TRACE(screen.viewClass);
+        for (const char* label : screen.press) {
+            Press(label);
+            ASSERT_TRUE(RunUntil([&] { return FadeClear(); }));
+            if (HasFatalFailure()) return;
+        }
+        if (screen.viewClass == std::string("FlagSelectionPopUpView")) {
+            Draw();
+            const auto* card = Find(popUps.front());
+            ASSERT_NE(card, nullptr);
+            const auto rect = platform::ui::RectTransform::Of(card->instance().Object("_flagButton")).WorldRect();
+            platform::render::InputEvent event;
+            event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+            event.kind = platform::render::InputEvent::Kind::PointerDown;
+            events->Handle(event);
+            event.kind = platform::render::InputEvent::Kind::PointerUp;
+            events->Handle(event);
+        }
+        ASSERT_TRUE(RunUntil([&] { return Find(screen); })) << screen.viewClass << " is not shown; shown:" << ShownTitles();
+        Frame();
+        const auto image = Draw();
+        Keep(screen, image);
+        Check(screen, *Find(screen), image);
+        if (screen.back) Press(screen.back);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, MenuSequence, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
 
 }  // namespace
 }  // namespace torvane::app

@@ -204,9 +204,12 @@ RuleAnswer MetagameRules::FreeCoins(StandInPlayer& player) const {
 
 RuleAnswer MetagameRules::ChangeName(StandInPlayer& player, const std::string& name, const std::string& flagId,
                                      const std::string& imageId) const {
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    if (name.empty() || platform::engine::DecodeUtf8(name).size() > NameMaxCharacters || control)
-        return RuleAnswer::Refuse("400", "Invalid name");
+    const auto characters = platform::engine::DecodeUtf8(name);
+    // C0, DEL and C1: none of them shows, and some end a line in other players' rankings.
+    const bool control = std::any_of(characters.begin(), characters.end(), [](const platform::engine::Utf8CodePoint& c) {
+        return !c.valid || c.value < 0x20 || (c.value >= 0x7F && c.value <= 0x9F);
+    });
+    if (name.empty() || characters.size() > NameMaxCharacters || control) return RuleAnswer::Refuse("400", "Invalid name");
     UniqueId flag, image;
     if (!UniqueId::TryParse(flagId, flag) || !_config->Flags().ContainsKey(flag)) return RuleAnswer::Refuse("400", "Invalid flag");
     if (!UniqueId::TryParse(imageId, image) || !_config->ProfileImages().ContainsKey(image))

@@ -82,6 +82,34 @@ std::string Read(const std::filesystem::path& file) {
     return text.str();
 }
 
+TEST(MetagameStandInTest, RefusesNamesWithControlCharactersOrOverTwentyCharacters) {
+    testing::MetagameStandInRunner server;
+    Player player(server.Port());
+    const auto profile = player.SignIn(UniqueId::Empty.ToString());
+    ASSERT_TRUE(profile && profile->Profile);
+    const std::string flag = "\U0001F3C1";
+    struct Case {
+        const char* what;
+        std::string name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a tab", "bad\tname", false},
+        {"a C1 line end", "bad\u0085name", false},
+        {"21 characters", std::string(21, 'a'), false},
+        {"20 characters, one outside the basic plane", flag + std::string(19, 'b'), true},
+        {"accents and a flag", "Zo\u00EB " + flag, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto error = player.Rename(c.name, *profile);
+        EXPECT_EQ(error == nullptr, c.kept) << (error ? error->ToString() : "");
+        if (c.kept) {
+            EXPECT_EQ(server.StandIn().Player(profile->Profile->AccessToken.ToString())->name, c.name);
+        }
+    }
+}
+
 TEST(MetagameStandInTest, KeepsItsPlayersAcrossARestartInAFileReplacedWhole) {
     testing::TempFolder folder;
     const auto file = folder.Path() / "players.json";
