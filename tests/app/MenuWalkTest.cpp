@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,22 +158,41 @@ protected:
         events->Handle(event);
     }
 
+    static int Distance(Color32 a, Color32 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
     // Pixels within the graphic's rectangle drawn in its colour, as a share of the rectangle for
-    // a picture and as a count for a label.
+    // a picture; for a label, the pixels nearer its colour than the rectangle's commonest colour
+    // (small text is blended into what lies under it).
     static bool Drawn(const PixelImage& image, const platform::ui::Graphic& graphic, std::string& why) {
         const auto rect = platform::ui::RectTransform::Of(*graphic.entity()).WorldRect();
         const auto c = graphic.color();
         const Color32 colour{static_cast<std::uint8_t>(c.r * 255.0f + 0.5f), static_cast<std::uint8_t>(c.g * 255.0f + 0.5f),
                              static_cast<std::uint8_t>(c.b * 255.0f + 0.5f), 255};
-        int inside = 0;
-        int matching = 0;
+        const bool label = dynamic_cast<const platform::ui::Text*>(&graphic) != nullptr;
+        std::vector<Color32> pixels;
         for (int y = std::max(0, static_cast<int>(rect.y)); y < std::min(image.height, static_cast<int>(rect.y + rect.height)); ++y) {
             for (int x = std::max(0, static_cast<int>(rect.x)); x < std::min(image.width, static_cast<int>(rect.x + rect.width)); ++x) {
-                ++inside;
-                matching += Near(ScreenPixel(image, x, y), colour, 48) ? 1 : 0;
+                pixels.push_back(ScreenPixel(image, x, y));
             }
         }
-        const bool label = dynamic_cast<const platform::ui::Text*>(&graphic) != nullptr;
+        std::map<std::uint32_t, int> counts;
+        for (const Color32 p : pixels) ++counts[(static_cast<std::uint32_t>(p.r) << 16) | (static_cast<std::uint32_t>(p.g) << 8) | p.b];
+        Color32 background{0, 0, 0, 255};
+        int most = 0;
+        for (const auto& [key, count] : counts) {
+            if (count <= most) continue;
+            most = count;
+            background = {static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key), 255};
+        }
+        int matching = 0;
+        for (const Color32 p : pixels) {
+            if (label) {
+                matching += Distance(p, colour) < Distance(p, background) ? 1 : 0;
+            } else {
+                matching += Near(p, colour, 48) ? 1 : 0;
+            }
+        }
+        const int inside = static_cast<int>(pixels.size());
         why = std::to_string(matching) + " of " + std::to_string(inside) + " pixels in its colour";
         return label ? matching >= 12 : inside > 0 && matching * 3 >= inside;
     }
