@@ -1,0 +1,77 @@
+#include "presentation/audio/CoreAudioPlayer.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/core/Object.h"
+
+namespace torvane {
+
+bool CoreAudioCollection::Read(const nlohmann::json& asset, std::string&) {
+    testSfxVolume = EventField(asset, "testSfxVolume");
+    musicVolume = RtpcField(asset, "musicVolume");
+    sfxVolume = RtpcField(asset, "sfxVolume");
+    muteAll = EventField(asset, "muteAll");
+    muteMusic = EventField(asset, "muteMusic");
+    muteSfx = EventField(asset, "muteSfx");
+    unmuteAll = EventField(asset, "unmuteAll");
+    unmuteMusic = EventField(asset, "unmuteMusic");
+    unmuteSfx = EventField(asset, "unmuteSfx");
+    return true;
+}
+
+platform::engine::Ref<CoreAudioPlayer>& CoreAudioPlayer::Registered() {
+    static platform::engine::Ref<CoreAudioPlayer> player;
+    return player;
+}
+
+CoreAudioPlayer* CoreAudioPlayer::Instance() { return Registered().Get(); }
+
+void CoreAudioPlayer::Start() {
+    AudioPlayer::Start();
+    if (Instance() == nullptr) {
+        Registered() = this;
+        return;
+    }
+    if (Instance() != this) platform::engine::Object::Destroy(this);
+}
+
+namespace {
+
+int Rounded(float value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+int CoreAudioPlayer::MusicVolume() {
+    const CoreAudioPlayer* player = Instance();
+    return player && player->audioCollection ? Rounded(player->audioCollection->musicVolume.GetGlobalValue()) : 0;
+}
+
+void CoreAudioPlayer::SetMusicVolume(int volume) {
+    if (const CoreAudioPlayer* player = Instance(); player && player->audioCollection)
+        player->audioCollection->musicVolume.SetGlobalValue(static_cast<float>(volume));
+}
+
+int CoreAudioPlayer::SfxVolume() {
+    const CoreAudioPlayer* player = Instance();
+    return player && player->audioCollection ? Rounded(player->audioCollection->sfxVolume.GetGlobalValue()) : 0;
+}
+
+void CoreAudioPlayer::SetSfxVolume(int volume) {
+    if (const CoreAudioPlayer* player = Instance(); player && player->audioCollection)
+        player->audioCollection->sfxVolume.SetGlobalValue(static_cast<float>(volume));
+}
+
+void CoreAudioPlayer::Post(SoundEvent CoreAudioCollection::*event) {
+    if (const CoreAudioPlayer* player = Instance(); player && player->audioCollection) player->PostEvent((*player->audioCollection).*event);
+}
+
+void CoreAudioPlayer::TestSfx() { Post(&CoreAudioCollection::testSfxVolume); }
+void CoreAudioPlayer::MuteAll() { Post(&CoreAudioCollection::muteAll); }
+void CoreAudioPlayer::MuteMusic() { Post(&CoreAudioCollection::muteMusic); }
+void CoreAudioPlayer::MuteSfx() { Post(&CoreAudioCollection::muteSfx); }
+void CoreAudioPlayer::UnmuteAll() { Post(&CoreAudioCollection::unmuteAll); }
+void CoreAudioPlayer::UnmuteMusic() { Post(&CoreAudioCollection::unmuteMusic); }
+void CoreAudioPlayer::UnmuteSfx() { Post(&CoreAudioCollection::unmuteSfx); }
+
+}  // namespace torvane
