@@ -42,28 +42,34 @@ int Rounded(float value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
+std::shared_ptr<CoreAudioCollection> CoreAudioPlayer::Collection() {
+    if (const CoreAudioPlayer* player = Instance(); player && player->audioCollection) return player->audioCollection;
+    return AudioCollection::LoadAsset<CoreAudioCollection>(kCollectionAsset);
+}
+
 int CoreAudioPlayer::MusicVolume() {
-    const CoreAudioPlayer* player = Instance();
-    return player && player->audioCollection ? Rounded(player->audioCollection->musicVolume.GetGlobalValue()) : 0;
+    const auto collection = Collection();
+    return collection ? Rounded(collection->musicVolume.GetGlobalValue()) : 0;
 }
 
 void CoreAudioPlayer::SetMusicVolume(int volume) {
-    if (const CoreAudioPlayer* player = Instance(); player && player->audioCollection)
-        player->audioCollection->musicVolume.SetGlobalValue(static_cast<float>(volume));
+    if (const auto collection = Collection()) collection->musicVolume.SetGlobalValue(static_cast<float>(volume));
 }
 
 int CoreAudioPlayer::SfxVolume() {
-    const CoreAudioPlayer* player = Instance();
-    return player && player->audioCollection ? Rounded(player->audioCollection->sfxVolume.GetGlobalValue()) : 0;
+    const auto collection = Collection();
+    return collection ? Rounded(collection->sfxVolume.GetGlobalValue()) : 0;
 }
 
 void CoreAudioPlayer::SetSfxVolume(int volume) {
-    if (const CoreAudioPlayer* player = Instance(); player && player->audioCollection)
-        player->audioCollection->sfxVolume.SetGlobalValue(static_cast<float>(volume));
+    if (const auto collection = Collection()) collection->sfxVolume.SetGlobalValue(static_cast<float>(volume));
 }
 
 void CoreAudioPlayer::Post(SoundEvent CoreAudioCollection::*event) {
-    if (const CoreAudioPlayer* player = Instance(); player && player->audioCollection) player->PostEvent((*player->audioCollection).*event);
+    const auto collection = Collection();
+    if (!collection) return;
+    const CoreAudioPlayer* player = Instance();
+    AudioManager::PostEvent((*collection).*event, player ? player->entity() : nullptr);
 }
 
 void CoreAudioPlayer::TestSfx() { Post(&CoreAudioCollection::testSfxVolume); }

@@ -20,9 +20,11 @@ struct CoreAudioCollection : AudioCollection {
 
 // The process's player of volumes, mutes and the volume-test sound. The first one to reach its
 // first frame registers; a later one removes itself (its object stays). Before any has
-// registered the static operations do nothing and the volumes read 0.
+// registered, the static operations act on the core collection asset itself, posting on the
+// global object, so that the volumes the shell sets at start-up are not lost.
 class CoreAudioPlayer final : public AudioPlayer<CoreAudioCollection> {
 public:
+    static constexpr const char* kCollectionAsset = "CoreAudioCollection";
     static CoreAudioPlayer* Instance();
 
     static int MusicVolume();
@@ -41,6 +43,7 @@ protected:
     void Start() override;
 
 private:
+    static std::shared_ptr<CoreAudioCollection> Collection();
     static void Post(SoundEvent CoreAudioCollection::*event);
     static platform::engine::Ref<CoreAudioPlayer>& Registered();
 };

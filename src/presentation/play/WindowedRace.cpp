@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessControls.h"
@@ -16,6 +17,7 @@
 #include "foundation/text/LocalizationManager.h"
 #include "match/ClientLocalMatch.h"
 #include "match/MatchAnalytics.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
@@ -30,6 +32,10 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "presentation/audio/CarAudioPlayer.h"
+#include "presentation/audio/CarVisualSound.h"
+#include "presentation/audio/GameAudio.h"
+#include "presentation/audio/VolumeSettings.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
@@ -199,6 +205,8 @@ struct WindowedRace::Parts {
     std::unique_ptr<views::UIContext> popUpContext;
     std::shared_ptr<WindowedRaceScreens> screens;
     std::vector<ICar*> cars;
+    // Each car's sound object, made the first frame the car is seen; it goes with its car.
+    std::map<const ICar*, platform::engine::Ref<Entity>> carSounds;
     bool raceCoachEnded = false;
     bool gaveUp = false;
     int controlsWidth = 0;
@@ -323,7 +331,10 @@ GameCameraController* WindowedRace::CreateCameras(Parts& parts) {
     parts.cameras = cameras;
     // The controls pick the player's camera; without them the chase camera stays.
     if (parts.options.autopilot) cameras->SetActiveCamera(GameplayCameraType::BehindLow);
-    auto* camera = Entity::Create("RaceView")->AddComponent<render::Camera>();
+    auto* view = Entity::Create("RaceView");
+    // The race's own ear: the HUD's countdown is heard whatever the menus did to theirs.
+    view->AddComponent<platform::audio::AudioListener>();
+    auto* camera = view->AddComponent<render::Camera>();
     camera->clearFlags = render::Camera::ClearFlags::Color;
     camera->backgroundColor = RaceScene::Sky;
     parts.camera = camera;
@@ -462,6 +473,25 @@ void WindowedRace::CreateSceneOnceLoaded() {
     _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
 }
 
+void WindowedRace::UpdateCarSounds() {
+    std::erase_if(_parts->carSounds, [](const auto& entry) { return entry.second.Get() == nullptr; });
+    for (ICar* car : _parts->cars) {
+        if (_parts->carSounds.contains(car)) continue;
+        auto* object = Entity::Create("CarSound");
+        object->SetActive(false);
+        auto* player = object->AddComponent<CarAudioPlayer>();
+        player->audioCollection = AudioCollection::LoadAsset<CarAudioCollection>("CarAudioCollection");
+        auto* sound = object->AddComponent<CarVisualSound>();
+        object->SetActive(true);
+        const platform::engine::Ref<render::Camera> ear = _parts->camera.Get();
+        sound->Bind(*car, *player, [ear]() -> std::optional<Vector3> {
+            const render::Camera* camera = ear.Get();
+            return camera ? std::optional<Vector3>(camera->transform()->position()) : std::nullopt;
+        });
+        _parts->carSounds[car] = object;
+    }
+}
+
 void WindowedRace::FitControlAreas(int width, int height) {
     HudInputView* view = _parts->controlsView.Get();
     if (view == nullptr || (width == _parts->controlsWidth && height == _parts->controlsHeight)) return;
@@ -500,6 +530,7 @@ void WindowedRace::Draw(render::Renderer& renderer) {
         for (const auto& [id, car] : *controller->AllCars()) _parts->cars.push_back(car);
         if (const auto* circuit = dynamic_cast<const ACircuitGameController*>(controller)) player = circuit->LocalPlayerCar();
     }
+    UpdateCarSounds();
     _parts->scene->Draw(renderer, *camera, _parts->cars, player);
     _playerScreenPoint.reset();
     if (player != nullptr) {
@@ -511,7 +542,7 @@ void WindowedRace::Draw(render::Renderer& renderer) {
 
 namespace {
 
-int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
+int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, GameAudio& audio, std::ostream& err) {
     std::string error;
     int result = 0;
     {
@@ -520,6 +551,7 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
         const double limit = HeadlessRace::RaceTimeLimit(options.laps.value_or(3)) / kFrameStep;
         for (long frame = 0;; ++frame) {
             MainLoop::RunFrame(kFrameStep);
+            audio.Advance(kFrameStep);
             if (race.Abandoned()) {
                 result = 2;
                 break;
@@ -599,9 +631,11 @@ int RunWindowedRace(const WindowedRaceOptions& options, WindowedRacePlayer playe
         err << "torvane: " << error << "\n";
         return 1;
     }
+    GameAudio audio({.offscreen = options.screenshot.has_value()});
+    VolumeSettings::Apply(player.musicVolume, player.sfxVolume);
     try {
         if (auto race = WindowedRace::Start(options, std::move(player), err)) {
-            result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, *window);
+            result = options.screenshot ? RunOffscreen(*race, options, audio, err) : RunInWindow(*race, *window);
             if (result == 0 && options.screenshot) out << "torvane: wrote " << options.screenshot->string() << "\n";
         }
     } catch (const std::exception& failure) {
