@@ -110,10 +110,7 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
     int result = 0;
     {
         GameAudio audio({.offscreen = host->offscreen()});
-        {
-            const TorvaneAppPreferences preferences;
-            VolumeSettings::Apply(preferences.GetMusicVolume(), preferences.GetSfxVolume());
-        }
+        VolumeSettings::Apply(TorvaneAppPreferences::SavedMusicVolume(), TorvaneAppPreferences::SavedSfxVolume());
         options.musicController = std::make_shared<MusicController>();
         options.menuAudioPlayer = std::make_shared<ConfiguredMenuAudioPlayer>();
         Oxbel::Modules::LocalizationManager localization;

@@ -356,6 +356,7 @@ void SoundEngine::Reset() {
     _states.clear();
     _switches.clear();
     _pendingLoads.clear();
+    _mixer.SetListenerOn(true);
     RefreshBuses();
 }
 
