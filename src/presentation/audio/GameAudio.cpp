@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/audio/SoundEngine.h"
 #include "platform/engine/Debug.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/core/Object.h"
 #include "presentation/audio/AudioManager.h"
 #include "presentation/audio/CoreAudioPlayer.h"
+#include "presentation/audio/MenuSfxPlayer.h"
 
 namespace torvane {
 
@@ -23,6 +25,17 @@ GameAudio::GameAudio(const Options& options) {
     core->SetActive(true);
     _core = core;
 
+    auto* buttons = platform::engine::Entity::Create("SceneMenuSfxPlayer");
+    platform::engine::Object::KeepAcrossSceneLoads(buttons);
+    auto* click = buttons->AddComponent<platform::audio::AudioSource>();
+    std::string clipError;
+    click->clip = platform::audio::AudioClip::Load(kButtonClip, clipError);
+    if (!click->clip) platform::engine::Debug::LogWarning("Audio: plain buttons are silent: " + clipError);
+    auto* sceneSfx = buttons->AddComponent<SceneMenuSfxPlayer>();
+    sceneSfx->_naiveButton = click;
+    MenuSfxPlayer::SetPlayer(sceneSfx);
+    _buttons = buttons;
+
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (options.offscreen && (driver == nullptr || *driver == '\0')) return;
     std::string error;
@@ -33,6 +46,7 @@ GameAudio::GameAudio(const Options& options) {
 
 GameAudio::~GameAudio() {
     if (auto* core = _core.Get()) platform::engine::Object::DestroyImmediate(core);
+    if (auto* buttons = _buttons.Get()) platform::engine::Object::DestroyImmediate(buttons);
     _output.reset();
     platform::audio::SoundEngine::Instance().StopAll();
 }

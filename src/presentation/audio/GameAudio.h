@@ -14,7 +14,8 @@ class Entity;
 }
 
 // The client's sound for one run of a program: the manager and its counts made fresh, the
-// core player on a kept object, and the process mixer heard through SDL.
+// core player and the plain buttons' click player on kept objects, and the process mixer
+// heard through SDL.
 //
 // A window's run plays to the default device as it goes. An offscreen run, which goes as fast
 // as it draws, is paced by the game (see SdlAudioOutput) and is heard only when SDL_AUDIODRIVER
@@ -22,6 +23,8 @@ class Entity;
 // screenshots never reach a real device. Without a device the game runs silent and says so.
 class GameAudio {
 public:
+    static constexpr const char* kButtonClip = "audio/clips/click.wav";
+
     struct Options {
         bool offscreen = false;
     };
@@ -39,6 +42,7 @@ public:
 private:
     std::unique_ptr<platform::audio::SdlAudioOutput> _output;
     platform::engine::Ref<platform::engine::Entity> _core;
+    platform::engine::Ref<platform::engine::Entity> _buttons;
 };
 
 }  // namespace torvane

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/ui/Button.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/audio/AudioFixture.h"
 #include "presentation/audio/CarAudioPlayer.h"
 #include "presentation/audio/CarVisualSound.h"
 #include "presentation/audio/CoreAudioPlayer.h"
 #include "presentation/audio/MenuAudioPlayer.h"
+#include "presentation/audio/MenuSfxPlayer.h"
 #include "presentation/audio/PodiumAudioPlayer.h"
 #include "presentation/audio/VolumeSettings.h"
 
@@ -207,6 +210,42 @@ TEST_F(GameSoundPlayersTest, VolumeOneMutesAsZeroDoes) {
     VolumeSettings::ChangeMusic(1);
     VolumeSettings::Apply(1, 1);
     EXPECT_FLOAT_EQ(mixer.BusGain(Bus::Music), 0.0f) << "start-up leaves a mute as it was";
+}
+
+TEST_F(GameSoundPlayersTest, PlainButtonsClickThroughTheInstalledPlayer) {
+    auto* shell = Entity::Create("Shell");
+    auto* click = shell->AddComponent<platform::audio::AudioSource>();
+    std::string error;
+    click->clip = platform::audio::AudioClip::Load("audio/clips/click.wav", error);
+    ASSERT_TRUE(click->clip) << error;
+    auto* scene = shell->AddComponent<SceneMenuSfxPlayer>();
+    scene->_naiveButton = click;
+    struct Case {
+        const char* name;
+        MenuButtonSfx sfx;
+        bool installed;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"naive, nothing installed", MenuButtonSfx::Naive, false, false},
+        {"naive", MenuButtonSfx::Naive, true, true},
+        {"none", MenuButtonSfx::None, true, false},
+    };
+    for (const Case& test : cases) {
+        MenuSfxPlayer::SetPlayer(test.installed ? scene : nullptr);
+        auto* object = Entity::Create("Button");
+        auto* button = object->AddComponent<platform::ui::Button>();
+        object->SetActive(false);
+        object->AddComponent<ButtonSfxPlayer>()->_sfx = test.sfx;
+        object->SetActive(true);
+        output.Clear();
+        button->onClick.Invoke();
+        Advance(0.05);
+        EXPECT_EQ(Heard().Rms(0.0, 0.05) > 0.01, test.heard) << test.name;
+        Object::DestroyImmediate(object);
+    }
+    Object::DestroyImmediate(shell);
+    EXPECT_NE(MenuSfxPlayer::Player(), static_cast<IMenuSfxPlayer*>(scene)) << "a destroyed player uninstalls itself";
 }
 
 }  // namespace
