@@ -12,6 +12,8 @@ namespace {
 
 // How long closing waits for a paced device to play what it was given.
 constexpr auto kDrainLimit = std::chrono::seconds(5);
+// How long the game waits for a paced device that has stopped taking sound.
+constexpr auto kCatchUpLimit = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -36,6 +38,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, const Options
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    output->_blockFrames = obtained.samples;
     const char* driver = SDL_GetCurrentAudioDriver();
     output->_driver = driver ? driver : "";
     SDL_PauseAudioDevice(output->_device, 0);
@@ -45,7 +48,12 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, const Options
 SdlAudioOutput::~SdlAudioOutput() {
     {
         std::unique_lock hold(_paceLock);
-        if (_options.pacedByGame) _paced.wait_for(hold, kDrainLimit, [this] { return _playedFrames >= _allowedFrames; });
+        if (_options.pacedByGame) {
+            // The device plays whole blocks: the last part of one is played out, not dropped.
+            _allowedFrames = (_allowedFrames + _blockFrames - 1) / _blockFrames * _blockFrames;
+            _paced.notify_all();
+            _paced.wait_for(hold, kDrainLimit, [this] { return _playedFrames >= _allowedFrames; });
+        }
         _closing = true;
     }
     _paced.notify_all();
@@ -55,14 +63,15 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 void SdlAudioOutput::Advance(double seconds) {
     if (!_options.pacedByGame || !(seconds > 0.0)) return;
-    {
-        std::lock_guard hold(_paceLock);
-        const double frames = seconds * _mixer.sampleRate() + _allowedRemainder;
-        const double whole = std::floor(frames);
-        _allowedRemainder = frames - whole;
-        _allowedFrames += static_cast<std::int64_t>(whole);
-    }
+    std::unique_lock hold(_paceLock);
+    const double frames = seconds * _mixer.sampleRate() + _allowedRemainder;
+    const double whole = std::floor(frames);
+    _allowedRemainder = frames - whole;
+    _allowedFrames += static_cast<std::int64_t>(whole);
     _paced.notify_all();
+    // The game goes on only once the device is within a block of it, so that what the game
+    // posts next lands at its own time and not in a block the device mixes late.
+    _paced.wait_for(hold, kCatchUpLimit, [this] { return _closing || _playedFrames + _blockFrames >= _allowedFrames; });
 }
 
 void SdlAudioOutput::Callback(void* self, std::uint8_t* stream, int length) {

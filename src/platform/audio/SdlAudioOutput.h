@@ -17,7 +17,8 @@ namespace torvane::platform::audio {
 //
 // Paced by the game (for offscreen runs that go as fast as they draw), the device plays no
 // more than the game time handed to Advance: its thread waits for the game instead of filling
-// gaps with silence, so every sound lands in the file at its game time. SDL's disk device then
+// gaps with silence, and the game waits for the device to catch up, so every sound lands in
+// the file within a block (about 11 ms) of its game time. SDL's disk device then
 // writes without waiting for the wall clock, unless SDL_DISKAUDIODELAY says otherwise.
 class SdlAudioOutput {
 public:
@@ -33,7 +34,8 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    // Paced: the device may play `seconds` more of the mix. Otherwise nothing.
+    // Paced: the device may play `seconds` more of the mix, and the caller waits until it has
+    // played all but a block of it. Otherwise nothing.
     void Advance(double seconds);
     const std::string& driver() const { return _driver; }
 
@@ -50,6 +52,7 @@ private:
 
     std::mutex _paceLock;
     std::condition_variable _paced;
+    std::int64_t _blockFrames = 512;
     std::int64_t _allowedFrames = 0;
     std::int64_t _playedFrames = 0;
     double _allowedRemainder = 0.0;
