@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -148,11 +151,41 @@ private:
     platform::engine::Event<>::Subscription _physicsStep{};
 };
 
+// Set in the environment of the process that only measures memory.
+constexpr const char* kMemoryProbe = "TORVANE_BENCH_MEMORY_PROBE";
+
+struct MemoryFigures {
+    double baseline = 0.0;
+    double perMatch = 0.0;
+    double twelve = 0.0;
+};
+
+// The farm's memory as a fresh server process has it. Within one benchmark process a later
+// repetition reuses what an earlier one freed, and would show almost nothing per match.
+std::optional<MemoryFigures> MeasureInFreshProcess() {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return std::nullopt;
+    self[length] = '\0';
+    const std::string command =
+        std::string(kMemoryProbe) + "=1 '" + self + "' --benchmark_filter='^BM_TwelveEightCarMatchesOnOneCore/' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    MemoryFigures figures;
+    const int read = std::fscanf(pipe, "memory %lf %lf %lf", &figures.baseline, &figures.perMatch, &figures.twelve);
+    const int status = pclose(pipe);
+    if (read != 3 || status != 0) return std::nullopt;
+    return figures;
+}
+
 // Twelve eight-car matches stepped on one thread; each iteration is one simulated second (50
 // steps, with the state sends and the transport). "races_per_core" is the simulated race
 // seconds per CPU second across the matches: 12 matches at 50 Hz in real time are 12, the goal
-// is 300. The memory counters: resident megabytes before any match and per added match.
+// is 300. The memory counters, from a fresh process: resident megabytes before any match, per
+// added match and with all twelve.
 void BM_TwelveEightCarMatchesOnOneCore(benchmark::State& state) {
+    const bool probe = std::getenv(kMemoryProbe) != nullptr;
+    const auto memory = probe ? std::nullopt : MeasureInFreshProcess();
     ServerFarm farm;
     std::vector<double> afterMatch;
     for (std::size_t i = 0; i < Matches; ++i) {
@@ -162,6 +195,13 @@ void BM_TwelveEightCarMatchesOnOneCore(benchmark::State& state) {
         }
         afterMatch.push_back(ResidentMegabytes());
     }
+    if (probe) {
+        std::printf("memory %f %f %f\n", farm.baselineMegabytes,
+                    (afterMatch.back() - farm.baselineMegabytes) / static_cast<double>(Matches), afterMatch.back());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (!memory) state.SkipWithError("the memory of a fresh process could not be measured");
     // Past the countdown, so every car is racing.
     for (int frame = 0; frame < 400; ++frame) farm.Frame();
 
@@ -171,9 +211,11 @@ void BM_TwelveEightCarMatchesOnOneCore(benchmark::State& state) {
     if (farm.ActiveMatches() != Matches) state.SkipWithError("a match ended while it was measured");
     state.counters["races_per_core"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(Matches), benchmark::Counter::kIsRate);
-    state.counters["baseline_MB"] = farm.baselineMegabytes;
-    state.counters["per_match_MB"] = (afterMatch.back() - farm.baselineMegabytes) / static_cast<double>(Matches);
-    state.counters["twelve_matches_MB"] = afterMatch.back();
+    if (memory) {
+        state.counters["baseline_MB"] = memory->baseline;
+        state.counters["per_match_MB"] = memory->perMatch;
+        state.counters["twelve_matches_MB"] = memory->twelve;
+    }
 }
 BENCHMARK(BM_TwelveEightCarMatchesOnOneCore)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "metagame/lumora/LumoraMetagameClient.h"
 #include "metagame/responses/ProfileResponse.h"
@@ -125,6 +126,30 @@ void BM_StandInLogins(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StandInLogins)->Unit(benchmark::kMicrosecond);
+
+// A returning player's login with 10,000 players on file.
+void BM_StandInLoginAmongTenThousandPlayers(benchmark::State& state) {
+    StandInRig rig;
+    const Json fresh{{"PlayerID", UniqueId::Empty.ToString()}};
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 10000; ++i) {
+        auto [error, profile] = rig.Await(rig.client.Request<ProfileResponse>("metagame.playerHandler.authenticate", fresh));
+        if (error || !profile || !profile->Profile) {
+            state.SkipWithError("an account could not be made");
+            return;
+        }
+        if (i % 97 == 0) tokens.push_back(profile->Profile->AccessToken.ToString());
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Json returning{{"PlayerID", tokens[next++ % tokens.size()]}};
+        auto [error, profile] = rig.Await(rig.client.Request<ProfileResponse>("metagame.playerHandler.authenticate", returning));
+        if (error) state.SkipWithError(error->ToString().c_str());
+        benchmark::DoNotOptimize(profile);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StandInLoginAmongTenThousandPlayers)->Unit(benchmark::kMicrosecond);
 
 void BM_StandInEquips(benchmark::State& state) {
     StandInRig rig;

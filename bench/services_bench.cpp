@@ -1,7 +1,10 @@
 // The calling thread's cost of one analytics event, from the game's call to the line handed to
-// the desktop library's writer thread (which forms and writes it off this thread).
+// the desktop library's writer thread (which forms and writes it off this thread), and that
+// writer's own CPU per event and the time it needs to drain once the calls stop.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "platform/android/AndroidBridge.h"
@@ -44,9 +47,36 @@ public:
     TorvaneAnalytics analytics;
 };
 
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Around the timed loop: the process's CPU less the calling thread's is the writer's.
+class WriterCost {
+public:
+    WriterCost() : _process(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)), _thread(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {}
+
+    void Report(benchmark::State& state, AnalyticsRig& rig) const {
+        const auto drainStart = std::chrono::steady_clock::now();
+        rig.bridge->Flush();
+        const auto drain = std::chrono::steady_clock::now() - drainStart;
+        const double writer = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - _process) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - _thread);
+        state.counters["writer_us_per_event"] = writer * 1e6 / static_cast<double>(state.iterations());
+        state.counters["drain_ms"] = std::chrono::duration<double, std::milli>(drain).count();
+    }
+
+private:
+    double _process;
+    double _thread;
+};
+
 void BM_StateChangedEvent(benchmark::State& state) {
     AnalyticsRig rig;
+    const WriterCost cost;
     for (auto _ : state) rig.analytics.StateChanged(NavigatorState::Home);
+    cost.Report(state, rig);
 }
 BENCHMARK(BM_StateChangedEvent);
 
@@ -62,7 +92,9 @@ void BM_MatchFinishEvent(benchmark::State& state) {
         race.cars.Set(id, car);
     }
     const UniqueId match = UniqueId::Generate();
+    const WriterCost cost;
     for (auto _ : state) rig.analytics.MatchFinish(0.05f, match, GameMode::Versus, "Keyboard", 3, race);
+    cost.Report(state, rig);
 }
 BENCHMARK(BM_MatchFinishEvent)->Iterations(20000);
 

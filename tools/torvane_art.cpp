@@ -78,7 +78,7 @@ public:
     ui::RectTransform& Begin(int width, int height, Color background) {
         _width = width;
         _height = height;
-        background_ = background;
+        _background = background;
         _canvas = ui::Canvas::Create(width, height);
         return _canvas->root();
     }
@@ -87,7 +87,7 @@ public:
     bool End(const std::filesystem::path& file, const std::function<void(render::Renderer&)>& scene = {}) {
         const auto target = std::make_shared<render::RenderTarget>(_width, _height, "art");
         _renderer->BeginFrame(_width, _height, target);
-        _renderer->Clear(background_, true);
+        _renderer->Clear(_background, true);
         if (scene) scene(*_renderer);
         _canvas->Render(*_renderer);
         const auto image = _renderer->ReadPixels();
@@ -109,7 +109,7 @@ private:
     ui::Canvas* _canvas = nullptr;
     int _width = 0;
     int _height = 0;
-    Color background_;
+    Color _background;
 };
 
 ui::RectTransform& Child(ui::RectTransform& parent, Vector2 anchorMin, Vector2 anchorMax) {

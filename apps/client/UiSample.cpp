@@ -16,23 +16,23 @@ namespace render = platform::render;
 class Sample {
 public:
     explicit Sample(render::FrameHost& host)
-        : host_(host), _canvas(platform::ui::Canvas::Create(host.width(), host.height())), events_(*_canvas), sample_(&_canvas->root()) {}
+        : _host(host), _canvas(platform::ui::Canvas::Create(host.width(), host.height())), _events(*_canvas), _sample(&_canvas->root()) {}
 
     void OnInput(const render::InputEvent& event) {
-        if (event.kind == render::InputEvent::Kind::KeyUp) sample_.OnKeyReleased(event.key);
-        events_.Handle(event);
+        if (event.kind == render::InputEvent::Kind::KeyUp) _sample.OnKeyReleased(event.key);
+        _events.Handle(event);
     }
 
     void Draw(render::Renderer& renderer) {
-        _canvas->SetScreenSize(host_.width(), host_.height());
+        _canvas->SetScreenSize(_host.width(), _host.height());
         _canvas->Render(renderer);
     }
 
 private:
-    render::FrameHost& host_;
+    render::FrameHost& _host;
     platform::ui::Canvas* _canvas;
-    platform::ui::EventSystem events_;
-    views::sample::TestInitializer sample_;
+    platform::ui::EventSystem _events;
+    views::sample::TestInitializer _sample;
 };
 
 }  // namespace

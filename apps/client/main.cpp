@@ -17,6 +17,7 @@
 #include "debug/injection/ConfigInjectionSample.h"
 #include "foundation/core/OptionReader.h"
 #include "foundation/identity/ProgramVersion.h"
+#include "presentation/car/CarVisual.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/testscenes/PhysicsSceneRunner.h"
 #include "services/CrashReportWrapper.h"
@@ -117,6 +118,9 @@ int Run(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
+    // Every race of the client shows its cars through their visuals, the headless ones too:
+    // their drift and surface times reach the race analytics from there.
+    torvane::CarVisual::Register();
     FrameValues values;
     if (Has(arguments, "--headless")) {
         if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);

@@ -34,17 +34,17 @@ namespace render = platform::render;
 class FramePacer {
 public:
     void Wait() {
-        next_ += std::chrono::microseconds(16667);
+        _next += std::chrono::microseconds(16667);
         const auto now = std::chrono::steady_clock::now();
-        if (next_ > now) {
-            std::this_thread::sleep_until(next_);
+        if (_next > now) {
+            std::this_thread::sleep_until(_next);
         } else {
-            next_ = now;
+            _next = now;
         }
     }
 
 private:
-    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point _next = std::chrono::steady_clock::now();
 };
 
 struct ClientOptions {

@@ -96,10 +96,10 @@ int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& confi
     out << "Sandbox on " << track->TrackTitle() << ", " << sandbox->AllCars().Count() << " cars, " << options.seconds << " s\n";
     for (const auto& [id, car] : sandbox->AllCars()) {
         const RaceLineTracker* centre = car->CenterTrack();
-        const float laps_ = centre->IsCircuit() ? static_cast<float>(laps[id] - 1) : 0.0f;
+        const float lapsDone = centre->IsCircuit() ? static_cast<float>(laps[id] - 1) : 0.0f;
         // The fraction is of the tracker's own length, which on a point-to-point line also
         // counts the closing segment from the finish back to the start.
-        const float distance = (laps_ + centre->Percentage()) * centre->TrackLength();
+        const float distance = (lapsDone + centre->Percentage()) * centre->TrackLength();
         char line[96];
         std::snprintf(line, sizeof line, "car %d: %.1f m along the centre line\n", id, static_cast<double>(distance));
         out << line;

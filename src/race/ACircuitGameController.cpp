@@ -9,6 +9,7 @@
 #include "driving/input/ArcadeCarInputHandler.h"
 #include "foundation/core/Exceptions.h"
 #include "foundation/core/Logger.h"
+#include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Time.h"
@@ -268,11 +269,13 @@ void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, cons
     switch (kind) {
         case CarKind::Local:
             _localPlayerCar = car;
+            SpawnAndConfigureCarVisual(clientId, *car, deck.Car.get());
             ConfigureICarAndAddToAllCars(clientId, *car, deck);
             _hud.Versus()->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), true);
             ConfigureLocalDependencies(clientId);
             break;
         case CarKind::Remote:
+            SpawnAndConfigureCarVisual(clientId, *car, deck.Car.get());
             if (!_isServer) _hud.Versus()->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), false);
             ConfigureICarAndAddToAllCars(clientId, *car, deck);
             break;
@@ -282,11 +285,32 @@ void ACircuitGameController::CreateCar(CarKind kind, std::int16_t clientId, cons
             bot->SetNumberOfLaps(_matchConfig.NumberOfLaps);
             bot->SetRaceCarState(record);
             _inputHandlers.Set(clientId, bot);
+            SpawnAndConfigureCarVisual(clientId, *car, deck.Car.get());
             if (!_isServer) _hud.Versus()->PlayerJoined(clientId, record->name, spawnSlot, record->flagId, car->transform(), false);
             ConfigureICarAndAddToAllCars(clientId, *car, deck);
             break;
         }
     }
+}
+
+void ACircuitGameController::SpawnAndConfigureCarVisual(std::int16_t clientId, ICar& car, const CarData* carData) {
+    if (_isServer || carData == nullptr || !platform::engine::ComponentRegistry::IsRegistered(ICarVisual::TypeName)) return;
+    const auto visualTemplate = CarSpawner::VisualTemplateFor(*carData);
+    if (!visualTemplate) return;
+    Entity* object = Object::Instantiate(*visualTemplate, transform());
+    auto* visual = object->GetComponent<ICarVisual>();
+    if (visual == nullptr) {
+        Object::DestroyImmediate(object);
+        return;
+    }
+    visual->Init(car, _trackController->GetSurfaceData(), false, _cameraController.get());
+    visual->EventDrifted.Subscribe([this, clientId](float seconds) {
+        if (auto* stats = _raceAnalytics.cars.Find(clientId)) stats->AddDriftTime(seconds);
+    });
+    visual->EventOnSurface.Subscribe([this, clientId](float seconds, int surface) {
+        if (auto* stats = _raceAnalytics.cars.Find(clientId)) stats->AddSurfaceTime(seconds, surface);
+    });
+    _carVisuals.Set(clientId, visual);
 }
 
 void ACircuitGameController::LeaveOut(std::int16_t clientId) {
@@ -349,6 +373,10 @@ void ACircuitGameController::ForgetCar(std::int16_t clientId) {
         }
         if (car->IsAlive()) Object::DestroyImmediate(car->entity());
         _allCars->Remove(clientId);
+    }
+    if (auto* visual = _carVisuals.Find(clientId)) {
+        if (ICarVisual* alive = visual->Get()) Object::DestroyImmediate(alive->entity());
+        _carVisuals.Remove(clientId);
     }
     // A car still waiting for its creation leaves with its record too.
     if (_currentState->carStates) _currentState->carStates->Remove(clientId);

@@ -10,6 +10,7 @@
 #include "platform/engine/physics/PhysicsScene.h"
 #include "race/AGameController.h"
 #include "race/CarSpawner.h"
+#include "race/ICarVisual.h"
 #include "race/IGameCameraController.h"
 #include "race/IRaceScreens.h"
 #include "race/LapRule.h"
@@ -228,6 +229,9 @@ private:
     // A car left out of the race before it drove: the others go on, and a race left with no car
     // at all is abandoned.
     void LeaveOut(std::int16_t clientId);
+    // A client's visual of the car, from its car's visual template, feeding the car's drift and
+    // surface times; none where no visual is registered or the template is missing.
+    void SpawnAndConfigureCarVisual(std::int16_t clientId, ICar& car, const CarData* carData);
 
     std::shared_ptr<const TrackData> _track;
     MatchConfig _matchConfig;
@@ -237,6 +241,7 @@ private:
     platform::engine::Ref<ICar> _localPlayerCar;
     std::int16_t _localPlayerClientId = -1;
     InputHandlerMap _inputHandlers;
+    ClientIdMap<platform::engine::Ref<ICarVisual>> _carVisuals;
     std::unique_ptr<TrackPhysics> _trackPhysics;
     const TrackController* _trackController = nullptr;
     RaceHud _hud;

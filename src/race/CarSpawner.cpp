@@ -6,6 +6,7 @@
 
 #include "config/cars/CarData.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/services/Resources.h"
 #include "race/DrivenCarAdapter.h"
 #include "simulation/car/CarFactory.h"
@@ -41,6 +42,15 @@ std::shared_ptr<const CarTemplate> CarSpawner::TemplateFor(const CarData* car) {
     if (auto read = CarTemplate::Load(name)) loaded = std::make_shared<const CarTemplate>(*read);
     cache.emplace(name, loaded);
     return loaded;
+}
+
+std::shared_ptr<const platform::engine::ObjectTemplate> CarSpawner::VisualTemplateFor(const CarData& car) {
+    static std::map<std::string, std::shared_ptr<const platform::engine::ObjectTemplate>> cache;
+    const std::string& name = car.CarRemoteVisualName();
+    if (name.empty()) return nullptr;
+    auto found = cache.find(name);
+    if (found == cache.end()) found = cache.emplace(name, platform::engine::ObjectTemplate::Load(name)).first;
+    return found->second;
 }
 
 CarSpawner::CarSpawner(const ILayerAssigner& layerAssigner, const TrackController* trackController,

@@ -13,6 +13,10 @@
 #include "simulation/car/CarDeck.h"
 #include "simulation/car/CarRecords.h"
 
+namespace torvane::platform::engine {
+class ObjectTemplate;
+}
+
 namespace torvane {
 
 class CarData;
@@ -37,6 +41,8 @@ public:
     // template exists as a resource gets that one. Loaded once per process; none when the
     // template cannot be read.
     static std::shared_ptr<const CarTemplate> TemplateFor(const CarData* car);
+    // The car's race visual template (its remote-visual name); null when it has none.
+    static std::shared_ptr<const platform::engine::ObjectTemplate> VisualTemplateFor(const CarData& car);
 
     // The track's spawn slot, or null when it has none of that number.
     const platform::engine::Transform* SpawnSlot(int spawnSlot) const;

@@ -81,7 +81,7 @@ protected:
     template <class... Args, class Handler>
     void Listen(platform::engine::Event<Args...>& event, Handler&& handler) {
         const auto id = event.Subscribe(typename platform::engine::Event<Args...>::Handler(std::forward<Handler>(handler)));
-        listeners_.push_back([view = _view, &event, id] {
+        _listeners.push_back([view = _view, &event, id] {
             if (view) event.Unsubscribe(id);
         });
     }
@@ -90,13 +90,13 @@ protected:
 
 private:
     void DropListeners() {
-        for (auto& drop : listeners_) drop();
-        listeners_.clear();
+        for (auto& drop : _listeners) drop();
+        _listeners.clear();
     }
 
     UIContext& _uiContext;
     platform::engine::Ref<TView> _view;
-    std::vector<std::function<void()>> listeners_;
+    std::vector<std::function<void()>> _listeners;
     bool _dismissed = false;
 };
 

@@ -25,27 +25,27 @@ public:
     template <class... Args, class Handler>
     void Subscribe(platform::engine::Event<Args...>& event, Handler&& handler) {
         const auto id = event.Subscribe(typename platform::engine::Event<Args...>::Handler(std::forward<Handler>(handler)));
-        drops_.push_back([&event, id] { event.Unsubscribe(id); });
+        _drops.push_back([&event, id] { event.Unsubscribe(id); });
     }
 
     // `event` lives as long as `owner`.
     template <class Owner, class... Args, class Handler>
     void Subscribe(const std::shared_ptr<Owner>& owner, platform::engine::Event<Args...>& event, Handler&& handler) {
         const auto id = event.Subscribe(typename platform::engine::Event<Args...>::Handler(std::forward<Handler>(handler)));
-        drops_.push_back([weakOwner = std::weak_ptr<Owner>(owner), &event, id] {
+        _drops.push_back([weakOwner = std::weak_ptr<Owner>(owner), &event, id] {
             if (const auto alive = weakOwner.lock()) event.Unsubscribe(id);
         });
     }
 
     void Clear() {
-        auto drops = std::move(drops_);
-        drops_.clear();
+        auto drops = std::move(_drops);
+        _drops.clear();
         for (auto& drop : drops) drop();
     }
-    std::size_t size() const { return drops_.size(); }
+    std::size_t size() const { return _drops.size(); }
 
 private:
-    std::vector<std::function<void()>> drops_;
+    std::vector<std::function<void()>> _drops;
 };
 
 }  // namespace torvane::views

@@ -3,7 +3,7 @@
 namespace torvane::views {
 
 void ShortLivedMessageViewController::Setup(std::string message, std::function<void()> callback) {
-    callback_ = std::move(callback);
+    _callback = std::move(callback);
     if (auto* shown = view()) shown->Setup(ShortLivedMessageViewModel{std::move(message)});
 }
 
@@ -11,7 +11,7 @@ void ShortLivedMessageViewController::ResgisterViewEvents() {
     auto* shown = view();
     if (!shown) return;
     if (_dismissed != 0) shown->Dismissed.Unsubscribe(_dismissed);
-    _dismissed = shown->Dismissed.Subscribe([callback = callback_] {
+    _dismissed = shown->Dismissed.Subscribe([callback = _callback] {
         if (callback) callback();
     });
 }

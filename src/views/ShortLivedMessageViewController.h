@@ -27,7 +27,7 @@ protected:
     void UnresgisterViewEvents() override;
 
 private:
-    std::function<void()> callback_;
+    std::function<void()> _callback;
     platform::engine::Event<>::Subscription _dismissed = 0;
 };
 

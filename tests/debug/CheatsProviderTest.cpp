@@ -30,29 +30,29 @@ public:
         bool earlierAnswered = false;
     };
 
-    explicit RecordingClient(std::shared_ptr<IMetagameClient> inner) : inner_(std::move(inner)) {}
+    explicit RecordingClient(std::shared_ptr<IMetagameClient> inner) : _inner(std::move(inner)) {}
 
     std::vector<Sent> sent;
 
-    void Unsubscribe(const std::string& route) override { inner_->Unsubscribe(route); }
-    bool IsConnected() const override { return inner_->IsConnected(); }
-    Task<bool> Connect(const std::string& host, int port) override { return inner_->Connect(host, port); }
-    void Destroy() override { inner_->Destroy(); }
-    void Disconnect() override { inner_->Disconnect(); }
-    void ForceDisconnect() override { inner_->ForceDisconnect(); }
-    void SubscribeText(const std::string& route, PushHandler handler) override { inner_->SubscribeText(route, std::move(handler)); }
+    void Unsubscribe(const std::string& route) override { _inner->Unsubscribe(route); }
+    bool IsConnected() const override { return _inner->IsConnected(); }
+    Task<bool> Connect(const std::string& host, int port) override { return _inner->Connect(host, port); }
+    void Destroy() override { _inner->Destroy(); }
+    void Disconnect() override { _inner->Disconnect(); }
+    void ForceDisconnect() override { _inner->ForceDisconnect(); }
+    void SubscribeText(const std::string& route, PushHandler handler) override { _inner->SubscribeText(route, std::move(handler)); }
     Task<MetagameClient::TextAnswer> RequestText(const std::string& route, const Json& parameters) override {
-        sent.push_back({route, parameters, unanswered_ == 0});
-        ++unanswered_;
-        return inner_->RequestText(route, parameters).ContinueWith([this](const Task<MetagameClient::TextAnswer>& answer) {
-            --unanswered_;
+        sent.push_back({route, parameters, _unanswered == 0});
+        ++_unanswered;
+        return _inner->RequestText(route, parameters).ContinueWith([this](const Task<MetagameClient::TextAnswer>& answer) {
+            --_unanswered;
             return answer.Result();
         });
     }
 
 private:
-    std::shared_ptr<IMetagameClient> inner_;
-    int unanswered_ = 0;
+    std::shared_ptr<IMetagameClient> _inner;
+    int _unanswered = 0;
 };
 
 class CheatsAgainstTheStandIn : public ::testing::Test {

@@ -22,12 +22,12 @@ using torvane::testing::ScreenPixel;
 
 class RecordingSounds final : public IMenuAudioPlayer {
 public:
-    explicit RecordingSounds(std::vector<std::string>& log) : log_(log) {}
-    void ButtonClick() override { log_.push_back("click"); }
-    void ButtonBack() override { log_.push_back("back"); }
+    explicit RecordingSounds(std::vector<std::string>& log) : _log(log) {}
+    void ButtonClick() override { _log.push_back("click"); }
+    void ButtonBack() override { _log.push_back("back"); }
 
 private:
-    std::vector<std::string>& log_;
+    std::vector<std::string>& _log;
 };
 
 // 640 x 360: the panel of 480 x 260 stands in the middle, its buttons 18 px above its bottom.

@@ -21,22 +21,22 @@ using platform::engine::MainLoop;
 // A state that writes what happens to it into a shared log.
 class LoggedState final : public IGameState {
 public:
-    LoggedState(std::string name, std::vector<std::string>& log) : _name(std::move(name)), log_(log) {}
+    LoggedState(std::string name, std::vector<std::string>& log) : _name(std::move(name)), _log(log) {}
     void Present(GameStateParam) override {
-        log_.push_back("present " + _name);
+        _log.push_back("present " + _name);
         _active = true;
     }
-    void CreateControllers(GameStateParam) override { log_.push_back("create " + _name); }
+    void CreateControllers(GameStateParam) override { _log.push_back("create " + _name); }
     void Dismiss() override {
-        log_.push_back("dismiss " + _name);
+        _log.push_back("dismiss " + _name);
         _active = false;
     }
-    void SetLastState(IGameState&) override { log_.push_back("last " + _name); }
+    void SetLastState(IGameState&) override { _log.push_back("last " + _name); }
     bool Active() const override { return _active; }
 
 private:
     std::string _name;
-    std::vector<std::string>& log_;
+    std::vector<std::string>& _log;
     bool _active = false;
 };
 

@@ -11,13 +11,13 @@ namespace {
 
 class LoggedPopUp final : public IViewController {
 public:
-    LoggedPopUp(std::string name, std::vector<std::string>& log) : _name(std::move(name)), log_(log) {}
-    void Present(bool wasOnScreen) override { log_.push_back("present " + _name + (wasOnScreen ? " again" : "")); }
-    void Dismiss() override { log_.push_back("dismiss " + _name); }
+    LoggedPopUp(std::string name, std::vector<std::string>& log) : _name(std::move(name)), _log(log) {}
+    void Present(bool wasOnScreen) override { _log.push_back("present " + _name + (wasOnScreen ? " again" : "")); }
+    void Dismiss() override { _log.push_back("dismiss " + _name); }
 
 private:
     std::string _name;
-    std::vector<std::string>& log_;
+    std::vector<std::string>& _log;
 };
 
 TEST(PopUpStack, ClosesLastInFirstOutAndTellsWhenEmpty) {

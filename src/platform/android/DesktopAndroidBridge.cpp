@@ -1,5 +1,6 @@
 #include "platform/android/DesktopAndroidBridge.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -71,6 +72,51 @@ nlohmann::json ToJson(const HashMap& map) {
 
 std::string Dump(const Json& json) { return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
+// The text as Dump writes it: plain printable ASCII as it is, anything else through the JSON
+// library (escapes, and invalid UTF-8 replaced).
+void AppendJsonText(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (!plain) {
+        out += Dump(Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void AppendJsonObject(std::string& out, const HashMap& map) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : map) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonText(out, key);
+        out += ':';
+        AppendJsonText(out, value);
+    }
+    out += '}';
+}
+
+// One analytics line, as Dump would write its JSON object (members in name order), without
+// building the object: the largest events carry hundreds of parameters.
+std::string AnalyticsLine(const std::string& time, const std::string& event, bool oneTime, const HashMap& headers,
+                          const HashMap& parameters) {
+    std::string line;
+    line.reserve(64 + 48 * (headers.size() + parameters.size()));
+    line += "{\"event\":";
+    AppendJsonText(line, event);
+    line += ",\"headers\":";
+    AppendJsonObject(line, headers);
+    line += oneTime ? ",\"oneTime\":true" : ",\"oneTime\":false";
+    line += ",\"parameters\":";
+    AppendJsonObject(line, parameters);
+    line += ",\"time\":";
+    AppendJsonText(line, time);
+    line += '}';
+    return line;
+}
+
 bool InRegulatedCountry() {
     static constexpr std::array<std::string_view, 31> countries = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE",
                                                                    "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT",
@@ -118,22 +164,10 @@ AndroidValue DesktopAndroidBridge::Analytics(std::string_view method, const Andr
         }
         // Only the copy is made here; the line is formed and written on the worker.
         auto line = [time = Clock::now(), event = Text(arguments, 0), parameters = Map(arguments, 1), oneTime, headers = _headers] {
-            Json json;
-            json["time"] = IsoText(time);
-            json["event"] = event;
-            json["oneTime"] = oneTime;
-            json["headers"] = ToJson(headers);
-            json["parameters"] = ToJson(parameters);
-            return Dump(json);
+            return AnalyticsLine(IsoText(time), event, oneTime, headers, parameters);
         };
         lock.unlock();
-        _writer.Post([this, line = std::move(line)] {
-            std::error_code ignored;
-            std::filesystem::create_directories(AnalyticsFile().parent_path(), ignored);
-            std::ofstream stream(AnalyticsFile(), std::ios::app | std::ios::binary);
-            stream << line() << '\n';
-            if (!stream) engine::Debug::LogWarning("[Analytics] Cannot write " + AnalyticsFile().string());
-        });
+        AppendFormed(AnalyticsFile(), std::move(line));
         return {};
     }
     if (method == "AddHeaderModifier") {
@@ -329,12 +363,17 @@ AndroidValue DesktopAndroidBridge::CrashReports(std::string_view method, const A
     return {};
 }
 
+// Called with _mutex held.
 void DesktopAndroidBridge::WriteCrashReport() {
-    // Formed on the worker, so that a breadcrumb per event costs the caller one copy.
+    // Formed on the worker from the report as it is then, so a burst of breadcrumbs costs one
+    // rewrite.
+    if (_crashWritePending) return;
+    _crashWritePending = true;
     _writer.Post([this] {
         std::string text;
         {
             std::lock_guard lock(_mutex);
+            _crashWritePending = false;
             if (!_crash.collectionEnabled) return;
             Json json;
             json["userId"] = _crash.userId;
@@ -375,13 +414,37 @@ AndroidValue DesktopAndroidBridge::Attribution(std::string_view method, const An
 }
 
 void DesktopAndroidBridge::AppendLine(const std::filesystem::path& file, std::string line) {
-    _writer.Post([file, line = std::move(line)] {
-        std::error_code ignored;
-        std::filesystem::create_directories(file.parent_path(), ignored);
-        std::ofstream stream(file, std::ios::app | std::ios::binary);
-        stream << line << '\n';
-        if (!stream) engine::Debug::LogWarning("[Android] Cannot write " + file.string());
-    });
+    AppendFormed(file, [line = std::move(line)] { return line; });
+}
+
+void DesktopAndroidBridge::AppendFormed(const std::filesystem::path& file, std::function<std::string()> line) {
+    bool first = false;
+    {
+        std::lock_guard lock(_appendMutex);
+        auto& waiting = _appends[file];
+        first = waiting.empty();
+        waiting.push_back(std::move(line));
+    }
+    if (first) _writer.Post([this, file] { WriteBatch(file); });
+}
+
+void DesktopAndroidBridge::WriteBatch(const std::filesystem::path& file) {
+    std::vector<std::function<std::string()>> lines;
+    {
+        std::lock_guard lock(_appendMutex);
+        lines.swap(_appends[file]);
+    }
+    if (lines.empty()) return;
+    std::string text;
+    for (const auto& line : lines) {
+        text += line();
+        text += '\n';
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream stream(file, std::ios::app | std::ios::binary);
+    stream << text;
+    if (!stream) engine::Debug::LogWarning("[Android] Cannot write " + file.string());
 }
 
 void DesktopAndroidBridge::Replace(const std::filesystem::path& file, std::string text) {

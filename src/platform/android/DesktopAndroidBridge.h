@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,10 @@ private:
     void WriteNotifications();
     void WriteCrashReport();
     void AppendLine(const std::filesystem::path& file, std::string line);
+    // Lines formed on the worker; lines added while a file's batch waits join it, so a burst of
+    // events opens the file once.
+    void AppendFormed(const std::filesystem::path& file, std::function<std::string()> line);
+    void WriteBatch(const std::filesystem::path& file);
     void Replace(const std::filesystem::path& file, std::string text);
 
     std::filesystem::path _folder;
@@ -107,6 +112,10 @@ private:
     std::vector<std::pair<std::string, std::string>> _sentPushes;
     std::uint64_t _nextNotificationId = 1;
     CrashReport _crash;
+    // A crash-report rewrite is queued and has not read the report yet: later changes ride on it.
+    bool _crashWritePending = false;
+    std::mutex _appendMutex;
+    std::map<std::filesystem::path, std::vector<std::function<std::string()>>> _appends;
     // Last: its thread ends before the state its jobs read goes.
     BackgroundWriter _writer;
 };

@@ -15,7 +15,12 @@ namespace torvane::platform::render {
 // GPU copy and uploads it again whenever the version moves (a font atlas that grew).
 class Texture {
 public:
-    enum class Filter { Linear, Nearest };
+    // Smooth is Linear with two smaller levels for drawing well below the picture's own size
+    // (text baked large and drawn small keeps its thin strokes).
+    enum class Filter { Linear, Nearest, Smooth };
+
+    // The smaller levels a Smooth texture has: halves, then quarters.
+    static constexpr int SmoothLevels = 2;
 
     explicit Texture(PixelImage pixels, Filter filter = Filter::Linear, std::string name = {});
 

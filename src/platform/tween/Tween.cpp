@@ -45,7 +45,7 @@ Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
 }
 
 Tween& Tween::OnStart(std::function<void()> onStart) {
-    onStart_ = std::move(onStart);
+    _onStart = std::move(onStart);
     return *this;
 }
 
@@ -66,7 +66,7 @@ void Tween::WriteAt(float elapsed) {
     }
     if (!_started) {
         _started = true;
-        if (onStart_) onStart_();
+        if (_onStart) _onStart();
     }
     int pass = 0;
     float t = 0.0f;

@@ -93,7 +93,7 @@ private:
 
     float _duration;
     Apply _apply;
-    std::function<void()> onStart_;
+    std::function<void()> _onStart;
     Ease _ease = Ease::OutQuad;
     EaseParameters _easeParameters;
     std::optional<engine::AnimationCurve> _curve;

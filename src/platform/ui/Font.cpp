@@ -26,6 +26,11 @@ constexpr int kAtlasHeight = 1024;
 // The atlas's last rows stay opaque white, for plain-colour quads drawn in the same run.
 constexpr int kWhiteRows = 4;
 constexpr float kBakedSize = 48.0f;
+// Texels between glyphs, so that the atlas's quarter-size level still keeps them apart.
+constexpr int kGlyphPadding = 2 << render::Texture::SmoothLevels;
+// Texels each glyph's quad reaches beyond its ink, so that a stroke drawn thinner than a pixel
+// still covers one and shows, filtered, at its share of that pixel.
+constexpr int kGlyphMargin = 2;
 constexpr char32_t kLatinEnd = 0x180;
 
 struct Range {
@@ -52,7 +57,10 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file, std::s
     }
     std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasWidth, kAtlasHeight - kWhiteRows, 0, 1, nullptr)) {
+    // The packing starts a margin in from the atlas's top-left corner, so every margin lies inside.
+    unsigned char* const packed0 = coverage.data() + static_cast<std::size_t>(kGlyphMargin) * kAtlasWidth + kGlyphMargin;
+    if (!stbtt_PackBegin(&pack, packed0, kAtlasWidth - kGlyphMargin, kAtlasHeight - kWhiteRows - kGlyphMargin, kAtlasWidth, kGlyphPadding,
+                         nullptr)) {
         error = "The font atlas could not be made";
         return nullptr;
     }
@@ -88,15 +96,21 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file, std::s
         for (std::size_t k = 0; k < packed[i].size(); ++k) {
             const stbtt_packedchar& c = packed[i][k];
             Glyph glyph;
-            glyph.left = c.xoff;
-            glyph.right = c.xoff2;
-            glyph.top = -c.yoff;
-            glyph.bottom = -c.yoff2;
-            glyph.advance = c.xadvance;
+            constexpr float margin = static_cast<float>(kGlyphMargin);
             glyph.drawn = c.x1 > c.x0 && c.y1 > c.y0;
-            // Atlas rows run down from the top; uv v runs up from the bottom.
-            glyph.uv = {static_cast<float>(c.x0) / kAtlasWidth, 1.0f - static_cast<float>(c.y1) / kAtlasHeight,
-                        static_cast<float>(c.x1 - c.x0) / kAtlasWidth, static_cast<float>(c.y1 - c.y0) / kAtlasHeight};
+            glyph.left = c.xoff - (glyph.drawn ? margin : 0.0f);
+            glyph.right = c.xoff2 + (glyph.drawn ? margin : 0.0f);
+            glyph.top = -c.yoff + (glyph.drawn ? margin : 0.0f);
+            glyph.bottom = -c.yoff2 - (glyph.drawn ? margin : 0.0f);
+            glyph.advance = c.xadvance;
+            // Atlas rows run down from the top; uv v runs up from the bottom. The packing's own
+            // origin is one margin in; the quad takes one more margin on each side.
+            const int x0 = glyph.drawn ? c.x0 : c.x0 + kGlyphMargin;
+            const int y0 = glyph.drawn ? c.y0 : c.y0 + kGlyphMargin;
+            const int width = glyph.drawn ? c.x1 - c.x0 + 2 * kGlyphMargin : 0;
+            const int height = glyph.drawn ? c.y1 - c.y0 + 2 * kGlyphMargin : 0;
+            glyph.uv = {static_cast<float>(x0) / kAtlasWidth, 1.0f - static_cast<float>(y0 + height) / kAtlasHeight,
+                        static_cast<float>(width) / kAtlasWidth, static_cast<float>(height) / kAtlasHeight};
             const char32_t codePoint = kRanges[i].first + static_cast<char32_t>(k);
             if (codePoint < kLatinEnd) {
                 font->_latin[codePoint] = glyph;
@@ -109,7 +123,7 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& file, std::s
     for (std::size_t i = static_cast<std::size_t>(kAtlasWidth) * (kAtlasHeight - kWhiteRows); i < coverage.size(); ++i) coverage[i] = 255;
     render::PixelImage pixels(kAtlasWidth, kAtlasHeight, {255, 255, 255, 0});
     for (std::size_t i = 0; i < coverage.size(); ++i) pixels.rgba[i * 4 + 3] = coverage[i];
-    auto texture = std::make_shared<render::Texture>(std::move(pixels), render::Texture::Filter::Linear, file.filename().string());
+    auto texture = std::make_shared<render::Texture>(std::move(pixels), render::Texture::Filter::Smooth, file.filename().string());
     // The middle of the white rows, two texels from any glyph so that filtering reads white only.
     texture->SetWhiteUv(engine::Vector2(0.5f, (static_cast<float>(kWhiteRows) * 0.5f) / kAtlasHeight));
     font->_texture = std::move(texture);

@@ -37,6 +37,7 @@
 #include "presentation/audio/GameAudio.h"
 #include "presentation/audio/VolumeSettings.h"
 #include "presentation/cameras/GameCameraController.h"
+#include "presentation/car/CarVisual.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
 #include "presentation/controls/HudInputView.h"
@@ -265,6 +266,7 @@ bool WindowedRace::PrepareWorld(const WindowedRaceOptions& options, std::ostream
     MainThreadDispatcher::Attach();
     TrackComponents::Register();
     TutorialComponents::Register();
+    CarVisual::Register();
     platform::engine::Random::InitState(options.seed);
     return true;
 }
@@ -557,12 +559,10 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, GameAud
                 break;
             }
             const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
+            // Only the kept frame is drawn: the software renderer's frames are what a run costs.
+            if (!reached) continue;
             renderer.BeginFrame(options.width, options.height, target);
             race.Draw(renderer);
-            if (!reached) {
-                renderer.EndFrame();
-                continue;
-            }
             const render::PixelImage image = renderer.ReadPixels();
             renderer.EndFrame();
             if (!render::WritePng(*options.screenshot, image, error)) {

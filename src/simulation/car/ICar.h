@@ -55,6 +55,12 @@ public:
     virtual bool IsGrounded() const = 0;
     virtual bool IsDrifting() const = 0;
     virtual bool IsOnTarmac() const = 0;
+    virtual float LateralSpeed() const = 0;  // m/s
+    // The poses before and after the latest step.
+    virtual const TransformData& StateA() const = 0;
+    virtual const TransformData& StateB() const = 0;
+    // The surface under the rear wheels; negative off every surface.
+    virtual int CurrentSurfaceId() const = 0;
 
     // The driver's input; the car adds its outside factors.
     virtual void SetInput(float thrust, float steeringAngle, float breakIntensity) = 0;

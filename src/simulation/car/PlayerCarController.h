@@ -59,13 +59,13 @@ public:
                           std::shared_ptr<PhysicsStatsFactor> statsFactor, float slipStreamingFactor);
     const UserInput& CurrentInput() const { return _currentInput; }
     // The poses before and after the latest step.
-    const TransformData& StateA() const { return _stateA; }
-    const TransformData& StateB() const { return _stateB; }
+    const TransformData& StateA() const override { return _stateA; }
+    const TransformData& StateB() const override { return _stateB; }
 
     // Queries of the car itself.
-    float LateralSpeed() const;  // m/s
+    float LateralSpeed() const override;  // m/s
     bool IsBreaking() const { return _currentInput.BrakeIntensity > 0.1f; }
-    int CurrentSurfaceId() const;
+    int CurrentSurfaceId() const override;
     float SlipStreamingFactor() const { return _slipStreamingFactor; }
     const std::vector<AbilityData::Item>& Abilities() const { return _abilities; }
 

@@ -13,7 +13,7 @@ void Suspension::Setup(const ILayerAssigner& layerAssigner) { _groundMask = Laye
 
 Vector3 Suspension::GetSuspensionForce(Vector3 up) {
     springLength = springMaxLength;
-    const int count = _scene.Raycast(_position, -up, _results, springMaxLength, _groundMask, QueryTriggerInteraction::Ignore);
+    const int count = _scene.Raycast(_position, -up, _results, springMaxLength, _groundMask, QueryTriggerInteraction::Ignore, _ground);
     Vector3 normal;
     if (count > 0) {
         const auto& nearest = _results[static_cast<size_t>(ClosestHitIndex(_results, count))];

@@ -49,6 +49,8 @@ private:
     float springLength = 0.4f;
     std::array<platform::engine::RaycastHit, 4> _results;
     std::uint32_t _groundMask = 0;
+    // The track colliders around the wheel, kept between steps.
+    platform::engine::PhysicsScene::RayCandidates _ground;
 };
 
 }  // namespace torvane

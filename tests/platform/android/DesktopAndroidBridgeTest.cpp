@@ -61,6 +61,37 @@ TEST_F(DesktopAndroidBridgeTest, WritesEachAnalyticsEventAsOneLineWithItsHeaders
     EXPECT_EQ(lines[1]["time"].get<std::string>().size(), 20u);
 }
 
+// A burst of events is written in batches; every line is still the exact JSON of its event, in
+// the order sent, whatever its texts hold.
+TEST_F(DesktopAndroidBridgeTest, ABurstOfEventsKeepsItsOrderAndEveryTextExact) {
+    const std::vector<std::string> texts = {
+        "plain", "a \"quote\" and a \\", "tab\tnew\nline\x01", "caf\xc3\xa9 \xf0\x9f\x8f\x81", "broken \xc3(", ""};
+    DesktopAndroidBridge bridge(folder.Path());
+    bridge.CallStatic(AndroidClasses::Analytics, "Init", {CurrentActivity{}, std::string("key"), false});
+    bridge.CallStatic(AndroidClasses::Analytics, "AddHeaderModifier", {std::string("Odd \"header\""), texts[2]});
+    constexpr int kEvents = 500;
+    for (int i = 0; i < kEvents; ++i) {
+        const std::string& text = texts[static_cast<std::size_t>(i) % texts.size()];
+        bridge.CallStatic(AndroidClasses::Analytics, "LogEvent",
+                          {std::to_string(i) + text, HashMap{{"n", std::to_string(i)}, {text, text}, {"z", "last"}}, false});
+    }
+    bridge.Flush();
+
+    std::ifstream stream(bridge.AnalyticsFile());
+    int index = 0;
+    for (std::string line; std::getline(stream, line); ++index) {
+        const auto parsed = nlohmann::json::parse(line);
+        ASSERT_EQ(parsed["parameters"]["n"], std::to_string(index));
+        EXPECT_EQ(line, parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << "line " << index;
+        const std::string& text = texts[static_cast<std::size_t>(index) % texts.size()];
+        // Invalid UTF-8 comes out replaced; every other text as it went in.
+        if (text.find("\xc3(") == std::string::npos) {
+            EXPECT_EQ(parsed["parameters"][text], text) << "line " << index;
+        }
+    }
+    EXPECT_EQ(index, kEvents);
+}
+
 // The library, not the game, keeps only the first of an event sent as one-time, on this
 // install: also in a later run.
 TEST_F(DesktopAndroidBridgeTest, KeepsAOneTimeEventTheFirstTimeOnlyAcrossRuns) {

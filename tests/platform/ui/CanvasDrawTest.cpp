@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Time.h"
@@ -162,6 +165,40 @@ TEST_F(CanvasDrawing, TextDrawsInsideItsRectInTheColoursOfItsTags) {
     EXPECT_GT(red, 100) << "the first two letters are red and on the left";
     EXPECT_GT(green, 100) << "the last two are green and on the right";
     EXPECT_EQ(outside, 0) << "nothing is drawn outside the label's rectangle";
+}
+
+// Glyphs are baked large; drawn at a phone's small sizes a thin stroke must not fall between
+// the texels the screen's pixels sample.
+TEST_F(CanvasDrawing, SmallTextKeepsItsThinStrokesWhereverItLands) {
+    constexpr int kLabels = 12;
+    std::vector<float> lefts;
+    for (int i = 0; i < kLabels; ++i) {
+        auto* object = engine::Entity::Create("Label");
+        object->transform()->SetParent(canvas->root().transform(), false);
+        RectTransform& rect = RectTransform::Of(*object);
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta({10, 12});
+        // Each label a different fraction of a pixel along.
+        const float left = 4.0f + static_cast<float>(i) * 12.37f;
+        rect.SetAnchoredPosition({left, 50.3f + 0.29f * static_cast<float>(i)});
+        lefts.push_back(left);
+        auto* text = object->AddComponent<Text>();
+        ASSERT_TRUE(text->font()) << "DejaVu Sans is needed";
+        text->SetFontSize(7);
+        text->SetText("l");
+    }
+    const render::PixelImage image = Draw();
+    for (int i = 0; i < kLabels; ++i) {
+        int brightest = 0;
+        for (int y = 48; y < 66; ++y) {
+            for (int x = static_cast<int>(lefts[static_cast<std::size_t>(i)]);
+                 x < static_cast<int>(lefts[static_cast<std::size_t>(i)]) + 10; ++x) {
+                brightest = std::max(brightest, static_cast<int>(ScreenPixel(image, x, y).g));
+            }
+        }
+        EXPECT_GT(brightest, 60) << "label " << i << ": " << brightest;
+    }
 }
 
 TEST_F(CanvasDrawing, GraphicWithItsOwnMaterialDrawsThroughItsShaderInARunOfItsOwn) {

@@ -303,7 +303,8 @@ TEST_F(WindowedRaceTest, TheControlsAroundThePanelsAreDrawnAndTheBrakeButtonBrak
         EXPECT_FLOAT_EQ(handler->CurrentInput().y, -1.0f) << "the button brakes";
         EXPECT_NEAR(car.SteeringAngle(), steering, 0.5f) << "and steers nothing, though it lies in the left area";
         image = shot();
-        const Color32 pressed = at(image, Place("BrakeButton/Pressed"));
+        // Beside the button's label, which covers its middle.
+        const Color32 pressed = at(image, edge("BrakeButton/Pressed"));
         EXPECT_TRUE(testing::Near(pressed, Color32(0xFF, 0x5A, 0x4A, 0xFF), 12)) << testing::Describe(pressed);
         ASSERT_NE(Widget("Braking"), nullptr) << "the braking indicator";
         const Color32 braking = at(image, edge("Braking"));

@@ -21,7 +21,7 @@ using nlohmann::json;
 
 class Reader {
 public:
-    explicit Reader(std::string& error) : error_(error) {}
+    explicit Reader(std::string& error) : _error(error) {}
 
     bool ReadNode(const json& value, const std::string& where, int depth, ObjectTemplate::Node& node) {
         if (!value.is_object()) {
@@ -64,7 +64,7 @@ public:
 
 private:
     bool Fail(const std::string& where, const std::string& what) {
-        error_ = where + ": " + what;
+        _error = where + ": " + what;
         return false;
     }
 
@@ -153,7 +153,7 @@ private:
         return true;
     }
 
-    std::string& error_;
+    std::string& _error;
 };
 
 struct PendingRead {

@@ -1,5 +1,7 @@
 #include "platform/engine/physics/BroadphaseTree.h"
 
+#include <atomic>
+
 namespace torvane::platform::engine {
 
 BroadphaseTree::Leaf BroadphaseTree::Insert(const btVector3& min, const btVector3& max, void* data, bool dynamic, unsigned layer) {
@@ -14,6 +16,33 @@ void BroadphaseTree::Update(Leaf leaf, const btVector3& min, const btVector3& ma
     volume.Expand(btVector3(margin, margin, margin));
     if (!dynamic) _staticChanged = true;
     (dynamic ? _dynamic : _static).update(leaf, volume);
+}
+
+std::uint64_t BroadphaseTree::NextVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void BroadphaseTree::Gather(const btDbvtVolume& volume, StaticCandidates& candidates) {
+    struct Collect : btDbvt::ICollide {
+        explicit Collect(StaticCandidates& into) : into(into) {}
+        using btDbvt::ICollide::Process;
+        void Process(const btDbvtNode* leaf) override {
+            if (into._count < 0) return;
+            if (into._count == StaticCandidates::Capacity) {
+                into._count = -1;
+                return;
+            }
+            into._leaves[static_cast<std::size_t>(into._count++)] = leaf;
+        }
+        StaticCandidates& into;
+    };
+    const btVector3 margin(StaticCandidates::Margin, StaticCandidates::Margin, StaticCandidates::Margin);
+    candidates._box = btDbvtVolume::FromMM(volume.Mins() - margin, volume.Maxs() + margin);
+    candidates._count = 0;
+    Collect collect(candidates);
+    _static.collideTVNoStackAlloc(_static.m_root, candidates._box, _stack, collect);
+    candidates._version = _staticVersion;
 }
 
 void BroadphaseTree::Remove(Leaf leaf, bool dynamic) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 namespace torvane::platform::engine {
@@ -13,6 +17,25 @@ namespace torvane::platform::engine {
 class BroadphaseTree {
 public:
     using Leaf = btDbvtNode*;
+
+    // The static leaves around a spot that a caller asks about again and again (a wheel's ground
+    // ray): gathered once for a box grown by Margin, then only filtered while the asked bounds
+    // stay inside it and the static tree is unchanged. The leaves come in the tree's own visiting
+    // order, so a query through it visits exactly what a full walk would, in the same order.
+    class StaticCandidates {
+    public:
+        static constexpr btScalar Margin = 2;
+        // More leaves than this around one spot are walked in full each time (nothing allocates).
+        static constexpr int Capacity = 32;
+
+    private:
+        friend class BroadphaseTree;
+        btDbvtVolume _box;
+        std::array<const btDbvtNode*, Capacity> _leaves{};
+        // -1: too many to keep.
+        int _count = 0;
+        std::uint64_t _version = 0;
+    };
 
     BroadphaseTree() = default;
     BroadphaseTree(const BroadphaseTree&) = delete;
@@ -35,6 +58,26 @@ public:
         Policy<Visit> policy{visit};
         const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
         if (_staticLayers & layerMask) _static.collideTVNoStackAlloc(_static.m_root, volume, _stack, policy);
+        if (_dynamicLayers & layerMask) _dynamic.collideTVNoStackAlloc(_dynamic.m_root, volume, _stack, policy);
+    }
+
+    // QueryBounds, with the static tree's part answered from (and kept in) candidates.
+    template <typename Visit>
+    void QueryBounds(const btVector3& min, const btVector3& max, unsigned layerMask, StaticCandidates& candidates, Visit&& visit) {
+        Prepare();
+        const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+        if (_staticLayers & layerMask) {
+            if (candidates._version != _staticVersion || !candidates._box.Contain(volume)) Gather(volume, candidates);
+            if (candidates._count < 0) {
+                Policy<Visit> policy{visit};
+                _static.collideTVNoStackAlloc(_static.m_root, volume, _stack, policy);
+            }
+            for (int i = 0; i < candidates._count; ++i) {
+                const btDbvtNode* leaf = candidates._leaves[static_cast<std::size_t>(i)];
+                if (Intersect(leaf->volume, volume)) visit(leaf->data);
+            }
+        }
+        Policy<Visit> policy{visit};
         if (_dynamicLayers & layerMask) _dynamic.collideTVNoStackAlloc(_dynamic.m_root, volume, _stack, policy);
     }
 
@@ -74,11 +117,16 @@ private:
         if (!_staticChanged) return;
         _static.optimizeTopDown();
         _staticChanged = false;
+        _staticVersion = NextVersion();
     }
+    void Gather(const btDbvtVolume& volume, StaticCandidates& candidates);
+    // Unique across trees, so candidates kept for one tree never pass for another's.
+    static std::uint64_t NextVersion();
 
     btDbvt _static;
     btDbvt _dynamic;
     bool _staticChanged = false;
+    std::uint64_t _staticVersion = NextVersion();
     unsigned _staticLayers = 0;
     unsigned _dynamicLayers = 0;
     btAlignedObjectArray<const btDbvtNode*> _stack;

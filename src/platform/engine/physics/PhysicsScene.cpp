@@ -174,6 +174,16 @@ bool PhysicsScene::SeesTriggers(QueryTriggerInteraction triggers) const {
 
 int PhysicsScene::Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
                           QueryTriggerInteraction triggers) {
+    return RaycastWith(origin, direction, results, maxDistance, layerMask, triggers, nullptr);
+}
+
+int PhysicsScene::Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
+                          QueryTriggerInteraction triggers, RayCandidates& candidates) {
+    return RaycastWith(origin, direction, results, maxDistance, layerMask, triggers, &candidates);
+}
+
+int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
+                              QueryTriggerInteraction triggers, RayCandidates* candidates) {
     if (results.empty() || !IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) return 0;
     const Vector3 unit = direction.Normalized();
     const float length = std::min(maxDistance, MaxQueryDistance);
@@ -215,7 +225,11 @@ int PhysicsScene::Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHi
         btVector3 min = from, max = from;
         min.setMin(to);
         max.setMax(to);
-        _tree.QueryBounds(min, max, layerMask, visit);
+        if (candidates != nullptr) {
+            _tree.QueryBounds(min, max, layerMask, *candidates, visit);
+        } else {
+            _tree.QueryBounds(min, max, layerMask, visit);
+        }
     } else {
         _tree.QuerySegment(from, to, layerMask, visit);
     }

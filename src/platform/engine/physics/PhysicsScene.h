@@ -68,6 +68,11 @@ public:
     // A ray that starts inside a box does not hit that box.
     int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance = MathHelpers::Infinity,
                 std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same answer; a short ray (a wheel's) takes the static colliders around it from the
+    // caller's candidates instead of walking the whole tree each time.
+    using RayCandidates = BroadphaseTree::StaticCandidates;
+    int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
+                QueryTriggerInteraction triggers, RayCandidates& candidates);
     int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     int OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results, Quaternion orientation = Quaternion::Identity(),
@@ -104,6 +109,8 @@ private:
         friend bool operator==(const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; }
     };
 
+    int RaycastWith(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
+                    QueryTriggerInteraction triggers, RayCandidates* candidates);
     template <typename T>
     T& Register(std::unique_ptr<T> collider);
     void ColliderMoved(Collider& collider);

@@ -135,6 +135,48 @@ TEST_F(PhysicsSceneTest, RayReportsOneHitPerColliderInCreationOrderAndKeepsTheOl
     EXPECT_EQ(two[1].collider, &near);
 }
 
+// A wheel's ray keeps the static colliders around it between steps; whatever happens to the
+// scene, it must find exactly what a full walk finds, in the same order.
+TEST_F(PhysicsSceneTest, ARayWithKeptCandidatesFindsWhatAFullWalkFinds) {
+    // Overlapping road tiles at slightly different heights, walls of boxes, a moving box.
+    for (int x = -6; x <= 6; ++x) {
+        for (int z = -6; z <= 6; ++z) {
+            TriangleMesh tile = FlatSquare(1.6f, 0.01f * static_cast<float>((x * 7 + z * 3) % 5));
+            for (Vector3& vertex : tile.vertices) vertex = vertex + Vector3(2.5f * static_cast<float>(x), 0, 2.5f * static_cast<float>(z));
+            scene.CreateMesh(std::move(tile))->SetLayer(3);
+        }
+        Box({2.5f * static_cast<float>(x), 0.2f, 9.0f}, {1, 1, 1}, 3);
+    }
+    // Where the ray jumps to, more colliders than a wheel keeps.
+    for (int i = 0; i < PhysicsScene::RayCandidates::Capacity + 8; ++i) {
+        Box({-12.0f + 0.03f * static_cast<float>(i), -0.2f + 0.01f * static_cast<float>(i), -12.0f}, {0.6f, 0.6f, 0.6f}, 3);
+    }
+    BoxCollider& mover = Box({0, 0.1f, 0}, {1, 0.4f, 1}, 3);
+    mover.SetDynamic(true);
+
+    PhysicsScene::RayCandidates candidates;
+    std::array<RaycastHit, 8> kept;
+    BoxCollider* added = nullptr;
+    for (int step = 0; step < 600; ++step) {
+        const float t = static_cast<float>(step) * 0.05f;
+        // A wheel driving a loop, and now and then a jump far away.
+        Vector3 origin(7.0f * std::sin(t * 0.3f), 0.35f, 7.0f * std::cos(t * 0.2f) + 2.0f);
+        if (step % 97 == 0) origin = Vector3(-12.0f, 0.35f, -12.0f);
+        mover.SetPose({origin.x + 0.3f, 0.1f, origin.z}, Quaternion::Identity());
+        if (step == 200) added = &Box({origin.x, 0.05f, origin.z + 0.5f}, {3, 0.1f, 3}, 3);
+        if (step == 400) scene.Destroy(*added);
+
+        const int full = scene.Raycast(origin, Vector3::Down(), hits, 0.4f, 1u << 3, QueryTriggerInteraction::Ignore);
+        const int fast = scene.Raycast(origin, Vector3::Down(), kept, 0.4f, 1u << 3, QueryTriggerInteraction::Ignore, candidates);
+        ASSERT_EQ(fast, full) << "step " << step;
+        for (int i = 0; i < full; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            ASSERT_EQ(kept[index].collider, hits[index].collider) << "step " << step << ", hit " << i;
+            ASSERT_EQ(kept[index].distance, hits[index].distance) << "step " << step << ", hit " << i;
+        }
+    }
+}
+
 TEST_F(PhysicsSceneTest, LayerMasksAndTriggerSettingsFilterEveryQuery) {
     Box({0, 0, 5}, {1, 1, 1}, 12);
     BoxCollider& trigger = Box({0, 0, 8}, {1, 1, 1}, 13);
