@@ -21,6 +21,7 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
 #include "platform/engine/services/Resources.h"
@@ -37,6 +38,7 @@
 #include "presentation/audio/GameAudio.h"
 #include "presentation/audio/VolumeSettings.h"
 #include "presentation/cameras/GameCameraController.h"
+#include "presentation/cameras/ICamera.h"
 #include "presentation/car/CarVisual.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
@@ -162,6 +164,18 @@ private:
     std::shared_ptr<IHudTutorialController> _shownTips;
 };
 
+// The race's work of every frame that is not drawing, so that it runs on frames an offscreen
+// run does not draw.
+class RaceFrameWork final : public platform::engine::ScriptBehaviour {
+public:
+    std::function<void()> work;
+
+protected:
+    void Update() override {
+        if (work) work();
+    }
+};
+
 // The HUD's canvas drawn over the scene at the frame's size.
 class CanvasHudLayer final : public IRaceHudLayer {
 public:
@@ -208,6 +222,7 @@ struct WindowedRace::Parts {
     std::vector<ICar*> cars;
     // Each car's sound object, made the first frame the car is seen; it goes with its car.
     std::map<const ICar*, platform::engine::Ref<Entity>> carSounds;
+    platform::engine::Ref<Entity> frameWork;
     bool raceCoachEnded = false;
     bool gaveUp = false;
     int controlsWidth = 0;
@@ -217,6 +232,7 @@ struct WindowedRace::Parts {
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
+    if (Entity* frameWork = _parts->frameWork.Get()) platform::engine::Object::DestroyImmediate(frameWork);
     // A pop-up's view lives on the HUD's canvas.
     while (_parts->popUps.IsShowing()) _parts->popUps.Back();
     if (_parts->screens) _parts->screens->DestroyHud();
@@ -253,6 +269,9 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     if (HudInputView* view = self->_parts->controlsView.Get(); view && self->_parts->hudCanvas) {
         HudInputWidgets::Create(*self->_parts->hudCanvas.Get(), *view, [self] { return self->_playerScreenPoint; });
     }
+    auto* frameWork = Entity::Create("RaceFrameWork");
+    frameWork->AddComponent<RaceFrameWork>()->work = [self] { self->UpdateCarSounds(); };
+    self->_parts->frameWork = frameWork;
     race->_parts->match->StartGame(context);
     return race;
 }
@@ -477,18 +496,22 @@ void WindowedRace::CreateSceneOnceLoaded() {
 
 void WindowedRace::UpdateCarSounds() {
     std::erase_if(_parts->carSounds, [](const auto& entry) { return entry.second.Get() == nullptr; });
-    for (ICar* car : _parts->cars) {
-        if (_parts->carSounds.contains(car)) continue;
+    const AGameController* controller = _parts->match->GameController();
+    if (controller == nullptr || !controller->AllCars()) return;
+    const platform::engine::Ref<GameCameraController> cameras = _parts->cameras;
+    for (const auto& [id, car] : *controller->AllCars()) {
+        if (car == nullptr || _parts->carSounds.contains(car)) continue;
         auto* object = Entity::Create("CarSound");
         object->SetActive(false);
         auto* player = object->AddComponent<CarAudioPlayer>();
         player->audioCollection = AudioCollection::LoadAsset<CarAudioCollection>("CarAudioCollection");
         auto* sound = object->AddComponent<CarVisualSound>();
         object->SetActive(true);
-        const platform::engine::Ref<render::Camera> ear = _parts->camera.Get();
-        sound->Bind(*car, *player, [ear]() -> std::optional<Vector3> {
-            const render::Camera* camera = ear.Get();
-            return camera ? std::optional<Vector3>(camera->transform()->position()) : std::nullopt;
+        // The ear is where the race camera is, drawn or not.
+        sound->Bind(*car, *player, [cameras]() -> std::optional<Vector3> {
+            const GameCameraController* rig = cameras.Get();
+            const ICamera* active = rig ? rig->GetActiveCamera() : nullptr;
+            return active ? std::optional<Vector3>(active->transform()->position()) : std::nullopt;
         });
         _parts->carSounds[car] = object;
     }
@@ -532,7 +555,6 @@ void WindowedRace::Draw(render::Renderer& renderer) {
         for (const auto& [id, car] : *controller->AllCars()) _parts->cars.push_back(car);
         if (const auto* circuit = dynamic_cast<const ACircuitGameController*>(controller)) player = circuit->LocalPlayerCar();
     }
-    UpdateCarSounds();
     _parts->scene->Draw(renderer, *camera, _parts->cars, player);
     _playerScreenPoint.reset();
     if (player != nullptr) {
