@@ -30,4 +30,14 @@ void PodiumAudioPlayer::Awake() {
     else if (Instance() != this) platform::engine::Object::Destroy(entity());
 }
 
+void PodiumAudioPlayer::Start() {
+    AudioPlayer::Start();
+    if (playOnStart && Instance() == this) StartPodiumMusic();
+}
+
+void PodiumAudioPlayer::OnDestroy() {
+    if (playOnStart && Instance() == this) StopPodiumMusic();
+    AudioPlayer::OnDestroy();
+}
+
 }  // namespace torvane

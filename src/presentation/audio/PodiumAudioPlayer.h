@@ -15,9 +15,12 @@ struct PodiumAudioCollection : AudioCollection {
 };
 
 // The podium's music. One live player at a time: a second one destroys its whole object when
-// it is created.
+// it is created. The podium scene binds the music to the player's life with playOnStart.
 class PodiumAudioPlayer final : public AudioPlayer<PodiumAudioCollection> {
 public:
+    // Starts the music at the first frame and stops it when destroyed.
+    bool playOnStart = false;
+
     static PodiumAudioPlayer* Instance();
     static bool IsValid() { return Instance() != nullptr; }
 
@@ -27,6 +30,8 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 };
 
 }  // namespace torvane

@@ -172,6 +172,23 @@ TEST_F(GameSoundPlayersTest, SecondPodiumPlayerDestroysItsObject) {
     EXPECT_EQ(AudioManager::UsersOf(*collection), 1) << "the second one gave its use back";
 }
 
+TEST_F(GameSoundPlayersTest, PodiumSceneMusicLastsAsLongAsItsPlayer) {
+    auto* object = Entity::Create("PodiumCamera");
+    object->SetActive(false);
+    auto* podium = object->AddComponent<PodiumAudioPlayer>();
+    podium->audioCollection = AudioCollection::LoadAsset<PodiumAudioCollection>("PodiumAudioCollection");
+    podium->playOnStart = true;
+    object->SetActive(true);
+    EXPECT_EQ(Playing("PlayPodiumMusic", object), 0) << "from its first frame";
+    Advance(0.05);
+    EXPECT_EQ(Playing("PlayPodiumMusic", object), 1);
+    EXPECT_GT(Heard().Rms(0.02, 0.05), 0.01);
+    const auto id = AudioObjectId(*object);
+    Object::Destroy(object);
+    Advance(0.05);
+    EXPECT_EQ(Engine().PlayingCount("PlayPodiumMusic", id), 0);
+}
+
 TEST_F(GameSoundPlayersTest, TimeScaleBendsTheEffectsThroughTheMixer) {
     struct Case {
         float volume;
