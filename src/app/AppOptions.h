@@ -36,7 +36,8 @@ struct AppOptions {
     std::function<void()> startTutorialRace;
     // The analytics the client reports to; the game's own when null.
     std::shared_ptr<ITorvaneAnalytics> analytics;
-    // The menu music and the configured menu audio player; silent when null.
+    // The menu music and the configured menu audio player; silent when null (the client
+    // program gives the real ones, MusicController and ConfiguredMenuAudioPlayer).
     std::shared_ptr<IMusicController> musicController;
     std::shared_ptr<IConfiguredMenuAudioPlayer> menuAudioPlayer;
 };

@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include <functional>
 #include <string>
 
 #include "app/CameraStackData.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTemplate.h"
+#include "presentation/audio/PodiumAudioPlayer.h"
 #include "services/ProfileAnalytics.h"
 #include "services/TorvaneAnalytics.h"
 #include "views/FadeTransition.h"
@@ -50,19 +52,28 @@ platform::render::Camera* AddCamera(Entity& object, CameraStackData::RenderType 
     return camera;
 }
 
-// A scene with one base camera under that tag.
-void RegisterCameraScene(const std::string& scene, const std::string& cameraTag, platform::engine::Color background) {
-    SceneManager::Register(scene, [cameraTag, background](platform::engine::Scene) {
+// A scene with one base camera under that tag, and what else the scene holds on it.
+void RegisterCameraScene(const std::string& scene, const std::string& cameraTag, platform::engine::Color background,
+                         std::function<void(Entity&)> more = {}) {
+    SceneManager::Register(scene, [cameraTag, background, more](platform::engine::Scene) {
         auto* object = Entity::Create(cameraTag);
         object->SetTag(cameraTag);
         AddCamera(*object, CameraStackData::RenderType::Base, background);
+        if (more) more(*object);
     });
 }
 
 void RegisterScenes() {
     SceneManager::Register("Empty", [](platform::engine::Scene) {});
     RegisterCameraScene("Garage", "GarageCamera", {0.16f, 0.2f, 0.27f, 1.0f});
-    RegisterCameraScene("Podium", "PodiumCamera", {0.22f, 0.18f, 0.1f, 1.0f});
+    RegisterCameraScene("Podium", "PodiumCamera", {0.22f, 0.18f, 0.1f, 1.0f}, [](Entity& camera) {
+        // The podium's music plays while the scene is in.
+        camera.SetActive(false);
+        auto* music = camera.AddComponent<PodiumAudioPlayer>();
+        music->audioCollection = AudioCollection::LoadAsset<PodiumAudioCollection>("PodiumAudioCollection");
+        music->playOnStart = true;
+        camera.SetActive(true);
+    });
 }
 
 }  // namespace

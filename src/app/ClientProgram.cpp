@@ -8,6 +8,9 @@
 
 #include "app/App.h"
 #include "app/AppRunner.h"
+#include "app/ConfiguredMenuAudioPlayer.h"
+#include "app/MusicController.h"
+#include "app/TorvaneAppPreferences.h"
 #include "cli/HeadlessRace.h"
 #include "debug/DebugPanelOptions.h"
 #include "foundation/text/LocalizationManager.h"
@@ -17,6 +20,8 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "presentation/audio/GameAudio.h"
+#include "presentation/audio/VolumeSettings.h"
 
 namespace torvane::app {
 
@@ -104,6 +109,10 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
     options.screenHeight = host->height();
     int result = 0;
     {
+        GameAudio audio({.offscreen = host->offscreen()});
+        VolumeSettings::Apply(TorvaneAppPreferences::SavedMusicVolume(), TorvaneAppPreferences::SavedSfxVolume());
+        options.musicController = std::make_shared<MusicController>();
+        options.menuAudioPlayer = std::make_shared<ConfiguredMenuAudioPlayer>();
         Oxbel::Modules::LocalizationManager localization;
         AppRunner runner(options, {.width = host->width(), .height = host->height(), .autopilot = host->offscreen()});
         runner.Start();
@@ -121,6 +130,7 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
             [&](render::Renderer& renderer) {
                 if (runner.app().ReloadRequested()) events.reset();
                 runner.Update();
+                if (host->offscreen()) audio.Advance(1.0 / 60.0);
                 if (!events) events.emplace(*runner.app().canvas());
                 auto* canvas = runner.app().canvas();
                 if (!canvas) return;

@@ -68,6 +68,8 @@ WindowedRacePlayer FirstTutorialRace::ShellRacePlayer(const GameContext& context
 int RunShellRace(const WindowedRaceOptions& options, std::ostream& out, std::ostream& err) {
     WindowedRacePlayer player;
     player.savedControl = [](ControlType defaultControl) { return TorvaneAppPreferences::SavedControl(defaultControl); };
+    player.musicVolume = TorvaneAppPreferences::SavedMusicVolume();
+    player.sfxVolume = TorvaneAppPreferences::SavedSfxVolume();
     return RunWindowedRace(options, std::move(player), out, err);
 }
 

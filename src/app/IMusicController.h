@@ -9,7 +9,7 @@ public:
     virtual void OnStateChanged(int state) = 0;
 };
 
-// While the client has no audio output.
+// No music: for shells run without sound (tests).
 class SilentMusicController final : public IMusicController {
 public:
     void OnStateChanged(int) override {}

@@ -7,7 +7,7 @@
 
 namespace torvane::app {
 
-// The menu's sounds while the client has no audio output: every sound is a no-op.
+// The menu's sounds for shells run without sound (tests): every sound is a no-op.
 class SilentMenuAudioPlayer final : public views::IMenuAudioPlayer, public IConfiguredMenuAudioPlayer {
 public:
     void ButtonClick() override {}

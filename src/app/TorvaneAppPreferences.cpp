@@ -58,14 +58,18 @@ void TorvaneAppPreferences::SetQuality(Quality quality) {
     PreferenceStore::Save();
 }
 
-int TorvaneAppPreferences::GetMusicVolume() const { return PreferenceStore::GetInt(MusicVolumeKey, 100); }
+int TorvaneAppPreferences::SavedMusicVolume() { return PreferenceStore::GetInt(MusicVolumeKey, 100); }
+
+int TorvaneAppPreferences::SavedSfxVolume() { return PreferenceStore::GetInt(SfxVolumeKey, 100); }
+
+int TorvaneAppPreferences::GetMusicVolume() const { return SavedMusicVolume(); }
 
 void TorvaneAppPreferences::SetMusicVolume(int volume) {
     PreferenceStore::SetInt(MusicVolumeKey, volume);
     PreferenceStore::Save();
 }
 
-int TorvaneAppPreferences::GetSfxVolume() const { return PreferenceStore::GetInt(SfxVolumeKey, 100); }
+int TorvaneAppPreferences::GetSfxVolume() const { return SavedSfxVolume(); }
 
 void TorvaneAppPreferences::SetSfxVolume(int volume) {
     PreferenceStore::SetInt(SfxVolumeKey, volume);

@@ -28,6 +28,9 @@ public:
     // High runs at 60 frames per second, Low at 30; Mid leaves the rate as it is.
     void SetQuality(Quality quality);
 
+    // The saved volumes, read without an instance (whose making applies the quality).
+    static int SavedMusicVolume();
+    static int SavedSfxVolume();
     int GetMusicVolume() const;
     void SetMusicVolume(int volume);
     int GetSfxVolume() const;

@@ -265,6 +265,25 @@ TEST(LayerRules, IncludesFollowTheDeclaredLinks) {
     EXPECT_TRUE(faults.empty()) << "includes of a library its folder's library does not link (src/CMakeLists.txt):\n" << Listed(faults);
 }
 
+// The dedicated server has no sound device: neither it nor anything it links reaches audio.
+TEST(LayerRules, ServerReachesNoAudio) {
+    const auto layers = DeclaredLayers();
+    const auto reaches = Reach(layers);
+    std::size_t audio = layers.size();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].library == "torvane_audio") audio = i;
+    }
+    ASSERT_LT(audio, layers.size()) << "src/CMakeLists.txt declares no torvane_audio";
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].library == "torvane_server") {
+            EXPECT_FALSE(reaches[i][audio]) << "torvane_server links torvane_audio";
+        }
+        if (layers[i].library == "torvane_presentation") {
+            EXPECT_TRUE(reaches[i][audio]) << "the race's sound players need it";
+        }
+    }
+}
+
 TEST(LayerRules, NoCycleBetweenFolders) {
     const auto faults = FolderCycles(SourceIncludes());
     EXPECT_TRUE(faults.empty()) << "folders that include each other:\n" << Listed(faults);

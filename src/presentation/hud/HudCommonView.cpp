@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/math/MathHelpers.h"
@@ -45,6 +47,10 @@ void HudCommonView::OnAttached() {
     _timersPanel = &ui.Object("_timersPanel");
     _waitingPanel = &ui.Object("_waitingPanel");
     _finishedPanel = &ui.Object("_finishedPanel");
+    _beepSource = entity()->AddComponent<platform::audio::AudioSource>();
+    std::string clipError;
+    _beepSource->clip = platform::audio::AudioClip::Load(kBeepClip, clipError);
+    if (!_beepSource->clip) platform::engine::Debug::LogWarning("HUD: the countdown is silent: " + clipError);
 
     Entity& minimapObject = ui.Object("_minimap");
     _minimap = minimapObject.AddComponent<Minimap>();
@@ -193,7 +199,11 @@ bool HudCommonView::StepCountdown(Countdown& countdown, float deltaTime) {
                 _beepPitch = kGoBeepPitch;
                 beep = true;
             }
-            if (beep) OnBeep.Invoke(_beepPitch);
+            if (beep) {
+                _beepSource->SetPitch(_beepPitch);
+                _beepSource->Play();
+                OnBeep.Invoke(_beepPitch);
+            }
         }
         return true;
     }

@@ -15,6 +15,9 @@ namespace torvane {
 namespace platform::ui {
 class Text;
 }
+namespace platform::audio {
+class AudioSource;
+}
 
 class AssistTipController;
 class Minimap;
@@ -30,6 +33,7 @@ public:
     static constexpr float kCountdownDisplaySeconds = 3.0f;
     static constexpr float kLapTipSeconds = 2.0f;
     static constexpr float kGoBeepPitch = 0.5f;
+    static constexpr const char* kBeepClip = "audio/clips/beep.wav";
 
     struct LocalizationKeys {
         std::string Go = "hud.go";
@@ -115,6 +119,7 @@ private:
     AssistTipController* _assistTipController = nullptr;
     LocalizationKeys _localizationKeys;
     float _beepPitch = 1.0f;
+    platform::audio::AudioSource* _beepSource = nullptr;
 
     std::vector<Countdown> _countdowns;
     // Like the engine's routines, each runs its first step when started and is left be by the

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessControls.h"
@@ -17,9 +18,11 @@
 #include "foundation/text/LocalizationManager.h"
 #include "match/ClientLocalMatch.h"
 #include "match/MatchAnalytics.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/Random.h"
 #include "platform/engine/services/Resources.h"
@@ -31,7 +34,12 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "presentation/audio/CarAudioPlayer.h"
+#include "presentation/audio/CarVisualSound.h"
+#include "presentation/audio/GameAudio.h"
+#include "presentation/audio/VolumeSettings.h"
 #include "presentation/cameras/GameCameraController.h"
+#include "presentation/cameras/ICamera.h"
 #include "presentation/car/CarVisual.h"
 #include "presentation/controls/AccelerometerBreakTouchInput.h"
 #include "presentation/controls/HudInputController.h"
@@ -158,6 +166,18 @@ private:
     std::shared_ptr<IHudTutorialController> _shownTips;
 };
 
+// The race's work of every frame that is not drawing, so that it runs on frames an offscreen
+// run does not draw.
+class RaceFrameWork final : public platform::engine::ScriptBehaviour {
+public:
+    std::function<void()> work;
+
+protected:
+    void Update() override {
+        if (work) work();
+    }
+};
+
 // The HUD's canvas drawn over the scene at the frame's size.
 class CanvasHudLayer final : public IRaceHudLayer {
 public:
@@ -205,6 +225,9 @@ struct WindowedRace::Parts {
     std::unique_ptr<views::UIContext> popUpContext;
     std::shared_ptr<WindowedRaceScreens> screens;
     std::vector<ICar*> cars;
+    // Each car's sound object, made the first frame the car is seen; it goes with its car.
+    std::map<const ICar*, platform::engine::Ref<Entity>> carSounds;
+    platform::engine::Ref<Entity> frameWork;
     bool raceCoachEnded = false;
     bool gaveUp = false;
     int controlsWidth = 0;
@@ -214,6 +237,7 @@ struct WindowedRace::Parts {
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
+    if (Entity* frameWork = _parts->frameWork.Get()) platform::engine::Object::DestroyImmediate(frameWork);
     // A pop-up's view lives on the HUD's canvas.
     while (_parts->popUps.IsShowing()) _parts->popUps.Back();
     if (_parts->screens) _parts->screens->DestroyHud();
@@ -250,6 +274,9 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     if (HudInputView* view = self->_parts->controlsView.Get(); view && self->_parts->hudCanvas) {
         HudInputWidgets::Create(*self->_parts->hudCanvas.Get(), *view, [self] { return self->_playerScreenPoint; });
     }
+    auto* frameWork = Entity::Create("RaceFrameWork");
+    frameWork->AddComponent<RaceFrameWork>()->work = [self] { self->UpdateCarSounds(); };
+    self->_parts->frameWork = frameWork;
     race->_parts->match->StartGame(context);
     return race;
 }
@@ -331,7 +358,10 @@ GameCameraController* WindowedRace::CreateCameras(Parts& parts) {
     parts.cameras = cameras;
     // The controls pick the player's camera; without them the chase camera stays.
     if (parts.options.autopilot) cameras->SetActiveCamera(GameplayCameraType::BehindLow);
-    auto* camera = Entity::Create("RaceView")->AddComponent<render::Camera>();
+    auto* view = Entity::Create("RaceView");
+    // The race's own ear: the HUD's countdown is heard whatever the menus did to theirs.
+    view->AddComponent<platform::audio::AudioListener>();
+    auto* camera = view->AddComponent<render::Camera>();
     camera->clearFlags = render::Camera::ClearFlags::Color;
     camera->backgroundColor = RaceScene::Sky;
     parts.camera = camera;
@@ -474,6 +504,29 @@ void WindowedRace::CreateSceneOnceLoaded() {
         ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
 }
 
+void WindowedRace::UpdateCarSounds() {
+    std::erase_if(_parts->carSounds, [](const auto& entry) { return entry.second.Get() == nullptr; });
+    const AGameController* controller = _parts->match->GameController();
+    if (controller == nullptr || !controller->AllCars()) return;
+    const platform::engine::Ref<GameCameraController> cameras = _parts->cameras;
+    for (const auto& [id, car] : *controller->AllCars()) {
+        if (car == nullptr || _parts->carSounds.contains(car)) continue;
+        auto* object = Entity::Create("CarSound");
+        object->SetActive(false);
+        auto* player = object->AddComponent<CarAudioPlayer>();
+        player->audioCollection = AudioCollection::LoadAsset<CarAudioCollection>("CarAudioCollection");
+        auto* sound = object->AddComponent<CarVisualSound>();
+        object->SetActive(true);
+        // The ear is where the race camera is, drawn or not.
+        sound->Bind(*car, *player, [cameras]() -> std::optional<Vector3> {
+            const GameCameraController* rig = cameras.Get();
+            const ICamera* active = rig ? rig->GetActiveCamera() : nullptr;
+            return active ? std::optional<Vector3>(active->transform()->position()) : std::nullopt;
+        });
+        _parts->carSounds[car] = object;
+    }
+}
+
 void WindowedRace::FitControlAreas(int width, int height) {
     HudInputView* view = _parts->controlsView.Get();
     if (view == nullptr || (width == _parts->controlsWidth && height == _parts->controlsHeight)) return;
@@ -534,7 +587,7 @@ void WindowedRace::Draw(render::Renderer& renderer) {
 
 namespace {
 
-int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::ostream& err) {
+int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, GameAudio& audio, std::ostream& err) {
     std::string error;
     int result = 0;
     {
@@ -543,6 +596,7 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, std::os
         const double limit = HeadlessRace::RaceTimeLimit(options.laps.value_or(3)) / kFrameStep;
         for (long frame = 0;; ++frame) {
             MainLoop::RunFrame(kFrameStep);
+            audio.Advance(kFrameStep);
             if (race.Abandoned()) {
                 result = 2;
                 break;
@@ -634,9 +688,11 @@ int RunWindowedRace(const WindowedRaceOptions& options, WindowedRacePlayer playe
         err << "torvane: " << error << "\n";
         return 1;
     }
+    GameAudio audio({.offscreen = options.screenshot.has_value()});
+    VolumeSettings::Apply(player.musicVolume, player.sfxVolume);
     try {
         if (auto race = WindowedRace::Start(options, std::move(player), err)) {
-            result = options.screenshot ? RunOffscreen(*race, options, err) : RunInWindow(*race, *window);
+            result = options.screenshot ? RunOffscreen(*race, options, audio, err) : RunInWindow(*race, *window);
             if (result == 0 && options.screenshot) out << "torvane: wrote " << options.screenshot->string() << "\n";
         }
     } catch (const std::exception& failure) {

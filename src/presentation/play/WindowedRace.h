@@ -45,6 +45,9 @@ struct WindowedRacePlayer {
     std::shared_ptr<ConfigDatabase> config;
     std::function<ControlType(ControlType defaultControl)> savedControl;
     std::function<void(ControlType)> saveControl;
+    // The device's volumes, 0 to 100, for a race that is the program's whole run.
+    int musicVolume = 100;
+    int sfxVolume = 100;
 };
 
 // Drawn on top of the race each frame: the race's HUD.
@@ -123,6 +126,7 @@ private:
                                       std::shared_ptr<HeadlessHudTutorialController> tutorial,
                                       const std::shared_ptr<DefaultAssistLevels>& defaultLevels);
     void SwitchCamera();
+    void UpdateCarSounds();
     void CreateSceneOnceLoaded();
     void FitControlAreas(int width, int height);
 

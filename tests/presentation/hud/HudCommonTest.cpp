@@ -7,12 +7,15 @@
 
 #include "HudFixture.h"
 #include "foundation/text/Utils.h"
+#include "platform/audio/RecordingAudioOutput.h"
+#include "platform/audio/SoundEngine.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/hud/HudCommonView.h"
 #include "presentation/hud/HudText.h"
+#include "support/SoundListening.h"
 
 namespace torvane {
 namespace {
@@ -149,6 +152,30 @@ TEST_F(HudCommon, CountdownShowsItsDigitsWithABeepEachThenGoAtHalfPitch) {
         EXPECT_EQ(beeps, c.beeps);
         Frames(4, 0.25f);
         EXPECT_FALSE(Shown("Countdown")) << "Go fades out over one second";
+    }
+}
+
+// Heard: the beep (880 Hz) as each digit shows and Go an octave lower, at the countdown's times.
+TEST_F(HudCommon, CountdownBeepsAreHeardOnTime) {
+    auto& mixer = platform::audio::SoundEngine::ProcessMixer();
+    mixer.StopAll();
+    platform::audio::RecordingAudioOutput output(mixer);
+    common().StartCountDown(6.0f, false);
+    for (int frame = 0; frame < 7 * 60; ++frame) {
+        Frames(1);
+        output.Render(1.0 / 60.0);
+    }
+    const testing::SoundListening heard{output.samples()};
+    struct Beep {
+        double at;
+        double hz;
+    };
+    double from = 0.0;
+    for (const Beep& beep : {Beep{3.0, 880.0}, Beep{4.0, 880.0}, Beep{5.0, 880.0}, Beep{6.0, 440.0}}) {
+        const double start = heard.FirstSound(from);
+        EXPECT_NEAR(start, beep.at, 0.04) << beep.at;
+        EXPECT_NEAR(heard.Frequency(start + 0.02, start + 0.2), beep.hz, 15.0) << beep.at;
+        from = start + 0.5;
     }
 }
 
