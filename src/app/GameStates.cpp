@@ -2,6 +2,8 @@
 
 #include "app/ViewControllerFactory.h"
 #include "platform/engine/core/Entity.h"
+#include "screens/garage/ICardsViewController.h"
+#include "screens/garage/IDecksViewController.h"
 
 namespace torvane::app {
 

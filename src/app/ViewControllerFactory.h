@@ -40,7 +40,11 @@ class Sprite;
 
 namespace torvane::screens {
 class ITimeRankingController;
-}
+class IDecksViewController;
+class ICardsViewController;
+class ICardPopUpController;
+struct GarageNavigation;
+}  // namespace torvane::screens
 
 namespace torvane::app {
 
@@ -108,9 +112,11 @@ public:
     // The garage: decks, cards, car selection and profile images (ViewControllerFactoryGarage.cpp).
     StandIn CreateCarSelection(const UniqueId& itemId, int deckIndex);
     StandIn CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
-    StandIn CreateDecksController(int deck);
-    StandIn CreateCardsController(const UniqueId& itemId, int deck);
-    StandIn CreateCardPopUp(const UniqueId& itemId, int deck);
+    std::shared_ptr<screens::IDecksViewController> CreateDecksController(int deck);
+    std::shared_ptr<screens::ICardsViewController> CreateCardsController(const UniqueId& itemId, int deck);
+    std::shared_ptr<screens::ICardPopUpController> CreateCardPopUp(const UniqueId& itemId, int deck);
+    // The states the garage screens lead to.
+    screens::GarageNavigation GarageWays();
 
     // Store, profile and settings pop-ups (ViewControllerFactoryStore.cpp).
     StandIn CreateStore();

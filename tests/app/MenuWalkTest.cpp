@@ -64,7 +64,7 @@ const std::vector<Screen>& Walk() {
         {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"StoreView", {"Store"}, "ScreenStandInView", "StoreController", {}, {"Back"}, nullptr, "Back"},
         {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
-        {"DecksView", {"Workshop"}, "ScreenStandInView", "DecksViewController", {}, {"Back"}, nullptr, "Back"},
+        {"DecksView", {"Workshop"}, "DecksView", "Garage", {"_carTitle", "_powerValue"}, {"Back"}, nullptr, "Back"},
     };
     return screens;
 }
