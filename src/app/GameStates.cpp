@@ -2,6 +2,7 @@
 
 #include "app/ViewControllerFactory.h"
 #include "platform/engine/core/Entity.h"
+#include "screens/garage/ICarSelectionController.h"
 #include "screens/garage/ICardsViewController.h"
 #include "screens/garage/IDecksViewController.h"
 

@@ -41,6 +41,7 @@ class Sprite;
 namespace torvane::screens {
 class ITimeRankingController;
 class IDecksViewController;
+class ICarSelectionController;
 class ICardsViewController;
 class ICardPopUpController;
 struct GarageNavigation;
@@ -110,7 +111,7 @@ public:
     StandIn CreateRaceFinishedController();
 
     // The garage: decks, cards, car selection and profile images (ViewControllerFactoryGarage.cpp).
-    StandIn CreateCarSelection(const UniqueId& itemId, int deckIndex);
+    std::shared_ptr<screens::ICarSelectionController> CreateCarSelection(const UniqueId& itemId, int deckIndex);
     StandIn CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
     std::shared_ptr<screens::IDecksViewController> CreateDecksController(int deck);
     std::shared_ptr<screens::ICardsViewController> CreateCardsController(const UniqueId& itemId, int deck);

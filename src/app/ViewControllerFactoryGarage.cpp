@@ -2,6 +2,7 @@
 
 #include "app/GameContext.h"
 #include "app/GameStates.h"
+#include "screens/garage/CarSelectionController.h"
 #include "screens/garage/CardPopUpViewController.h"
 #include "screens/garage/CardsViewController.h"
 #include "screens/garage/DecksViewController.h"
@@ -9,8 +10,10 @@
 
 namespace torvane::app {
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateCarSelection(const UniqueId& itemId, int deckIndex) {
-    return MakeMenuStandIn("CarSelectionController", StandInWords({itemId.ToString(), "deck " + std::to_string(deckIndex)}));
+std::shared_ptr<screens::ICarSelectionController> ViewControllerFactory::CreateCarSelection(const UniqueId& itemId, int deckIndex) {
+    auto controller = std::make_shared<screens::CarSelectionController>(_uiContext);
+    controller->Setup(_gameContext, itemId, deckIndex, GarageWays());
+    return controller;
 }
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateProfileImageSelectionPopUp(std::function<void(UniqueId)>) {

@@ -61,7 +61,7 @@ const std::vector<Screen>& Walk() {
         {"BottomBarView", {}, "ScreenStandInView", "BottomBarController", {}, {}, nullptr, nullptr},
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
         {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
-        {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"CarSelectionView", {"Cars"}, "CarSelectionView", "Cars", {}, {"Back"}, nullptr, "Back"},
         {"StoreView", {"Store"}, "ScreenStandInView", "StoreController", {}, {"Back"}, nullptr, "Back"},
         {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"DecksView", {"Workshop"}, "DecksView", "Garage", {"_carTitle", "_powerValue"}, {"Back"}, nullptr, "Back"},
