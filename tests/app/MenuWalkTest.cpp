@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/LoginFixture.h"
+#include "config/rewards/ProfileChange.h"
+#include "debug/CheatsProvider.h"
+#include "metagame/profile/PrivateProfile.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/PngWriter.h"
@@ -17,6 +20,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/garage/CarSelectionView.h"
+#include "screens/garage/CardItem.h"
+#include "screens/garage/CardPopUpView.h"
+#include "screens/garage/PartCard.h"
 #include "support/Offscreen.h"
 #include "views/AView.h"
 #include "views/PopUpManager.h"
@@ -229,6 +236,150 @@ TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
             ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << screen.viewClass << ": \"" << screen.back << "\" leads home";
         }
     }
+}
+
+// Coins for the client's wallet alone; the stand-in's own come from its cheat.
+class LocalCoins final : public CurrencyChange {
+public:
+    explicit LocalCoins(std::int32_t soft) : _soft(soft) {}
+    std::int32_t Soft() const override { return _soft; }
+    std::int32_t Hard() const override { return 0; }
+    void Apply(ChangeApplyer& applyer) const override { applyer.Apply(*this); }
+
+private:
+    std::int32_t _soft;
+};
+
+// The garage by mouse: the decks, a car's stats on the car selection, the cards of the deck's
+// engine, its pop-up, an upgrade paid and one refused for lack of coins, another engine
+// equipped, and the way back home.
+TEST_P(MenuWalk, TheGarageIsWalkedFromDecksToAnUpgradeAndAnEquipAndBack) {
+    ASSERT_TRUE(offscreen);
+    settings.cheats = true;
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    auto profile = app->gameContext().profile();
+    ASSERT_TRUE(profile);
+
+    const auto pressAt = [&](const platform::ui::RectTransform& target) {
+        Draw();
+        const auto rect = target.WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+    };
+    const auto shownCard = [&](const UniqueId& id) -> const screens::CardItem* {
+        const screens::CardItem* found = nullptr;
+        for (auto* card : platform::engine::Object::FindAllOfType<screens::CardItem>()) {
+            if (card->ItemId() == id && card->entity()->activeInHierarchy()) found = card;
+        }
+        return found;
+    };
+    const auto reach = [&](const Screen& screen) {
+        const auto shown = [&] { return Find(screen) && FadeClear(); };
+        ASSERT_TRUE(RunUntil(shown)) << screen.viewClass << " is not shown; shown:" << ShownTitles();
+        Frame();
+        const auto image = Draw();
+        Keep(screen, image);
+        Check(screen, *Find(screen), image);
+    };
+    const Screen decks{"DecksView", {}, "DecksView", "Garage", {"_carTitle", "_powerValue"}, {"Back"}, nullptr, nullptr};
+    const Screen cars{"CarSelectionViewStats", {}, "CarSelectionView", "Cars", {}, {"Back", "Select"}, nullptr, nullptr};
+    const Screen cards{"CardsView", {}, "CardsView", "Cards", {"_partName", "_itemsFound"}, {"Back"}, nullptr, nullptr};
+    const Screen popUp{"CardPopUpView", {}, "CardPopUpView", "", {"_maxLevel"}, {"X", "Upgrade"}, nullptr, nullptr};
+
+    // A car's stats: another owned car focused from the strip, then equipped.
+    Press("Cars");
+    ASSERT_TRUE(RunUntil([&] { return Find(cars) && FadeClear(); }));
+    const screens::CarSelectionView* selection = nullptr;
+    for (auto* view : platform::engine::Object::FindAllOfType<screens::CarSelectionView>()) {
+        if (view->entity()->activeInHierarchy()) selection = view;
+    }
+    ASSERT_NE(selection, nullptr);
+    const UniqueId deckCar = profile->SelectedDeck().GetCar()->GetUniqueId();
+    UniqueId otherCar;
+    for (const auto& id : selection->TileOrder()) {
+        if (id != deckCar && selection->Tile(id)->ViewInfo().isUnlocked) otherCar = id;
+    }
+    ASSERT_NE(otherCar, UniqueId::Empty) << "the new player owns a second car";
+    pressAt(platform::ui::RectTransform::Of(*selection->Tile(otherCar)->entity()));
+    ASSERT_TRUE(RunUntil([&] { return selection->Model().FocusedCarId == otherCar; })) << "a press on a tile focuses its car";
+    RunFor(std::chrono::milliseconds(300));
+    reach(cars);
+    Press("Select");
+    EXPECT_EQ(profile->SelectedDeck().GetCar()->GetUniqueId(), otherCar);
+    Press("Back");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+
+    // The decks, then the cards of the deck's engine.
+    Press("Workshop");
+    reach(decks);
+    const auto engine = profile->SelectedDeck().GetEngine();
+    const auto* slot = shownCard(engine->GetUniqueId());
+    ASSERT_NE(slot, nullptr) << "the deck's engine has its slot";
+    pressAt(slot->BgRect());
+    reach(cards);
+
+    // The stand-in and the client both hold the price of one upgrade; the client's coins run out after it.
+    bool granted = false;
+    static_cast<void>([](bool& done, std::shared_ptr<CheatsProvider> cheats) -> Task<void> {
+        co_await cheats->GetItems();
+        co_await cheats->GetCurrency();
+        done = true;
+    }(granted, app->gameContext().CheatsProvider));
+    ASSERT_TRUE(RunUntil([&] { return granted; }));
+    const auto first = screens::ReadPartCard(*engine);
+    ASSERT_TRUE(first && first->NextLevel);
+    profile->Inventory().Add(engine->GetUniqueId(), 20);
+    profile->ApplyReward(LocalCoins(first->SoftPrice - profile->SoftCurrency()));
+    ASSERT_EQ(profile->SoftCurrency(), first->SoftPrice);
+
+    pressAt(shownCard(engine->GetUniqueId())->BgRect());
+    reach(popUp);
+    const int level = engine->GetCurrentLevel();
+    const int held = engine->Amount();
+    Press("Upgrade");
+    Press("Upgrade");
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(engine->GetCurrentLevel(), level + 1) << "paid once";
+    EXPECT_EQ(engine->Amount(), held - first->CardPrice);
+    EXPECT_EQ(profile->SoftCurrency(), 0);
+    Press("Upgrade");
+    RunFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(engine->GetCurrentLevel(), level + 1) << "refused for lack of coins";
+    EXPECT_EQ(engine->Amount(), held - first->CardPrice);
+
+    // Another engine, now owned, equipped from its own pop-up.
+    Press("X");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    std::shared_ptr<ItemData::BaseItem> other;
+    for (const auto& item : profile->Inventory().GetAllEngines()) {
+        if (item->GetUniqueId() != engine->GetUniqueId()) other = item;
+    }
+    ASSERT_TRUE(other);
+    profile->Inventory().Add(other->GetUniqueId(), 1);
+    Frame();
+    pressAt(shownCard(other->GetUniqueId())->BgRect());
+    ASSERT_TRUE(RunUntil([&] { return app->popUpManager().IsShowing(); }));
+    Press("Equip");
+    EXPECT_EQ(profile->SelectedDeck().GetEngine()->GetUniqueId(), other->GetUniqueId());
+    Frame();
+    EXPECT_TRUE(shownCard(other->GetUniqueId()) != nullptr);
+
+    Press("X");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    Press("Back");
+    reach(decks);
+    Press("Back");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the decks lead home";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),

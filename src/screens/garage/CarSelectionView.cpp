@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "views/SnapScroll.h"
 #include "views/ViewBinder.h"
@@ -39,6 +40,11 @@ void CarSelectionView::CreateTiles() {
         transform->SetLocalRotation(platform::engine::Quaternion::Identity());
         transform->SetLocalScale({1.0f, 1.0f, 1.0f});
         tile.entity()->SetActive(true);
+        // The strip may have started before its tiles were made: a tap snaps to the tile all the same.
+        if (auto* button = tile.entity()->GetComponent<platform::ui::Button>()) {
+            const int index = static_cast<int>(_carMiniatureViews.size());
+            button->onClick.Subscribe([this, index] { _snapScrollRect->SnapToTarget(index, false); });
+        }
         (*_carMiniatureViewPerCarId)[id] = &tile;
         _carMiniatureViews.push_back(id);
     }
