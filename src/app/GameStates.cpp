@@ -94,10 +94,14 @@ void TrainingState::SetupControllers(const views::GameStateParam&) {
     RegisterController(factory().CreateTrainingSelection(false));
 }
 
-void DecksState::SetupDependencies(const views::GameStateParam&) { RegisterCamera(kUiCamera); }
+// The deck's car stands on the garage's stage behind the screen.
+void DecksState::SetupDependencies(const views::GameStateParam&) {
+    RegisterScene("Garage");
+    RegisterCamera("GarageCamera");
+    RegisterCamera(kUiCamera);
+}
 
 void DecksState::SetupControllers(const views::GameStateParam& param) {
-    RegisterController(factory().CreateMenusBg());
     RegisterController(factory().CreateTopBar());
     if (const auto* decks = ParamAs<DecksStateParam>(param)) RegisterController(factory().CreateDecksController(decks->Deck));
 }

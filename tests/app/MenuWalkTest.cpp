@@ -11,6 +11,7 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/input/Input.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Button.h"
@@ -20,9 +21,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/scene/WindowInput.h"
 #include "screens/garage/CarSelectionView.h"
 #include "screens/garage/CardItem.h"
 #include "screens/garage/CardPopUpView.h"
+#include "screens/garage/DraggableRotator.h"
+#include "screens/garage/GarageCarSetupController.h"
 #include "screens/garage/PartCard.h"
 #include "support/Offscreen.h"
 #include "views/AView.h"
@@ -319,9 +323,40 @@ TEST_P(MenuWalk, TheGarageIsWalkedFromDecksToAnUpgradeAndAnEquipAndBack) {
     Press("Back");
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
 
-    // The decks, then the cards of the deck's engine.
+    // The decks with the deck's car on its stage, dragged round through the window on it.
     Press("Workshop");
     reach(decks);
+    auto* stage = screens::GarageCarSetupController::Find();
+    ASSERT_NE(stage, nullptr) << "the garage's stage stands behind the decks";
+    ASSERT_GT(stage->GetCarPivot()->childCount(), 0) << "the deck's car stands on it";
+    const auto* turntable = stage->GetCarPivot()->entity()->GetComponent<screens::DraggableRotator>();
+    // Drags count once the stage has stood for half a second of game time.
+    for (int i = 0; i < 40; ++i) Frame();
+    {
+        // The engine's fingers start clear: nothing in the walk fed them before.
+        platform::engine::Input::Reset();
+        WindowInput fingers;
+        const auto window = platform::ui::RectTransform::Of(Find(decks)->instance().Object("_carStage")).WorldRect();
+        const platform::engine::Vector2 from{window.x + window.width * 0.3f, window.y + window.height * 0.2f};
+        const float before = turntable->angle();
+        platform::render::InputEvent event;
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        event.position = from;
+        fingers.Push(event);
+        Frame();
+        event.kind = platform::render::InputEvent::Kind::PointerMove;
+        for (int i = 1; i <= 10; ++i) {
+            event.position = {from.x + 12.0f * static_cast<float>(i), from.y};
+            fingers.Push(event);
+            Frame();
+        }
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        fingers.Push(event);
+        Frame();
+        EXPECT_LT(turntable->angle(), before) << "a drag to the right turns the car the other way round";
+        Frame();
+        platform::engine::Input::Reset();
+    }
     const auto engine = profile->SelectedDeck().GetEngine();
     const auto* slot = shownCard(engine->GetUniqueId());
     ASSERT_NE(slot, nullptr) << "the deck's engine has its slot";
@@ -378,6 +413,10 @@ TEST_P(MenuWalk, TheGarageIsWalkedFromDecksToAnUpgradeAndAnEquipAndBack) {
     ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
     Press("Back");
     reach(decks);
+    RunFor(std::chrono::milliseconds(500));
+    for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+        EXPECT_NE(view->instance().templateName(), "CardsView") << "the cards screen is gone once left";
+    }
     Press("Back");
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the decks lead home";
 }

@@ -1,6 +1,8 @@
 #include "screens/garage/DecksView.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
@@ -53,6 +55,7 @@ void DecksView::OnAttached() {
         .Bind("_fadedNextCarButton", _fadedNextCarButton)
         .Bind("_upgradeEnable", _upgradeEnable)
         .Bind("_backButtonRect", _backButtonRect)
+        .Bind("_carStage", _carStage)
         .Bind("_stats", stats)
         .Bind("_abstract", abstract);
     std::array<Entity*, 6> slotObjects{};
@@ -114,6 +117,12 @@ void DecksView::SetupPower(const DecksModel& model, bool animate) {
 }
 
 void DecksView::Update() {
+    const auto stage = CarStageRect().WorldRect();
+    const float now[4] = {stage.x, stage.y, stage.width, stage.height};
+    if (!std::equal(std::begin(now), std::end(now), std::begin(_stageRect))) {
+        std::copy(std::begin(now), std::end(now), std::begin(_stageRect));
+        OnCarStageMoved.Invoke();
+    }
     if (!_counting) return;
     _countElapsed += platform::engine::Time::deltaTime();
     const float t = std::min(1.0f, _countElapsed / PowerCountSeconds);
@@ -171,5 +180,6 @@ void DecksView::SetupCarButtons(const DecksModel& model) {
 
 RectTransform& DecksView::UpgradeButtonRect() const { return RectTransform::Of(*_upgradeEnable); }
 RectTransform& DecksView::BackButtonRect() const { return RectTransform::Of(*_backButtonRect); }
+RectTransform& DecksView::CarStageRect() const { return RectTransform::Of(*_carStage); }
 
 }  // namespace torvane::screens

@@ -52,6 +52,8 @@ public:
 
     platform::ui::RectTransform& UpgradeButtonRect() const;
     platform::ui::RectTransform& BackButtonRect() const;
+    // Where the garage's stage shows the deck's car.
+    platform::ui::RectTransform& CarStageRect() const;
     const std::array<CardItem*, 6>& Slots() const { return _slots; }
     const platform::ui::Text& PowerLabel() const { return *_powerValue; }
     const platform::ui::InputField& DeckName() const { return *_deckName; }
@@ -62,6 +64,8 @@ public:
     platform::engine::Event<UniqueId> OnCardClicked;
     platform::engine::Event<int> OnDeckClicked;
     platform::engine::Event<> OnCarUpgradeClicked;
+    // The car's window moved or changed size on screen (a layout, a new screen size).
+    platform::engine::Event<> OnCarStageMoved;
 
 protected:
     void OnAttached() override;
@@ -81,12 +85,14 @@ private:
     platform::engine::Entity* _fadedNextCarButton = nullptr;
     platform::engine::Entity* _upgradeEnable = nullptr;
     platform::engine::Entity* _backButtonRect = nullptr;
+    platform::engine::Entity* _carStage = nullptr;
     std::vector<platform::engine::Entity*> _selectedDecks;
     std::vector<platform::engine::Entity*> _deckButtons;
     PanelCarStats _stats;
     PanelCarAbstract _abstract;
     std::array<CardItem*, 6> _slots{};
     int _selectedDeck = 0;
+    float _stageRect[4] = {};
 
     // The power label's count toward its target.
     bool _counting = false;

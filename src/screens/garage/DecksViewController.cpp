@@ -1,15 +1,22 @@
 #include "screens/garage/DecksViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "config/Localization.h"
 #include "config/cars/CarData.h"
 #include "config/cars/CarParts.h"
+#include "config/database/ConfigDatabase.h"
 #include "foundation/core/CompositeFormat.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/providers/ProfileProvider.h"
 #include "metagame/providers/StoreProvider.h"
+#include "platform/engine/core/Object.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
+#include "screens/garage/GarageCarSetupController.h"
 #include "views/IMenuAudioPlayer.h"
 #include "views/PopUpManager.h"
 #include "views/ShortLivedMessageViewController.h"
@@ -21,6 +28,10 @@ namespace torvane::screens {
 using TutorialStep = PrivateProfile::TutorialStep;
 
 namespace {
+
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+// The window's width over height the stage's camera pose was set for.
+constexpr float kStageAspect = 2.2f;
 
 std::string LocalizedFormat(std::string_view key, int argument) {
     const std::string text = LocalizedText(key);
@@ -80,6 +91,7 @@ void DecksViewController::ResgisterViewEvents() {
     Listen(shown->OnNextCarClicked, [this] { NextCarClicked(); });
     Listen(shown->OnCarUpgradeClicked, [this] { CarUpgradeClicked(); });
     Listen(shown->OnBack, [this] { BackClicked(); });
+    Listen(shown->OnCarStageMoved, [this] { AimStage(); });
 }
 
 DecksModel DecksViewController::BuildModel() {
@@ -144,7 +156,48 @@ void DecksViewController::SubscribeModel(views::EventHandles& handles) {
     handles.Subscribe(profile, inventory.ItemAmountChanged(), again);
 }
 
+void DecksViewController::ShowStage() {
+    auto* stage = GarageCarSetupController::Find();
+    auto profile = context().profile();
+    auto* shown = view();
+    if (!stage || !profile || !shown || profile->Decks().empty()) return;
+    stage->Setup();
+    const auto car = profile->Decks()[static_cast<std::size_t>(_deck)]->GetCar();
+    std::size_t paint = 0;
+    if (auto config = context().config()) {
+        for (const auto& [id, data] : config->Cars()) {
+            if (id == car->GetUniqueId()) break;
+            ++paint;
+        }
+    }
+    stage->ShowCar(car->Data(), paint);
+    AimStage();
+}
+
+// The car shows through the screen's window on it.
+void DecksViewController::AimStage() {
+    auto* stage = GarageCarSetupController::Find();
+    auto* shown = view();
+    if (!stage || !shown) return;
+    auto* camera = stage->_camera.Get();
+    auto canvases = platform::engine::Object::FindAllOfType<platform::ui::Canvas>();
+    if (!camera || canvases.empty()) return;
+    const auto screen = canvases.front()->root().WorldRect();
+    const auto window = shown->CarStageRect().WorldRect();
+    if (screen.width <= 0.0f || screen.height <= 0.0f) return;
+    camera->rect = {(window.x - screen.x) / screen.width, (window.y - screen.y) / screen.height, window.width / screen.width,
+                    window.height / screen.height};
+    // The car keeps its width in a narrow window (a phone held upright): the view widens upward.
+    if (window.height > 0.0f) {
+        const float aspect = window.width / window.height;
+        const float halfWidth = std::tan(stage->_landscapeConfig.Fov * 0.5f * kDegToRad) * kStageAspect;
+        const float fov = 2.0f * std::atan(halfWidth / aspect) / kDegToRad;
+        camera->fieldOfView = std::clamp(fov, stage->_landscapeConfig.Fov, 100.0f);
+    }
+}
+
 void DecksViewController::OnModelBuilt() {
+    ShowStage();
     auto profile = context().profile();
     if (!profile) return;
     _upgradeTutorial = profile->GetTutorialSubStep(TutorialStep::Upgrade) == 1;
@@ -198,6 +251,7 @@ void DecksViewController::SwitchCar(int step) {
     }
     EquipOnDeck(*profile, cars[static_cast<std::size_t>(index)], _deck, *provider);
     RefreshPanels(false);
+    ShowStage();
 }
 
 void DecksViewController::RefreshPanels(bool animatePower) {

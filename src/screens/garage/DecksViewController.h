@@ -46,6 +46,9 @@ private:
     void UpgradeCar();
     void FinishUpgradeTutorial();
     void RefreshPanels(bool animatePower);
+    // The deck's car on the garage's stage, seen through the screen's window on it.
+    void ShowStage();
+    void AimStage();
     void ShowMessage(const std::string& text);
     static Task<void> RunUpgrade(std::weak_ptr<DecksViewController> self, Task<UpgradeOutcome> upgrade);
 
