@@ -42,6 +42,7 @@ namespace torvane::screens {
 class ITimeRankingController;
 class IDecksViewController;
 class ICarSelectionController;
+class IProfileImageSelectionPopUp;
 class ICardsViewController;
 class ICardPopUpController;
 struct GarageNavigation;
@@ -112,7 +113,7 @@ public:
 
     // The garage: decks, cards, car selection and profile images (ViewControllerFactoryGarage.cpp).
     std::shared_ptr<screens::ICarSelectionController> CreateCarSelection(const UniqueId& itemId, int deckIndex);
-    StandIn CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
+    std::shared_ptr<screens::IProfileImageSelectionPopUp> CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
     std::shared_ptr<screens::IDecksViewController> CreateDecksController(int deck);
     std::shared_ptr<screens::ICardsViewController> CreateCardsController(const UniqueId& itemId, int deck);
     std::shared_ptr<screens::ICardPopUpController> CreateCardPopUp(const UniqueId& itemId, int deck);

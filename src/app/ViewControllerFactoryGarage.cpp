@@ -7,6 +7,7 @@
 #include "screens/garage/CardsViewController.h"
 #include "screens/garage/DecksViewController.h"
 #include "screens/garage/GarageNavigation.h"
+#include "screens/garage/ProfileImageSelectionPopUp.h"
 
 namespace torvane::app {
 
@@ -16,8 +17,11 @@ std::shared_ptr<screens::ICarSelectionController> ViewControllerFactory::CreateC
     return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateProfileImageSelectionPopUp(std::function<void(UniqueId)>) {
-    return MakePopUpStandIn("ProfileImageSelectionPopUpController");
+std::shared_ptr<screens::IProfileImageSelectionPopUp> ViewControllerFactory::CreateProfileImageSelectionPopUp(
+    std::function<void(UniqueId)> onSelected) {
+    auto controller = std::make_shared<screens::ProfileImageSelectionPopUpController>(_uiContext);
+    controller->Setup(_gameContext, std::move(onSelected));
+    return controller;
 }
 
 screens::GarageNavigation ViewControllerFactory::GarageWays() {

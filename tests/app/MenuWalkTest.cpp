@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/LoginFixture.h"
+#include "app/ViewControllerFactory.h"
 #include "config/rewards/ProfileChange.h"
 #include "debug/CheatsProvider.h"
 #include "metagame/profile/PrivateProfile.h"
@@ -28,6 +29,7 @@
 #include "screens/garage/DraggableRotator.h"
 #include "screens/garage/GarageCarSetupController.h"
 #include "screens/garage/PartCard.h"
+#include "screens/garage/ProfileImageSelectionPopUp.h"
 #include "support/Offscreen.h"
 #include "views/AView.h"
 #include "views/PopUpManager.h"
@@ -419,6 +421,30 @@ TEST_P(MenuWalk, TheGarageIsWalkedFromDecksToAnUpgradeAndAnEquipAndBack) {
     }
     Press("Back");
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the decks lead home";
+    RunFor(std::chrono::milliseconds(300));
+    for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+        EXPECT_NE(view->instance().templateName(), "DecksView") << "the decks screen is gone once left";
+    }
+
+    // The profile pictures, as the name pop-up opens them: a choice is handed over once and the pop-up closes.
+    int choices = 0;
+    UniqueId chosen;
+    app->gameContext().popUps().ShowPopUp(app->gameContext().Factory->CreateProfileImageSelectionPopUp([&](UniqueId id) {
+        ++choices;
+        chosen = id;
+    }));
+    const Screen pictures{
+        "ProfileImageSelectionPopUpView", {}, "ProfileImageSelectionPopUpView", "Profile picture", {}, {"X"}, nullptr, nullptr};
+    reach(pictures);
+    const auto* grid = dynamic_cast<const screens::ProfileImageSelectionPopUpView*>(Find(pictures));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Items().size(), profile->Configuration().ProfileImages().Count()) << "one button per configured picture";
+    ASSERT_GE(grid->Items().size(), 2u);
+    const UniqueId second = grid->Items()[1]->Id;
+    pressAt(platform::ui::RectTransform::Of(*grid->Items()[1]->entity()));
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(chosen, second);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the pop-up closes itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),
