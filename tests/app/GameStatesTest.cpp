@@ -240,14 +240,14 @@ TEST_F(States, TwoTaggedBaseCamerasAreReportedAndTheFirstOneStillShows) {
 TEST_F(States, EnteringTheMenuAgainReplacesTheFreeViewsAndKeepsTheOnesInUse) {
     ViewCacher cacher(*loader);
     cacher.CacheMenuViews();
-    ASSERT_EQ(loader->pool().size(), 10u);
+    ASSERT_EQ(loader->pool().size(), 11u);
     const auto firstFree = loader->pool().back().View;
     Go(State::Tours);
     const auto inUse = StandIn(Of(State::Tours), 1).view();
     ASSERT_NE(inUse, nullptr);
     cacher.CacheMenuViews();
     platform::engine::MainLoop::RunFrame(0.016);
-    EXPECT_EQ(loader->pool().size(), 10u) << "one each again";
+    EXPECT_EQ(loader->pool().size(), 11u) << "one each again";
     EXPECT_FALSE(firstFree) << "the free views of the first entry are gone";
     EXPECT_NE(StandIn(Of(State::Tours), 1).view(), nullptr) << "a view on screen stays with its screen";
     cacher.CacheHudViews();

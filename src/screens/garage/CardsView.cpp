@@ -17,14 +17,13 @@ void CardsView::OnAttached() {
 
 void CardsView::Setup(const CardsModels& model) {
     const auto& items = model.Items ? *model.Items : std::vector<std::shared_ptr<ItemData::BaseItem>>{};
-    if (_cardItems.empty()) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            CardItem& card = CardItem::On(_cardTemplate->Instantiate(cardsContent));
-            card.entity()->SetActive(true);
-            card.EventCardClicked.Subscribe([this](UniqueId id) { OnCardClicked.Invoke(id); });
-            _cardItems.push_back(&card);
-        }
+    // The cached view serves every kind: it makes the cards it lacks and hides those left over.
+    while (_cardItems.size() < items.size()) {
+        CardItem& card = CardItem::On(_cardTemplate->Instantiate(cardsContent));
+        card.EventCardClicked.Subscribe([this](UniqueId id) { OnCardClicked.Invoke(id); });
+        _cardItems.push_back(&card);
     }
+    for (std::size_t i = 0; i < _cardItems.size(); ++i) _cardItems[i]->entity()->SetActive(i < items.size());
     std::string partName;
     int owned = 0;
     for (std::size_t i = 0; i < items.size() && i < _cardItems.size(); ++i) {

@@ -17,7 +17,8 @@ class Text;
 namespace torvane::screens {
 
 // Every item of one part kind as cards, owned or not, the deck's marked equipped, with the
-// count of those owned. The cards are made at the first set-up and serve every later one.
+// count of those owned. Cards once made serve every later set-up; Cards() holds the shown ones
+// first, then any left over from a longer list, hidden.
 class CardsView final : public views::AView<CardsModels> {
 public:
     static constexpr std::string_view kClassName = "CardsView";

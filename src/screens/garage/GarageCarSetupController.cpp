@@ -29,7 +29,9 @@ void Box(platform::engine::Transform& parent, const char* name, Vector3 centre, 
     part->transform()->SetLocalPosition(centre);
     part->transform()->SetLocalScale(size);
     auto* renderer = part->AddComponent<platform::render::MeshRenderer>();
-    renderer->mesh = platform::render::Mesh::Cube();
+    // One cube serves every part of the stage.
+    static const std::shared_ptr<const platform::render::Mesh> cube = platform::render::Mesh::Cube();
+    renderer->mesh = cube;
     renderer->material = platform::render::Material(platform::render::Shader::Lit());
     renderer->material.SetColor(colour);
     renderer->material.SetVector("_LightDirection", kLight);
@@ -64,9 +66,13 @@ GarageCarSetupController& GarageCarSetupController::Build(platform::render::Came
 }
 
 void GarageCarSetupController::ShowCar(const std::shared_ptr<const CarData>& car, std::size_t paintIndex) {
-    _paintIndex = paintIndex;
     auto* pivot = _carPivot.Get();
     if (!pivot) return;
+    // The same car again (an inventory change, a resync) keeps the model it stands in.
+    const UniqueId shown = car ? car->GetUniqueId() : UniqueId::Empty;
+    if (shown == _shownCar && paintIndex == _paintIndex && (pivot->childCount() > 0) == (car != nullptr)) return;
+    _shownCar = shown;
+    _paintIndex = paintIndex;
     for (int i = pivot->childCount() - 1; i >= 0; --i) platform::engine::Object::DestroyImmediate(pivot->GetChild(i)->entity());
     if (!car) return;
     // The menus' palette, by the car's place among the configured cars, as its picture has it.

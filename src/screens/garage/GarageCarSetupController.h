@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "foundation/core/UniqueId.h"
 #include "platform/engine/core/Behaviour.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/math/Vector3.h"
@@ -51,6 +52,7 @@ public:
 
 private:
     std::size_t _paintIndex = 0;
+    UniqueId _shownCar;
 };
 
 }  // namespace torvane::screens
