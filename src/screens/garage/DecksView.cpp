@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/text/Utf8.h"
 #include "platform/ui/Image.h"
@@ -69,6 +70,16 @@ void DecksView::OnAttached() {
     binder.Check();
     _stats.Bind(*stats);
     _abstract.Bind(*abstract);
+    for (const char* path : {"Car", "Deck", "Parts", "BgRight", "BgCarTop", "Bg"}) {
+        if (auto* found = instance().root()->transform()->Find(path)) {
+            auto& rect = RectTransform::Of(*found->entity());
+            _arranged.push_back({&rect, rect.anchorMin(), rect.anchorMax()});
+        }
+    }
+    for (Entity* slot : slotObjects) {
+        auto& rect = RectTransform::Of(*slot);
+        _arranged.push_back({&rect, rect.anchorMin(), rect.anchorMax()});
+    }
 
     const auto card = platform::ui::UiTemplate::LoadOrThrow(CardItem::kTemplateName);
     for (std::size_t i = 0; i < _slots.size(); ++i) {
@@ -116,7 +127,34 @@ void DecksView::SetupPower(const DecksModel& model, bool animate) {
     _countTo = model.Power;
 }
 
+void DecksView::Arrange(bool upright) {
+    using platform::engine::Vector2;
+    // Upright: the car over the stats over the parts, three parts to a row; the cut-out of the
+    // background follows the car's window.
+    static const std::pair<Vector2, Vector2> stacked[] = {
+        {{0.0f, 0.60f}, {1.0f, 0.93f}},   {{0.0f, 0.31f}, {1.0f, 0.60f}},       {{0.0f, 0.07f}, {1.0f, 0.31f}},
+        {{0.0f, 0.0f}, {0.0f, 0.0f}},     {{0.0f, 0.8772f}, {1.0f, 1.0f}},      {{0.0f, 0.0f}, {1.0f, 0.7551f}},
+        {{0.0f, 0.5f}, {1.0f / 3, 1.0f}}, {{1.0f / 3, 0.5f}, {2.0f / 3, 1.0f}}, {{2.0f / 3, 0.5f}, {1.0f, 1.0f}},
+        {{0.0f, 0.0f}, {1.0f / 3, 0.5f}}, {{1.0f / 3, 0.0f}, {2.0f / 3, 0.5f}}, {{2.0f / 3, 0.0f}, {1.0f, 0.5f}},
+    };
+    for (std::size_t i = 0; i < _arranged.size(); ++i) {
+        const auto& part = _arranged[i];
+        if (upright && i < std::size(stacked)) {
+            part.rect->SetAnchors(stacked[i].first, stacked[i].second);
+        } else {
+            part.rect->SetAnchors(part.min, part.max);
+        }
+    }
+}
+
 void DecksView::Update() {
+    if (const auto root = RectTransform::Of(*instance().root()).rect(); root.width > 0.0f) {
+        const int upright = root.height > root.width ? 1 : 0;
+        if (upright != _upright) {
+            _upright = upright;
+            Arrange(upright == 1);
+        }
+    }
     const auto stage = CarStageRect().WorldRect();
     const float now[4] = {stage.x, stage.y, stage.width, stage.height};
     if (!std::equal(std::begin(now), std::end(now), std::begin(_stageRect))) {

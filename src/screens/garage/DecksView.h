@@ -7,6 +7,7 @@
 
 #include "foundation/core/UniqueId.h"
 #include "platform/engine/core/Event.h"
+#include "platform/engine/math/Vector2.h"
 #include "screens/garage/CardItem.h"
 #include "screens/garage/DecksModel.h"
 #include "screens/garage/PanelCarAbstract.h"
@@ -73,6 +74,8 @@ protected:
 
 private:
     void SetupSlots(const DecksModel& model);
+    // Side by side on a wide screen; stacked, car over stats over parts, on an upright one.
+    void Arrange(bool upright);
     void SetupCarButtons(const DecksModel& model);
 
     platform::ui::Text* _carTitle = nullptr;
@@ -93,6 +96,14 @@ private:
     std::array<CardItem*, 6> _slots{};
     int _selectedDeck = 0;
     float _stageRect[4] = {};
+    // The arranged parts with their template anchors (the wide arrangement).
+    struct Anchored {
+        platform::ui::RectTransform* rect;
+        platform::engine::Vector2 min;
+        platform::engine::Vector2 max;
+    };
+    std::vector<Anchored> _arranged;
+    int _upright = -1;
 
     // The power label's count toward its target.
     bool _counting = false;
