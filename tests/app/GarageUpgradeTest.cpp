@@ -88,8 +88,6 @@ TEST_F(GarageUpgrade, APressWithTooFewCardsChangesNothingAndNeverDrivesTheCardsN
 }
 
 TEST_F(GarageUpgrade, AnUpgradeTheServerPaysStaysAndOneTheServerRefusesIsGivenBack) {
-    const auto card = screens::ReadPartCard(*engine);
-    ASSERT_TRUE(card && card->NextLevel);
     struct Case {
         const char* what;
         bool serverHasThePrice;
@@ -98,6 +96,10 @@ TEST_F(GarageUpgrade, AnUpgradeTheServerPaysStaysAndOneTheServerRefusesIsGivenBa
     const Case cases[] = {{"the server holds no cards for it", false, false}, {"the server holds the cards", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A refusal may have the client sign in again: the case reads the profile of now.
+        ASSERT_TRUE(RunUntil([&] { return AtHome() && !app->LoginRunning() && !app->popUpManager().IsShowing(); }));
+        profile = app->gameContext().profile();
+        engine = profile->SelectedDeck().GetEngine();
         if (c.serverHasThePrice) {
             bool answered = false;
             static_cast<void>([](bool& done, std::shared_ptr<CheatsProvider> cheats) -> Task<void> {
@@ -108,6 +110,8 @@ TEST_F(GarageUpgrade, AnUpgradeTheServerPaysStaysAndOneTheServerRefusesIsGivenBa
             ASSERT_TRUE(RunUntil([&] { return answered; })) << "the stand-in hands out cards and coins";
         }
         // The client's own counts: the server holds the price only in the second case.
+        const auto card = screens::ReadPartCard(*engine);
+        ASSERT_TRUE(card && card->NextLevel);
         profile->Inventory().Add(engine->GetUniqueId(), card->CardPrice);
         profile->ApplyReward(LocalCoins(card->SoftPrice));
         const State before = Now();
