@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/LoginFixture.h"
 #include "app/ViewControllerFactory.h"
@@ -9,7 +11,10 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "screens/garage/CarSelectionController.h"
 #include "screens/garage/CardPopUpViewController.h"
+#include "screens/garage/CardsViewController.h"
+#include "screens/garage/DecksViewController.h"
 #include "screens/garage/PartCard.h"
 #include "views/PopUpManager.h"
 
@@ -28,9 +33,9 @@ private:
     std::int32_t _soft;
 };
 
-// Part upgrades from the card pop-up, against the real stand-in on loopback: what the client
+// The garage against the real stand-in on loopback: part upgrades from the card pop-up, what the client
 // changes at once, and what it keeps or gives back once the server has answered.
-class GarageUpgrade : public testing::Login {
+class GarageOnLoopback : public testing::Login {
 protected:
     void SetUp() override {
         Login::SetUp();
@@ -71,7 +76,7 @@ protected:
     std::shared_ptr<screens::CardPopUpViewController> popUp;
 };
 
-TEST_F(GarageUpgrade, APressWithTooFewCardsChangesNothingAndNeverDrivesTheCardsNegative) {
+TEST_F(GarageOnLoopback, APressWithTooFewCardsChangesNothingAndNeverDrivesTheCardsNegative) {
     const auto card = screens::ReadPartCard(*engine);
     ASSERT_TRUE(card && card->NextLevel && card->CardPrice > 0);
     profile->ApplyReward(LocalCoins(card->SoftPrice));
@@ -87,7 +92,7 @@ TEST_F(GarageUpgrade, APressWithTooFewCardsChangesNothingAndNeverDrivesTheCardsN
     EXPECT_EQ(Now(), before);
 }
 
-TEST_F(GarageUpgrade, AnUpgradeTheServerPaysStaysAndOneTheServerRefusesIsGivenBack) {
+TEST_F(GarageOnLoopback, AnUpgradeTheServerPaysStaysAndOneTheServerRefusesIsGivenBack) {
     struct Case {
         const char* what;
         bool serverHasThePrice;
@@ -134,6 +139,36 @@ TEST_F(GarageUpgrade, AnUpgradeTheServerPaysStaysAndOneTheServerRefusesIsGivenBa
         app->gameContext().popUps().Close(*popUp);
         popUp.reset();
         Frame();
+    }
+}
+
+// A reconnection hands the screens a resync: each builds its model again and holds as many
+// handles to the profile as before, so that no inventory or deck event reaches it twice.
+TEST_F(GarageOnLoopback, TheGarageScreensHoldNoMoreHandlesAfterResyncs) {
+    auto& factory = *app->gameContext().Factory;
+    const auto deck = profile->SelectedDeckIndex();
+    const std::vector<std::pair<const char*, std::shared_ptr<views::IViewController>>> screens = {
+        {"decks", factory.CreateDecksController(deck)},
+        {"cards", factory.CreateCardsController(engine->GetUniqueId(), deck)},
+        {"card pop-up", factory.CreateCardPopUp(engine->GetUniqueId(), deck)},
+        {"car selection", factory.CreateCarSelection(UniqueId::Empty, deck)},
+    };
+    const auto handles = [](const views::IViewController& screen) -> std::size_t {
+        if (const auto* decks = dynamic_cast<const screens::DecksViewController*>(&screen)) return decks->modelSubscriptions();
+        if (const auto* cards = dynamic_cast<const screens::CardsViewController*>(&screen)) return cards->modelSubscriptions();
+        if (const auto* card = dynamic_cast<const screens::CardPopUpViewController*>(&screen)) return card->modelSubscriptions();
+        if (const auto* cars = dynamic_cast<const screens::CarSelectionController*>(&screen)) return cars->modelSubscriptions();
+        return 0;
+    };
+    for (const auto& [what, screen] : screens) {
+        SCOPED_TRACE(what);
+        screen->Present(false);
+        const std::size_t before = handles(*screen);
+        app->gameContext().OnResync.Invoke();
+        app->gameContext().OnResync.Invoke();
+        EXPECT_EQ(handles(*screen), before);
+        screen->Dismiss();
+        EXPECT_EQ(handles(*screen), 0u) << "a dismissed screen holds none";
     }
 }
 
