@@ -71,6 +71,12 @@ User::PlayerInventory::ItemList OwnedCars(const User::PlayerInventory& inventory
 
 }  // namespace
 
+// The deck on screen, which a caller may have named other than the profile's selected one: the
+// upgrade is of the car the player sees.
+const User::PlayerDeck& DecksViewController::ShownDeck(const PrivateProfile& profile) const {
+    return *profile.Decks()[static_cast<std::size_t>(std::clamp(_deck, 0, static_cast<int>(profile.Decks().size()) - 1))];
+}
+
 void DecksViewController::Setup(views::IScreenContext& context, int deck, GarageNavigation navigation) {
     _deck = deck;
     _navigation = std::move(navigation);
@@ -202,7 +208,7 @@ void DecksViewController::OnModelBuilt() {
     if (!profile) return;
     _upgradeTutorial = profile->GetTutorialSubStep(TutorialStep::Upgrade) == 1;
     if (!_upgradeTutorial || _tutorialBlocker || profile->Decks().empty()) return;
-    if (!profile->SelectedDeck().GetCar()->CanUpgradeWithItemsAndSoft(profile->Wallet())) return;
+    if (!ShownDeck(*profile).GetCar()->CanUpgradeWithItemsAndSoft(profile->Wallet())) return;
     auto* shown = view();
     if (!shown) return;
     auto blocker = std::make_shared<views::TutorialBlockerController>(uiContext());
@@ -267,7 +273,7 @@ void DecksViewController::RefreshPanels(bool animatePower) {
 void DecksViewController::CarUpgradeClicked() {
     auto profile = context().profile();
     if (!profile || profile->Decks().empty()) return;
-    const auto& car = *profile->SelectedDeck().GetCar();
+    const auto& car = *ShownDeck(*profile).GetCar();
     const auto card = ReadPartCard(car);
     if (!card) return;
     if (car.CanUpgradeWithItemsAndSoft(profile->Wallet())) {
@@ -321,7 +327,7 @@ void DecksViewController::FinishUpgradeTutorial() {
 void DecksViewController::UpgradeCar() {
     auto profile = context().profile();
     if (!profile || profile->Decks().empty()) return;
-    auto car = profile->Inventory().GetItem(profile->SelectedDeck().GetCar()->GetUniqueId());
+    auto car = profile->Inventory().GetItem(ShownDeck(*profile).GetCar()->GetUniqueId());
     ++_upgrading;
     static_cast<void>(RunUpgrade(weak_from_this(), UpgradeItem(context().store(), context().storeProvider(), profile, std::move(car))));
 }

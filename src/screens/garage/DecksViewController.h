@@ -8,6 +8,10 @@
 #include "screens/garage/UpgradePurchase.h"
 #include "views/AScreenController.h"
 
+namespace torvane {
+class PrivateProfile;
+}
+
 namespace torvane::screens {
 
 // The decks screen: shows the profile's selected deck, switches its car among the owned cars,
@@ -43,6 +47,7 @@ protected:
 
 private:
     void SwitchCar(int step);
+    const User::PlayerDeck& ShownDeck(const PrivateProfile& profile) const;
     void UpgradeCar();
     void FinishUpgradeTutorial();
     void RefreshPanels(bool animatePower);
