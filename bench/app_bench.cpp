@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/GameStates.h"
 #include "app/ViewControllerFactory.h"
 #include "foundation/text/LocalizationManager.h"
+#include "metagame/profile/PrivateProfile.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/ApplicationPaths.h"
@@ -20,6 +22,8 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "screens/garage/ICardsViewController.h"
+#include "screens/garage/IDecksViewController.h"
 #include "screens/rankings/ITimeRankingController.h"
 #include "support/MetagameStandInRunner.h"
 #include "support/TempFolder.h"
@@ -190,5 +194,70 @@ void BM_OpenRankings(benchmark::State& state) {
     OpenScreen(state, [](App& app) { return app.services().factory->CreateTimeRanking(); });
 }
 BENCHMARK(BM_OpenRankings)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The cards screen of the deck's engine: every engine of the configuration as a card, the
+// deck's marked, made and bound at every opening as its view is not kept between visits.
+void BM_OpenCardsScreen(benchmark::State& state) {
+    OpenScreen(state, [](App& app) {
+        const auto profile = app.gameContext().profile();
+        const auto engine = profile ? profile->SelectedDeck().GetEngine()->GetUniqueId() : torvane::UniqueId::Empty;
+        return app.services().factory->CreateCardsController(engine, 0);
+    });
+}
+BENCHMARK(BM_OpenCardsScreen)->Unit(benchmark::kMicrosecond);
+
+// The decks screen, whose view the menu's entry cached, with its six part cards.
+void BM_OpenDecksScreen(benchmark::State& state) {
+    OpenScreen(state, [](App& app) { return app.services().factory->CreateDecksController(0); });
+}
+BENCHMARK(BM_OpenDecksScreen)->Unit(benchmark::kMicrosecond);
+
+// One frame of the garage at 1280 x 720 offscreen, unpaced: the deck's car turning on its
+// stage behind the decks screen, the frame's update, the 3D pass and the UI, read back.
+void BM_GarageFrame(benchmark::State& state) {
+    std::string error;
+    auto context = render::OffscreenContext::Create(error);
+    if (!context) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    context->MakeCurrent();
+    render::GlRenderer renderer;
+    auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
+    FreshDevice device;
+    Oxbel::Modules::LocalizationManager localization;
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 0.0;
+    App app(options);
+    app.Start();
+    const auto start = Clock::now();
+    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
+    if (!AtHome(app)) {
+        state.SkipWithError("the home screen was not reached");
+        return;
+    }
+    static_cast<void>(app.navigator().GotoState(static_cast<int>(State::Workshop),
+                                                std::make_shared<torvane::app::DecksState::DecksStateParam>(0), 0.0f, nullptr));
+    for (int i = 0; i < 30; ++i) engine::MainLoop::RunFrame(1.0 / 60.0);
+    if (app.navigator().CurrentState() != static_cast<int>(State::Workshop)) {
+        state.SkipWithError("the decks screen was not reached");
+        return;
+    }
+    for (auto _ : state) {
+        engine::MainLoop::RunFrame(1.0 / 60.0);
+        renderer.BeginFrame(target->width(), target->height(), target);
+        render::RenderScene(renderer);
+        if (auto* canvas = app.canvas()) canvas->Render(renderer);
+        benchmark::DoNotOptimize(renderer.ReadPixels());
+        renderer.EndFrame();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

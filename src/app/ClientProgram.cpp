@@ -22,6 +22,7 @@
 #include "platform/ui/EventSystem.h"
 #include "presentation/audio/GameAudio.h"
 #include "presentation/audio/VolumeSettings.h"
+#include "presentation/scene/WindowInput.h"
 
 namespace torvane::app {
 
@@ -120,12 +121,16 @@ int RunClient(std::vector<std::string> arguments, std::ostream& out, std::ostrea
         std::optional<platform::ui::EventSystem> events(std::in_place, *runner.app().canvas());
         platform::console::DebugConsole console;
         console.SetVisible(client.console);
+        WindowInput windowInput;
         DebugPanelOptions::Current().AttachConsole(&console);
         FramePacer pacer;
         auto lastFrame = std::chrono::steady_clock::now();
         result = host->Run(
             [&](const render::InputEvent& event) {
-                if (!console.HandleInput(event) && !runner.tutorial().OnInput(event) && events) events->Handle(event);
+                if (console.HandleInput(event) || runner.tutorial().OnInput(event)) return;
+                // The menus' 3D stage reads fingers from the engine's input, the widgets from the canvas.
+                windowInput.Push(event);
+                if (events) events->Handle(event);
             },
             [&](render::Renderer& renderer) {
                 if (runner.app().ReloadRequested()) events.reset();

@@ -2,6 +2,9 @@
 
 #include "app/ViewControllerFactory.h"
 #include "platform/engine/core/Entity.h"
+#include "screens/garage/ICarSelectionController.h"
+#include "screens/garage/ICardsViewController.h"
+#include "screens/garage/IDecksViewController.h"
 #include "screens/store/IStoreController.h"
 
 namespace torvane::app {
@@ -92,10 +95,14 @@ void TrainingState::SetupControllers(const views::GameStateParam&) {
     RegisterController(factory().CreateTrainingSelection(false));
 }
 
-void DecksState::SetupDependencies(const views::GameStateParam&) { RegisterCamera(kUiCamera); }
+// The deck's car stands on the garage's stage behind the screen.
+void DecksState::SetupDependencies(const views::GameStateParam&) {
+    RegisterScene("Garage");
+    RegisterCamera("GarageCamera");
+    RegisterCamera(kUiCamera);
+}
 
 void DecksState::SetupControllers(const views::GameStateParam& param) {
-    RegisterController(factory().CreateMenusBg());
     RegisterController(factory().CreateTopBar());
     if (const auto* decks = ParamAs<DecksStateParam>(param)) RegisterController(factory().CreateDecksController(decks->Deck));
 }

@@ -1,6 +1,9 @@
 #include "app/ViewCacher.h"
 
 #include "app/ScreenStandInController.h"
+#include "screens/garage/CarSelectionView.h"
+#include "screens/garage/CardsView.h"
+#include "screens/garage/DecksView.h"
 #include "screens/store/StoreView.h"
 #include "views/ResourcePoolViewLoader.h"
 #include "views/popups/ContentFreePopUps.h"
@@ -9,9 +12,9 @@ namespace torvane::app {
 
 namespace {
 
-// The menu screens cached besides the background and the store: home, top bar, bottom bar, car
-// selection, training, tours, finding match and decks, each a stand-in screen for now.
-constexpr int kMenuScreens = 8;
+// The menu screens cached besides the background, the store and the garage's: home, top bar,
+// bottom bar, training, tours and finding match, each a stand-in screen for now.
+constexpr int kMenuScreens = 6;
 
 }  // namespace
 
@@ -20,6 +23,10 @@ void ViewCacher::CacheMenuViews() {
     _viewLoader.CacheView<views::MenusBgView>(views::MenusBgController::GetViewName<views::MenusBgController>(), 1);
     _viewLoader.CacheView<ScreenStandInView>(ScreenStandInController::GetViewName<ScreenStandInController>(), kMenuScreens);
     _viewLoader.CacheView<screens::StoreView>(screens::StoreView::kClassName, 1);
+    // The garage's screens; the cards screen too, so that it opens without making its cards again.
+    _viewLoader.CacheView<screens::DecksView>(screens::DecksView::kClassName, 1);
+    _viewLoader.CacheView<screens::CarSelectionView>(screens::CarSelectionView::kClassName, 1);
+    _viewLoader.CacheView<screens::CardsView>(screens::CardsView::kClassName, 1);
 }
 
 void ViewCacher::CacheHudViews() { _viewLoader.ClearCache(); }

@@ -44,6 +44,12 @@ class IControlsPopUpController;
 class IFlagSelectionPopUpController;
 class IStoreController;
 class ITimeRankingController;
+class IDecksViewController;
+class ICarSelectionController;
+class IProfileImageSelectionPopUp;
+class ICardsViewController;
+class ICardPopUpController;
+struct GarageNavigation;
 }  // namespace torvane::screens
 
 namespace torvane::app {
@@ -110,11 +116,13 @@ public:
     StandIn CreateRaceFinishedController();
 
     // The garage: decks, cards, car selection and profile images (ViewControllerFactoryGarage.cpp).
-    StandIn CreateCarSelection(const UniqueId& itemId, int deckIndex);
-    StandIn CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
-    StandIn CreateDecksController(int deck);
-    StandIn CreateCardsController(const UniqueId& itemId, int deck);
-    StandIn CreateCardPopUp(const UniqueId& itemId, int deck);
+    std::shared_ptr<screens::ICarSelectionController> CreateCarSelection(const UniqueId& itemId, int deckIndex);
+    std::shared_ptr<screens::IProfileImageSelectionPopUp> CreateProfileImageSelectionPopUp(std::function<void(UniqueId)> onSelected);
+    std::shared_ptr<screens::IDecksViewController> CreateDecksController(int deck);
+    std::shared_ptr<screens::ICardsViewController> CreateCardsController(const UniqueId& itemId, int deck);
+    std::shared_ptr<screens::ICardPopUpController> CreateCardPopUp(const UniqueId& itemId, int deck);
+    // The states the garage screens lead to.
+    screens::GarageNavigation GarageWays();
 
     // Store, profile and settings pop-ups (ViewControllerFactoryStore.cpp).
     std::shared_ptr<screens::IStoreController> CreateStore();

@@ -18,6 +18,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "screens/garage/ICarSelectionController.h"
 #include "support/LogCapture.h"
 #include "views/Navigator.h"
 #include "views/NoTransition.h"
@@ -146,8 +147,7 @@ TEST_F(States, AParameterOfTheWrongRecordLeavesOnlyWhatNeedsNone) {
     EXPECT_EQ(Of(State::Cars).Controllers().size(), 2u) << "background and top bar";
     Go(State::Cars, std::make_shared<CardsState::CardsStateParam>(UniqueId::Empty, 2));
     ASSERT_EQ(Of(State::Cars).Controllers().size(), 3u);
-    EXPECT_EQ(StandIn(Of(State::Cars), 2).Name(), "CarSelectionController");
-    EXPECT_NE(StandIn(Of(State::Cars), 2).Arguments().find("deck 2"), std::string::npos);
+    EXPECT_NE(std::dynamic_pointer_cast<screens::ICarSelectionController>(Of(State::Cars).Controllers()[2]), nullptr);
     Go(State::Cards, std::make_shared<DecksState::DecksStateParam>(1));
     EXPECT_EQ(Of(State::Cards).Controllers().size(), 2u);
 }
@@ -240,14 +240,14 @@ TEST_F(States, TwoTaggedBaseCamerasAreReportedAndTheFirstOneStillShows) {
 TEST_F(States, EnteringTheMenuAgainReplacesTheFreeViewsAndKeepsTheOnesInUse) {
     ViewCacher cacher(*loader);
     cacher.CacheMenuViews();
-    ASSERT_EQ(loader->pool().size(), 10u);
+    ASSERT_EQ(loader->pool().size(), 11u);
     const auto firstFree = loader->pool().back().View;
     Go(State::Tours);
     const auto inUse = StandIn(Of(State::Tours), 1).view();
     ASSERT_NE(inUse, nullptr);
     cacher.CacheMenuViews();
     platform::engine::MainLoop::RunFrame(0.016);
-    EXPECT_EQ(loader->pool().size(), 10u) << "one each again";
+    EXPECT_EQ(loader->pool().size(), 11u) << "one each again";
     EXPECT_FALSE(firstFree) << "the free views of the first entry are gone";
     EXPECT_NE(StandIn(Of(State::Tours), 1).view(), nullptr) << "a view on screen stays with its screen";
     cacher.CacheHudViews();

@@ -11,6 +11,9 @@
 #include "app/FirstTutorialRace.h"
 #include "app/LoginFixture.h"
 #include "app/TorvaneAppPreferences.h"
+#include "app/ViewControllerFactory.h"
+#include "config/rewards/ProfileChange.h"
+#include "debug/CheatsProvider.h"
 #include "foundation/text/LocalizationManager.h"
 #include "metagame/profile/AccessTokenKeychain.h"
 #include "metagame/profile/PrivateProfile.h"
@@ -18,6 +21,7 @@
 #include "metagame/standin/StandInPlayer.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/input/Input.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Button.h"
@@ -28,6 +32,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/play/WindowedRace.h"
+#include "presentation/scene/WindowInput.h"
+#include "screens/garage/CarSelectionView.h"
+#include "screens/garage/CardItem.h"
+#include "screens/garage/CardPopUpView.h"
+#include "screens/garage/DraggableRotator.h"
+#include "screens/garage/GarageCarSetupController.h"
+#include "screens/garage/PartCard.h"
+#include "screens/garage/ProfileImageSelectionPopUp.h"
 #include "screens/settings/ControlsPopUpViewController.h"
 #include "screens/store/StoreController.h"
 #include "support/Offscreen.h"
@@ -74,10 +86,10 @@ const std::vector<Screen>& Walk() {
         {"BottomBarView", {}, "ScreenStandInView", "BottomBarController", {}, {}, nullptr, nullptr},
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
         {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
-        {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"CarSelectionView", {"Cars"}, "CarSelectionView", "Cars", {}, {"Back"}, nullptr, "Back"},
         {"StoreView", {"Store"}, "StoreView", "Store", {}, {"Back"}, nullptr, "Back"},
         {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
-        {"DecksView", {"Workshop"}, "ScreenStandInView", "DecksViewController", {}, {"Back"}, nullptr, "Back"},
+        {"DecksView", {"Workshop"}, "DecksView", "Garage", {"_carTitle", "_powerValue"}, {"Back"}, nullptr, "Back"},
     };
     return screens;
 }
@@ -261,6 +273,209 @@ TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
             ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << screen.viewClass << ": \"" << screen.back << "\" leads home";
         }
     }
+}
+
+// Coins for the client's wallet alone; the stand-in's own come from its cheat.
+class LocalCoins final : public CurrencyChange {
+public:
+    explicit LocalCoins(std::int32_t soft) : _soft(soft) {}
+    std::int32_t Soft() const override { return _soft; }
+    std::int32_t Hard() const override { return 0; }
+    void Apply(ChangeApplyer& applyer) const override { applyer.Apply(*this); }
+
+private:
+    std::int32_t _soft;
+};
+
+// The garage by mouse: the decks, a car's stats on the car selection, the cards of the deck's
+// engine, its pop-up, an upgrade paid and one refused for lack of coins, another engine
+// equipped, and the way back home.
+TEST_P(MenuWalk, TheGarageIsWalkedFromDecksToAnUpgradeAndAnEquipAndBack) {
+    ASSERT_TRUE(offscreen);
+    settings.cheats = true;
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    auto profile = app->gameContext().profile();
+    ASSERT_TRUE(profile);
+
+    const auto pressAt = [&](const platform::ui::RectTransform& target) {
+        Draw();
+        const auto rect = target.WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+    };
+    const auto shownCard = [&](const UniqueId& id) -> const screens::CardItem* {
+        const screens::CardItem* found = nullptr;
+        for (auto* card : platform::engine::Object::FindAllOfType<screens::CardItem>()) {
+            if (card->ItemId() == id && card->entity()->activeInHierarchy()) found = card;
+        }
+        return found;
+    };
+    const auto reach = [&](const Screen& screen) {
+        const auto shown = [&] { return Find(screen) && FadeClear(); };
+        ASSERT_TRUE(RunUntil(shown)) << screen.viewClass << " is not shown; shown:" << ShownTitles();
+        Frame();
+        const auto image = Draw();
+        Keep(screen, image);
+        Check(screen, *Find(screen), image);
+    };
+    const Screen decks{"DecksView", {}, "DecksView", "Garage", {"_carTitle", "_powerValue"}, {"Back"}, nullptr, nullptr};
+    const Screen cars{"CarSelectionViewStats", {}, "CarSelectionView", "Cars", {}, {"Back", "Select"}, nullptr, nullptr};
+    const Screen cards{"CardsView", {}, "CardsView", "Cards", {"_partName", "_itemsFound"}, {"Back"}, nullptr, nullptr};
+    const Screen popUp{"CardPopUpView", {}, "CardPopUpView", "", {"_maxLevel"}, {"X", "Upgrade"}, nullptr, nullptr};
+
+    // A car's stats: another owned car focused from the strip, then equipped.
+    Press("Cars");
+    ASSERT_TRUE(RunUntil([&] { return Find(cars) && FadeClear(); }));
+    const screens::CarSelectionView* selection = nullptr;
+    for (auto* view : platform::engine::Object::FindAllOfType<screens::CarSelectionView>()) {
+        if (view->entity()->activeInHierarchy()) selection = view;
+    }
+    ASSERT_NE(selection, nullptr);
+    const UniqueId deckCar = profile->SelectedDeck().GetCar()->GetUniqueId();
+    UniqueId otherCar;
+    for (const auto& id : selection->TileOrder()) {
+        if (id != deckCar && selection->Tile(id)->ViewInfo().isUnlocked) otherCar = id;
+    }
+    ASSERT_NE(otherCar, UniqueId::Empty) << "the new player owns a second car";
+    pressAt(platform::ui::RectTransform::Of(*selection->Tile(otherCar)->entity()));
+    ASSERT_TRUE(RunUntil([&] { return selection->Model().FocusedCarId == otherCar; })) << "a press on a tile focuses its car";
+    RunFor(std::chrono::milliseconds(300));
+    reach(cars);
+    Press("Select");
+    EXPECT_EQ(profile->SelectedDeck().GetCar()->GetUniqueId(), otherCar);
+    Press("Back");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+
+    // The decks with the deck's car on its stage, dragged round through the window on it.
+    Press("Workshop");
+    reach(decks);
+    auto* stage = screens::GarageCarSetupController::Find();
+    ASSERT_NE(stage, nullptr) << "the garage's stage stands behind the decks";
+    ASSERT_GT(stage->GetCarPivot()->childCount(), 0) << "the deck's car stands on it";
+    const auto* turntable = stage->GetCarPivot()->entity()->GetComponent<screens::DraggableRotator>();
+    // Drags count once the stage has stood for half a second of game time.
+    for (int i = 0; i < 40; ++i) Frame();
+    {
+        // The engine's fingers start clear: nothing in the walk fed them before.
+        platform::engine::Input::Reset();
+        WindowInput fingers;
+        const auto window = platform::ui::RectTransform::Of(Find(decks)->instance().Object("_carStage")).WorldRect();
+        const platform::engine::Vector2 from{window.x + window.width * 0.3f, window.y + window.height * 0.2f};
+        const float before = turntable->angle();
+        platform::render::InputEvent event;
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        event.position = from;
+        fingers.Push(event);
+        Frame();
+        event.kind = platform::render::InputEvent::Kind::PointerMove;
+        for (int i = 1; i <= 10; ++i) {
+            event.position = {from.x + 12.0f * static_cast<float>(i), from.y};
+            fingers.Push(event);
+            Frame();
+        }
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        fingers.Push(event);
+        Frame();
+        EXPECT_LT(turntable->angle(), before) << "a drag to the right turns the car the other way round";
+        Frame();
+        platform::engine::Input::Reset();
+    }
+    const auto engine = profile->SelectedDeck().GetEngine();
+    const auto* slot = shownCard(engine->GetUniqueId());
+    ASSERT_NE(slot, nullptr) << "the deck's engine has its slot";
+    pressAt(slot->BgRect());
+    reach(cards);
+
+    // The stand-in and the client both hold the price of one upgrade; the client's coins run out after it.
+    bool granted = false;
+    static_cast<void>([](bool& done, std::shared_ptr<CheatsProvider> cheats) -> Task<void> {
+        co_await cheats->GetItems();
+        co_await cheats->GetCurrency();
+        done = true;
+    }(granted, app->gameContext().CheatsProvider));
+    ASSERT_TRUE(RunUntil([&] { return granted; }));
+    const auto first = screens::ReadPartCard(*engine);
+    ASSERT_TRUE(first && first->NextLevel);
+    profile->Inventory().Add(engine->GetUniqueId(), 20);
+    profile->ApplyReward(LocalCoins(first->SoftPrice - profile->SoftCurrency()));
+    ASSERT_EQ(profile->SoftCurrency(), first->SoftPrice);
+
+    pressAt(shownCard(engine->GetUniqueId())->BgRect());
+    reach(popUp);
+    const int level = engine->GetCurrentLevel();
+    const int held = engine->Amount();
+    Press("Upgrade");
+    Press("Upgrade");
+    RunFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(engine->GetCurrentLevel(), level + 1) << "paid once";
+    EXPECT_EQ(engine->Amount(), held - first->CardPrice);
+    EXPECT_EQ(profile->SoftCurrency(), 0);
+    Press("Upgrade");
+    RunFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(engine->GetCurrentLevel(), level + 1) << "refused for lack of coins";
+    EXPECT_EQ(engine->Amount(), held - first->CardPrice);
+
+    // Another engine, now owned, equipped from its own pop-up.
+    Press("X");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    std::shared_ptr<ItemData::BaseItem> other;
+    for (const auto& item : profile->Inventory().GetAllEngines()) {
+        if (item->GetUniqueId() != engine->GetUniqueId()) other = item;
+    }
+    ASSERT_TRUE(other);
+    profile->Inventory().Add(other->GetUniqueId(), 1);
+    Frame();
+    pressAt(shownCard(other->GetUniqueId())->BgRect());
+    ASSERT_TRUE(RunUntil([&] { return app->popUpManager().IsShowing(); }));
+    Press("Equip");
+    EXPECT_EQ(profile->SelectedDeck().GetEngine()->GetUniqueId(), other->GetUniqueId());
+    Frame();
+    EXPECT_TRUE(shownCard(other->GetUniqueId()) != nullptr);
+
+    Press("X");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    Press("Back");
+    reach(decks);
+    RunFor(std::chrono::milliseconds(500));
+    for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+        EXPECT_NE(view->instance().templateName(), "CardsView") << "the cards screen is gone once left";
+    }
+    Press("Back");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the decks lead home";
+    RunFor(std::chrono::milliseconds(300));
+    for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+        EXPECT_NE(view->instance().templateName(), "DecksView") << "the decks screen is gone once left";
+    }
+
+    // The profile pictures, as the name pop-up opens them: a choice is handed over once and the pop-up closes.
+    int choices = 0;
+    UniqueId chosen;
+    app->gameContext().popUps().ShowPopUp(app->gameContext().Factory->CreateProfileImageSelectionPopUp([&](UniqueId id) {
+        ++choices;
+        chosen = id;
+    }));
+    const Screen pictures{
+        "ProfileImageSelectionPopUpView", {}, "ProfileImageSelectionPopUpView", "Profile picture", {}, {"X"}, nullptr, nullptr};
+    reach(pictures);
+    const auto* grid = dynamic_cast<const screens::ProfileImageSelectionPopUpView*>(Find(pictures));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Items().size(), profile->Configuration().ProfileImages().Count()) << "one button per configured picture";
+    ASSERT_GE(grid->Items().size(), 2u);
+    const UniqueId second = grid->Items()[1]->Id;
+    pressAt(platform::ui::RectTransform::Of(*grid->Items()[1]->entity()));
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(chosen, second);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the pop-up closes itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),

@@ -13,11 +13,23 @@ using platform::engine::Input;
 using platform::engine::InputRecord;
 using platform::render::InputEvent;
 
+namespace {
+
+// However many live (the shell's and a race's), a frame's input begins once.
+int g_users = 0;
+platform::engine::Event<>::Subscription g_frameStart = 0;
+
+}  // namespace
+
 WindowInput::WindowInput() {
-    _frameStart = platform::engine::MainLoop::earlyUpdate().Subscribe([] { Input::BeginFrame(platform::engine::Time::deltaTime()); });
+    if (g_users++ == 0) {
+        g_frameStart = platform::engine::MainLoop::earlyUpdate().Subscribe([] { Input::BeginFrame(platform::engine::Time::deltaTime()); });
+    }
 }
 
-WindowInput::~WindowInput() { platform::engine::MainLoop::earlyUpdate().Unsubscribe(_frameStart); }
+WindowInput::~WindowInput() {
+    if (--g_users == 0) platform::engine::MainLoop::earlyUpdate().Unsubscribe(g_frameStart);
+}
 
 void WindowInput::Push(const InputEvent& event) {
     if (auto record = Translate(event)) Input::Push(std::move(*record));

@@ -12,7 +12,8 @@ namespace torvane {
 // through by name, the mouse's primary button is finger 0 (so the touch schemes can be driven
 // with it) and its moves are that finger's. While one lives, every frame of the main loop
 // begins by turning the records queued since the last frame into that frame's input, so a
-// press made before a frame reaches the car in that frame's physics steps.
+// press made before a frame reaches the car in that frame's physics steps; several living at
+// once begin each frame once.
 class WindowInput {
 public:
     WindowInput();
@@ -26,9 +27,6 @@ public:
     // The engine's record of a window event; none for text, wheel, resize, quit and the
     // mouse's other buttons.
     static std::optional<platform::engine::InputRecord> Translate(const platform::render::InputEvent& event);
-
-private:
-    platform::engine::Event<>::Subscription _frameStart = 0;
 };
 
 }  // namespace torvane
