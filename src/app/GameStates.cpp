@@ -2,6 +2,7 @@
 
 #include "app/ViewControllerFactory.h"
 #include "platform/engine/core/Entity.h"
+#include "screens/home/IHomeController.h"
 
 namespace torvane::app {
 

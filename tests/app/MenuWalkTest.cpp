@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/LoginFixture.h"
+#include "foundation/text/LocalizationManager.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/PngWriter.h"
@@ -49,16 +50,9 @@ struct Screen {
 
 const std::vector<Screen>& Walk() {
     static const std::vector<Screen> screens = {
-        {"HomeView",
-         {},
-         "ScreenStandInView",
-         "HomeController",
-         {},
-         {"Rankings", "Tours", "Cars", "Store", "Training", "Workshop"},
-         nullptr,
-         nullptr},
-        {"TopBarView", {}, "ScreenStandInView", "TopBarViewController", {}, {}, nullptr, nullptr},
-        {"BottomBarView", {}, "ScreenStandInView", "BottomBarController", {}, {}, nullptr, nullptr},
+        {"HomeView", {}, "HomeView", "", {}, {"Tours", "Training", "Rankings", "Settings"}, nullptr, nullptr},
+        {"TopBarView", {}, "TopBarView", "Player", {}, {}, nullptr, nullptr},
+        {"BottomBarView", {}, "BottomBarView", "Home", {}, {"Store", "Workshop", "Cars"}, nullptr, nullptr},
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
         {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
@@ -195,6 +189,8 @@ protected:
 
     bool HomeSettled() { return AtHome() && FadeClear() && !app->popUpManager().IsShowing() && Find(Walk().front()); }
 
+    // The client program's strings, so that labels read as a player reads them.
+    Oxbel::Modules::LocalizationManager localization;
     std::unique_ptr<torvane::testing::Offscreen> offscreen;
     std::unique_ptr<platform::ui::EventSystem> events;
 };
