@@ -89,9 +89,9 @@ public:
     std::shared_ptr<screens::IBottomBarController> CreateBottomBar();
     std::shared_ptr<screens::IHomeController> CreateHome();
     std::shared_ptr<screens::IOpenChestPopUpController> CreateOpenChestPopUp(int slot);
-    StandIn CreateChestOpeningController(const std::shared_ptr<const OpenChestResponse>& openChestResponse,
-                                         const std::shared_ptr<ChestData::Item>& chest);
-    StandIn CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
+    std::shared_ptr<screens::IChestOpeningController> CreateChestOpeningController(
+        const std::shared_ptr<const OpenChestResponse>& openChestResponse, const std::shared_ptr<ChestData::Item>& chest);
+    std::shared_ptr<screens::INewCarPopUpController> CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
     // What the home screen, its bars and the chest screens open, made here.
     screens::HomeLinks MakeHomeLinks();
     screens::ChestLinks MakeChestLinks();

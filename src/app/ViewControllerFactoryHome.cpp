@@ -6,6 +6,8 @@
 #include "metagame/decks/PlayerDeck.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/responses/OpenChestResponse.h"
+#include "screens/chests/ChestOpeningController.h"
+#include "screens/chests/NewCarPopUpController.h"
 #include "screens/chests/OpenChestPopUpController.h"
 #include "screens/home/BottomBarController.h"
 #include "screens/home/HomeController.h"
@@ -79,13 +81,17 @@ std::shared_ptr<screens::IOpenChestPopUpController> ViewControllerFactory::Creat
     return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateChestOpeningController(const std::shared_ptr<const OpenChestResponse>&,
-                                                                                   const std::shared_ptr<ChestData::Item>& chest) {
-    return MakePopUpStandIn("ChestOpeningController", chest ? "a chest" : "no chest");
+std::shared_ptr<screens::IChestOpeningController> ViewControllerFactory::CreateChestOpeningController(
+    const std::shared_ptr<const OpenChestResponse>& openChestResponse, const std::shared_ptr<ChestData::Item>& chest) {
+    auto controller = std::make_shared<screens::ChestOpeningController>(_uiContext);
+    controller->Setup(_gameContext, openChestResponse, chest, MakeChestLinks());
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData) {
-    return MakePopUpStandIn("NewCarPopUpController", carData ? carData->GetUniqueId().ToString() : "no car");
+std::shared_ptr<screens::INewCarPopUpController> ViewControllerFactory::CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData) {
+    auto controller = std::make_shared<screens::NewCarPopUpController>(_uiContext);
+    controller->Setup(_gameContext, carData, MakeChestLinks());
+    return controller;
 }
 
 }  // namespace torvane::app
