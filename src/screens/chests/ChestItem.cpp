@@ -87,6 +87,17 @@ void ChestItem::Clicked() {
     if (!EventSlotClicked.empty()) EventSlotClicked.Invoke(_slot);
 }
 
+ChestItem::Form ChestItem::ShownForm() const {
+    if (_bgOpen->activeSelf()) return Form::Open;
+    if (_bgUnlocking->activeSelf()) return Form::Unlocking;
+    if (_bgCanUnlock->activeSelf()) return Form::Idle;
+    return Form::Empty;
+}
+
+bool ChestItem::TourShown() const { return _tour->entity()->activeSelf(); }
+bool ChestItem::TapToUnlockShown() const { return _tapToUnlock->activeSelf(); }
+const std::string& ChestItem::OpenCostText() const { return _hcOpenCost->text(); }
+
 platform::ui::RectTransform* ChestItem::ChestSlotRect() const { return &platform::ui::RectTransform::Of(*_bgCanUnlock); }
 
 }  // namespace torvane::screens

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "metagame/chests/ChestItem.h"
@@ -37,6 +38,13 @@ public:
     void Clicked();
     platform::ui::RectTransform* ChestSlotRect() const;
     std::int32_t Slot() const { return _slot; }
+
+    enum class Form { Empty, Idle, Unlocking, Open };
+    // What the slot shows now.
+    Form ShownForm() const;
+    bool TourShown() const;
+    bool TapToUnlockShown() const;
+    const std::string& OpenCostText() const;
 
     platform::engine::Event<std::int32_t> EventSlotClicked;
 

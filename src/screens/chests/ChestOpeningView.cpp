@@ -1,5 +1,7 @@
 #include "screens/chests/ChestOpeningView.h"
 
+#include <algorithm>
+
 #include "config/cars/ACarPartConfig.h"
 #include "config/cars/CarData.h"
 #include "config/cars/CarParts.h"
@@ -113,13 +115,17 @@ void ChestOpeningView::Setup(const ChestOpeningModel& model) {
         if (currency->Soft() > 0) add(_softImage->sprite(), currency->Soft(), ItemData::Rarity::Legendary, false);
         if (currency->Hard() > 0) add(_hardImage->sprite(), currency->Hard(), ItemData::Rarity::Legendary, false);
     }
-    // A row of tiles, each a share of the width.
-    const float count = static_cast<float>(_tiles.size());
+    // Rows of up to four tiles, top down, each an equal cell.
+    const std::size_t columns = std::min<std::size_t>(_tiles.size(), TilesPerRow);
+    const std::size_t rows = columns == 0 ? 0 : (_tiles.size() + columns - 1) / columns;
     for (std::size_t i = 0; i < _tiles.size(); ++i) {
+        const float column = static_cast<float>(i % columns);
+        const float row = static_cast<float>(rows - 1 - i / columns);
         auto& rect = RectTransform::Of(*_tiles[i]->entity());
-        rect.SetAnchors({static_cast<float>(i) / count, 0.0f}, {static_cast<float>(i + 1) / count, 1.0f});
-        rect.SetOffsetMin({4.0f, 0.0f});
-        rect.SetOffsetMax({-4.0f, 0.0f});
+        rect.SetAnchors({column / static_cast<float>(columns), row / static_cast<float>(rows)},
+                        {(column + 1.0f) / static_cast<float>(columns), (row + 1.0f) / static_cast<float>(rows)});
+        rect.SetOffsetMin({4.0f, 4.0f});
+        rect.SetOffsetMax({-4.0f, -4.0f});
     }
 }
 

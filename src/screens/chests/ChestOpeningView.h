@@ -56,6 +56,7 @@ class ChestOpeningView final : public views::AView<ChestOpeningModel> {
 public:
     static constexpr std::string_view kClassName = "ChestOpeningView";
     static constexpr std::string_view TourKey = "chest.tour";
+    static constexpr std::size_t TilesPerRow = 4;
 
     void Setup(const ChestOpeningModel& model) override;
     void Present(bool) override { Show(); }
