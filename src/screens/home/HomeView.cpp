@@ -1,5 +1,7 @@
 #include "screens/home/HomeView.h"
 
+#include <algorithm>
+
 #include "foundation/text/Utils.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/ui/Image.h"
@@ -33,6 +35,18 @@ void HomeView::OnAttached() {
     OnClick("_trainingButton", [this] { Raise(OnTrainingClicked); });
     OnClick("_rankingButton", [this] { Raise(OnRankingClicked); });
     OnClick("_settingsButton", [this] { Raise(OnControlsClicked); });
+    // Made with the view, so that a view from the pool opens without instantiating them.
+    while (_chestSlots.size() < SlotsMadeAhead) MakeChestSlot();
+    for (auto* slot : _chestSlots) slot->entity()->SetActive(false);
+}
+
+void HomeView::MakeChestSlot() {
+    ChestItem& item = ChestItem::On(_chestItem->Instantiate(_chestSlotsContent));
+    Utils::ResetLocal(*item.transform());
+    item.EventSlotClicked.Subscribe([this](std::int32_t slot) {
+        if (!OnChestSlotClicked.empty()) OnChestSlotClicked.Invoke(slot);
+    });
+    _chestSlots.push_back(&item);
 }
 
 void HomeView::Setup(const HomeModel& model) {
@@ -41,26 +55,19 @@ void HomeView::Setup(const HomeModel& model) {
         _carThumb->SetSprite(_currentCar ? SpriteNamed(_currentCar->Icon()) : nullptr);
         _title->SetText(_currentCar ? _currentCar->Title() : "");
     }
-    if (_chestSlots.empty()) {
-        for (std::size_t i = 0; i < model.ChestSlots.size(); ++i) {
-            ChestItem& item = ChestItem::On(_chestItem->Instantiate(_chestSlotsContent));
-            Utils::ResetLocal(*item.transform());
-            // Side by side, each an equal share of the row.
-            auto& rect = RectTransform::Of(*item.entity());
-            const float count = static_cast<float>(model.ChestSlots.size());
-            rect.SetAnchors({static_cast<float>(i) / count, 0.0f}, {static_cast<float>(i + 1) / count, 1.0f});
-            rect.SetOffsetMin({4.0f, 0.0f});
-            rect.SetOffsetMax({-4.0f, 0.0f});
-            item.EventSlotClicked.Subscribe([this](std::int32_t slot) {
-                if (!OnChestSlotClicked.empty()) OnChestSlotClicked.Invoke(slot);
-            });
-            _chestSlots.push_back(&item);
-        }
-    }
-    // The slot count is the configuration's, the same at every refresh; a longer list is cut.
+    // Slots beyond those made with the view are made at the first set-up that has them; each
+    // shown slot an equal share of the row.
+    while (_chestSlots.size() < model.ChestSlots.size()) MakeChestSlot();
+    const float count = static_cast<float>(std::max<std::size_t>(model.ChestSlots.size(), 1));
     for (std::size_t i = 0; i < _chestSlots.size(); ++i) {
-        _chestSlots[i]->Setup(static_cast<std::int32_t>(i), i < model.ChestSlots.size() ? model.ChestSlots[i] : nullptr,
-                              !model.AnyUnlocking, model.SecondsPerHard);
+        const bool shown = i < model.ChestSlots.size();
+        _chestSlots[i]->entity()->SetActive(shown);
+        if (!shown) continue;
+        auto& rect = RectTransform::Of(*_chestSlots[i]->entity());
+        rect.SetAnchors({static_cast<float>(i) / count, 0.0f}, {static_cast<float>(i + 1) / count, 1.0f});
+        rect.SetOffsetMin({4.0f, 0.0f});
+        rect.SetOffsetMax({-4.0f, 0.0f});
+        _chestSlots[i]->Setup(static_cast<std::int32_t>(i), model.ChestSlots[i], !model.AnyUnlocking, model.SecondsPerHard);
     }
     _freeChest->Setup(model.FreeChest);
     _dailyChest->Setup(model.DailyChest);

@@ -20,11 +20,12 @@ class Text;
 namespace torvane::screens {
 
 // The hub of the menus: the selected car, the buttons to play, train, the rankings and the
-// settings, the chest slots, the free and the daily chest. The slot items are made once, at
-// the first Setup, from its slot count.
+// settings, the chest slots, the free and the daily chest. Four slot items are made with the
+// view; a model with more slots makes the rest at its first Setup, one with fewer hides them.
 class HomeView final : public views::AView<HomeModel> {
 public:
     static constexpr std::string_view kClassName = "HomeView";
+    static constexpr std::size_t SlotsMadeAhead = 4;
 
     void Setup(const HomeModel& model) override;
     void Present(bool) override { Show(); }
@@ -51,6 +52,7 @@ protected:
     void OnAttached() override;
 
 private:
+    void MakeChestSlot();
     static void Raise(platform::engine::Event<>& event) {
         if (!event.empty()) event.Invoke();
     }
