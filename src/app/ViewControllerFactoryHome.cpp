@@ -34,6 +34,11 @@ screens::HomeLinks ViewControllerFactory::MakeHomeLinks() {
         }
         GotoState(state, std::move(param), state == NavigatorState::Home ? HomeFade : 0.0f);
     };
+    links.ToursUnlocking = [this](int tour) {
+        auto param = std::make_shared<ToursState::TourStateParam>();
+        param->UnlockedTour = tour;
+        GotoState(NavigatorState::Tours, std::move(param), 0.0f);
+    };
     links.Settings = [this] { return CreateControlsPopUp(nullptr, nullptr); };
     links.Rankings = [this] { return CreateTimeRanking(); };
     links.Profile = [this] { return CreateChangeNamePopUp(false); };

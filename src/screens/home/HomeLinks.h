@@ -19,6 +19,8 @@ struct HomeLinks {
     using Made = std::shared_ptr<views::IViewController>;
     // Goes to a state with the parameter it takes from the profile (the selected deck).
     std::function<void(NavigatorState)> Goto;
+    // The tours screen showing that tour's unlock.
+    std::function<void(int unlockedTour)> ToursUnlocking;
     std::function<Made()> Settings;
     std::function<Made()> Rankings;
     std::function<Made()> Profile;

@@ -78,6 +78,18 @@ void TopBarView::Update() {
         if (_slide >= SlideSeconds) _slide = -1.0f;
     }
     for (auto* counter : {&_trophies, &_soft, &_hard}) counter->Step(step);
+    for (auto unlock = _tourUnlocks.begin(); unlock != _tourUnlocks.end();) {
+        unlock->secondsLeft -= step;
+        if (unlock->secondsLeft > 0.0f) {
+            ++unlock;
+            continue;
+        }
+        // One a frame: its handler may take the bar off the screen.
+        const std::int32_t tour = unlock->tour;
+        _tourUnlocks.erase(unlock);
+        if (!OnTourUnlockDue.empty()) OnTourUnlockDue.Invoke(tour);
+        return;
+    }
 }
 
 }  // namespace torvane::screens

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/core/Event.h"
 #include "platform/ui/Sprite.h"
@@ -37,12 +38,18 @@ public:
 
     // Slides in from above unless the bar was on screen already.
     void Present(bool wasOnScreen) override;
-    void Dismiss() override { Hide(); }
+    // A bar taken off the screen forgets the tour unlocks it was to announce.
+    void Dismiss() override {
+        _tourUnlocks.clear();
+        Hide();
+    }
 
     void TrophiesChanged(std::int32_t value) { _trophies.Start(value); }
     void SoftCurrencyChanged(std::int32_t value) { _soft.Start(value); }
     void HardCurrencyChanged(std::int32_t value) { _hard.Start(value); }
     void ProfileImageChanged(std::shared_ptr<const platform::ui::Sprite> sprite);
+    // Raises OnTourUnlockDue with the tour after that many seconds of game time on screen.
+    void ScheduleTourUnlock(std::int32_t tour, float seconds) { _tourUnlocks.push_back({tour, seconds}); }
 
     bool LastWasOnScreen() const { return _lastWasOnScreen; }
     std::int32_t ShownTrophies() const { return _trophies.shown; }
@@ -52,6 +59,7 @@ public:
     platform::engine::Event<> OnOpenProfile;
     platform::engine::Event<> OnOpenCoinsStore;
     platform::engine::Event<> OnOpenGemsStore;
+    platform::engine::Event<std::int32_t> OnTourUnlockDue;
 
 protected:
     void OnAttached() override;
@@ -73,6 +81,11 @@ private:
         if (!event.empty()) event.Invoke();
     }
 
+    struct TourUnlock {
+        std::int32_t tour = 0;
+        float secondsLeft = 0.0f;
+    };
+    std::vector<TourUnlock> _tourUnlocks;
     platform::ui::Text* _title = nullptr;
     bool _lastWasOnScreen = false;
     float _slide = -1.0f;

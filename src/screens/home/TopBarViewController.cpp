@@ -14,6 +14,9 @@ void TopBarViewController::ResgisterViewEvents() {
         Listen(shown->OnOpenProfile, [this] { ShowProfilePopup(); });
         Listen(shown->OnOpenCoinsStore, [this] { ShowStore(); });
         Listen(shown->OnOpenGemsStore, [this] { ShowStore(); });
+        Listen(shown->OnTourUnlockDue, [this](std::int32_t tour) {
+            if (_links.ToursUnlocking) _links.ToursUnlocking(tour);
+        });
     }
 }
 
@@ -53,6 +56,9 @@ void TopBarViewController::SubscribeModel(views::EventHandles& handles) {
         if (auto* shown = view()) shown->ProfileImageChanged(ProfileSprite(id));
     });
     handles.Subscribe(profile, profile->OnNameChanged, [this](const std::string&) { Refresh(); });
+    handles.Subscribe(profile, profile->OnTourUnlocked, [this](std::int32_t tour) {
+        if (auto* shown = view()) shown->ScheduleTourUnlock(tour, TourUnlockDelaySeconds);
+    });
 }
 
 void TopBarViewController::ShowProfilePopup() {

@@ -11,10 +11,13 @@ namespace torvane::screens {
 // The top bar over the menu states: it counts the profile's trophies and balances to every new
 // value the profile announces, and opens the profile pop-up and the store. Its profile events
 // are held as the model's handles, so a resync drops the old profile's before it subscribes to
-// the new one.
+// the new one. A tour unlocked leads to the tours screen a second of game time later, unless
+// the bar has left the screen meanwhile.
 class TopBarViewController final : public views::AScreenController<TopBarView, TopBarModel>, public ITopBarController {
 public:
     using AScreenController::AScreenController;
+
+    static constexpr float TourUnlockDelaySeconds = 1.0f;
 
     void Setup(views::IScreenContext& context, HomeLinks links) override {
         _links = std::move(links);

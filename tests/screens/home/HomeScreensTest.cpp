@@ -137,5 +137,23 @@ TEST_F(HomeScreens, AResyncShowsTheNewProfileAndLeavesTheOldOnesEventsAlone) {
     bar->Dismiss();
 }
 
+TEST_F(HomeScreens, AnUnlockedTourLeadsToTheToursScreenASecondLaterUnlessTheBarHasGone) {
+    for (const bool leaves : {false, true}) {
+        std::vector<int> tours;
+        HomeLinks links;
+        links.ToursUnlocking = [&tours](int tour) { tours.push_back(tour); };
+        auto bar = std::make_shared<TopBarViewController>(*ui);
+        bar->Setup(context, links);
+        bar->Present(false);
+        context.current->OnTourUnlocked.Invoke(2);
+        Frames(25);
+        EXPECT_TRUE(tours.empty()) << "half a second on";
+        if (leaves) bar->Dismiss();
+        Frames(30);
+        EXPECT_EQ(tours, leaves ? std::vector<int>{} : std::vector<int>{2}) << (leaves ? "left" : "stayed");
+        bar->Dismiss();
+    }
+}
+
 }  // namespace
 }  // namespace torvane::screens
