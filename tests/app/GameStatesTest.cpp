@@ -107,10 +107,11 @@ protected:
     platform::ui::Canvas* canvas = nullptr;
     views::NoTransition transition;
     views::PopUpManager popUps;
+    // Outlives the states, whose screens hear its resync until they go, as in the client.
+    GameContext gameContext;
     std::unique_ptr<views::ResourcePoolViewLoader> loader;
     std::unique_ptr<views::Navigator> navigator;
     std::unique_ptr<views::UIContext> uiContext;
-    GameContext gameContext;
     std::unique_ptr<ViewControllerFactory> factory;
     Camera* baseCamera = nullptr;
     Camera* uiCamera = nullptr;
