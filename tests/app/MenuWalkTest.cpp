@@ -303,6 +303,10 @@ TEST_P(MenuWalk, AChestStartsUnlockingOpensEarlyForGemsAndItsNewCarIsAnnounced) 
         const Screen screen{templateName, {}, templateName, title, {}, {}, nullptr, nullptr};
         return RunUntil([&] { return Find(screen) && FadeClear(); });
     };
+    // Past the moment a pop-up opened by a tap takes no press.
+    const auto settle = [&] {
+        for (int frame = 0; frame < 20; ++frame) Frame();
+    };
     const auto shoot = [&](const char* viewClass) {
         Frame();
         const Screen screen{viewClass, {}, viewClass, "", {}, {}, nullptr, nullptr};
@@ -328,6 +332,12 @@ TEST_P(MenuWalk, AChestStartsUnlockingOpensEarlyForGemsAndItsNewCarIsAnnounced) 
 
     pressSlot(0);
     ASSERT_TRUE(shown("OpenChestPopUpView", "Silver Chest"));
+    // The second tap of a double tap on the slot lands on the pop-up's button: it does nothing.
+    Press("Start unlocking");
+    Frame();
+    EXPECT_TRUE(app->popUpManager().IsShowing());
+    EXPECT_FALSE(server->StandIn().Player(made.player.accessToken)->slots[0]->lockedUntilMs);
+    settle();
     Press("Start unlocking");
     ASSERT_TRUE(RunUntil([&] {
         const auto player = server->StandIn().Player(made.player.accessToken);
@@ -336,11 +346,13 @@ TEST_P(MenuWalk, AChestStartsUnlockingOpensEarlyForGemsAndItsNewCarIsAnnounced) 
 
     pressSlot(0);
     ASSERT_TRUE(shown("OpenChestPopUpView", "Silver Chest"));
+    settle();
     shoot("OpenChestPopUpView");
     Press("Open now");
     // A second press while the request is out sends nothing more.
     Press("Open now");
     ASSERT_TRUE(shown("ChestOpeningView", "Silver Chest")) << ShownTitles();
+    settle();
     shoot("ChestOpeningView");
     const auto* opening = Find(Screen{"ChestOpeningView", {}, "ChestOpeningView", "", {}, {}, nullptr, nullptr});
     ASSERT_NE(opening, nullptr);
@@ -357,6 +369,7 @@ TEST_P(MenuWalk, AChestStartsUnlockingOpensEarlyForGemsAndItsNewCarIsAnnounced) 
 
     Press("Collect");
     ASSERT_TRUE(shown("NewCarPopUpView", "")) << ShownTitles();
+    settle();
     shoot("NewCarPopUpView");
     Press("Continue");
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();

@@ -76,7 +76,7 @@ void ChestOpeningView::OnAttached() {
         .Check();
     _rewardTemplate = platform::ui::UiTemplate::LoadOrThrow(RewardItem::kTemplateName);
     OnClick("_closeButton", [this] {
-        if (!EventClose.empty()) EventClose.Invoke();
+        if (_pressGuard.Ready() && !EventClose.empty()) EventClose.Invoke();
     });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/engine/core/Event.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiTemplate.h"
+#include "screens/chests/PressGuard.h"
 #include "views/AView.h"
 
 namespace torvane::platform::ui {
@@ -59,7 +60,10 @@ public:
     static constexpr std::size_t TilesPerRow = 4;
 
     void Setup(const ChestOpeningModel& model) override;
-    void Present(bool) override { Show(); }
+    void Present(bool) override {
+        _pressGuard.Shown();
+        Show();
+    }
     void Dismiss() override { Hide(); }
     const std::vector<RewardItem*>& Tiles() const { return _tiles; }
 
@@ -76,6 +80,7 @@ private:
     platform::ui::Image* _hardImage = nullptr;
     std::shared_ptr<const platform::ui::UiTemplate> _rewardTemplate;
     std::vector<RewardItem*> _tiles;
+    PressGuard _pressGuard;
 };
 
 }  // namespace torvane::screens

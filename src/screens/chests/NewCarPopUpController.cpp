@@ -18,10 +18,10 @@ void NewCarPopUpView::OnAttached() {
         .Bind("_carThumb", _carThumb)
         .Check();
     OnClick("_viewButton", [this] {
-        if (!OnViewSelected.empty()) OnViewSelected.Invoke();
+        if (_pressGuard.Ready() && !OnViewSelected.empty()) OnViewSelected.Invoke();
     });
     OnClick("_continueButton", [this] {
-        if (!OnContinue.empty()) OnContinue.Invoke();
+        if (_pressGuard.Ready() && !OnContinue.empty()) OnContinue.Invoke();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "config/cars/CarData.h"
 #include "platform/engine/core/Event.h"
 #include "screens/chests/IChestControllers.h"
+#include "screens/chests/PressGuard.h"
 #include "views/AScreenController.h"
 #include "views/AView.h"
 
@@ -26,7 +27,10 @@ public:
     static constexpr std::string_view kClassName = "NewCarPopUpView";
 
     void Setup(const NewCarPopUpModel& model) override;
-    void Present(bool) override { Show(); }
+    void Present(bool) override {
+        _pressGuard.Shown();
+        Show();
+    }
     void Dismiss() override { Hide(); }
 
     platform::engine::Event<> OnViewSelected;
@@ -39,6 +43,7 @@ private:
     platform::ui::Text* _carTitle = nullptr;
     platform::ui::Text* _carUnlockDescription = nullptr;
     platform::ui::Image* _carThumb = nullptr;
+    PressGuard _pressGuard;
 };
 
 // Continue closes it; seeing the car puts it into the selected deck and opens that deck.

@@ -5,6 +5,7 @@
 
 #include "metagame/chests/ChestItem.h"
 #include "platform/engine/core/Event.h"
+#include "screens/chests/PressGuard.h"
 #include "views/AView.h"
 
 namespace torvane::platform::ui {
@@ -31,7 +32,10 @@ public:
     static constexpr std::string_view TourKey = "chest.tour";
 
     void Setup(const OpenChestPopUpModel& model) override;
-    void Present(bool) override { Show(); }
+    void Present(bool) override {
+        _pressGuard.Shown();
+        Show();
+    }
     void Dismiss() override { Hide(); }
 
     platform::ui::RectTransform* OpenNowRect() const { return _openNowButton; }
@@ -45,9 +49,11 @@ protected:
     void Update() override;
 
 private:
-    static void Raise(platform::engine::Event<>& event) {
-        if (!event.empty()) event.Invoke();
+    void Raise(platform::engine::Event<>& event) const {
+        if (_pressGuard.Ready() && !event.empty()) event.Invoke();
     }
+
+    PressGuard _pressGuard;
 
     platform::ui::Text* _boxTitle = nullptr;
     platform::ui::Image* _thumb = nullptr;
