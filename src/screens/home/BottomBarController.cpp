@@ -24,7 +24,10 @@ void Count(const User::PlayerInventory::ItemList& items, BottomBarModel& model) 
 }  // namespace
 
 void BottomBarController::ResgisterViewEvents() {
-    if (auto* shown = view()) Listen(shown->OnStateChanged, [this](NavigatorState state) { ChangeState(state); });
+    if (auto* shown = view()) {
+        Listen(shown->OnStateChanged, [this](NavigatorState state) { ChangeState(state); });
+        Listen(shown->OnRefreshDue, [this] { Refresh(); });
+    }
 }
 
 BottomBarModel BottomBarController::BuildModel() {
@@ -44,7 +47,11 @@ BottomBarModel BottomBarController::BuildModel() {
 
 void BottomBarController::SubscribeModel(views::EventHandles& handles) {
     const auto profile = context().profile();
-    if (profile) handles.Subscribe(profile, profile->Inventory().ItemAmountChanged(), [this](ItemData::BaseItem&) { Refresh(); });
+    if (profile) {
+        handles.Subscribe(profile, profile->Inventory().ItemAmountChanged(), [this](ItemData::BaseItem&) {
+            if (auto* shown = view()) shown->RequestRefresh();
+        });
+    }
 }
 
 void BottomBarController::ChangeState(NavigatorState toState) {

@@ -7,8 +7,9 @@
 namespace torvane::screens {
 
 // The home screen's tabs: each leads to its state (the Cars and Workshop tabs with the
-// selected deck), the current state's tab does nothing; the Workshop badge counts again on
-// every card-count change of the profile's inventory.
+// selected deck), the current state's tab does nothing; the Workshop badge counts again on the
+// frame after a card-count change of the profile's inventory, since the inventory marks an
+// item owned and new only after it announced its first cards.
 class BottomBarController final : public views::AScreenController<BottomBarView, BottomBarModel>, public IBottomBarController {
 public:
     using AScreenController::AScreenController;

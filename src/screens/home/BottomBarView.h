@@ -50,10 +50,19 @@ public:
     bool UpgradeBadgeShown() const;
     bool NewBadgeShown() const;
 
+    // Raises OnRefreshDue once, on the next frame.
+    void RequestRefresh() { _refreshDue = true; }
+
     platform::engine::Event<NavigatorState> OnStateChanged;
+    platform::engine::Event<> OnRefreshDue;
 
 protected:
     void OnAttached() override;
+    void Update() override {
+        if (!_refreshDue) return;
+        _refreshDue = false;
+        if (!OnRefreshDue.empty()) OnRefreshDue.Invoke();
+    }
 
 private:
     void ChangeStateTo(NavigatorState state) {
@@ -68,6 +77,7 @@ private:
     platform::engine::Entity* _newBadgeGroup = nullptr;
     platform::ui::Text* _badgeText = nullptr;
     views::LocalizedLabel* _newBadgeText = nullptr;
+    bool _refreshDue = false;
 };
 
 }  // namespace torvane::screens

@@ -6,6 +6,7 @@
 
 #include "metagame/profile/ChestInventory.h"
 #include "screens/chests/ChestPrice.h"
+#include "screens/home/BottomBarController.h"
 #include "screens/home/HomeController.h"
 #include "screens/home/HomeFixture.h"
 #include "screens/home/TopBarViewController.h"
@@ -134,6 +135,37 @@ TEST_F(HomeScreens, AResyncShowsTheNewProfileAndLeavesTheOldOnesEventsAlone) {
     ASSERT_TRUE(context.current->Wallet().DebitHardCurrency(30));
     Frames(60);
     EXPECT_EQ(bar->view()->ShownHard(), 60);
+    bar->Dismiss();
+}
+
+TEST_F(HomeScreens, TheWorkshopBadgeCountsUpgradesUntilANewItemReplacesItAndTheTabOfTheStateDoesNothing) {
+    std::vector<NavigatorState> went;
+    HomeLinks links;
+    links.Goto = [&went](NavigatorState state) { went.push_back(state); };
+    auto bar = std::make_shared<BottomBarController>(*ui);
+    bar->Setup(context, links);
+    bar->Present(false);
+    const auto& model = bar->model();
+    EXPECT_EQ(model.NewItems, 0);
+    EXPECT_EQ(bar->view()->UpgradeBadgeShown(), model.UpgradesAvailable >= 1);
+    EXPECT_FALSE(bar->view()->NewBadgeShown());
+
+    // The first cards of a car not owned yet: the bar is set up again on the next frame, when
+    // the item is marked new.
+    auto it = context.config()->Cars().begin();
+    std::advance(it, 2);
+    ASSERT_TRUE(context.current->Inventory().Add(it->first, 3));
+    Frames();
+    EXPECT_EQ(bar->model().NewItems, 1);
+    EXPECT_TRUE(bar->view()->NewBadgeShown());
+    EXPECT_FALSE(bar->view()->UpgradeBadgeShown()) << "the new-items badge replaces the upgrade badge";
+
+    bar->ChangeState(NavigatorState::Home);
+    EXPECT_TRUE(went.empty()) << "the tab of the current state";
+    EXPECT_EQ(context.audio.clicks, 0);
+    bar->ChangeState(NavigatorState::Workshop);
+    EXPECT_EQ(went, std::vector<NavigatorState>{NavigatorState::Workshop});
+    EXPECT_EQ(context.audio.clicks, 1);
     bar->Dismiss();
 }
 
