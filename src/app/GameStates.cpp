@@ -5,6 +5,7 @@
 #include "screens/garage/ICarSelectionController.h"
 #include "screens/garage/ICardsViewController.h"
 #include "screens/garage/IDecksViewController.h"
+#include "screens/home/IHomeController.h"
 #include "screens/store/IStoreController.h"
 
 namespace torvane::app {

@@ -4,6 +4,9 @@
 #include "screens/garage/CarSelectionView.h"
 #include "screens/garage/CardsView.h"
 #include "screens/garage/DecksView.h"
+#include "screens/home/BottomBarView.h"
+#include "screens/home/HomeView.h"
+#include "screens/home/TopBarView.h"
 #include "screens/store/StoreView.h"
 #include "views/ResourcePoolViewLoader.h"
 #include "views/popups/ContentFreePopUps.h"
@@ -12,15 +15,18 @@ namespace torvane::app {
 
 namespace {
 
-// The menu screens cached besides the background, the store and the garage's: home, top bar,
-// bottom bar, training, tours and finding match, each a stand-in screen for now.
-constexpr int kMenuScreens = 6;
+// The menu screens cached besides the background, home with its bars, the store and the
+// garage's: training, tours and finding match, each a stand-in screen for now.
+constexpr int kMenuScreens = 3;
 
 }  // namespace
 
 void ViewCacher::CacheMenuViews() {
     _viewLoader.ClearCache();
     _viewLoader.CacheView<views::MenusBgView>(views::MenusBgController::GetViewName<views::MenusBgController>(), 1);
+    _viewLoader.CacheView<screens::HomeView>(screens::HomeView::kClassName, 1);
+    _viewLoader.CacheView<screens::TopBarView>(screens::TopBarView::kClassName, 1);
+    _viewLoader.CacheView<screens::BottomBarView>(screens::BottomBarView::kClassName, 1);
     _viewLoader.CacheView<ScreenStandInView>(ScreenStandInController::GetViewName<ScreenStandInController>(), kMenuScreens);
     _viewLoader.CacheView<screens::StoreView>(screens::StoreView::kClassName, 1);
     // The garage's screens; the cards screen too, so that it opens without making its cards again.

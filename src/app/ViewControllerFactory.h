@@ -39,17 +39,25 @@ class Sprite;
 }  // namespace torvane::platform::ui
 
 namespace torvane::screens {
+class IBottomBarController;
+class ICarSelectionController;
+class ICardPopUpController;
+class ICardsViewController;
 class IChangeNamePopUpController;
+class IChestOpeningController;
 class IControlsPopUpController;
+class IDecksViewController;
 class IFlagSelectionPopUpController;
+class IHomeController;
+class INewCarPopUpController;
+class IOpenChestPopUpController;
+class IProfileImageSelectionPopUp;
 class IStoreController;
 class ITimeRankingController;
-class IDecksViewController;
-class ICarSelectionController;
-class IProfileImageSelectionPopUp;
-class ICardsViewController;
-class ICardPopUpController;
+class ITopBarController;
+struct ChestLinks;
 struct GarageNavigation;
+struct HomeLinks;
 }  // namespace torvane::screens
 
 namespace torvane::app {
@@ -87,13 +95,16 @@ public:
     std::shared_ptr<views::IForceUpdatePopUpController> CreateForceUpdateController(std::function<void()> onUpdatePress);
 
     // Home, its bars and the chests (ViewControllerFactoryHome.cpp).
-    StandIn CreateTopBar();
-    StandIn CreateBottomBar();
-    StandIn CreateHome();
-    StandIn CreateOpenChestPopUp(int slot);
-    StandIn CreateChestOpeningController(const std::shared_ptr<const OpenChestResponse>& openChestResponse,
-                                         const std::shared_ptr<ChestData::Item>& chest);
-    StandIn CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
+    std::shared_ptr<screens::ITopBarController> CreateTopBar();
+    std::shared_ptr<screens::IBottomBarController> CreateBottomBar();
+    std::shared_ptr<screens::IHomeController> CreateHome();
+    std::shared_ptr<screens::IOpenChestPopUpController> CreateOpenChestPopUp(int slot);
+    std::shared_ptr<screens::IChestOpeningController> CreateChestOpeningController(
+        const std::shared_ptr<const OpenChestResponse>& openChestResponse, const std::shared_ptr<ChestData::Item>& chest);
+    std::shared_ptr<screens::INewCarPopUpController> CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
+    // What the home screen, its bars and the chest screens open, made here.
+    screens::HomeLinks MakeHomeLinks();
+    screens::ChestLinks MakeChestLinks();
 
     // Tours, training, rankings and the race screens (ViewControllerFactoryPlay.cpp).
     StandIn CreateTrainingSelection(bool online);

@@ -3,46 +3,100 @@
 #include "app/GameContext.h"
 #include "app/GameStates.h"
 #include "config/cars/CarData.h"
+#include "metagame/decks/PlayerDeck.h"
+#include "metagame/profile/PrivateProfile.h"
 #include "metagame/responses/OpenChestResponse.h"
+#include "screens/chests/ChestOpeningController.h"
+#include "screens/chests/NewCarPopUpController.h"
+#include "screens/chests/OpenChestPopUpController.h"
+#include "screens/home/BottomBarController.h"
+#include "screens/home/HomeController.h"
+#include "screens/home/TopBarViewController.h"
 #include "screens/rankings/ITimeRankingController.h"
+#include "services/TorvaneNotifications.h"
 #include "views/PopUpManager.h"
 
 namespace torvane::app {
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateTopBar() { return MakeStandIn("TopBarViewController", {}, ScreenBand::Top); }
-
-ViewControllerFactory::StandIn ViewControllerFactory::CreateBottomBar() {
-    return MakeStandIn("BottomBarController", {}, ScreenBand::Bottom);
+screens::HomeLinks ViewControllerFactory::MakeHomeLinks() {
+    screens::HomeLinks links;
+    links.Goto = [this](NavigatorState state) {
+        const auto profile = _gameContext.PrivateProfile;
+        const int deck = profile ? profile->SelectedDeckIndex() : 0;
+        views::GameStateParam param;
+        if (state == NavigatorState::Cars) {
+            const auto& car = profile ? profile->SelectedDeck().GetCar() : nullptr;
+            param = std::make_shared<CardsState::CardsStateParam>(car ? car->GetUniqueId() : UniqueId::Empty, deck);
+        } else if (state == NavigatorState::Workshop) {
+            param = std::make_shared<DecksState::DecksStateParam>(deck);
+        } else if (state == NavigatorState::Tours) {
+            param = std::make_shared<ToursState::TourStateParam>();
+        }
+        GotoState(state, std::move(param), state == NavigatorState::Home ? HomeFade : 0.0f);
+    };
+    links.ToursUnlocking = [this](int tour) {
+        auto param = std::make_shared<ToursState::TourStateParam>();
+        param->UnlockedTour = tour;
+        GotoState(NavigatorState::Tours, std::move(param), 0.0f);
+    };
+    links.Settings = [this] { return CreateControlsPopUp(nullptr, nullptr); };
+    links.Rankings = [this] { return CreateTimeRanking(); };
+    links.Profile = [this] { return CreateChangeNamePopUp(false); };
+    links.OpenChestPopUp = [this](int slot) { return CreateOpenChestPopUp(slot); };
+    links.ChestOpening = [this](std::shared_ptr<const OpenChestResponse> response, std::shared_ptr<ChestData::Item> chest) {
+        return CreateChestOpeningController(response, chest);
+    };
+    return links;
 }
 
-// The home screen's buttons, one per screen a player reaches from it.
-ViewControllerFactory::StandIn ViewControllerFactory::CreateHome() {
-    auto home = MakeStandIn("HomeController");
-    home->SetLinks({
-        {"Rankings",
-         [this] {
-             if (_gameContext.PopUps) _gameContext.PopUps->ShowPopUp(CreateTimeRanking());
-         }},
-        {"Tours", [this] { GotoState(NavigatorState::Tours, std::make_shared<ToursState::TourStateParam>(), 0.0f); }},
-        {"Cars", [this] { GotoState(NavigatorState::Cars, std::make_shared<CardsState::CardsStateParam>(UniqueId::Empty, 0), 0.0f); }},
-        {"Store", [this] { GotoState(NavigatorState::Store, nullptr, 0.0f); }},
-        {"Training", [this] { GotoState(NavigatorState::Training, nullptr, 0.0f); }},
-        {"Workshop", [this] { GotoState(NavigatorState::Workshop, std::make_shared<DecksState::DecksStateParam>(0), 0.0f); }},
-    });
-    return home;
+std::shared_ptr<screens::ITopBarController> ViewControllerFactory::CreateTopBar() {
+    auto controller = std::make_shared<screens::TopBarViewController>(_uiContext);
+    controller->Setup(_gameContext, MakeHomeLinks());
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateOpenChestPopUp(int slot) {
-    return MakePopUpStandIn("OpenChestPopUpController", "slot " + std::to_string(slot));
+std::shared_ptr<screens::IBottomBarController> ViewControllerFactory::CreateBottomBar() {
+    auto controller = std::make_shared<screens::BottomBarController>(_uiContext);
+    controller->Setup(_gameContext, MakeHomeLinks());
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateChestOpeningController(const std::shared_ptr<const OpenChestResponse>&,
-                                                                                   const std::shared_ptr<ChestData::Item>& chest) {
-    return MakePopUpStandIn("ChestOpeningController", chest ? "a chest" : "no chest");
+std::shared_ptr<screens::IHomeController> ViewControllerFactory::CreateHome() {
+    auto controller = std::make_shared<screens::HomeController>(_uiContext);
+    controller->Setup(_gameContext, MakeHomeLinks());
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData) {
-    return MakePopUpStandIn("NewCarPopUpController", carData ? carData->GetUniqueId().ToString() : "no car");
+screens::ChestLinks ViewControllerFactory::MakeChestLinks() {
+    screens::ChestLinks links;
+    links.ChestOpening = [this](std::shared_ptr<const OpenChestResponse> response, std::shared_ptr<ChestData::Item> chest) {
+        return CreateChestOpeningController(response, chest);
+    };
+    links.NewCar = [this](std::shared_ptr<const CarData> car) { return CreateNewCarPopUp(car); };
+    links.Workshop = [this](int deck) { GotoState(NavigatorState::Workshop, std::make_shared<DecksState::DecksStateParam>(deck), 0.0f); };
+    links.AskNotificationPermission = [this] {
+        if (_gameContext.Notifications) _gameContext.Notifications->AskForPermission();
+    };
+    return links;
+}
+
+std::shared_ptr<screens::IOpenChestPopUpController> ViewControllerFactory::CreateOpenChestPopUp(int slot) {
+    auto controller = std::make_shared<screens::OpenChestPopUpController>(_uiContext);
+    controller->Setup(_gameContext, slot, MakeChestLinks());
+    return controller;
+}
+
+std::shared_ptr<screens::IChestOpeningController> ViewControllerFactory::CreateChestOpeningController(
+    const std::shared_ptr<const OpenChestResponse>& openChestResponse, const std::shared_ptr<ChestData::Item>& chest) {
+    auto controller = std::make_shared<screens::ChestOpeningController>(_uiContext);
+    controller->Setup(_gameContext, openChestResponse, chest, MakeChestLinks());
+    return controller;
+}
+
+std::shared_ptr<screens::INewCarPopUpController> ViewControllerFactory::CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData) {
+    auto controller = std::make_shared<screens::NewCarPopUpController>(_uiContext);
+    controller->Setup(_gameContext, carData, MakeChestLinks());
+    return controller;
 }
 
 }  // namespace torvane::app

@@ -51,6 +51,11 @@ protected:
     virtual void SubscribeModel(EventHandles& /*handles*/) {}
     // After the view was given a new model: the first one, or one rebuilt after a resync.
     virtual void OnModelBuilt() {}
+    // The model built again from the same sources and handed to the view; the handles stay.
+    void Refresh() {
+        _model = BuildModel();
+        if (auto* view = this->view()) view->Setup(_model);
+    }
 
 private:
     void Rebuild() {

@@ -19,6 +19,9 @@
 #include "platform/engine/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "screens/garage/ICarSelectionController.h"
+#include "screens/home/BottomBarController.h"
+#include "screens/home/HomeController.h"
+#include "screens/home/TopBarViewController.h"
 #include "support/LogCapture.h"
 #include "views/Navigator.h"
 #include "views/NoTransition.h"
@@ -47,6 +50,13 @@ std::vector<std::string> Names(const std::vector<std::shared_ptr<views::IViewCon
     return names;
 }
 
+const screens::TopBarView& TopBar(const AGameState& state) {
+    for (const auto& controller : state.Controllers()) {
+        if (const auto* bar = dynamic_cast<const screens::TopBarViewController*>(controller.get())) return *bar->view();
+    }
+    throw std::logic_error("no top bar");
+}
+
 const ScreenStandInController& StandIn(const AGameState& state, std::size_t index) {
     return dynamic_cast<const ScreenStandInController&>(*state.Controllers().at(index));
 }
@@ -62,6 +72,8 @@ protected:
         loader = std::make_unique<views::ResourcePoolViewLoader>(&canvas->root());
         navigator = std::make_unique<views::Navigator>(transition);
         uiContext = std::make_unique<views::UIContext>(*loader, *navigator, popUps);
+        gameContext.Navigator = navigator.get();
+        gameContext.PopUps = &popUps;
         factory = std::make_unique<ViewControllerFactory>(gameContext, *uiContext);
         baseCamera = TaggedCamera("Default", CameraStackData::RenderType::Base);
         uiCamera = TaggedCamera("UICamera", CameraStackData::RenderType::Overlay);
@@ -96,10 +108,11 @@ protected:
     platform::ui::Canvas* canvas = nullptr;
     views::NoTransition transition;
     views::PopUpManager popUps;
+    // Outlives the states, whose screens hear its resync until they go, as in the client.
+    GameContext gameContext;
     std::unique_ptr<views::ResourcePoolViewLoader> loader;
     std::unique_ptr<views::Navigator> navigator;
     std::unique_ptr<views::UIContext> uiContext;
-    GameContext gameContext;
     std::unique_ptr<ViewControllerFactory> factory;
     Camera* baseCamera = nullptr;
     Camera* uiCamera = nullptr;
@@ -115,7 +128,8 @@ TEST_F(States, HomeWaitsForTheGarageThenAMenuStateKeepsTheBarOnScreenAndHomeRetu
     Frame();
     ASSERT_TRUE(Of(State::Home).Active());
     EXPECT_EQ(Names(Of(State::Home).Controllers()),
-              (std::vector<std::string>{"TopBarViewController", "BottomBarController", "HomeController"}));
+              (std::vector<std::string>{typeid(screens::TopBarViewController).name(), typeid(screens::BottomBarController).name(),
+                                        typeid(screens::HomeController).name()}));
     auto* garage = cameras->CurrentBase();
     ASSERT_NE(garage, nullptr);
     EXPECT_EQ(garage->entity()->tag(), "GarageCamera");
@@ -128,9 +142,10 @@ TEST_F(States, HomeWaitsForTheGarageThenAMenuStateKeepsTheBarOnScreenAndHomeRetu
     Go(State::Tours);
     ASSERT_TRUE(Of(State::Tours).Active()) << "a state without scenes presents within the call";
     EXPECT_EQ(Names(Of(State::Tours).Controllers()),
-              (std::vector<std::string>{typeid(views::MenusBgController).name(), "TopBarViewController", "TourSelectionController"}));
+              (std::vector<std::string>{typeid(views::MenusBgController).name(), typeid(screens::TopBarViewController).name(),
+                                        "TourSelectionController"}));
     EXPECT_EQ(StandIn(Of(State::Tours), 2).Arguments(), "unlocked tour -1") << "no parameter: no unlocked tour";
-    EXPECT_TRUE(StandIn(Of(State::Tours), 1).LastWasOnScreen()) << "the top bar was on screen in Home";
+    EXPECT_TRUE(TopBar(Of(State::Tours)).LastWasOnScreen()) << "the top bar was on screen in Home";
     EXPECT_FALSE(StandIn(Of(State::Tours), 2).LastWasOnScreen());
     EXPECT_EQ(cameras->CurrentBase(), baseCamera) << "only the UI camera: the default base camera";
     EXPECT_FALSE(garage->enabled());
@@ -138,8 +153,8 @@ TEST_F(States, HomeWaitsForTheGarageThenAMenuStateKeepsTheBarOnScreenAndHomeRetu
 
     Go(State::Home);
     ASSERT_TRUE(Of(State::Home).Active()) << "the garage is still loaded";
-    EXPECT_TRUE(StandIn(Of(State::Home), 0).LastWasOnScreen());
-    EXPECT_FALSE(StandIn(Of(State::Home), 2).LastWasOnScreen());
+    EXPECT_TRUE(TopBar(Of(State::Home)).LastWasOnScreen());
+    EXPECT_TRUE(dynamic_cast<const screens::HomeController&>(*Of(State::Home).Controllers().at(2)).view()->entity()->activeSelf());
 }
 
 TEST_F(States, AParameterOfTheWrongRecordLeavesOnlyWhatNeedsNone) {
@@ -243,13 +258,13 @@ TEST_F(States, EnteringTheMenuAgainReplacesTheFreeViewsAndKeepsTheOnesInUse) {
     ASSERT_EQ(loader->pool().size(), 11u);
     const auto firstFree = loader->pool().back().View;
     Go(State::Tours);
-    const auto inUse = StandIn(Of(State::Tours), 1).view();
+    const auto inUse = StandIn(Of(State::Tours), 2).view();
     ASSERT_NE(inUse, nullptr);
     cacher.CacheMenuViews();
     platform::engine::MainLoop::RunFrame(0.016);
     EXPECT_EQ(loader->pool().size(), 11u) << "one each again";
     EXPECT_FALSE(firstFree) << "the free views of the first entry are gone";
-    EXPECT_NE(StandIn(Of(State::Tours), 1).view(), nullptr) << "a view on screen stays with its screen";
+    EXPECT_NE(StandIn(Of(State::Tours), 2).view(), nullptr) << "a view on screen stays with its screen";
     cacher.CacheHudViews();
     EXPECT_TRUE(loader->pool().empty());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/scene/WindowInput.h"
+#include "screens/chests/ChestOpeningView.h"
 #include "screens/garage/CarSelectionView.h"
 #include "screens/garage/CardItem.h"
 #include "screens/garage/CardPopUpView.h"
@@ -74,16 +76,9 @@ struct Screen {
 
 const std::vector<Screen>& Walk() {
     static const std::vector<Screen> screens = {
-        {"HomeView",
-         {},
-         "ScreenStandInView",
-         "HomeController",
-         {},
-         {"Rankings", "Tours", "Cars", "Store", "Training", "Workshop"},
-         nullptr,
-         nullptr},
-        {"TopBarView", {}, "ScreenStandInView", "TopBarViewController", {}, {}, nullptr, nullptr},
-        {"BottomBarView", {}, "ScreenStandInView", "BottomBarController", {}, {}, nullptr, nullptr},
+        {"HomeView", {}, "HomeView", "", {}, {"Tours", "Training", "Rankings", "Settings"}, nullptr, nullptr},
+        {"TopBarView", {}, "TopBarView", "Player", {}, {}, nullptr, nullptr},
+        {"BottomBarView", {}, "BottomBarView", "Home", {}, {"Store", "Workshop", "Cars"}, nullptr, nullptr},
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
         {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"CarSelectionView", {"Cars"}, "CarSelectionView", "Cars", {}, {"Back"}, nullptr, "Back"},
@@ -239,6 +234,8 @@ protected:
 
     bool HomeSettled() { return AtHome() && FadeClear() && !app->popUpManager().IsShowing() && Find(Walk().front()); }
 
+    // The client program's strings, so that labels read as a player reads them.
+    Oxbel::Modules::LocalizationManager localization;
     std::unique_ptr<torvane::testing::Offscreen> offscreen;
     std::unique_ptr<platform::ui::EventSystem> events;
 };
@@ -476,6 +473,148 @@ TEST_P(MenuWalk, TheGarageIsWalkedFromDecksToAnUpgradeAndAnEquipAndBack) {
     EXPECT_EQ(choices, 1);
     EXPECT_EQ(chosen, second);
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the pop-up closes itself";
+}
+
+// A player with chests in every state: an idle silver chest of the second tour whose draw gives the first cards of
+// a car, one ready, an empty slot, an idle wooden chest, and a full daily chest; enough gems.
+struct ChestPlayer {
+    standin::StandInPlayer player;
+    std::uint32_t seed = 0;
+    std::int32_t earlyCost = 0;
+    std::string carId;
+};
+
+ChestPlayer MakeChestPlayer(const std::shared_ptr<ConfigDatabase>& config) {
+    const auto nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    std::string silver;
+    std::string wooden;
+    for (const auto& [id, chest] : config->Chests()) {
+        if (chest->Config() && chest->Config()->Name() == "Silver Chest") silver = id.ToString();
+        if (chest->Config() && chest->Config()->Name() == "Wooden Chest") wooden = id.ToString();
+    }
+    ChestPlayer made;
+    standin::MetagameRules maker(config, nowMs, 1);
+    made.player = maker.NewPlayer();
+    made.player.accessToken = UniqueId::Generate().ToString();
+    made.player.hard = 500;
+    made.player.slots = {standin::StandInChest{silver, 1, std::nullopt, 0}, standin::StandInChest{wooden, 0, nowMs() - 1000, 0},
+                         std::nullopt, standin::StandInChest{wooden, 0, std::nullopt, 0}};
+    if (made.player.dailyChest) made.player.dailyChest->unlockPoints = 100;
+    // The stand-in's draws are repeatable by its seed: take the first whose early open gives a car the player lacks.
+    for (std::uint32_t seed = 1; seed < 2000 && made.carId.empty(); ++seed) {
+        standin::MetagameRules rules(config, nowMs, seed);
+        auto trial = made.player;
+        const auto answer = rules.OpenEarly(trial, 0, 1000);
+        if (!answer.body) continue;
+        for (const auto& card : answer.body->at("reward").value("cards", nlohmann::json::array())) {
+            const auto id = card.value("itemId", std::string());
+            UniqueId parsed;
+            if (UniqueId::TryParse(id, parsed) && config->Cars().Find(parsed) && !made.player.FindItem(standin::ItemKind::Car, id)) {
+                made.seed = seed;
+                made.carId = id;
+                made.earlyCost = rules.OpenEarlyCost(made.player.slots[0].value());
+                break;
+            }
+        }
+    }
+    return made;
+}
+
+TEST_P(MenuWalk, AChestStartsUnlockingOpensEarlyForGemsAndItsNewCarIsAnnounced) {
+    ASSERT_TRUE(offscreen);
+    const auto config = torvane::testing::LoadBuiltInConfig();
+    const auto made = MakeChestPlayer(config);
+    ASSERT_FALSE(made.carId.empty()) << "no seed gives a car";
+    {
+        std::ofstream players(settings.playersFile);
+        players << nlohmann::json{{"players", {standin::WritePlayer(made.player)}}}.dump();
+    }
+    ASSERT_TRUE(AccessTokenKeychain().SaveKeychain(UniqueId::Parse(made.player.accessToken)));
+    settings.seed = made.seed;
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+
+    const auto shown = [&](const char* templateName, const char* title) {
+        const Screen screen{templateName, {}, templateName, title, {}, {}, nullptr, nullptr};
+        return RunUntil([&] { return Find(screen) && FadeClear(); });
+    };
+    // Past the moment a pop-up opened by a tap takes no press.
+    const auto settle = [&] {
+        for (int frame = 0; frame < 20; ++frame) Frame();
+    };
+    const auto shoot = [&](const char* viewClass) {
+        Frame();
+        const Screen screen{viewClass, {}, viewClass, "", {}, {}, nullptr, nullptr};
+        const auto image = Draw();
+        Keep(screen, image);
+        Check(screen, *Find(screen), image);
+    };
+    const auto pressSlot = [&](int slot) {
+        Draw();
+        const auto* home = Find(Walk().front());
+        ASSERT_NE(home, nullptr);
+        const auto rect =
+            platform::ui::RectTransform::Of(*home->instance().Object("_chestSlotsContent").transform()->GetChild(slot)->entity())
+                .WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+    };
+    shoot("HomeView");
+
+    pressSlot(0);
+    ASSERT_TRUE(shown("OpenChestPopUpView", "Silver Chest"));
+    // The second tap of a double tap on the slot lands on the pop-up's button: it does nothing.
+    Press("Start unlocking");
+    Frame();
+    EXPECT_TRUE(app->popUpManager().IsShowing());
+    EXPECT_FALSE(server->StandIn().Player(made.player.accessToken)->slots[0]->lockedUntilMs);
+    settle();
+    Press("Start unlocking");
+    ASSERT_TRUE(RunUntil([&] {
+        const auto player = server->StandIn().Player(made.player.accessToken);
+        return player && player->slots[0] && player->slots[0]->lockedUntilMs && !app->popUpManager().IsShowing();
+    })) << "the server starts the unlock and the pop-up closes";
+
+    pressSlot(0);
+    ASSERT_TRUE(shown("OpenChestPopUpView", "Silver Chest"));
+    settle();
+    shoot("OpenChestPopUpView");
+    Press("Open now");
+    // A second press while the request is out sends nothing more.
+    Press("Open now");
+    ASSERT_TRUE(shown("ChestOpeningView", "Silver Chest")) << ShownTitles();
+    settle();
+    shoot("ChestOpeningView");
+    const auto* opening = Find(Screen{"ChestOpeningView", {}, "ChestOpeningView", "", {}, {}, nullptr, nullptr});
+    ASSERT_NE(opening, nullptr);
+    EXPECT_FALSE(dynamic_cast<const screens::ChestOpeningView&>(*opening).Tiles().empty());
+
+    const auto player = server->StandIn().Player(made.player.accessToken);
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->slots[0]) << "the chest left its slot";
+    EXPECT_GE(player->hard, made.player.hard - made.earlyCost) << "paid once, no more than the full price";
+    EXPECT_LT(player->hard, made.player.hard);
+    EXPECT_EQ(app->gameContext().PrivateProfile->HardCurrency(), player->hard) << "the client's balance is the server's";
+    ASSERT_NE(player->FindItem(standin::ItemKind::Car, made.carId), nullptr);
+    EXPECT_TRUE(player->FindItem(standin::ItemKind::Car, made.carId)->owned);
+
+    Press("Collect");
+    ASSERT_TRUE(shown("NewCarPopUpView", "")) << ShownTitles();
+    settle();
+    shoot("NewCarPopUpView");
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),

@@ -185,10 +185,19 @@ Task<ChestInventory::OpenResult> ChestInventory::UnlockChestSlot(std::int32_t sl
     if (!chest) return Task<OpenResult>::FromResult(Refused("Invalid Slot"));
     if (chest->IsOpening) return Task<OpenResult>::FromResult(Refused("Already Opening"));
     if (!_profile.Wallet().DebitHardCurrency(localCost)) return Task<OpenResult>::FromResult(Refused("Not enough hard currency"));
-    return OpenFlow(chest, provider->UnlockChestSlot(slotIndex, localCost), [this, chest, slotIndex](const OpenChestResponse& response) {
-        ApplyReward(*chest, response);
-        RemoveChestFromSlot(slotIndex);
-    });
+    const std::weak_ptr<bool> alive = _alive;
+    return OpenFlow(chest, provider->UnlockChestSlot(slotIndex, localCost),
+                    [this, chest, slotIndex](const OpenChestResponse& response) {
+                        ApplyReward(*chest, response);
+                        RemoveChestFromSlot(slotIndex);
+                    })
+        .ContinueWith([this, alive, localCost](const Task<OpenResult>& done) {
+            OpenResult answer = done.Result();
+            // A refused request took nothing on the server: the gems come back. A success
+            // without a reward was paid there and stays paid until the next profile.
+            if (answer.first && !answer.second && !alive.expired()) _profile.AddCurrency(0, localCost);
+            return answer;
+        });
 }
 
 Task<ChestInventory::OpenResult> ChestInventory::OpenChestSlot(std::int32_t slotIndex, std::shared_ptr<ChestProvider> provider) {

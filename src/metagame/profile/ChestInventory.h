@@ -79,7 +79,8 @@ public:
     void RaiseChestSlotHighlight(std::int32_t slotIndex) { _chestSlotHighlight.Invoke(slotIndex); }
 
     Task<MetagameClient::ErrorResponsePtr> StartUnlockingChestSlot(std::int32_t slotIndex, std::shared_ptr<ChestProvider> provider);
-    // Opens a slot chest early for localCost hard currency; a wallet that refuses sends nothing.
+    // Opens a slot chest early for localCost hard currency, taken at once and given back when the
+    // request fails; a wallet that refuses sends nothing.
     Task<OpenResult> UnlockChestSlot(std::int32_t slotIndex, std::int32_t localCost, std::shared_ptr<ChestProvider> provider);
     Task<OpenResult> OpenChestSlot(std::int32_t slotIndex, std::shared_ptr<ChestProvider> provider);
     Task<OpenResult> OpenDailyChest(std::shared_ptr<ChestProvider> provider);

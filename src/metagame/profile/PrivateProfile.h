@@ -164,6 +164,7 @@ public:
 private:
     friend class UserWallet;
     friend class ProfileRewardApplyer;
+    friend class User::ChestInventory;
 
     User::PlayerDeck& DeckAt(std::int32_t deckIndex) const;
     void SetMaxTrophies(std::int32_t value);

@@ -123,19 +123,19 @@ TEST_F(ChestInventoryTest, ASuccessWithoutARewardIsAnErrorAndKeepsTheChest) {
     EXPECT_EQ(profile->SoftCurrency(), 500);
 }
 
-TEST_F(ChestInventoryTest, OpeningEarlyDebitsFirstAndARefusedDebitSendsNothing) {
+TEST_F(ChestInventoryTest, OpeningEarlyDebitsFirstGivesTheGemsBackWhenRefusedAndARefusedDebitSendsNothing) {
     auto early = Chests().UnlockChestSlot(0, 12, Provider());
     EXPECT_EQ(profile->HardCurrency(), 28);
     ASSERT_EQ(requests->Count(), 1u);
     EXPECT_EQ(requests->Parameters(0), (Json{{"Slot", 0}, {"Gems", 12}}));
     requests->Fail(0, "500");
     EXPECT_EQ(Code(early.Result().first), "500 ");
-    EXPECT_EQ(profile->HardCurrency(), 28);
+    EXPECT_EQ(profile->HardCurrency(), 40) << "the server took nothing";
     EXPECT_TRUE(Chests().GetChestFromSlot(0));
 
-    EXPECT_EQ(Code(Chests().UnlockChestSlot(0, 29, Provider()).Result().first), "403 Not enough hard currency");
+    EXPECT_EQ(Code(Chests().UnlockChestSlot(0, 41, Provider()).Result().first), "403 Not enough hard currency");
     EXPECT_EQ(requests->Count(), 1u);
-    EXPECT_EQ(profile->HardCurrency(), 28);
+    EXPECT_EQ(profile->HardCurrency(), 40);
     EXPECT_EQ(Code(Chests().UnlockChestSlot(2, 1, Provider()).Result().first), "403 Invalid Slot");
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "metagame/chests/ChestItem.h"
+#include "views/IViewController.h"
+#include "views/NavigatorState.h"
+
+namespace torvane {
+class OpenChestResponse;
+}
+
+namespace torvane::screens {
+
+// What the home screen and its bars open that they do not make themselves; the client shell
+// gives these, so that a screen names other screens without standing on the shell.
+struct HomeLinks {
+    using Made = std::shared_ptr<views::IViewController>;
+    // Goes to a state with the parameter it takes from the profile (the selected deck).
+    std::function<void(NavigatorState)> Goto;
+    // The tours screen showing that tour's unlock.
+    std::function<void(int unlockedTour)> ToursUnlocking;
+    std::function<Made()> Settings;
+    std::function<Made()> Rankings;
+    std::function<Made()> Profile;
+    std::function<Made(int slot)> OpenChestPopUp;
+    std::function<Made(std::shared_ptr<const OpenChestResponse>, std::shared_ptr<ChestData::Item>)> ChestOpening;
+};
+
+}  // namespace torvane::screens

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "metagame/chests/SettableClock.h"
+#include "metagame/profile/PrivateProfile.h"
+#include "metagame/providers/ChestProvider.h"
+#include "metagame/providers/ProfileProvider.h"
+#include "metagame/support/LoginAnswer.h"
+#include "metagame/support/PreferenceFile.h"
+#include "metagame/support/RecordingAnalytics.h"
+#include "metagame/support/SentRequests.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/engine/services/Resources.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Sprite.h"
+#include "support/FreshWorld.h"
+#include "views/IMenuAudioPlayer.h"
+#include "views/IScreenContext.h"
+#include "views/Navigator.h"
+#include "views/NoTransition.h"
+#include "views/PopUpManager.h"
+#include "views/ResourcePoolViewLoader.h"
+#include "views/UIContext.h"
+
+namespace torvane::screens::testing {
+
+class CountingAudio final : public views::IMenuAudioPlayer {
+public:
+    void ButtonClick() override { ++clicks; }
+    void ButtonBack() override { ++backs; }
+    int clicks = 0;
+    int backs = 0;
+};
+
+// What a home or chest screen is given: a profile built from the test's login answer on the
+// shipped configuration, a settable clock, and a server the test answers.
+class HomeContext final : public views::IScreenContext {
+public:
+    std::shared_ptr<PrivateProfile> profile() const override { return current; }
+    std::shared_ptr<Store::Store> store() const override { return nullptr; }
+    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
+    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
+    std::shared_ptr<ProfileProvider> profileProvider() const override { return profiles; }
+    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
+    std::shared_ptr<ChestProvider> chestProvider() const override { return chests; }
+    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
+    views::Navigator& navigator() const override { return nav; }
+    views::PopUpManager& popUps() const override { return stack; }
+    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
+    ITorvaneAnalytics* analytics() const override { return nullptr; }
+    views::IMenuAudioPlayer* menuAudio() const override { return &audio; }
+    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
+    platform::engine::Event<>& onResync() override { return resync; }
+
+    std::shared_ptr<PrivateProfile> Build(const torvane::Json& answer) {
+        return std::make_shared<PrivateProfile>(torvane::testing::ReadLoginAnswer(answer), analyticsSink, torvane::testing::ShippedConfig(),
+                                                clock);
+    }
+
+    torvane::testing::PreferenceFile prefs;
+    torvane::testing::SettableClock clock;
+    std::shared_ptr<torvane::testing::RecordingAnalytics> analyticsSink = std::make_shared<torvane::testing::RecordingAnalytics>();
+    std::shared_ptr<torvane::testing::SentRequests> server = std::make_shared<torvane::testing::SentRequests>();
+    std::shared_ptr<ChestProvider> chests = std::make_shared<ChestProvider>(server);
+    std::shared_ptr<ProfileProvider> profiles = std::make_shared<ProfileProvider>(server);
+    std::shared_ptr<PrivateProfile> current;
+    mutable views::NoTransition transition;
+    mutable views::Navigator nav{transition};
+    mutable views::PopUpManager stack;
+    mutable CountingAudio audio;
+    platform::engine::Event<> resync;
+};
+
+// A fresh world with the project's templates, a canvas and a loader to make screens on.
+class HomeWorld : public torvane::testing::FreshWorld {
+protected:
+    void SetUp() override {
+        FreshWorld::SetUp();
+        platform::engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
+        canvas = platform::ui::Canvas::Create(1280, 720);
+        loader = std::make_unique<views::ResourcePoolViewLoader>(&canvas->root());
+        ui = std::make_unique<views::UIContext>(*loader, context.nav, context.stack);
+        context.current = context.Build(answer);
+    }
+    void TearDown() override {
+        while (context.stack.IsShowing()) context.stack.Back();
+        platform::ui::Sprites::Clear();
+        platform::engine::Resources::SetDataFolder({});
+        FreshWorld::TearDown();
+    }
+    User::ChestInventory& Chests() { return context.current->ChestInventory(); }
+    std::shared_ptr<ChestData::Item> Chest(const char* id, int tour = 0) { return Chests().CreateChestItem(UniqueId::Parse(id), tour); }
+    static void Frames(int count = 1) {
+        for (int i = 0; i < count; ++i) platform::engine::MainLoop::RunFrame(0.02);
+    }
+
+    torvane::Json answer = torvane::testing::LoginAnswerJson();
+    HomeContext context;
+    platform::ui::Canvas* canvas = nullptr;
+    std::unique_ptr<views::ResourcePoolViewLoader> loader;
+    std::unique_ptr<views::UIContext> ui;
+};
+
+}  // namespace torvane::screens::testing
