@@ -12,7 +12,9 @@
 #include "screens/home/BottomBarController.h"
 #include "screens/home/HomeController.h"
 #include "screens/home/TopBarViewController.h"
+#include "screens/profile/IChangeNamePopUpController.h"
 #include "screens/rankings/ITimeRankingController.h"
+#include "screens/settings/IControlsPopUpController.h"
 #include "services/TorvaneNotifications.h"
 #include "views/PopUpManager.h"
 

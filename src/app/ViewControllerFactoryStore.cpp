@@ -5,6 +5,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "foundation/identity/BuildInfo.h"
 #include "platform/engine/services/PreferenceStore.h"
+#include "screens/garage/ProfileImageSelectionPopUp.h"
 #include "screens/profile/ChangeNamePopUpController.h"
 #include "screens/profile/FlagSelectionPopUpController.h"
 #include "screens/settings/ControlsDescriptionData.h"

@@ -789,9 +789,9 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_TRUE(RunUntil([&] { return !Shown("FlagSelectionPopUpView"); })) << "a pick closes the flags";
     PressReference("ChangeNamePopUpView", "_profileImageButton");
     ASSERT_TRUE(RunUntil([&] {
-        return Find({"", {}, "ScreenStandInView", "ProfileImageSelectionPopUpController", {}, {}, nullptr, nullptr});
+        return Find({"", {}, "ProfileImageSelectionPopUpView", "Profile picture", {}, {}, nullptr, nullptr});
     }));
-    Press("Close");
+    Press("X");
     Frame();
     Press("Save");
     ASSERT_TRUE(RunUntil([&] { return Kept().name != start.name; })) << "the stand-in takes the name";
