@@ -21,6 +21,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "screens/rankings/ITimeRankingController.h"
+#include "screens/tours/ITourSelectionController.h"
 #include "support/MetagameStandInRunner.h"
 #include "support/TempFolder.h"
 

@@ -22,6 +22,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/ScriptBehaviour.h"
+#include "platform/netlib/NetLibRuntime.h"
 #include "platform/ui/Canvas.h"
 #include "services/Analytics.h"
 #include "services/Attribution.h"
@@ -299,6 +300,8 @@ void App::ReloadGame() {
 
 void App::Update() {
     if (_services->gameContext.Store) _services->gameContext.Store->UpdateOrders();
+    // The game server's messages, for a match the shell runs.
+    platform::netlib::NetLibRuntime::Pump();
     NetTime::UpdateClient();
 }
 

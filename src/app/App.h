@@ -87,7 +87,7 @@ public:
     void ReloadGame();
     bool ReloadRequested() const { return _reloadRequested; }
 
-    // Once a frame: the store's orders, then the network clock.
+    // Once a frame: the store's orders, the game server's messages, then the network clock.
     void Update();
 
     // The services, from Start on.

@@ -38,9 +38,15 @@ class RectTransform;
 class Sprite;
 }  // namespace torvane::platform::ui
 
-namespace torvane::screens {
-class ITimeRankingController;
+namespace torvane {
+class ClientOnlineMatch;
 }
+
+namespace torvane::screens {
+class IFindingMatchPopUpController;
+class ITimeRankingController;
+class ITourSelectionController;
+}  // namespace torvane::screens
 
 namespace torvane::app {
 
@@ -87,8 +93,8 @@ public:
 
     // Tours, training, rankings and the race screens (ViewControllerFactoryPlay.cpp).
     StandIn CreateTrainingSelection(bool online);
-    StandIn CreateTourSelection(int unlockedTour);
-    StandIn CreateFindingMatchPopUp();
+    std::shared_ptr<screens::ITourSelectionController> CreateTourSelection(int unlockedTour);
+    std::shared_ptr<screens::IFindingMatchPopUpController> CreateFindingMatchPopUp();
     StandIn CreateHudCommonController(TrackController* trackController, int numberOfLaps);
     StandIn CreateHudInputController(GameCameraController* cameraController);
     StandIn CreateHudVersusController(bool online, GameCameraController* cameraController);
@@ -119,6 +125,9 @@ public:
     StandIn CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
 
 private:
+    // An online match the tour screen found, raced through the shell's navigator.
+    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match);
+
     // The fade into the home screen, as the menu's own return has it.
     static constexpr float HomeFade = 0.25f;
 

@@ -1,7 +1,17 @@
 #include "app/ViewControllerFactory.h"
 
+#include "app/App.h"
 #include "app/GameContext.h"
+#include "app/NavigatorRaceScreens.h"
+#include "cli/HeadlessProfile.h"
+#include "cli/HeadlessScreens.h"
+#include "foundation/core/Logger.h"
+#include "match/ClientOnlineMatch.h"
+#include "metagame/profile/PrivateProfile.h"
 #include "screens/rankings/TimeRankingController.h"
+#include "screens/tours/FindingMatchPopUpController.h"
+#include "screens/tours/TourSelectionController.h"
+#include "views/PopUpManager.h"
 
 namespace torvane::app {
 
@@ -9,11 +19,50 @@ ViewControllerFactory::StandIn ViewControllerFactory::CreateTrainingSelection(bo
     return MakeMenuStandIn("TrainingSelectionController", online ? "online" : "offline");
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateTourSelection(int unlockedTour) {
-    return MakeMenuStandIn("TourSelectionController", "unlocked tour " + std::to_string(unlockedTour));
+std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::CreateTourSelection(int unlockedTour) {
+    screens::TourSelectionShell shell;
+    shell.CreateFindingMatchPopUp = [this] { return CreateFindingMatchPopUp(); };
+    shell.CreateErrorPopUp = [this](std::string title, std::string code, std::string message) -> std::shared_ptr<views::IViewController> {
+        return CreateErrorPopUp(std::move(title), std::move(code), std::move(message), nullptr);
+    };
+    shell.CreateTimeRanking = [this]() -> std::shared_ptr<views::IViewController> { return CreateTimeRanking(); };
+    shell.StartOnlineMatch = [this](std::shared_ptr<ClientOnlineMatch> match) { StartOnlineMatch(std::move(match)); };
+    shell.StartOfflineMatch = [](const screens::OfflineMatchFound& found) {
+        Logger::LogWarning("App: the tutorial race {0} found on the tour screen does not run in the shell yet", found.MatchId.ToString());
+    };
+    auto controller = std::make_shared<screens::TourSelectionController>(_uiContext, std::move(shell));
+    controller->Setup(_gameContext, unlockedTour);
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateFindingMatchPopUp() { return MakePopUpStandIn("FindingMatchPopUpController"); }
+std::shared_ptr<screens::IFindingMatchPopUpController> ViewControllerFactory::CreateFindingMatchPopUp() {
+    auto controller = std::make_shared<screens::FindingMatchPopUpController>(_uiContext);
+    controller->Setup(_gameContext);
+    return controller;
+}
+
+// The race drives on the autopilot until the shell runs the race's own controls, and answers
+// its screens through the navigator; its rewards wait on the profile for the home screen.
+void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match) {
+    GameContext& context = _gameContext;
+    if (!context.PrivateProfile || !context.ConfigDatabase || !context.Navigator || !context.PopUps) return;
+    auto profile = std::make_shared<HeadlessProfile>(context.PrivateProfile, context.ConfigDatabase);
+    MatchContext matchContext;
+    matchContext.Config = context.ConfigDatabase;
+    matchContext.Profile = profile;
+    matchContext.Screens =
+        std::make_shared<NavigatorRaceScreens>(*context.Navigator, *context.PopUps, *this, std::make_shared<HeadlessScreens>());
+    match->SetWallet(std::shared_ptr<Store::IWallet>(profile, &profile->Profile().Wallet()));
+    match->SetGameAnalytics(context.Analytics);
+    match->OnShowTimeoutPopUp([this](const ClientOnlineMatch::TimeoutPopUp& popUp) {
+        if (!_gameContext.PopUps) return;
+        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(popUp.TitleKey, popUp.Code, popUp.MessageKey, [] {
+            if (App* app = App::Instance()) static_cast<void>(app->LoadMenu(true));
+        }));
+    });
+    context.ClientMatch = match;
+    match->StartGame(std::move(matchContext));
+}
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateHudCommonController(TrackController*, int numberOfLaps) {
     return MakeStandIn("HudCommonController", std::to_string(numberOfLaps) + " laps", ScreenBand::Top);

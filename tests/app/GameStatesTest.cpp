@@ -18,6 +18,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "screens/tours/TourSelectionController.h"
 #include "support/LogCapture.h"
 #include "views/Navigator.h"
 #include "views/NoTransition.h"
@@ -127,10 +128,11 @@ TEST_F(States, HomeWaitsForTheGarageThenAMenuStateKeepsTheBarOnScreenAndHomeRetu
     Go(State::Tours);
     ASSERT_TRUE(Of(State::Tours).Active()) << "a state without scenes presents within the call";
     EXPECT_EQ(Names(Of(State::Tours).Controllers()),
-              (std::vector<std::string>{typeid(views::MenusBgController).name(), "TopBarViewController", "TourSelectionController"}));
-    EXPECT_EQ(StandIn(Of(State::Tours), 2).Arguments(), "unlocked tour -1") << "no parameter: no unlocked tour";
+              (std::vector<std::string>{typeid(views::MenusBgController).name(), "TopBarViewController",
+                                        typeid(screens::TourSelectionController).name()}));
+    EXPECT_FALSE(dynamic_cast<const screens::TourSelectionController&>(*Of(State::Tours).Controllers().at(2)).model().PlayAnimation)
+        << "no parameter: no unlocked tour";
     EXPECT_TRUE(StandIn(Of(State::Tours), 1).LastWasOnScreen()) << "the top bar was on screen in Home";
-    EXPECT_FALSE(StandIn(Of(State::Tours), 2).LastWasOnScreen());
     EXPECT_EQ(cameras->CurrentBase(), baseCamera) << "only the UI camera: the default base camera";
     EXPECT_FALSE(garage->enabled());
     EXPECT_TRUE(Of(State::Home).Controllers().empty()) << "a dismissed state forgets its controllers";

@@ -60,7 +60,7 @@ const std::vector<Screen>& Walk() {
         {"TopBarView", {}, "ScreenStandInView", "TopBarViewController", {}, {}, nullptr, nullptr},
         {"BottomBarView", {}, "ScreenStandInView", "BottomBarController", {}, {}, nullptr, nullptr},
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
-        {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"TourSelectionView", {"Tours"}, "TourSelectionView", "Tours", {}, {"Back"}, nullptr, "Back"},
         {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"StoreView", {"Store"}, "ScreenStandInView", "StoreController", {}, {"Back"}, nullptr, "Back"},
         {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
