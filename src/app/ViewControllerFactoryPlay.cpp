@@ -118,9 +118,14 @@ ViewControllerFactory::StandIn ViewControllerFactory::CreatePodium(const std::ve
                                                                    int numberOfLaps, int softReward, int trophiesReward,
                                                                    const std::shared_ptr<ChestData::Item>&, const UniqueId&,
                                                                    const UniqueId&) {
-    return MakeStandIn("PodiumController",
-                       StandInWords({std::to_string(drivers.size()) + " drivers", std::to_string(numberOfLaps) + " laps",
-                                     std::to_string(softReward) + " coins", std::to_string(trophiesReward) + " trophies"}));
+    auto standIn = MakeStandIn("PodiumController",
+                               StandInWords({std::to_string(drivers.size()) + " drivers", std::to_string(numberOfLaps) + " laps",
+                                             std::to_string(softReward) + " coins", std::to_string(trophiesReward) + " trophies"}));
+    // The podium's way out: back to the menu, which ends the race.
+    standIn->SetLinks({{"Continue", [] {
+                            if (App* app = App::Instance()) static_cast<void>(app->LoadMenu(true));
+                        }}});
+    return standIn;
 }
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceFinishedController() { return MakeStandIn("RaceFinishedViewController"); }

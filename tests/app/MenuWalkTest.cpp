@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "StandInCluster.h"
+#include "app/AGameState.h"
 #include "app/LoginFixture.h"
+#include "config/database/ConfigDatabase.h"
+#include "config/tours/TourData.h"
+#include "match/ClientOnlineMatch.h"
+#include "metagame/profile/AccessTokenKeychain.h"
+#include "metagame/profile/PrivateProfile.h"
+#include "metagame/standin/MetagameRules.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/PngWriter.h"
@@ -17,7 +25,17 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/tours/FindingMatchPopUpController.h"
+#include "screens/tours/TourSelectionController.h"
+#include "server/ServerStartup.h"
+#include "server/match/MatchHost.h"
+#include "support/EtcdProcess.h"
+#include "support/FakeSchedulerAgent.h"
+#include "support/NatsProcess.h"
+#include "support/NetLoopback.h"
 #include "support/Offscreen.h"
+#include "support/ServiceProcess.h"
+#include "support/WaitFor.h"
 #include "views/AView.h"
 #include "views/PopUpManager.h"
 
@@ -136,7 +154,10 @@ protected:
         Draw();
         auto* button = ButtonLabelled(label);
         ASSERT_NE(button, nullptr) << "no button \"" << label << "\" on screen";
-        const auto rect = button->WorldRect();
+        PressAt(*button);
+    }
+    void PressAt(const platform::ui::RectTransform& button) {
+        const auto rect = button.WorldRect();
         platform::render::InputEvent event;
         event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
         event.kind = platform::render::InputEvent::Kind::PointerDown;
@@ -230,6 +251,150 @@ TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
         }
     }
 }
+
+// The play loop against the whole cluster on loopback: etcd, NATS, the stand-in joined to the
+// cluster and a dedicated server in this process, stepping on the client's frames.
+class PlayLoopWalk : public MenuWalk {
+protected:
+    void SetUp() override {
+        MenuWalk::SetUp();
+        ASSERT_TRUE(etcd.Started() && nats.Started());
+        settings.matchDelayMs = 50;
+        server = std::make_unique<torvane::testing::MetagameStandInRunner>(settings, config);
+        standin::StandInClusterSettings clusterSettings;
+        clusterSettings.etcd = etcd.Endpoint();
+        clusterSettings.nats = nats.Endpoint();
+        clusterSettings.serverId = "metagame-walk";
+        clusterSettings.gameHost = "127.0.0.1";
+        clusterSettings.heartbeatTtlSec = 3;
+        clusterSettings.syncIntervalSec = 1;
+        clusterSettings.rpcTimeoutMs = 3000;
+        cluster = std::make_unique<standin::StandInCluster>(server->StandIn(), config, clusterSettings);
+        std::string error;
+        ASSERT_TRUE(cluster->Start(error)) << error;
+        StartupSettings startup;
+        startup.port = torvane::testing::FreeLoopbackPort();
+        startup.dorvikUrl = agent.Url();
+        ServerDefines defines;
+        defines.etcdAddr = etcd.Endpoint();
+        defines.natsAddr = nats.Endpoint();
+        defines.etcdHeartbeatTTLSec = 3;
+        defines.etcdSyncServersIntervalSec = 1;
+        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [](std::shared_ptr<const ConfigDatabase> loaded) {
+            return std::make_unique<MatchHost>(std::move(loaded));
+        });
+        ASSERT_TRUE(gameServer->Start());
+        ASSERT_TRUE(torvane::testing::PumpUntil([this] { return gameServer->AcceptingMatches() && cluster->GameServers().size() == 1; },
+                                                [this] { gameServer->RunFrame(0.02); }, std::chrono::seconds(20)));
+    }
+    void TearDown() override {
+        app.reset();
+        if (gameServer) gameServer->Shutdown();
+        gameServer.reset();
+        cluster.reset();
+        MenuWalk::TearDown();
+    }
+    // One frame of both ends: the game server's, then the client's. Until a race runs the frames
+    // keep to the wall clock, which the search's waits follow, so that the server does not give
+    // up a match before its player has joined.
+    bool Until(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        return RunUntil(
+            [&] {
+                if (!app->gameContext().ClientMatch) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                gameServer->RunFrame(0.016);
+                return condition();
+            },
+            limit);
+    }
+    std::optional<standin::StandInPlayer> Player() const {
+        const auto token = AccessTokenKeychain(home.Path()).GetKeychain();
+        return token ? server->StandIn().Player(token->ToString()) : std::nullopt;
+    }
+    void Snap(const char* name) {
+        const auto image = Draw();
+        Keep(Screen{name, {}, "", "", {}, {}, nullptr, nullptr}, image);
+    }
+    template <class Controller>
+    std::shared_ptr<Controller> Shown() const {
+        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
+        if (!state) return nullptr;
+        for (const auto& controller : state->Controllers()) {
+            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<ConfigDatabase> config = torvane::testing::LoadBuiltInConfig();
+    torvane::testing::EtcdProcess etcd;
+    torvane::testing::NatsProcess nats;
+    torvane::testing::FakeSchedulerAgent agent;
+    std::unique_ptr<standin::StandInCluster> cluster;
+    std::unique_ptr<ServerStartup> gameServer;
+};
+
+TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomePaidOnce) {
+    ASSERT_TRUE(offscreen);
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    // Past the tutorial races, whose search is offline.
+    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+    const auto before = Player();
+    ASSERT_TRUE(before);
+
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    const auto* card = tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()));
+    const auto tour = card->Tour();
+    ASSERT_TRUE(Until([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; }));
+    RunFor(std::chrono::milliseconds(500));
+    Snap("TourSelectionView.play");
+    Draw();
+    PressAt(*card->EnterTourRectTransform());
+
+    ASSERT_TRUE(Until([&] { return tours->FindingMatch() != nullptr; })) << ShownTitles();
+    const auto* finding = dynamic_cast<screens::FindingMatchPopUpController&>(*tours->FindingMatch()).view();
+    ASSERT_NE(finding, nullptr);
+    Snap("FindingMatchPopUpView");
+    ASSERT_TRUE(Until([&] { return !tours->FindingMatch() || finding->MatchFound(); })) << ShownTitles();
+    if (tours->FindingMatch()) Snap("FindingMatchPopUpView.found");
+
+    std::shared_ptr<ClientOnlineMatch> match;
+    ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
+        << ShownTitles();
+    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Podium) && FadeClear(); }))
+        << ShownTitles();
+    Snap("PodiumView");
+    ASSERT_EQ(match->Result()->Finished, true) << "the autopilot finishes the laps the server races";
+
+    Press("Continue");
+    ASSERT_TRUE(Until([&] { return HomeSettled(); })) << ShownTitles();
+
+    // The stand-in took the fee once and paid one finishing place once.
+    const auto after = Player();
+    ASSERT_TRUE(after);
+    auto paid = *before;
+    paid.soft -= tour->Config()->EntryFee();
+    standin::MetagameRules rules(
+        config, [] { return std::int64_t{0}; }, 1);
+    const auto seats = config->GetGameData()->Config()->Modes().At(GameMode::Versus).MaxPlayers();
+    bool once = false;
+    for (int position = 1; position <= seats && !once; ++position) {
+        auto expected = paid;
+        ASSERT_FALSE(rules.ApplyRace(expected, tour->GetUniqueId().ToString(), position).error);
+        once = expected.soft == after->soft && expected.tourTrophies == after->tourTrophies;
+    }
+    EXPECT_TRUE(once) << "coins " << before->soft << " -> " << after->soft;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cluster, PlayLoopWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),
                          [](const ::testing::TestParamInfo<Size>& size) {

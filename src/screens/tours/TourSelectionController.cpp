@@ -283,6 +283,7 @@ void TourSelectionController::ConnectToServer(UniqueId matchId, UniqueId publicI
         return;
     }
     const int search = _search;
+    _failedClient.reset();
     if (_gameplayClient) _gameplayClient->Disconnect();
     _gameplayClient = std::make_shared<GameplayClient>(matchId, host, port, ClientApiFactory::CreateClient(ConnectionAPI::NetLib));
     const auto self = weak_from_this();
@@ -297,10 +298,12 @@ void TourSelectionController::ConnectToServer(UniqueId matchId, UniqueId publicI
         });
 }
 
+// Runs inside the failed client's own update: it is kept until the next join, never dropped here.
 void TourSelectionController::ConnectionFailed(int search, UniqueId tourId) {
     if (!Current(search)) return;
     ++_serverRetries;
     if (_gameplayClient) _gameplayClient->Disconnect();
+    _failedClient = std::move(_gameplayClient);
     _gameplayClient.reset();
     FindMatch(tourId);
 }
@@ -358,10 +361,14 @@ Task<void> TourSelectionController::RunCancel(std::weak_ptr<TourSelectionControl
     controller->ForceCancelFindMatch();
 }
 
+// May run inside a join's callback (a failure shown from it): the client is kept, not dropped.
 void TourSelectionController::ForceCancelFindMatch() {
     ++_search;
-    if (_gameplayClient) _gameplayClient->Disconnect();
-    _gameplayClient.reset();
+    if (_gameplayClient) {
+        _gameplayClient->Disconnect();
+        _failedClient = std::move(_gameplayClient);
+        _gameplayClient.reset();
+    }
     CloseFindingMatch();
 }
 

@@ -129,6 +129,8 @@ private:
     bool _freeCoinsPending = false;
     std::shared_ptr<IFindingMatchPopUpController> _findMatchController;
     std::shared_ptr<GameplayClient> _gameplayClient;
+    // A client whose join failed, kept past the callback that told it.
+    std::shared_ptr<GameplayClient> _failedClient;
 };
 
 }  // namespace torvane::screens
