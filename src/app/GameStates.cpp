@@ -2,6 +2,8 @@
 
 #include "app/ViewControllerFactory.h"
 #include "platform/engine/core/Entity.h"
+#include "screens/race/PodiumController.h"
+#include "screens/race/RaceFinishedViewController.h"
 #include "screens/tours/IFindingMatchPopUpController.h"
 #include "screens/tours/ITourSelectionController.h"
 

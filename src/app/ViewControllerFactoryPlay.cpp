@@ -7,7 +7,12 @@
 #include "cli/HeadlessScreens.h"
 #include "foundation/core/Logger.h"
 #include "match/ClientOnlineMatch.h"
+#include "metagame/chests/ChestItem.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "screens/race/MatchRewardAnimation.h"
+#include "screens/race/PodiumController.h"
+#include "screens/race/RaceFinishedViewController.h"
+#include "screens/race/RaceOverTimeTrialPopUp.h"
 #include "screens/rankings/TimeRankingController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
@@ -56,9 +61,7 @@ void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> 
     match->SetGameAnalytics(context.Analytics);
     match->OnShowTimeoutPopUp([this](const ClientOnlineMatch::TimeoutPopUp& popUp) {
         if (!_gameContext.PopUps) return;
-        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(popUp.TitleKey, popUp.Code, popUp.MessageKey, [] {
-            if (App* app = App::Instance()) static_cast<void>(app->LoadMenu(true));
-        }));
+        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(popUp.TitleKey, popUp.Code, popUp.MessageKey, &ViewControllerFactory::BackToMenu));
     });
     context.ClientMatch = match;
     match->StartGame(std::move(matchContext));
@@ -91,8 +94,11 @@ ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverPopUpControl
                                           hasEmpty ? "a free slot" : "no free slot"}));
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverTimeTrialPopUpController(const RaceState&, const MatchConfig&) {
-    return MakePopUpStandIn("RaceOverTimeTrialPopUpController");
+std::shared_ptr<screens::IRaceOverTimeTrialPopUpController> ViewControllerFactory::CreateRaceOverTimeTrialPopUpController(
+    const RaceState& raceState, const MatchConfig& matchConfig) {
+    auto controller = std::make_shared<screens::RaceOverTimeTrialPopUpController>(_uiContext);
+    controller->Setup(_gameContext, raceState, matchConfig, &ViewControllerFactory::BackToMenu);
+    return controller;
 }
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateHudTutorial(const StandIn& hudInput, const StandIn& hudVersusController,
@@ -108,26 +114,32 @@ std::shared_ptr<screens::ITimeRankingController> ViewControllerFactory::CreateTi
     return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRewardAnimation(platform::ui::RectTransform*, int amount,
-                                                                            std::shared_ptr<const platform::ui::Sprite>,
-                                                                            std::function<void()>) {
-    return MakeStandIn("MatchRewardAnimationViewController", std::to_string(amount));
+std::shared_ptr<screens::IMatchRewardAnimationViewController> ViewControllerFactory::CreateRewardAnimation(
+    platform::ui::RectTransform* target, int amount, std::shared_ptr<const platform::ui::Sprite> sprite, std::function<void()> onFinished) {
+    auto controller = std::make_shared<screens::MatchRewardAnimationViewController>(_uiContext);
+    controller->Setup(_gameContext, target, amount, std::move(sprite), std::move(onFinished));
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers,
-                                                                   int numberOfLaps, int softReward, int trophiesReward,
-                                                                   const std::shared_ptr<ChestData::Item>&, const UniqueId&,
-                                                                   const UniqueId&) {
-    auto standIn = MakeStandIn("PodiumController",
-                               StandInWords({std::to_string(drivers.size()) + " drivers", std::to_string(numberOfLaps) + " laps",
-                                             std::to_string(softReward) + " coins", std::to_string(trophiesReward) + " trophies"}));
-    // The podium's way out: back to the menu, which ends the race.
-    standIn->SetLinks({{"Continue", [] {
-                            if (App* app = App::Instance()) static_cast<void>(app->LoadMenu(true));
-                        }}});
-    return standIn;
+std::shared_ptr<screens::IPodiumController> ViewControllerFactory::CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers,
+                                                                                int numberOfLaps, int softReward, int trophiesReward,
+                                                                                const std::shared_ptr<ChestData::Item>& chest,
+                                                                                const UniqueId& trackId, const UniqueId& tourId) {
+    const auto chestData = chest ? chest->Data() : nullptr;
+    auto controller = std::make_shared<screens::PodiumController>(_uiContext);
+    controller->Setup(_gameContext, drivers, numberOfLaps, softReward, trophiesReward, chestData ? chestData->Icon() : std::string(),
+                      trackId, tourId, &ViewControllerFactory::BackToMenu);
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceFinishedController() { return MakeStandIn("RaceFinishedViewController"); }
+std::shared_ptr<screens::IRaceFinishedViewController> ViewControllerFactory::CreateRaceFinishedController() {
+    auto controller = std::make_shared<screens::RaceFinishedViewController>(_uiContext);
+    controller->Setup(_gameContext);
+    return controller;
+}
+
+void ViewControllerFactory::BackToMenu() {
+    if (App* app = App::Instance()) static_cast<void>(app->LoadMenu(true));
+}
 
 }  // namespace torvane::app

@@ -18,6 +18,9 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "screens/race/PodiumController.h"
+#include "screens/race/RaceFinishedViewController.h"
 #include "screens/tours/TourSelectionController.h"
 #include "support/LogCapture.h"
 #include "views/Navigator.h"
@@ -206,7 +209,10 @@ TEST_F(States, TheRaceEntersTheHudRaceFinishedAndPodiumStatesThroughTheNavigator
     EXPECT_EQ(race.CurrentState(), GameState::HudVersusState);
 
     race.GotoState(GameState::RaceFinished);
-    EXPECT_EQ(Names(Of(State::RaceFinished).Controllers()), (std::vector<std::string>{"RaceFinishedViewController"}));
+    ASSERT_EQ(Of(State::RaceFinished).Controllers().size(), 1u);
+    const auto& finished = dynamic_cast<const screens::RaceFinishedViewController&>(*Of(State::RaceFinished).Controllers()[0]);
+    race.ShowFinalPosition(2);
+    EXPECT_EQ(finished.view()->PositionLabel().text().substr(0, 1), "2") << "the race's final place reaches the overlay";
 
     PodiumStateParam podium;
     podium.Drivers.resize(3);
@@ -218,7 +224,10 @@ TEST_F(States, TheRaceEntersTheHudRaceFinishedAndPodiumStatesThroughTheNavigator
     Frame();
     EXPECT_TRUE(beforeLoad);
     ASSERT_TRUE(Of(State::Podium).Active());
-    EXPECT_EQ(StandIn(Of(State::Podium), 0).Arguments(), "3 drivers, 3 laps, 40 coins, 12 trophies");
+    const auto& shown = dynamic_cast<const screens::PodiumController&>(*Of(State::Podium).Controllers().at(0));
+    EXPECT_EQ(shown.model().SoftReward, 40);
+    EXPECT_EQ(shown.model().TrophiesReward, 12);
+    EXPECT_EQ(shown.model().TourName, "Versus Race") << "no tour";
     EXPECT_EQ(race.CurrentState(), GameState::Podium);
 
     race.ShowSplash();

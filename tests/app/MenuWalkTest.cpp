@@ -25,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/race/PodiumController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
 #include "server/ServerStartup.h"
@@ -369,9 +370,12 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
     ASSERT_TRUE(Until([&] { return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Podium) && FadeClear(); }))
         << ShownTitles();
-    Snap("PodiumView");
     ASSERT_EQ(match->Result()->Finished, true) << "the autopilot finishes the laps the server races";
-
+    std::shared_ptr<screens::PodiumController> podium;
+    ASSERT_TRUE(Until([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); })) << ShownTitles();
+    Press("Continue");
+    ASSERT_TRUE(Until([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
+    Snap("PodiumView");
     Press("Continue");
     ASSERT_TRUE(Until([&] { return HomeSettled(); })) << ShownTitles();
 
