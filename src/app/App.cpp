@@ -271,6 +271,15 @@ void App::LoadTutorial() {
     static_cast<void>(LoadMenu(false));
 }
 
+bool App::StartShellRace(const WindowedRaceOptions& options) {
+    if (!_options.startShellRace) {
+        Logger::LogWarning("App: this client runs no race from the menu");
+        return false;
+    }
+    _options.startShellRace(options);
+    return true;
+}
+
 void App::ShowForceUpdatePopup() {
     _updateRequired = true;
     _services->popUpManager.ShowPopUp(

@@ -78,6 +78,8 @@ public:
     void OnDisconnected(const std::string& err, const std::string& msg);
     Task<void> LoadMenu(bool useTransition);
     void LoadTutorial();
+    // An offline race chosen on a menu screen; false when this client cannot run one.
+    bool StartShellRace(const WindowedRaceOptions& options);
     void ShowForceUpdatePopup();
     void OnStateChanged(int state);
     // A new copy of the configured menu audio player, for the screens' button sounds.

@@ -6,6 +6,7 @@ namespace torvane::app {
 
 AppRunner::AppRunner(AppOptions options, FirstTutorialRace::Options tutorial) : _options(std::move(options)), _tutorialOptions(tutorial) {
     _options.startTutorialRace = [this] { _tutorial->Start(*_app); };
+    _options.startShellRace = [this](const WindowedRaceOptions& race) { _tutorial->Start(*_app, race); };
 }
 
 AppRunner::~AppRunner() {

@@ -19,9 +19,17 @@ FirstTutorialRace::FirstTutorialRace(Options options) : _options(options) {}
 FirstTutorialRace::~FirstTutorialRace() = default;
 
 void FirstTutorialRace::Start(App& app) {
-    _app = &app;
     WindowedRaceOptions options;
     options.race = "tutorial1";
+    Start(app, options);
+    _intro = true;
+}
+
+void FirstTutorialRace::Start(App& app, const WindowedRaceOptions& race) {
+    if (_race) return;
+    _app = &app;
+    _intro = false;
+    WindowedRaceOptions options = race;
     options.width = _options.width;
     options.height = _options.height;
     options.autopilot = _options.autopilot;
@@ -39,7 +47,7 @@ void FirstTutorialRace::Start(App& app) {
         why << failure.what();
     }
     if (!_race) {
-        Logger::LogError("App: the first tutorial race does not start, the player goes to the menu: {0}", why.str());
+        Logger::LogError("App: the {0} race does not start, the player goes to the menu: {1}", options.race, why.str());
         static_cast<void>(app.LoadMenu(false));
         return;
     }
@@ -91,7 +99,7 @@ void FirstTutorialRace::Finish() {
     auto& context = _app->gameContext();
     context.ClientMatch.reset();
     _race.reset();
-    if (context.PrivateProfile) context.PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    if (_intro && context.PrivateProfile) context.PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
     ++_finished;
     static_cast<void>(_app->LoadMenu(true));
 }

@@ -41,6 +41,9 @@ public:
 
     // Starts the race; when it cannot start, the player goes to the menu.
     void Start(App& app);
+    // Another offline race, chosen on a menu screen, played the same way; its end goes to the menu
+    // and marks no tutorial step.
+    void Start(App& app, const WindowedRaceOptions& race);
     bool Running() const { return _race != nullptr; }
     // Races started and ended in the shell.
     int Started() const { return _started; }
@@ -63,6 +66,7 @@ private:
 
     Options _options;
     App* _app = nullptr;
+    bool _intro = false;
     std::unique_ptr<WindowedRace> _race;
     int _started = 0;
     int _finished = 0;

@@ -6,6 +6,8 @@
 #include "screens/race/RaceFinishedViewController.h"
 #include "screens/tours/IFindingMatchPopUpController.h"
 #include "screens/tours/ITourSelectionController.h"
+#include "screens/training/TrackPreviewController.h"
+#include "screens/training/TrainingSelectionController.h"
 
 namespace torvane::app {
 

@@ -50,6 +50,8 @@ class IRaceFinishedViewController;
 class IRaceOverTimeTrialPopUpController;
 class ITimeRankingController;
 class ITourSelectionController;
+class ITrackPreviewController;
+class ITrainingSelectionController;
 }  // namespace torvane::screens
 
 namespace torvane::app {
@@ -96,13 +98,14 @@ public:
     StandIn CreateNewCarPopUp(const std::shared_ptr<const CarData>& carData);
 
     // Tours, training, rankings and the race screens (ViewControllerFactoryPlay.cpp).
-    StandIn CreateTrainingSelection(bool online);
+    std::shared_ptr<screens::ITrainingSelectionController> CreateTrainingSelection(bool online);
     std::shared_ptr<screens::ITourSelectionController> CreateTourSelection(int unlockedTour);
     std::shared_ptr<screens::IFindingMatchPopUpController> CreateFindingMatchPopUp();
     StandIn CreateHudCommonController(TrackController* trackController, int numberOfLaps);
     StandIn CreateHudInputController(GameCameraController* cameraController);
     StandIn CreateHudVersusController(bool online, GameCameraController* cameraController);
-    StandIn CreateTrackPreviewController(const std::string& trackName, int laps, GameMode gameMode);
+    std::shared_ptr<screens::ITrackPreviewController> CreateTrackPreviewController(const std::string& trackName, int laps,
+                                                                                   GameMode gameMode);
     StandIn CreateRaceOverPopUpController(const RaceState& raceState, short localPlayerClientId, const MatchConfig& matchConfig,
                                           bool online, int trophies, int prize, std::shared_ptr<const platform::ui::Sprite> chestThumb,
                                           bool hasEmpty);

@@ -5,10 +5,12 @@
 #include "app/NavigatorRaceScreens.h"
 #include "cli/HeadlessProfile.h"
 #include "cli/HeadlessScreens.h"
+#include "cli/WindowedRaceOptions.h"
 #include "foundation/core/Logger.h"
 #include "match/ClientOnlineMatch.h"
 #include "metagame/chests/ChestItem.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "race/TutorialConstants.h"
 #include "screens/race/MatchRewardAnimation.h"
 #include "screens/race/PodiumController.h"
 #include "screens/race/RaceFinishedViewController.h"
@@ -16,12 +18,22 @@
 #include "screens/rankings/TimeRankingController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
+#include "screens/training/TrackPreviewController.h"
+#include "screens/training/TrainingSelectionController.h"
 #include "views/PopUpManager.h"
 
 namespace torvane::app {
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateTrainingSelection(bool online) {
-    return MakeMenuStandIn("TrainingSelectionController", online ? "online" : "offline");
+// The training races are the windowed race's, played in the shell's frame.
+std::shared_ptr<screens::ITrainingSelectionController> ViewControllerFactory::CreateTrainingSelection(bool online) {
+    auto controller = std::make_shared<screens::TrainingSelectionController>(_uiContext, [](GameMode mode, const TrackData& track) {
+        WindowedRaceOptions race;
+        race.race = mode == GameMode::TimeTrial ? "timetrial" : mode == GameMode::Tutorial ? "tutorial3" : "versus";
+        race.track = track.Id().ToString();
+        if (App* app = App::Instance()) app->StartShellRace(race);
+    });
+    controller->Setup(_gameContext, online);
+    return controller;
 }
 
 std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::CreateTourSelection(int unlockedTour) {
@@ -32,8 +44,13 @@ std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::Create
     };
     shell.CreateTimeRanking = [this]() -> std::shared_ptr<views::IViewController> { return CreateTimeRanking(); };
     shell.StartOnlineMatch = [this](std::shared_ptr<ClientOnlineMatch> match) { StartOnlineMatch(std::move(match)); };
+    // The tutorial race is the windowed race's, which seats bots of its own.
     shell.StartOfflineMatch = [](const screens::OfflineMatchFound& found) {
-        Logger::LogWarning("App: the tutorial race {0} found on the tour screen does not run in the shell yet", found.MatchId.ToString());
+        WindowedRaceOptions race;
+        race.race = found.MatchId == TutorialConstants::SecondRaceTutorialMatchId() ? "tutorial2" : "tutorial3";
+        race.track = found.TrackId.ToString();
+        race.laps = found.Laps;
+        if (App* app = App::Instance()) app->StartShellRace(race);
     };
     auto controller = std::make_shared<screens::TourSelectionController>(_uiContext, std::move(shell));
     controller->Setup(_gameContext, unlockedTour);
@@ -79,9 +96,11 @@ ViewControllerFactory::StandIn ViewControllerFactory::CreateHudVersusController(
     return MakeStandIn("HudVersusController", online ? "online" : "offline", ScreenBand::Top);
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateTrackPreviewController(const std::string& trackName, int laps,
-                                                                                   GameMode gameMode) {
-    return MakeStandIn("TrackPreviewController", StandInWords({trackName, std::to_string(laps) + " laps", ModeName(gameMode)}));
+std::shared_ptr<screens::ITrackPreviewController> ViewControllerFactory::CreateTrackPreviewController(const std::string& trackName,
+                                                                                                      int laps, GameMode gameMode) {
+    auto controller = std::make_shared<screens::TrackPreviewController>(_uiContext);
+    controller->Setup(_gameContext, trackName, laps, gameMode);
+    return controller;
 }
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverPopUpController(const RaceState&, short localPlayerClientId,

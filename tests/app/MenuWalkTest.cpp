@@ -7,7 +7,9 @@
 
 #include "StandInCluster.h"
 #include "app/AGameState.h"
+#include "app/FirstTutorialRace.h"
 #include "app/LoginFixture.h"
+#include "cli/WindowedRaceOptions.h"
 #include "config/database/ConfigDatabase.h"
 #include "config/tours/TourData.h"
 #include "match/ClientOnlineMatch.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/play/WindowedRace.h"
 #include "screens/race/PodiumController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
@@ -82,7 +85,14 @@ const std::vector<Screen>& Walk() {
         {"TourSelectionView", {"Tours"}, "TourSelectionView", "Tours", {}, {"Back"}, nullptr, "Back"},
         {"CarSelectionView", {"Cars"}, "ScreenStandInView", "CarSelectionController", {}, {"Back"}, nullptr, "Back"},
         {"StoreView", {"Store"}, "ScreenStandInView", "StoreController", {}, {"Back"}, nullptr, "Back"},
-        {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"TrainingSelectionView",
+         {"Training"},
+         "TrainingSelectionView",
+         "Training",
+         {"_bestTime"},
+         {"Back", "Time trial"},
+         nullptr,
+         "Back"},
         {"DecksView", {"Workshop"}, "ScreenStandInView", "DecksViewController", {}, {"Back"}, nullptr, "Back"},
     };
     return screens;
@@ -248,6 +258,9 @@ TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
         Check(screen, *Find(screen), image);
         if (screen.back) {
             Press(screen.back);
+            // A screen one further from home (training, under the tours) goes back one at a time.
+            ASSERT_TRUE(RunUntil([&] { return HomeSettled() || (FadeClear() && !Find(screen) && ButtonLabelled(screen.back)); }));
+            if (!HomeSettled()) Press(screen.back);
             ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << screen.viewClass << ": \"" << screen.back << "\" leads home";
         }
     }
@@ -395,6 +408,47 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     }
     EXPECT_TRUE(once) << "coins " << before->soft << " -> " << after->soft;
 }
+
+// The training screen's races, played in the shell's frame as the client program plays them.
+using TrainingWalk = MenuWalk;
+
+TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
+    options.startShellRace = [&](const WindowedRaceOptions& race) { races.Start(*app, race); };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+
+    Press("Training");
+    const Screen training{"TrainingSelectionView", {}, "TrainingSelectionView", "Training", {}, {}, nullptr, nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(training) && FadeClear(); })) << ShownTitles();
+    Press("Time trial");
+    ASSERT_TRUE(races.Running()) << "the time trial starts at the press";
+    ASSERT_NE(races.Race(), nullptr);
+    auto* scene = races.Race();
+    for (int frame = 0; frame < 40000 && races.Running(); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        if (frame == 600) {
+            offscreen->BeginFrame();
+            scene->Draw(offscreen->renderer());
+            Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, offscreen->EndFrame());
+        }
+        races.Update();
+    }
+    ASSERT_FALSE(races.Running()) << "the time trial ends";
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    EXPECT_EQ(races.Finished(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
 
 INSTANTIATE_TEST_SUITE_P(Cluster, PlayLoopWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
     return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
