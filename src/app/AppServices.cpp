@@ -17,6 +17,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTemplate.h"
+#include "screens/race/Podium.h"
 #include "services/ProfileAnalytics.h"
 #include "services/TorvaneAnalytics.h"
 #include "views/FadeTransition.h"
@@ -62,7 +63,12 @@ void RegisterCameraScene(const std::string& scene, const std::string& cameraTag,
 void RegisterScenes() {
     SceneManager::Register("Empty", [](platform::engine::Scene) {});
     RegisterCameraScene("Garage", "GarageCamera", {0.16f, 0.2f, 0.27f, 1.0f});
-    RegisterCameraScene("Podium", "PodiumCamera", {0.22f, 0.18f, 0.1f, 1.0f});
+    SceneManager::Register("Podium", [](platform::engine::Scene) {
+        auto* object = Entity::Create(std::string(screens::Podium::CameraTag));
+        object->SetTag(std::string(screens::Podium::CameraTag));
+        AddCamera(*object, CameraStackData::RenderType::Base, {0.22f, 0.18f, 0.1f, 1.0f});
+        screens::Podium::Build(*object->transform());
+    });
 }
 
 }  // namespace

@@ -386,6 +386,8 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     ASSERT_EQ(match->Result()->Finished, true) << "the autopilot finishes the laps the server races";
     std::shared_ptr<screens::PodiumController> podium;
     ASSERT_TRUE(Until([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); })) << ShownTitles();
+    EXPECT_EQ(podium->view()->CarsOnPodium(), 8) << "every racer's car on its place";
+    Snap("PodiumView.scene");
     Press("Continue");
     ASSERT_TRUE(Until([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
     Snap("PodiumView");

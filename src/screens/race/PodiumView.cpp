@@ -1,16 +1,21 @@
 #include "screens/race/PodiumView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include "foundation/text/LocalizationManager.h"
 #include "foundation/text/Utils.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Object.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/cameras/GameplayCameraType.h"
+#include "presentation/hud/PlayerPodiumTag.h"
 #include "views/ViewBinder.h"
 
 namespace torvane::screens {
@@ -62,6 +67,10 @@ void PodiumView::OnAttached() {
 }
 
 void PodiumView::Setup(const PodiumModel& model) {
+    DestroySpawned();
+    auto* spawn = platform::engine::Entity::FindWithTag(Podium::SpawnTag);
+    _podium = spawn ? spawn->GetComponent<Podium>() : nullptr;
+    _camera = platform::engine::Entity::FindWithTag(Podium::CameraTag);
     _continueButton->SetActive(false);
     _fading = false;
     _detailsCanvasGroup->SetAlpha(0.0f);
@@ -69,6 +78,7 @@ void PodiumView::Setup(const PodiumModel& model) {
                                                                             : nullptr);
     _tourLabel->SetText(model.TourName);
     _trackNameLabel->SetText(model.Track ? Localized(model.Track->TrackTitle()) : std::string());
+    SpawnCars(model);
     UpdatePlayerRankingItems(model);
     UpdateLapTimesFooter(model);
     UpdateRewards(model);
@@ -117,12 +127,56 @@ void PodiumView::UpdateRewards(const PodiumModel& model) {
     _trophyLabel->SetText(GetRewardPrefix(model.TrophiesReward) + std::to_string(model.TrophiesReward));
 }
 
+// Without the podium scene (a test's canvas) there is no car to place.
+void PodiumView::SpawnCars(const PodiumModel& model) {
+    static constexpr platform::engine::Color kPaints[] = {
+        {0.93f, 0.42f, 0.05f, 1.0f}, {0.18f, 0.44f, 0.75f, 1.0f}, {0.8f, 0.16f, 0.2f, 1.0f}, {0.2f, 0.62f, 0.34f, 1.0f},
+        {0.55f, 0.3f, 0.7f, 1.0f},   {0.85f, 0.75f, 0.2f, 1.0f},  {0.3f, 0.7f, 0.75f, 1.0f}, {0.6f, 0.6f, 0.62f, 1.0f}};
+    Podium* podium = _podium.Get();
+    if (!podium) return;
+    for (auto* tag : podium->CarsOrderedTags()) tag->entity()->SetActive(false);
+    int paint = 0;
+    for (const auto& driver : model.DriverInfo) {
+        const int k = driver.FinalPosition - 1;
+        if (k < 0) continue;
+        if (k < static_cast<int>(podium->CarsOrderedPosition().size())) {
+            auto* anchor = podium->CarsOrderedPosition()[static_cast<std::size_t>(k)];
+            _spawned.emplace_back(Podium::CreateCarVisual(*anchor, kPaints[paint++ % std::size(kPaints)]));
+        }
+        if (k < static_cast<int>(podium->CarsOrderedTags().size())) {
+            auto* tag = podium->CarsOrderedTags()[static_cast<std::size_t>(k)];
+            tag->entity()->SetActive(true);
+            tag->Setup(nullptr, driver.PlayerName, driver.FinalPosition, false, driver.Flag, nullptr, nullptr,
+                       GameplayCameraType::BehindLow);
+        }
+    }
+}
+
+void PodiumView::DestroySpawned() {
+    for (auto& car : _spawned) {
+        if (auto* object = car.Get()) platform::engine::Object::Destroy(object);
+    }
+    _spawned.clear();
+}
+
+int PodiumView::CarsOnPodium() const {
+    return static_cast<int>(std::count_if(_spawned.begin(), _spawned.end(), [](const auto& car) { return car.Get() != nullptr; }));
+}
+
 void PodiumView::Present(bool) {
     Show();
     _continueTimer = 0.0f;
+    _cameraTimer = 0.0f;
+}
+
+void PodiumView::OnDestroy() {
+    DestroySpawned();
+    AView::OnDestroy();
 }
 
 void PodiumView::Dismiss() {
+    DestroySpawned();
+    _cameraTimer = -1.0f;
     _continueTimer = -1.0f;
     _fading = false;
     Hide();
@@ -134,6 +188,13 @@ void PodiumView::ShowRaceDetails() {
 
 void PodiumView::Update() {
     const float step = platform::engine::Time::deltaTime();
+    // The camera rises from the podium's camera pose and then rests.
+    if (_cameraTimer >= 0.0f && _podium && _podium->Camera() && _camera) {
+        _cameraTimer = std::min(_cameraTimer + step, kCameraMove);
+        const auto start = _podium->Camera()->position();
+        _camera->transform()->SetPosition({start.x, start.y + kCameraRise * _cameraTimer / kCameraMove, start.z});
+        _camera->transform()->SetRotation(_podium->Camera()->rotation());
+    }
     if (_continueTimer >= 0.0f) {
         _continueTimer += step;
         if (_continueTimer >= kContinueDelay) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/engine/core/Event.h"
+#include "platform/engine/core/Ref.h"
+#include "screens/race/Podium.h"
 #include "screens/race/PodiumModel.h"
 #include "views/AView.h"
 
@@ -38,6 +40,9 @@ public:
     static constexpr float kContinueDelay = 3.0f;
     static constexpr float kDetailsFade = 0.5f;
     static constexpr std::string_view LevelKey = "item.level";
+    // Seconds of the camera's rise, and how far it rises.
+    static constexpr float kCameraMove = 20.0f;
+    static constexpr float kCameraRise = 0.5f;
 
     void Setup(const PodiumModel& model) override;
     void Present(bool) override;
@@ -49,6 +54,8 @@ public:
     static std::string FormatEmptyTime() { return "--:--:--"; }
     static std::string GetRewardPrefix(int reward) { return reward > 0 ? "+" : ""; }
 
+    // The car visuals on the podium's places, by place order of the drivers given.
+    int CarsOnPodium() const;
     bool ContinueShown() const;
     float DetailsAlpha() const;
     const PodiumRankingItem& Row(int index) const { return _rankingItems.at(static_cast<std::size_t>(index)); }
@@ -63,11 +70,14 @@ public:
 protected:
     void OnAttached() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void UpdatePlayerRankingItems(const PodiumModel& model);
     void UpdateLapTimesFooter(const PodiumModel& model);
     void UpdateRewards(const PodiumModel& model);
+    void SpawnCars(const PodiumModel& model);
+    void DestroySpawned();
 
     platform::engine::Entity* _continueButton = nullptr;
     platform::ui::CanvasGroup* _detailsCanvasGroup = nullptr;
@@ -80,6 +90,10 @@ private:
     platform::ui::Image* _trackThumb = nullptr;
     platform::ui::Text* _tourLabel = nullptr;
     platform::ui::Text* _trackNameLabel = nullptr;
+    platform::engine::Ref<Podium> _podium;
+    platform::engine::Ref<platform::engine::Entity> _camera;
+    std::vector<platform::engine::Ref<platform::engine::Entity>> _spawned;
+    float _cameraTimer = -1.0f;
     float _continueTimer = -1.0f;
     bool _fading = false;
 };
