@@ -41,6 +41,7 @@
 #include "support/ServiceProcess.h"
 #include "support/WaitFor.h"
 #include "views/AView.h"
+#include "views/CommonPopUps.h"
 #include "views/PopUpManager.h"
 
 namespace torvane::app {
@@ -409,6 +410,38 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
         once = expected.soft == after->soft && expected.tourTrophies == after->tourTrophies;
     }
     EXPECT_TRUE(once) << "coins " << before->soft << " -> " << after->soft;
+}
+
+TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAndChargesNothing) {
+    ASSERT_TRUE(offscreen);
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+    const auto before = Player();
+    ASSERT_TRUE(before);
+
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    tours->OnFindMatch(tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->TourId());
+    ASSERT_TRUE(Until([&] { return tours->FindingMatch() != nullptr; }));
+    const auto* finding = dynamic_cast<screens::FindingMatchPopUpController&>(*tours->FindingMatch()).view();
+    ASSERT_TRUE(Until([&] { return finding->MatchFound(); })) << ShownTitles();
+    gameServer->Shutdown();
+
+    // The join fails, the search asks again, and the stand-in has no server left.
+    ASSERT_TRUE(RunUntil([&] { return !tours->FindingMatch() && dynamic_cast<views::IErrorPopUpController*>(app->popUpManager().Top()); },
+                         std::chrono::seconds(60)))
+        << ShownTitles();
+    EXPECT_EQ(app->popUpManager().Count(), 1u) << "only the error: the finding-match pop-up closed itself";
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr);
+    const auto after = Player();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
 }
 
 // The training screen's races, played in the shell's frame as the client program plays them.

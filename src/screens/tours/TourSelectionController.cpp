@@ -242,9 +242,13 @@ void TourSelectionController::FindMatch(UniqueId tourId) {
 
 Task<void> TourSelectionController::RunFindMatch(std::weak_ptr<TourSelectionController> self, int search, UniqueId tourId,
                                                  std::shared_ptr<MatchProvider> provider, std::int32_t deck) {
-    const auto error = co_await provider->FindMatch(GameMode::Versus, tourId, deck, [self, search](const MatchResponse& response) {
+    // The callback is made outside the awaited expression, whose temporaries the compiler does
+    // not keep safely across the suspension.
+    MatchProvider::MatchCallback onReceive = [self, search](const MatchResponse& response) {
         if (auto controller = self.lock()) controller->OnReceiveRoom(response, search);
-    });
+    };
+    auto asked = provider->FindMatch(GameMode::Versus, tourId, deck, std::move(onReceive));
+    const auto error = co_await asked;
     auto controller = self.lock();
     if (!controller || !controller->Current(search) || !error) co_return;
     Logger::LogWarning("Tours: the search was refused: {0}", error->ToString());
