@@ -96,13 +96,14 @@ protected:
     AGameState& Of(State id) { return *states[static_cast<int>(id)]; }
     static void Frame() { platform::engine::MainLoop::RunFrame(0.016); }
 
+    // First, so that the screens on the stack and in the states go before it.
+    GameContext gameContext;
     platform::ui::Canvas* canvas = nullptr;
     views::NoTransition transition;
     views::PopUpManager popUps;
     std::unique_ptr<views::ResourcePoolViewLoader> loader;
     std::unique_ptr<views::Navigator> navigator;
     std::unique_ptr<views::UIContext> uiContext;
-    GameContext gameContext;
     std::unique_ptr<ViewControllerFactory> factory;
     Camera* baseCamera = nullptr;
     Camera* uiCamera = nullptr;

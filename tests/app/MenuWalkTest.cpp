@@ -466,8 +466,10 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
     ASSERT_TRUE(races.Running()) << "the time trial starts at the press";
     ASSERT_NE(races.Race(), nullptr);
     auto* scene = races.Race();
+    float raced = 0.0f;
     for (int frame = 0; frame < 40000 && races.Running(); ++frame) {
         platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        if (races.Running()) raced = std::max(raced, scene->RaceTime());
         if (frame == 600) {
             offscreen->BeginFrame();
             scene->Draw(offscreen->renderer());
@@ -476,6 +478,7 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
         races.Update();
     }
     ASSERT_FALSE(races.Running()) << "the time trial ends";
+    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
     EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
     EXPECT_EQ(races.Finished(), 1);
