@@ -368,6 +368,16 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     ASSERT_TRUE(Until([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; }));
     RunFor(std::chrono::milliseconds(500));
     Snap("TourSelectionView.play");
+
+    // The rankings from the training card, closed again.
+    Press("Rankings");
+    const Screen rankings{"TimeRankingView", {}, "TimeRankingView", "Rankings", {}, {}, "_loadingPanel", nullptr};
+    ASSERT_TRUE(Until([&] {
+        const auto* view = Find(rankings);
+        return view && !view->instance().Object("_loadingPanel").activeInHierarchy();
+    })) << ShownTitles();
+    Press("X");
+    ASSERT_TRUE(Until([&] { return !app->popUpManager().IsShowing(); })) << ShownTitles();
     Draw();
     PressAt(*card->EnterTourRectTransform());
 
