@@ -271,12 +271,12 @@ void App::LoadTutorial() {
     static_cast<void>(LoadMenu(false));
 }
 
-bool App::StartShellRace(const WindowedRaceOptions& options) {
+bool App::StartShellRace(const WindowedRaceOptions& options, std::function<void(const LocalMatchResult&)> onEnded) {
     if (!_options.startShellRace) {
         Logger::LogWarning("App: this client runs no race from the menu");
         return false;
     }
-    _options.startShellRace(options);
+    _options.startShellRace(options, std::move(onEnded));
     return true;
 }
 

@@ -78,8 +78,9 @@ public:
     void OnDisconnected(const std::string& err, const std::string& msg);
     Task<void> LoadMenu(bool useTransition);
     void LoadTutorial();
-    // An offline race chosen on a menu screen; false when this client cannot run one.
-    bool StartShellRace(const WindowedRaceOptions& options);
+    // An offline race chosen on a menu screen, and what to do with its end; false when this
+    // client cannot run one.
+    bool StartShellRace(const WindowedRaceOptions& options, std::function<void(const LocalMatchResult&)> onEnded = {});
     void ShowForceUpdatePopup();
     void OnStateChanged(int state);
     // A new copy of the configured menu audio player, for the screens' button sounds.

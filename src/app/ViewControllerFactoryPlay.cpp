@@ -1,5 +1,7 @@
 #include "app/ViewControllerFactory.h"
 
+#include <algorithm>
+
 #include "app/App.h"
 #include "app/GameContext.h"
 #include "app/NavigatorRaceScreens.h"
@@ -7,9 +9,11 @@
 #include "cli/HeadlessScreens.h"
 #include "cli/WindowedRaceOptions.h"
 #include "foundation/core/Logger.h"
+#include "match/ClientLocalMatch.h"
 #include "match/ClientOnlineMatch.h"
 #include "metagame/chests/ChestItem.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "race/RaceState.h"
 #include "race/TutorialConstants.h"
 #include "screens/race/MatchRewardAnimation.h"
 #include "screens/race/PodiumController.h"
@@ -26,11 +30,28 @@ namespace torvane::app {
 
 // The training races are the windowed race's, played in the shell's frame.
 std::shared_ptr<screens::ITrainingSelectionController> ViewControllerFactory::CreateTrainingSelection(bool online) {
-    auto controller = std::make_shared<screens::TrainingSelectionController>(_uiContext, [](GameMode mode, const TrackData& track) {
+    auto controller = std::make_shared<screens::TrainingSelectionController>(_uiContext, [this](GameMode mode, const TrackData& track) {
         WindowedRaceOptions race;
         race.race = mode == GameMode::TimeTrial ? "timetrial" : mode == GameMode::Tutorial ? "tutorial3" : "versus";
         race.track = track.Id().ToString();
-        if (App* app = App::Instance()) app->StartShellRace(race);
+        App* app = App::Instance();
+        if (!app) return;
+        if (mode != GameMode::TimeTrial) {
+            app->StartShellRace(race);
+            return;
+        }
+        // A finished time trial lists its laps over the menu; Continue goes home.
+        app->StartShellRace(race, [this](const LocalMatchResult& result) {
+            const auto player = std::find_if(result.Standings.begin(), result.Standings.end(),
+                                             [](const LocalMatchStanding& standing) { return standing.IsLocalPlayer; });
+            if (!result.Finished || player == result.Standings.end() || !_gameContext.PopUps) return;
+            RaceState state;
+            state.raceEndLapTimes = std::make_shared<RaceState::LapTimes>();
+            state.raceEndLapTimes->Add(player->ClientId, player->LapTimes);
+            const MatchConfig config(GameMode::TimeTrial, static_cast<std::int32_t>(player->LapTimes.size()), nullptr, UniqueId::Generate(),
+                                     UniqueId::Empty);
+            _gameContext.PopUps->ShowPopUp(CreateRaceOverTimeTrialPopUpController(state, config));
+        });
     });
     controller->Setup(_gameContext, online);
     return controller;

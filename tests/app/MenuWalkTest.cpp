@@ -464,7 +464,9 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;
     FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
-    options.startShellRace = [&](const WindowedRaceOptions& race) { races.Start(*app, race); };
+    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
+        races.Start(*app, race, std::move(onEnded));
+    };
     StartApp(options);
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
@@ -490,6 +492,13 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
     ASSERT_FALSE(races.Running()) << "the time trial ends";
     EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
     EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    // The race-over pop-up lists the laps over the menu; its Continue goes home.
+    const Screen raceOver{"RaceOverTimeTrialPopUpView", {}, "RaceOverTimeTrialPopUpView", "Time trial", {}, {"Continue"}, nullptr, nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
+    const auto image = Draw();
+    Keep(raceOver, image);
+    Check(raceOver, *Find(raceOver), image);
+    Press("Continue");
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
     EXPECT_EQ(races.Finished(), 1);
 }
