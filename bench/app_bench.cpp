@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/GameStates.h"
 #include "app/ViewControllerFactory.h"
+#include "config/database/ConfigDatabase.h"
 #include "foundation/text/LocalizationManager.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "platform/engine/core/MainLoop.h"
@@ -22,9 +23,11 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "race/DriverInfo.h"
 #include "screens/garage/ICardsViewController.h"
 #include "screens/garage/IDecksViewController.h"
 #include "screens/rankings/ITimeRankingController.h"
+#include "screens/tours/ITourSelectionController.h"
 #include "support/MetagameStandInRunner.h"
 #include "support/TempFolder.h"
 
@@ -188,6 +191,54 @@ void BM_OpenCachedScreen(benchmark::State& state) {
     OpenScreen(state, [](App& app) { return app.services().factory->CreateTourSelection(1); });
 }
 BENCHMARK(BM_OpenCachedScreen)->Unit(benchmark::kMicrosecond);
+
+// One frame of the podium state at 1280 x 720 offscreen: the engine's frame, the podium scene
+// through its camera and the podium's overlay with eight racers, drawn without waiting.
+void BM_PodiumFrame(benchmark::State& state) {
+    FreshDevice device;
+    Oxbel::Modules::LocalizationManager localization;
+    std::string error;
+    auto context = render::OffscreenContext::Create(error);
+    if (!context) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    context->MakeCurrent();
+    render::GlRenderer renderer;
+    auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 0.0;
+    App app(options);
+    app.Start();
+    const auto start = Clock::now();
+    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
+    auto podium = std::make_shared<torvane::app::PodiumState::PodiumStateParam>();
+    for (int place = 1; place <= 8; ++place) {
+        auto driver = std::make_shared<torvane::DriverInfo>(torvane::UniqueId::Generate(), "Racer " + std::to_string(place),
+                                                            torvane::UniqueId::Empty, torvane::UniqueId::Empty, nullptr);
+        driver->SetFinalPosition(place);
+        driver->SetLapTimes({61.0f + place, 60.5f + place});
+        podium->Drivers.push_back(std::move(driver));
+    }
+    podium->TrackId = app.gameContext().ConfigDatabase->Tracks().begin()->first;
+    static_cast<void>(app.navigator().GotoState(static_cast<int>(State::Podium), podium, 0.0f, nullptr));
+    for (int i = 0; i < 240 && app.navigator().CurrentState() != static_cast<int>(State::Podium); ++i)
+        engine::MainLoop::RunFrame(1.0 / 60.0);
+    if (app.navigator().CurrentState() != static_cast<int>(State::Podium)) {
+        state.SkipWithError("the podium was not reached");
+        return;
+    }
+    for (auto _ : state) {
+        engine::MainLoop::RunFrame(1.0 / 60.0);
+        renderer.BeginFrame(target->width(), target->height(), target);
+        render::RenderScene(renderer);
+        app.canvas()->Render(renderer);
+        renderer.EndFrame();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PodiumFrame)->Unit(benchmark::kMillisecond);
 
 // The rankings pop-up, whose view is made and bound at every opening.
 void BM_OpenRankings(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/ScriptBehaviour.h"
+#include "platform/netlib/NetLibRuntime.h"
 #include "platform/ui/Canvas.h"
 #include "services/Analytics.h"
 #include "services/Attribution.h"
@@ -270,6 +271,15 @@ void App::LoadTutorial() {
     static_cast<void>(LoadMenu(false));
 }
 
+bool App::StartShellRace(const WindowedRaceOptions& options, std::function<void(const LocalMatchResult&)> onEnded) {
+    if (!_options.startShellRace) {
+        Logger::LogWarning("App: this client runs no race from the menu");
+        return false;
+    }
+    _options.startShellRace(options, std::move(onEnded));
+    return true;
+}
+
 void App::ShowForceUpdatePopup() {
     _updateRequired = true;
     _services->popUpManager.ShowPopUp(
@@ -299,6 +309,8 @@ void App::ReloadGame() {
 
 void App::Update() {
     if (_services->gameContext.Store) _services->gameContext.Store->UpdateOrders();
+    // The game server's messages, for a match the shell runs.
+    platform::netlib::NetLibRuntime::Pump();
     NetTime::UpdateClient();
 }
 

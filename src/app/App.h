@@ -78,6 +78,9 @@ public:
     void OnDisconnected(const std::string& err, const std::string& msg);
     Task<void> LoadMenu(bool useTransition);
     void LoadTutorial();
+    // An offline race chosen on a menu screen, and what to do with its end; false when this
+    // client cannot run one.
+    bool StartShellRace(const WindowedRaceOptions& options, std::function<void(const LocalMatchResult&)> onEnded = {});
     void ShowForceUpdatePopup();
     void OnStateChanged(int state);
     // A new copy of the configured menu audio player, for the screens' button sounds.
@@ -87,7 +90,7 @@ public:
     void ReloadGame();
     bool ReloadRequested() const { return _reloadRequested; }
 
-    // Once a frame: the store's orders, then the network clock.
+    // Once a frame: the store's orders, the game server's messages, then the network clock.
     void Update();
 
     // The services, from Start on.

@@ -9,6 +9,8 @@
 #include "app/IMusicController.h"
 
 namespace torvane {
+struct LocalMatchResult;
+struct WindowedRaceOptions;
 class ITorvaneAnalytics;
 class PrivateProfile;
 }  // namespace torvane
@@ -34,6 +36,10 @@ struct AppOptions {
     int screenHeight = 720;
     // Starts the first tutorial race; without it a new player goes to the menu.
     std::function<void()> startTutorialRace;
+    // Starts an offline race a screen chose (training), played in the shell's frame, and tells the
+    // callback (which may be empty) how it ended once the menu is loading again; without it the
+    // race is refused and the player stays where he is.
+    std::function<void(const WindowedRaceOptions&, std::function<void(const LocalMatchResult&)>)> startShellRace;
     // The analytics the client reports to; the game's own when null.
     std::shared_ptr<ITorvaneAnalytics> analytics;
     // The menu music and the configured menu audio player; silent when null (the client

@@ -6,6 +6,9 @@ namespace torvane::app {
 
 AppRunner::AppRunner(AppOptions options, FirstTutorialRace::Options tutorial) : _options(std::move(options)), _tutorialOptions(tutorial) {
     _options.startTutorialRace = [this] { _tutorial->Start(*_app); };
+    _options.startShellRace = [this](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
+        _tutorial->Start(*_app, race, std::move(onEnded));
+    };
 }
 
 AppRunner::~AppRunner() {

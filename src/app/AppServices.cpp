@@ -20,6 +20,7 @@
 #include "platform/ui/UiTemplate.h"
 #include "presentation/audio/PodiumAudioPlayer.h"
 #include "screens/garage/GarageCarSetupController.h"
+#include "screens/race/Podium.h"
 #include "services/ProfileAnalytics.h"
 #include "services/TorvaneAnalytics.h"
 #include "views/FadeTransition.h"
@@ -66,12 +67,10 @@ void RegisterCameraScene(const std::string& scene, const std::string& cameraTag,
 
 void RegisterScenes() {
     SceneManager::Register("Empty", [](platform::engine::Scene) {});
-    SceneManager::Register("Garage", [](platform::engine::Scene) {
-        auto* object = Entity::Create("GarageCamera");
-        object->SetTag("GarageCamera");
-        screens::GarageCarSetupController::Build(*AddCamera(*object, CameraStackData::RenderType::Base, {0.16f, 0.2f, 0.27f, 1.0f}));
-    });
-    RegisterCameraScene("Podium", "PodiumCamera", {0.22f, 0.18f, 0.1f, 1.0f}, [](Entity& camera) {
+    RegisterCameraScene("Garage", "GarageCamera", {0.16f, 0.2f, 0.27f, 1.0f},
+                        [](Entity& camera) { screens::GarageCarSetupController::Build(*camera.GetComponent<platform::render::Camera>()); });
+    RegisterCameraScene("Podium", std::string(screens::Podium::CameraTag), {0.22f, 0.18f, 0.1f, 1.0f}, [](Entity& camera) {
+        screens::Podium::Build(*camera.transform());
         // The podium's music plays while the scene is in.
         camera.SetActive(false);
         auto* music = camera.AddComponent<PodiumAudioPlayer>();

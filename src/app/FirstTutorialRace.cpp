@@ -1,17 +1,27 @@
 #include "app/FirstTutorialRace.h"
 
 #include <exception>
+#include <optional>
 #include <sstream>
 
 #include "app/App.h"
 #include "app/TorvaneAppPreferences.h"
 #include "cli/HeadlessProfile.h"
 #include "foundation/core/Logger.h"
+#include "foundation/tasks/TaskScheduler.h"
 #include "match/ClientLocalMatch.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "presentation/play/WindowedRace.h"
+#include "views/Navigator.h"
 
 namespace torvane::app {
+
+namespace {
+
+// Seconds between two looks for the home screen.
+constexpr double kHomeWait = 0.02;
+
+}  // namespace
 
 FirstTutorialRace::FirstTutorialRace(Options options) : _options(options) {}
 
@@ -19,9 +29,18 @@ FirstTutorialRace::FirstTutorialRace(Options options) : _options(options) {}
 FirstTutorialRace::~FirstTutorialRace() = default;
 
 void FirstTutorialRace::Start(App& app) {
-    _app = &app;
     WindowedRaceOptions options;
     options.race = "tutorial1";
+    Start(app, options);
+    _intro = true;
+}
+
+void FirstTutorialRace::Start(App& app, const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
+    if (_race) return;
+    _app = &app;
+    _intro = false;
+    _onEnded = std::move(onEnded);
+    WindowedRaceOptions options = race;
     options.width = _options.width;
     options.height = _options.height;
     options.autopilot = _options.autopilot;
@@ -39,7 +58,7 @@ void FirstTutorialRace::Start(App& app) {
         why << failure.what();
     }
     if (!_race) {
-        Logger::LogError("App: the first tutorial race does not start, the player goes to the menu: {0}", why.str());
+        Logger::LogError("App: the {0} race does not start, the player goes to the menu: {1}", options.race, why.str());
         static_cast<void>(app.LoadMenu(false));
         return;
     }
@@ -91,11 +110,30 @@ bool FirstTutorialRace::Draw(platform::render::Renderer& renderer) {
 
 void FirstTutorialRace::Finish() {
     auto& context = _app->gameContext();
+    const std::optional<LocalMatchResult> result = _race->Match().Result();
+    auto onEnded = std::move(_onEnded);
+    _onEnded = nullptr;
     context.ClientMatch.reset();
     _race.reset();
-    if (context.PrivateProfile) context.PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    if (_intro && context.PrivateProfile) context.PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
     ++_finished;
-    static_cast<void>(_app->LoadMenu(true));
+    if (!onEnded || !result) {
+        static_cast<void>(_app->LoadMenu(true));
+        return;
+    }
+    static_cast<void>(TellOnceHome(_app, std::move(onEnded), *result));
+}
+
+// Once the home screen is up, so that what the callback shows stays over it; nothing when the
+// application is gone meanwhile.
+Task<void> FirstTutorialRace::TellOnceHome(App* app, std::function<void(const LocalMatchResult&)> onEnded, LocalMatchResult ended) {
+    auto loading = app->LoadMenu(true);
+    co_await loading;
+    const auto home = [app] {
+        return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Home) && app->navigator().State().Active();
+    };
+    while (App::Instance() == app && !home()) co_await TaskScheduler::Main().Delay(TaskScheduler::Span(kHomeWait));
+    if (App::Instance() == app) onEnded(ended);
 }
 
 }  // namespace torvane::app

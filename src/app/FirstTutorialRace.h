@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
+#include "foundation/tasks/Task.h"
+#include "match/ClientLocalMatch.h"
 #include "platform/render/InputEvent.h"
 #include "platform/render/Renderer.h"
 
@@ -41,6 +44,9 @@ public:
 
     // Starts the race; when it cannot start, the player goes to the menu.
     void Start(App& app);
+    // Another offline race, chosen on a menu screen, played the same way; its end goes to the menu,
+    // marks no tutorial step and is told to onEnded (which may be empty).
+    void Start(App& app, const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded = {});
     bool Running() const { return _race != nullptr; }
     // Races started and ended in the shell.
     int Started() const { return _started; }
@@ -60,9 +66,12 @@ public:
 
 private:
     void Finish();
+    static Task<void> TellOnceHome(App* app, std::function<void(const LocalMatchResult&)> onEnded, LocalMatchResult ended);
 
     Options _options;
     App* _app = nullptr;
+    bool _intro = false;
+    std::function<void(const LocalMatchResult&)> _onEnded;
     std::unique_ptr<WindowedRace> _race;
     int _started = 0;
     int _finished = 0;

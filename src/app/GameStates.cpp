@@ -6,7 +6,13 @@
 #include "screens/garage/ICardsViewController.h"
 #include "screens/garage/IDecksViewController.h"
 #include "screens/home/IHomeController.h"
+#include "screens/race/PodiumController.h"
+#include "screens/race/RaceFinishedViewController.h"
 #include "screens/store/IStoreController.h"
+#include "screens/tours/IFindingMatchPopUpController.h"
+#include "screens/tours/ITourSelectionController.h"
+#include "screens/training/TrackPreviewController.h"
+#include "screens/training/TrainingSelectionController.h"
 
 namespace torvane::app {
 

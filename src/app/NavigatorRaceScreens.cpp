@@ -1,6 +1,9 @@
 #include "app/NavigatorRaceScreens.h"
 
+#include "app/AGameState.h"
 #include "app/ViewControllerFactory.h"
+#include "screens/race/RaceFinishedViewController.h"
+#include "screens/race/RaceOverTimeTrialPopUp.h"
 #include "views/Navigator.h"
 #include "views/PopUpManager.h"
 
@@ -44,6 +47,12 @@ IRaceScreens::HudControllers NavigatorRaceScreens::GetHud(GameState state) { ret
 std::shared_ptr<IGameCameraController> NavigatorRaceScreens::CameraController() { return _inner ? _inner->CameraController() : nullptr; }
 
 void NavigatorRaceScreens::ShowFinalPosition(int position) {
+    if (const auto* state = dynamic_cast<const AGameState*>(&_navigator.State())) {
+        for (const auto& controller : state->Controllers()) {
+            if (auto* finished = dynamic_cast<screens::IRaceFinishedViewController*>(controller.get()))
+                finished->ShowFinalPosition(position);
+        }
+    }
     if (_inner) _inner->ShowFinalPosition(position);
 }
 

@@ -60,6 +60,22 @@ struct GarageNavigation;
 struct HomeLinks;
 }  // namespace torvane::screens
 
+namespace torvane {
+class ClientOnlineMatch;
+}
+
+namespace torvane::screens {
+class IFindingMatchPopUpController;
+class IMatchRewardAnimationViewController;
+class IPodiumController;
+class IRaceFinishedViewController;
+class IRaceOverTimeTrialPopUpController;
+class ITimeRankingController;
+class ITourSelectionController;
+class ITrackPreviewController;
+class ITrainingSelectionController;
+}  // namespace torvane::screens
+
 namespace torvane::app {
 
 class GameContext;
@@ -107,24 +123,29 @@ public:
     screens::ChestLinks MakeChestLinks();
 
     // Tours, training, rankings and the race screens (ViewControllerFactoryPlay.cpp).
-    StandIn CreateTrainingSelection(bool online);
-    StandIn CreateTourSelection(int unlockedTour);
-    StandIn CreateFindingMatchPopUp();
+    std::shared_ptr<screens::ITrainingSelectionController> CreateTrainingSelection(bool online);
+    std::shared_ptr<screens::ITourSelectionController> CreateTourSelection(int unlockedTour);
+    std::shared_ptr<screens::IFindingMatchPopUpController> CreateFindingMatchPopUp();
     StandIn CreateHudCommonController(TrackController* trackController, int numberOfLaps);
     StandIn CreateHudInputController(GameCameraController* cameraController);
     StandIn CreateHudVersusController(bool online, GameCameraController* cameraController);
-    StandIn CreateTrackPreviewController(const std::string& trackName, int laps, GameMode gameMode);
+    std::shared_ptr<screens::ITrackPreviewController> CreateTrackPreviewController(const std::string& trackName, int laps,
+                                                                                   GameMode gameMode);
     StandIn CreateRaceOverPopUpController(const RaceState& raceState, short localPlayerClientId, const MatchConfig& matchConfig,
                                           bool online, int trophies, int prize, std::shared_ptr<const platform::ui::Sprite> chestThumb,
                                           bool hasEmpty);
-    StandIn CreateRaceOverTimeTrialPopUpController(const RaceState& raceState, const MatchConfig& matchConfig);
+    std::shared_ptr<screens::IRaceOverTimeTrialPopUpController> CreateRaceOverTimeTrialPopUpController(const RaceState& raceState,
+                                                                                                       const MatchConfig& matchConfig);
     StandIn CreateHudTutorial(const StandIn& hudInput, const StandIn& hudVersusController, GameMode gameMode);
     std::shared_ptr<screens::ITimeRankingController> CreateTimeRanking();
-    StandIn CreateRewardAnimation(platform::ui::RectTransform* target, int amount, std::shared_ptr<const platform::ui::Sprite> sprite,
-                                  std::function<void()> onFinished);
-    StandIn CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers, int numberOfLaps, int softReward, int trophiesReward,
-                         const std::shared_ptr<ChestData::Item>& chest, const UniqueId& trackId, const UniqueId& tourId);
-    StandIn CreateRaceFinishedController();
+    std::shared_ptr<screens::IMatchRewardAnimationViewController> CreateRewardAnimation(platform::ui::RectTransform* target, int amount,
+                                                                                        std::shared_ptr<const platform::ui::Sprite> sprite,
+                                                                                        std::function<void()> onFinished);
+    std::shared_ptr<screens::IPodiumController> CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers, int numberOfLaps,
+                                                             int softReward, int trophiesReward,
+                                                             const std::shared_ptr<ChestData::Item>& chest, const UniqueId& trackId,
+                                                             const UniqueId& tourId);
+    std::shared_ptr<screens::IRaceFinishedViewController> CreateRaceFinishedController();
 
     // The garage: decks, cards, car selection and profile images (ViewControllerFactoryGarage.cpp).
     std::shared_ptr<screens::ICarSelectionController> CreateCarSelection(const UniqueId& itemId, int deckIndex);
@@ -143,6 +164,11 @@ public:
     std::shared_ptr<screens::IFlagSelectionPopUpController> CreateFlagSelectionPopUp(std::function<void(UniqueId)> onSelected);
 
 private:
+    // An online match the tour screen found, raced through the shell's navigator.
+    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match);
+    // The race screens' way out: back to the menu, which ends the race.
+    static void BackToMenu();
+
     // The fade into the home screen, as the menu's own return has it.
     static constexpr float HomeFade = 0.25f;
 

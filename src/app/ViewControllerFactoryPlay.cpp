@@ -1,19 +1,109 @@
 #include "app/ViewControllerFactory.h"
 
+#include <algorithm>
+
+#include "app/App.h"
 #include "app/GameContext.h"
+#include "app/NavigatorRaceScreens.h"
+#include "cli/HeadlessProfile.h"
+#include "cli/HeadlessScreens.h"
+#include "cli/WindowedRaceOptions.h"
+#include "foundation/core/Logger.h"
+#include "match/ClientLocalMatch.h"
+#include "match/ClientOnlineMatch.h"
+#include "metagame/chests/ChestItem.h"
+#include "metagame/profile/PrivateProfile.h"
+#include "race/RaceState.h"
+#include "race/TutorialConstants.h"
+#include "screens/race/MatchRewardAnimation.h"
+#include "screens/race/PodiumController.h"
+#include "screens/race/RaceFinishedViewController.h"
+#include "screens/race/RaceOverTimeTrialPopUp.h"
 #include "screens/rankings/TimeRankingController.h"
+#include "screens/tours/FindingMatchPopUpController.h"
+#include "screens/tours/TourSelectionController.h"
+#include "screens/training/TrackPreviewController.h"
+#include "screens/training/TrainingSelectionController.h"
+#include "views/PopUpManager.h"
 
 namespace torvane::app {
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateTrainingSelection(bool online) {
-    return MakeMenuStandIn("TrainingSelectionController", online ? "online" : "offline");
+// The training races are the windowed race's, played in the shell's frame.
+std::shared_ptr<screens::ITrainingSelectionController> ViewControllerFactory::CreateTrainingSelection(bool online) {
+    auto controller = std::make_shared<screens::TrainingSelectionController>(_uiContext, [this](GameMode mode, const TrackData& track) {
+        WindowedRaceOptions race;
+        race.race = mode == GameMode::TimeTrial ? "timetrial" : mode == GameMode::Tutorial ? "tutorial3" : "versus";
+        race.track = track.Id().ToString();
+        App* app = App::Instance();
+        if (!app) return;
+        if (mode != GameMode::TimeTrial) {
+            app->StartShellRace(race);
+            return;
+        }
+        // A finished time trial lists its laps over the menu; Continue goes home.
+        app->StartShellRace(race, [this](const LocalMatchResult& result) {
+            const auto player = std::find_if(result.Standings.begin(), result.Standings.end(),
+                                             [](const LocalMatchStanding& standing) { return standing.IsLocalPlayer; });
+            if (!result.Finished || player == result.Standings.end() || !_gameContext.PopUps) return;
+            RaceState state;
+            state.raceEndLapTimes = std::make_shared<RaceState::LapTimes>();
+            state.raceEndLapTimes->Add(player->ClientId, player->LapTimes);
+            const MatchConfig config(GameMode::TimeTrial, static_cast<std::int32_t>(player->LapTimes.size()), nullptr, UniqueId::Generate(),
+                                     UniqueId::Empty);
+            _gameContext.PopUps->ShowPopUp(CreateRaceOverTimeTrialPopUpController(state, config));
+        });
+    });
+    controller->Setup(_gameContext, online);
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateTourSelection(int unlockedTour) {
-    return MakeMenuStandIn("TourSelectionController", "unlocked tour " + std::to_string(unlockedTour));
+std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::CreateTourSelection(int unlockedTour) {
+    screens::TourSelectionShell shell;
+    shell.CreateFindingMatchPopUp = [this] { return CreateFindingMatchPopUp(); };
+    shell.CreateErrorPopUp = [this](std::string title, std::string code, std::string message) -> std::shared_ptr<views::IViewController> {
+        return CreateErrorPopUp(std::move(title), std::move(code), std::move(message), nullptr);
+    };
+    shell.CreateTimeRanking = [this]() -> std::shared_ptr<views::IViewController> { return CreateTimeRanking(); };
+    shell.StartOnlineMatch = [this](std::shared_ptr<ClientOnlineMatch> match) { StartOnlineMatch(std::move(match)); };
+    // The tutorial race is the windowed race's, which seats bots of its own.
+    shell.StartOfflineMatch = [](const screens::OfflineMatchFound& found) {
+        WindowedRaceOptions race;
+        race.race = found.MatchId == TutorialConstants::SecondRaceTutorialMatchId() ? "tutorial2" : "tutorial3";
+        race.track = found.TrackId.ToString();
+        race.laps = found.Laps;
+        if (App* app = App::Instance()) app->StartShellRace(race);
+    };
+    auto controller = std::make_shared<screens::TourSelectionController>(_uiContext, std::move(shell));
+    controller->Setup(_gameContext, unlockedTour);
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateFindingMatchPopUp() { return MakePopUpStandIn("FindingMatchPopUpController"); }
+std::shared_ptr<screens::IFindingMatchPopUpController> ViewControllerFactory::CreateFindingMatchPopUp() {
+    auto controller = std::make_shared<screens::FindingMatchPopUpController>(_uiContext);
+    controller->Setup(_gameContext);
+    return controller;
+}
+
+// The race drives on the autopilot until the shell runs the race's own controls, and answers
+// its screens through the navigator; its rewards wait on the profile for the home screen.
+void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match) {
+    GameContext& context = _gameContext;
+    if (!context.PrivateProfile || !context.ConfigDatabase || !context.Navigator || !context.PopUps) return;
+    auto profile = std::make_shared<HeadlessProfile>(context.PrivateProfile, context.ConfigDatabase);
+    MatchContext matchContext;
+    matchContext.Config = context.ConfigDatabase;
+    matchContext.Profile = profile;
+    matchContext.Screens =
+        std::make_shared<NavigatorRaceScreens>(*context.Navigator, *context.PopUps, *this, std::make_shared<HeadlessScreens>());
+    match->SetWallet(std::shared_ptr<Store::IWallet>(profile, &profile->Profile().Wallet()));
+    match->SetGameAnalytics(context.Analytics);
+    match->OnShowTimeoutPopUp([this](const ClientOnlineMatch::TimeoutPopUp& popUp) {
+        if (!_gameContext.PopUps) return;
+        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(popUp.TitleKey, popUp.Code, popUp.MessageKey, &ViewControllerFactory::BackToMenu));
+    });
+    context.ClientMatch = match;
+    match->StartGame(std::move(matchContext));
+}
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateHudCommonController(TrackController*, int numberOfLaps) {
     return MakeStandIn("HudCommonController", std::to_string(numberOfLaps) + " laps", ScreenBand::Top);
@@ -27,9 +117,11 @@ ViewControllerFactory::StandIn ViewControllerFactory::CreateHudVersusController(
     return MakeStandIn("HudVersusController", online ? "online" : "offline", ScreenBand::Top);
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateTrackPreviewController(const std::string& trackName, int laps,
-                                                                                   GameMode gameMode) {
-    return MakeStandIn("TrackPreviewController", StandInWords({trackName, std::to_string(laps) + " laps", ModeName(gameMode)}));
+std::shared_ptr<screens::ITrackPreviewController> ViewControllerFactory::CreateTrackPreviewController(const std::string& trackName,
+                                                                                                      int laps, GameMode gameMode) {
+    auto controller = std::make_shared<screens::TrackPreviewController>(_uiContext);
+    controller->Setup(_gameContext, trackName, laps, gameMode);
+    return controller;
 }
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverPopUpController(const RaceState&, short localPlayerClientId,
@@ -42,8 +134,11 @@ ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverPopUpControl
                                           hasEmpty ? "a free slot" : "no free slot"}));
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverTimeTrialPopUpController(const RaceState&, const MatchConfig&) {
-    return MakePopUpStandIn("RaceOverTimeTrialPopUpController");
+std::shared_ptr<screens::IRaceOverTimeTrialPopUpController> ViewControllerFactory::CreateRaceOverTimeTrialPopUpController(
+    const RaceState& raceState, const MatchConfig& matchConfig) {
+    auto controller = std::make_shared<screens::RaceOverTimeTrialPopUpController>(_uiContext);
+    controller->Setup(_gameContext, raceState, matchConfig, &ViewControllerFactory::BackToMenu);
+    return controller;
 }
 
 ViewControllerFactory::StandIn ViewControllerFactory::CreateHudTutorial(const StandIn& hudInput, const StandIn& hudVersusController,
@@ -59,21 +154,32 @@ std::shared_ptr<screens::ITimeRankingController> ViewControllerFactory::CreateTi
     return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRewardAnimation(platform::ui::RectTransform*, int amount,
-                                                                            std::shared_ptr<const platform::ui::Sprite>,
-                                                                            std::function<void()>) {
-    return MakeStandIn("MatchRewardAnimationViewController", std::to_string(amount));
+std::shared_ptr<screens::IMatchRewardAnimationViewController> ViewControllerFactory::CreateRewardAnimation(
+    platform::ui::RectTransform* target, int amount, std::shared_ptr<const platform::ui::Sprite> sprite, std::function<void()> onFinished) {
+    auto controller = std::make_shared<screens::MatchRewardAnimationViewController>(_uiContext);
+    controller->Setup(_gameContext, target, amount, std::move(sprite), std::move(onFinished));
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers,
-                                                                   int numberOfLaps, int softReward, int trophiesReward,
-                                                                   const std::shared_ptr<ChestData::Item>&, const UniqueId&,
-                                                                   const UniqueId&) {
-    return MakeStandIn("PodiumController",
-                       StandInWords({std::to_string(drivers.size()) + " drivers", std::to_string(numberOfLaps) + " laps",
-                                     std::to_string(softReward) + " coins", std::to_string(trophiesReward) + " trophies"}));
+std::shared_ptr<screens::IPodiumController> ViewControllerFactory::CreatePodium(const std::vector<std::shared_ptr<DriverInfo>>& drivers,
+                                                                                int numberOfLaps, int softReward, int trophiesReward,
+                                                                                const std::shared_ptr<ChestData::Item>& chest,
+                                                                                const UniqueId& trackId, const UniqueId& tourId) {
+    const auto chestData = chest ? chest->Data() : nullptr;
+    auto controller = std::make_shared<screens::PodiumController>(_uiContext);
+    controller->Setup(_gameContext, drivers, numberOfLaps, softReward, trophiesReward, chestData ? chestData->Icon() : std::string(),
+                      trackId, tourId, &ViewControllerFactory::BackToMenu);
+    return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceFinishedController() { return MakeStandIn("RaceFinishedViewController"); }
+std::shared_ptr<screens::IRaceFinishedViewController> ViewControllerFactory::CreateRaceFinishedController() {
+    auto controller = std::make_shared<screens::RaceFinishedViewController>(_uiContext);
+    controller->Setup(_gameContext);
+    return controller;
+}
+
+void ViewControllerFactory::BackToMenu() {
+    if (App* app = App::Instance()) static_cast<void>(app->LoadMenu(true));
+}
 
 }  // namespace torvane::app

@@ -18,10 +18,14 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "screens/garage/ICarSelectionController.h"
 #include "screens/home/BottomBarController.h"
 #include "screens/home/HomeController.h"
 #include "screens/home/TopBarViewController.h"
+#include "screens/race/PodiumController.h"
+#include "screens/race/RaceFinishedViewController.h"
+#include "screens/tours/TourSelectionController.h"
 #include "support/LogCapture.h"
 #include "views/Navigator.h"
 #include "views/NoTransition.h"
@@ -105,6 +109,8 @@ protected:
     AGameState& Of(State id) { return *states[static_cast<int>(id)]; }
     static void Frame() { platform::engine::MainLoop::RunFrame(0.016); }
 
+    // First, so that the screens on the stack and in the states go before it.
+    GameContext gameContext;
     platform::ui::Canvas* canvas = nullptr;
     views::NoTransition transition;
     views::PopUpManager popUps;
@@ -143,10 +149,10 @@ TEST_F(States, HomeWaitsForTheGarageThenAMenuStateKeepsTheBarOnScreenAndHomeRetu
     ASSERT_TRUE(Of(State::Tours).Active()) << "a state without scenes presents within the call";
     EXPECT_EQ(Names(Of(State::Tours).Controllers()),
               (std::vector<std::string>{typeid(views::MenusBgController).name(), typeid(screens::TopBarViewController).name(),
-                                        "TourSelectionController"}));
-    EXPECT_EQ(StandIn(Of(State::Tours), 2).Arguments(), "unlocked tour -1") << "no parameter: no unlocked tour";
+                                        typeid(screens::TourSelectionController).name()}));
+    EXPECT_FALSE(dynamic_cast<const screens::TourSelectionController&>(*Of(State::Tours).Controllers().at(2)).model().PlayAnimation)
+        << "no parameter: no unlocked tour";
     EXPECT_TRUE(TopBar(Of(State::Tours)).LastWasOnScreen()) << "the top bar was on screen in Home";
-    EXPECT_FALSE(StandIn(Of(State::Tours), 2).LastWasOnScreen());
     EXPECT_EQ(cameras->CurrentBase(), baseCamera) << "only the UI camera: the default base camera";
     EXPECT_FALSE(garage->enabled());
     EXPECT_TRUE(Of(State::Home).Controllers().empty()) << "a dismissed state forgets its controllers";
@@ -219,7 +225,10 @@ TEST_F(States, TheRaceEntersTheHudRaceFinishedAndPodiumStatesThroughTheNavigator
     EXPECT_EQ(race.CurrentState(), GameState::HudVersusState);
 
     race.GotoState(GameState::RaceFinished);
-    EXPECT_EQ(Names(Of(State::RaceFinished).Controllers()), (std::vector<std::string>{"RaceFinishedViewController"}));
+    ASSERT_EQ(Of(State::RaceFinished).Controllers().size(), 1u);
+    const auto& finished = dynamic_cast<const screens::RaceFinishedViewController&>(*Of(State::RaceFinished).Controllers()[0]);
+    race.ShowFinalPosition(2);
+    EXPECT_EQ(finished.view()->PositionLabel().text().substr(0, 1), "2") << "the race's final place reaches the overlay";
 
     PodiumStateParam podium;
     podium.Drivers.resize(3);
@@ -231,7 +240,10 @@ TEST_F(States, TheRaceEntersTheHudRaceFinishedAndPodiumStatesThroughTheNavigator
     Frame();
     EXPECT_TRUE(beforeLoad);
     ASSERT_TRUE(Of(State::Podium).Active());
-    EXPECT_EQ(StandIn(Of(State::Podium), 0).Arguments(), "3 drivers, 3 laps, 40 coins, 12 trophies");
+    const auto& shown = dynamic_cast<const screens::PodiumController&>(*Of(State::Podium).Controllers().at(0));
+    EXPECT_EQ(shown.model().SoftReward, 40);
+    EXPECT_EQ(shown.model().TrophiesReward, 12);
+    EXPECT_EQ(shown.model().TourName, "Versus Race") << "no tour";
     EXPECT_EQ(race.CurrentState(), GameState::Podium);
 
     race.ShowSplash();
@@ -255,16 +267,17 @@ TEST_F(States, TwoTaggedBaseCamerasAreReportedAndTheFirstOneStillShows) {
 TEST_F(States, EnteringTheMenuAgainReplacesTheFreeViewsAndKeepsTheOnesInUse) {
     ViewCacher cacher(*loader);
     cacher.CacheMenuViews();
-    ASSERT_EQ(loader->pool().size(), 11u);
+    // The background, home with its two bars, the store, the garage's three and the tours' two.
+    ASSERT_EQ(loader->pool().size(), 10u);
     const auto firstFree = loader->pool().back().View;
     Go(State::Tours);
-    const auto inUse = StandIn(Of(State::Tours), 2).view();
-    ASSERT_NE(inUse, nullptr);
+    const auto tours = [&] { return dynamic_cast<const screens::TourSelectionController&>(*Of(State::Tours).Controllers().at(2)).view(); };
+    ASSERT_NE(tours(), nullptr);
     cacher.CacheMenuViews();
     platform::engine::MainLoop::RunFrame(0.016);
-    EXPECT_EQ(loader->pool().size(), 11u) << "one each again";
+    EXPECT_EQ(loader->pool().size(), 10u) << "one each again";
     EXPECT_FALSE(firstFree) << "the free views of the first entry are gone";
-    EXPECT_NE(StandIn(Of(State::Tours), 2).view(), nullptr) << "a view on screen stays with its screen";
+    EXPECT_NE(tours(), nullptr) << "a view on screen stays with its screen";
     cacher.CacheHudViews();
     EXPECT_TRUE(loader->pool().empty());
 }

@@ -9,13 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "StandInCluster.h"
+#include "app/AGameState.h"
 #include "app/FirstTutorialRace.h"
 #include "app/LoginFixture.h"
 #include "app/TorvaneAppPreferences.h"
 #include "app/ViewControllerFactory.h"
+#include "cli/WindowedRaceOptions.h"
+#include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileChange.h"
+#include "config/tours/TourData.h"
 #include "debug/CheatsProvider.h"
 #include "foundation/text/LocalizationManager.h"
+#include "match/ClientOnlineMatch.h"
 #include "metagame/profile/AccessTokenKeychain.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/standin/MetagameRules.h"
@@ -42,10 +48,22 @@
 #include "screens/garage/GarageCarSetupController.h"
 #include "screens/garage/PartCard.h"
 #include "screens/garage/ProfileImageSelectionPopUp.h"
+#include "screens/race/PodiumController.h"
 #include "screens/settings/ControlsPopUpViewController.h"
 #include "screens/store/StoreController.h"
+#include "screens/tours/FindingMatchPopUpController.h"
+#include "screens/tours/TourSelectionController.h"
+#include "server/ServerStartup.h"
+#include "server/match/MatchHost.h"
+#include "support/EtcdProcess.h"
+#include "support/FakeSchedulerAgent.h"
+#include "support/NatsProcess.h"
+#include "support/NetLoopback.h"
 #include "support/Offscreen.h"
+#include "support/ServiceProcess.h"
+#include "support/WaitFor.h"
 #include "views/AView.h"
+#include "views/CommonPopUps.h"
 #include "views/PopUpManager.h"
 
 namespace torvane::app {
@@ -80,10 +98,17 @@ const std::vector<Screen>& Walk() {
         {"TopBarView", {}, "TopBarView", "Player", {}, {}, nullptr, nullptr},
         {"BottomBarView", {}, "BottomBarView", "Home", {}, {"Store", "Workshop", "Cars"}, nullptr, nullptr},
         {"TimeRankingView", {"Rankings"}, "TimeRankingView", "Rankings", {"_closeButton"}, {"X"}, "_loadingPanel", "X"},
-        {"TourSelectionView", {"Tours"}, "ScreenStandInView", "TourSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"TourSelectionView", {"Tours"}, "TourSelectionView", "Tours", {}, {"Back"}, nullptr, "Back"},
         {"CarSelectionView", {"Cars"}, "CarSelectionView", "Cars", {}, {"Back"}, nullptr, "Back"},
         {"StoreView", {"Store"}, "StoreView", "Store", {}, {"Back"}, nullptr, "Back"},
-        {"TrainingSelectionView", {"Training"}, "ScreenStandInView", "TrainingSelectionController", {}, {"Back"}, nullptr, "Back"},
+        {"TrainingSelectionView",
+         {"Training"},
+         "TrainingSelectionView",
+         "Training",
+         {"_bestTime"},
+         {"Back", "Time trial"},
+         nullptr,
+         "Back"},
         {"DecksView", {"Workshop"}, "DecksView", "Garage", {"_carTitle", "_powerValue"}, {"Back"}, nullptr, "Back"},
     };
     return screens;
@@ -156,7 +181,10 @@ protected:
         Draw();
         auto* button = ButtonLabelled(label);
         ASSERT_NE(button, nullptr) << "no button \"" << label << "\" on screen";
-        const auto rect = button->WorldRect();
+        PressAt(*button);
+    }
+    void PressAt(const platform::ui::RectTransform& button) {
+        const auto rect = button.WorldRect();
         platform::render::InputEvent event;
         event.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
         event.kind = platform::render::InputEvent::Kind::PointerDown;
@@ -267,6 +295,9 @@ TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
         Check(screen, *Find(screen), image);
         if (screen.back) {
             Press(screen.back);
+            // A screen one further from home (training, under the tours) goes back one at a time.
+            ASSERT_TRUE(RunUntil([&] { return HomeSettled() || (FadeClear() && !Find(screen) && ButtonLabelled(screen.back)); }));
+            if (!HomeSettled()) Press(screen.back);
             ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << screen.viewClass << ": \"" << screen.back << "\" leads home";
         }
     }
@@ -617,6 +648,250 @@ TEST_P(MenuWalk, AChestStartsUnlockingOpensEarlyForGemsAndItsNewCarIsAnnounced) 
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
 }
 
+// The play loop against the whole cluster on loopback: etcd, NATS, the stand-in joined to the
+// cluster and a dedicated server in this process, stepping on the client's frames.
+class PlayLoopWalk : public MenuWalk {
+protected:
+    void SetUp() override {
+        MenuWalk::SetUp();
+        ASSERT_TRUE(etcd.Started() && nats.Started());
+        settings.matchDelayMs = 50;
+        server = std::make_unique<torvane::testing::MetagameStandInRunner>(settings, config);
+        standin::StandInClusterSettings clusterSettings;
+        clusterSettings.etcd = etcd.Endpoint();
+        clusterSettings.nats = nats.Endpoint();
+        clusterSettings.serverId = "metagame-walk";
+        clusterSettings.gameHost = "127.0.0.1";
+        clusterSettings.heartbeatTtlSec = 3;
+        clusterSettings.syncIntervalSec = 1;
+        clusterSettings.rpcTimeoutMs = 3000;
+        cluster = std::make_unique<standin::StandInCluster>(server->StandIn(), config, clusterSettings);
+        std::string error;
+        ASSERT_TRUE(cluster->Start(error)) << error;
+        StartupSettings startup;
+        startup.port = torvane::testing::FreeLoopbackPort();
+        startup.dorvikUrl = agent.Url();
+        ServerDefines defines;
+        defines.etcdAddr = etcd.Endpoint();
+        defines.natsAddr = nats.Endpoint();
+        defines.etcdHeartbeatTTLSec = 3;
+        defines.etcdSyncServersIntervalSec = 1;
+        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [](std::shared_ptr<const ConfigDatabase> loaded) {
+            return std::make_unique<MatchHost>(std::move(loaded));
+        });
+        ASSERT_TRUE(gameServer->Start());
+        ASSERT_TRUE(torvane::testing::PumpUntil([this] { return gameServer->AcceptingMatches() && cluster->GameServers().size() == 1; },
+                                                [this] { gameServer->RunFrame(0.02); }, std::chrono::seconds(20)));
+    }
+    void TearDown() override {
+        app.reset();
+        if (gameServer) gameServer->Shutdown();
+        gameServer.reset();
+        cluster.reset();
+        MenuWalk::TearDown();
+    }
+    // One frame of both ends: the game server's, then the client's. Until a race runs the frames
+    // keep to the wall clock, which the search's waits follow, so that the server does not give
+    // up a match before its player has joined.
+    bool Until(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        return RunUntil(
+            [&] {
+                if (!app->gameContext().ClientMatch) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                gameServer->RunFrame(0.016);
+                return condition();
+            },
+            limit);
+    }
+    std::optional<standin::StandInPlayer> Player() const {
+        const auto token = AccessTokenKeychain(home.Path()).GetKeychain();
+        return token ? server->StandIn().Player(token->ToString()) : std::nullopt;
+    }
+    void Snap(const char* name) {
+        const auto image = Draw();
+        Keep(Screen{name, {}, "", "", {}, {}, nullptr, nullptr}, image);
+    }
+    template <class Controller>
+    std::shared_ptr<Controller> Shown() const {
+        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
+        if (!state) return nullptr;
+        for (const auto& controller : state->Controllers()) {
+            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<ConfigDatabase> config = torvane::testing::LoadBuiltInConfig();
+    torvane::testing::EtcdProcess etcd;
+    torvane::testing::NatsProcess nats;
+    torvane::testing::FakeSchedulerAgent agent;
+    std::unique_ptr<standin::StandInCluster> cluster;
+    std::unique_ptr<ServerStartup> gameServer;
+};
+
+TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomePaidOnce) {
+    ASSERT_TRUE(offscreen);
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    // Past the tutorial races, whose search is offline.
+    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+    const auto before = Player();
+    ASSERT_TRUE(before);
+
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    const auto* card = tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()));
+    const auto tour = card->Tour();
+    ASSERT_TRUE(Until([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; }));
+    RunFor(std::chrono::milliseconds(500));
+    Snap("TourSelectionView.play");
+
+    // The rankings from the training card, closed again.
+    Press("Rankings");
+    const Screen rankings{"TimeRankingView", {}, "TimeRankingView", "Rankings", {}, {}, "_loadingPanel", nullptr};
+    ASSERT_TRUE(Until([&] {
+        const auto* view = Find(rankings);
+        return view && !view->instance().Object("_loadingPanel").activeInHierarchy();
+    })) << ShownTitles();
+    Press("X");
+    ASSERT_TRUE(Until([&] { return !app->popUpManager().IsShowing(); })) << ShownTitles();
+    Draw();
+    PressAt(*card->EnterTourRectTransform());
+
+    ASSERT_TRUE(Until([&] { return tours->FindingMatch() != nullptr; })) << ShownTitles();
+    const auto* finding = dynamic_cast<screens::FindingMatchPopUpController&>(*tours->FindingMatch()).view();
+    ASSERT_NE(finding, nullptr);
+    Snap("FindingMatchPopUpView");
+    ASSERT_TRUE(Until([&] { return !tours->FindingMatch() || finding->MatchFound(); })) << ShownTitles();
+    if (tours->FindingMatch()) Snap("FindingMatchPopUpView.found");
+
+    std::shared_ptr<ClientOnlineMatch> match;
+    ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
+        << ShownTitles();
+    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Podium) && FadeClear(); }))
+        << ShownTitles();
+    ASSERT_EQ(match->Result()->Finished, true) << "the autopilot finishes the laps the server races";
+    std::shared_ptr<screens::PodiumController> podium;
+    ASSERT_TRUE(Until([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); })) << ShownTitles();
+    EXPECT_EQ(podium->view()->CarsOnPodium(), 8) << "every racer's car on its place";
+    Snap("PodiumView.scene");
+    Press("Continue");
+    ASSERT_TRUE(Until([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
+    Snap("PodiumView");
+    Press("Continue");
+    ASSERT_TRUE(Until([&] { return HomeSettled(); })) << ShownTitles();
+
+    // The stand-in took the fee once and paid one finishing place once.
+    const auto after = Player();
+    ASSERT_TRUE(after);
+    auto paid = *before;
+    paid.soft -= tour->Config()->EntryFee();
+    standin::MetagameRules rules(
+        config, [] { return std::int64_t{0}; }, 1);
+    const auto seats = config->GetGameData()->Config()->Modes().At(GameMode::Versus).MaxPlayers();
+    bool once = false;
+    for (int position = 1; position <= seats && !once; ++position) {
+        auto expected = paid;
+        ASSERT_FALSE(rules.ApplyRace(expected, tour->GetUniqueId().ToString(), position).error);
+        once = expected.soft == after->soft && expected.tourTrophies == after->tourTrophies;
+    }
+    EXPECT_TRUE(once) << "coins " << before->soft << " -> " << after->soft;
+}
+
+TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAndChargesNothing) {
+    ASSERT_TRUE(offscreen);
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+    const auto before = Player();
+    ASSERT_TRUE(before);
+
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    tours->OnFindMatch(tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->TourId());
+    ASSERT_TRUE(Until([&] { return tours->FindingMatch() != nullptr; }));
+    const auto* finding = dynamic_cast<screens::FindingMatchPopUpController&>(*tours->FindingMatch()).view();
+    ASSERT_TRUE(Until([&] { return finding->MatchFound(); })) << ShownTitles();
+    gameServer->Shutdown();
+
+    // The join fails, the search asks again, and the stand-in has no server left.
+    ASSERT_TRUE(RunUntil([&] { return !tours->FindingMatch() && dynamic_cast<views::IErrorPopUpController*>(app->popUpManager().Top()); },
+                         std::chrono::seconds(60)))
+        << ShownTitles();
+    EXPECT_EQ(app->popUpManager().Count(), 1u) << "only the error: the finding-match pop-up closed itself";
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr);
+    const auto after = Player();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
+}
+
+// The training screen's races, played in the shell's frame as the client program plays them.
+using TrainingWalk = MenuWalk;
+
+TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
+    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
+        races.Start(*app, race, std::move(onEnded));
+    };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+
+    Press("Training");
+    const Screen training{"TrainingSelectionView", {}, "TrainingSelectionView", "Training", {}, {}, nullptr, nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(training) && FadeClear(); })) << ShownTitles();
+    Press("Time trial");
+    ASSERT_TRUE(races.Running()) << "the time trial starts at the press";
+    ASSERT_NE(races.Race(), nullptr);
+    auto* scene = races.Race();
+    float raced = 0.0f;
+    for (int frame = 0; frame < 40000 && races.Running(); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        if (races.Running()) raced = std::max(raced, scene->RaceTime());
+        if (frame == 600) {
+            offscreen->BeginFrame();
+            scene->Draw(offscreen->renderer());
+            Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, offscreen->EndFrame());
+        }
+        races.Update();
+    }
+    ASSERT_FALSE(races.Running()) << "the time trial ends";
+    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    // The race-over pop-up lists the laps over the menu; its Continue goes home.
+    const Screen raceOver{"RaceOverTimeTrialPopUpView", {}, "RaceOverTimeTrialPopUpView", "Time trial", {}, {"Continue"}, nullptr, nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
+    const auto image = Draw();
+    Keep(raceOver, image);
+    Check(raceOver, *Find(raceOver), image);
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    EXPECT_EQ(races.Finished(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
+
+INSTANTIATE_TEST_SUITE_P(Cluster, PlayLoopWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
+
 INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),
                          [](const ::testing::TestParamInfo<Size>& size) {
                              return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
@@ -788,9 +1063,7 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     Press("FR");
     ASSERT_TRUE(RunUntil([&] { return !Shown("FlagSelectionPopUpView"); })) << "a pick closes the flags";
     PressReference("ChangeNamePopUpView", "_profileImageButton");
-    ASSERT_TRUE(RunUntil([&] {
-        return Find({"", {}, "ProfileImageSelectionPopUpView", "Profile picture", {}, {}, nullptr, nullptr});
-    }));
+    ASSERT_TRUE(RunUntil([&] { return Find({"", {}, "ProfileImageSelectionPopUpView", "Profile picture", {}, {}, nullptr, nullptr}); }));
     Press("X");
     Frame();
     Press("Save");

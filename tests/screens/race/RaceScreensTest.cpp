@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/database/ConfigDatabase.h"
+#include "metagame/support/ShippedConfig.h"
+#include "platform/engine/core/MainLoop.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "race/DriverInfo.h"
+#include "race/RaceState.h"
+#include "screens/race/MatchRewardAnimation.h"
+#include "screens/race/PodiumController.h"
+#include "screens/race/RaceFinishedViewController.h"
+#include "screens/race/RaceOverTimeTrialPopUp.h"
+#include "screens/rankings/RankingsFixture.h"
+#include "views/Navigator.h"
+#include "views/NoTransition.h"
+#include "views/PopUpManager.h"
+#include "views/ResourcePoolViewLoader.h"
+#include "views/UIContext.h"
+
+namespace torvane::screens {
+namespace {
+
+class RaceContext final : public views::IScreenContext {
+public:
+    std::shared_ptr<PrivateProfile> profile() const override { return nullptr; }
+    std::shared_ptr<Store::Store> store() const override { return nullptr; }
+    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
+    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
+    std::shared_ptr<ProfileProvider> profileProvider() const override { return nullptr; }
+    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
+    std::shared_ptr<ChestProvider> chestProvider() const override { return nullptr; }
+    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
+    views::Navigator& navigator() const override { return nav; }
+    views::PopUpManager& popUps() const override { return stack; }
+    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
+    ITorvaneAnalytics* analytics() const override { return nullptr; }
+    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
+    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
+    platform::engine::Event<>& onResync() override { return resync; }
+
+    mutable views::NoTransition transition;
+    mutable views::Navigator nav{transition};
+    mutable views::PopUpManager stack;
+    platform::engine::Event<> resync;
+};
+
+class RaceScreensTest : public testing::RankingsWorld {
+protected:
+    void SetUp() override {
+        RankingsWorld::SetUp();
+        loader = std::make_unique<views::ResourcePoolViewLoader>(&canvas->root());
+        ui = std::make_unique<views::UIContext>(*loader, context.nav, context.stack);
+    }
+    void TearDown() override {
+        while (context.stack.IsShowing()) context.stack.Back();
+        RankingsWorld::TearDown();
+    }
+    static std::shared_ptr<DriverInfo> Driver(const std::string& name, int place, std::optional<std::vector<float>> laps) {
+        auto driver = std::make_shared<DriverInfo>(UniqueId::Generate(), name, UniqueId::Empty, UniqueId::Empty, nullptr);
+        driver->SetFinalPosition(place);
+        if (laps) driver->SetLapTimes(*laps);
+        return driver;
+    }
+    static void Frames(int count, float step = 0.1f) {
+        for (int i = 0; i < count; ++i) platform::engine::MainLoop::RunFrame(step);
+    }
+
+    RaceContext context;
+    std::unique_ptr<views::ResourcePoolViewLoader> loader;
+    std::unique_ptr<views::UIContext> ui;
+};
+
+// Places from the race fill the rows by place; one outside the rows is left out.
+TEST_F(RaceScreensTest, PodiumRowsFollowThePlacesAndTimesOfUnfinishedRacersReadEmpty) {
+    const UniqueId track = context.config()->Tracks().begin()->first;
+    int backToMenu = 0;
+    auto podium = std::make_shared<PodiumController>(*ui);
+    podium->Setup(context,
+                  {Driver("Ada", 2, std::vector<float>{30.5f, 31.25f}), Driver("Bo", 1, std::nullopt),
+                   Driver("Cy", 3, std::vector<float>{40.0f, 0.0f}), Driver("Lost", 0, std::nullopt), Driver("Far", 12, std::nullopt)},
+                  2, 0, -4, "", track, UniqueId::Empty, [&] { ++backToMenu; });
+    podium->Present(false);
+    const PodiumView& view = *podium->view();
+    EXPECT_EQ(view.Row(0).racerName->text(), "Bo");
+    EXPECT_EQ(view.Row(0).totalTime->text(), "--:--:--") << "no lap times: finished, but no total";
+    EXPECT_EQ(view.Row(1).totalTime->text(), "01:01.750");
+    EXPECT_EQ(view.Row(2).totalTime->text(), "--:--:--") << "a lap of zero";
+    EXPECT_FALSE(view.Row(3).root->activeSelf());
+    EXPECT_EQ(view.SoftLabel().text(), "0");
+    EXPECT_EQ(view.TrophyLabel().text(), "-4");
+    EXPECT_FALSE(view.ChestShown());
+    EXPECT_EQ(view.TourLabel().text(), "Versus Race");
+
+    EXPECT_FALSE(view.ContinueShown());
+    Frames(29);
+    EXPECT_FALSE(view.ContinueShown()) << "Continue waits 3 s";
+    Frames(2);
+    EXPECT_TRUE(view.ContinueShown());
+    for (int press = 0; press < 3; ++press) podium->OnContinuePressed();
+    Frames(6);
+    EXPECT_GE(view.DetailsAlpha(), 1.0f) << "the first press reveals the details";
+    EXPECT_EQ(backToMenu, 1) << "the second press goes back to the menu, a third does nothing";
+}
+
+TEST_F(RaceScreensTest, RaceFinishedShowsThePlaceWithItsUpperCaseSuffixFadingIn) {
+    auto finished = std::make_shared<RaceFinishedViewController>(*ui);
+    finished->Setup(context);
+    finished->Present(false);
+    EXPECT_EQ(finished->view()->PositionAlpha(), 0.0f);
+    finished->ShowFinalPosition(12);
+    EXPECT_EQ(finished->view()->PositionLabel().text(), "12GENERAL.OTHER_PLACE_SUFFIX") << "11 to 13 take the other suffix";
+    Frames(6);
+    EXPECT_EQ(finished->view()->PositionAlpha(), 1.0f);
+}
+
+TEST_F(RaceScreensTest, TimeTrialListsEveryLapAndContinueClosesItselfOnlyThenGoesToTheMenu) {
+    RaceState state;
+    state.raceEndLapTimes = std::make_shared<RaceState::LapTimes>();
+    state.raceEndLapTimes->Add(1, {61.5f, 59.25f, 60.0f});
+    int backToMenu = 0;
+    auto popUp = std::make_shared<RaceOverTimeTrialPopUpController>(*ui);
+    popUp->Setup(context, state, MatchConfig(), [&] { ++backToMenu; });
+    context.stack.ShowPopUp(popUp);
+    const auto rows = popUp->view()->Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"1", "01:01.500"}));
+    EXPECT_EQ(rows[2], (std::pair<std::string, std::string>{"3", "01:00.000"}));
+    popUp->OnContinue();
+    EXPECT_FALSE(context.stack.IsShowing());
+    EXPECT_EQ(backToMenu, 1);
+}
+
+TEST_F(RaceScreensTest, RewardTokensFlyToTheCounterAndCallBackOnceBoundedByThePool) {
+    struct Case {
+        int amount;
+        int flown;
+    } cases[] = {{3, 3}, {40, 10}, {0, 0}};
+    for (const Case& c : cases) {
+        auto& target =
+            platform::ui::RectTransform::Of(*platform::ui::UiTemplate::LoadOrThrow("LapElement")->Instantiate(&canvas->root()).root());
+        int finished = 0;
+        std::weak_ptr<MatchRewardAnimationViewController> alive;
+        {
+            auto animation = std::make_shared<MatchRewardAnimationViewController>(*ui);
+            animation->Setup(context, &target, c.amount, nullptr, [&] { ++finished; });
+            animation->Present(false);
+            EXPECT_EQ(animation->view()->TokensUsed(), c.flown) << c.amount;
+            alive = animation;
+        }
+        Frames(40, 0.05f);
+        EXPECT_EQ(finished, 1) << c.amount;
+        EXPECT_TRUE(alive.expired()) << "a finished animation keeps nothing";
+    }
+}
+
+}  // namespace
+}  // namespace torvane::screens
