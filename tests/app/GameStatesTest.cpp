@@ -109,13 +109,12 @@ protected:
     AGameState& Of(State id) { return *states[static_cast<int>(id)]; }
     static void Frame() { platform::engine::MainLoop::RunFrame(0.016); }
 
-    // First, so that the screens on the stack and in the states go before it.
+    // First, so that the screens on the stack and in the states (which hear its resync until they
+    // go) go before it, as in the client.
     GameContext gameContext;
     platform::ui::Canvas* canvas = nullptr;
     views::NoTransition transition;
     views::PopUpManager popUps;
-    // Outlives the states, whose screens hear its resync until they go, as in the client.
-    GameContext gameContext;
     std::unique_ptr<views::ResourcePoolViewLoader> loader;
     std::unique_ptr<views::Navigator> navigator;
     std::unique_ptr<views::UIContext> uiContext;
