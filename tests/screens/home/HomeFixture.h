@@ -16,6 +16,7 @@
 #include "platform/engine/services/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Sprite.h"
+#include "screens/ScreenContextStub.h"
 #include "support/FreshWorld.h"
 #include "views/IMenuAudioPlayer.h"
 #include "views/IScreenContext.h"
@@ -37,23 +38,12 @@ public:
 
 // What a home or chest screen is given: a profile built from the test's login answer on the
 // shipped configuration, a settable clock, and a server the test answers.
-class HomeContext final : public views::IScreenContext {
+class HomeContext final : public testing::ScreenContextStub {
 public:
     std::shared_ptr<PrivateProfile> profile() const override { return current; }
-    std::shared_ptr<Store::Store> store() const override { return nullptr; }
-    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
-    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
     std::shared_ptr<ProfileProvider> profileProvider() const override { return profiles; }
-    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
     std::shared_ptr<ChestProvider> chestProvider() const override { return chests; }
-    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    ITorvaneAnalytics* analytics() const override { return nullptr; }
     views::IMenuAudioPlayer* menuAudio() const override { return &audio; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    platform::engine::Event<>& onResync() override { return resync; }
 
     std::shared_ptr<PrivateProfile> Build(const torvane::Json& answer) {
         return std::make_shared<PrivateProfile>(torvane::testing::ReadLoginAnswer(answer), analyticsSink, torvane::testing::ShippedConfig(),
@@ -67,11 +57,7 @@ public:
     std::shared_ptr<ChestProvider> chests = std::make_shared<ChestProvider>(server);
     std::shared_ptr<ProfileProvider> profiles = std::make_shared<ProfileProvider>(server);
     std::shared_ptr<PrivateProfile> current;
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
     mutable CountingAudio audio;
-    platform::engine::Event<> resync;
 };
 
 // A fresh world with the project's templates, a canvas and a loader to make screens on.

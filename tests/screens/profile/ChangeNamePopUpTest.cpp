@@ -1,3 +1,4 @@
+#include "screens/ScreenContextStub.h"
 #include "screens/profile/ChangeNamePopUpController.h"
 
 #include <gtest/gtest.h>
@@ -30,31 +31,14 @@ namespace {
 
 const UniqueId kFrance = UniqueId::Parse("6dc56605-55cf-5023-bfe7-e1b0afd506a6");
 
-class ProfileContext final : public views::IScreenContext {
+class ProfileContext final : public testing::ScreenContextStub {
 public:
     std::shared_ptr<PrivateProfile> profile() const override { return player; }
-    std::shared_ptr<Store::Store> store() const override { return nullptr; }
-    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
-    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
     std::shared_ptr<ProfileProvider> profileProvider() const override { return provider; }
-    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
-    std::shared_ptr<ChestProvider> chestProvider() const override { return nullptr; }
-    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    ITorvaneAnalytics* analytics() const override { return nullptr; }
-    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    platform::engine::Event<>& onResync() override { return resync; }
 
     std::shared_ptr<PrivateProfile> player;
     std::shared_ptr<torvane::testing::SentRequests> server = std::make_shared<torvane::testing::SentRequests>();
     std::shared_ptr<ProfileProvider> provider = std::make_shared<ProfileProvider>(server);
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
-    platform::engine::Event<> resync;
 };
 
 class ChangeNamePopUp : public testing::RankingsWorld {

@@ -1,3 +1,4 @@
+#include "screens/ScreenContextStub.h"
 #include "screens/rankings/TimeRankingController.h"
 
 #include <gtest/gtest.h>
@@ -33,31 +34,14 @@ public:
 };
 
 // What a screen is given, with the rankings' server scripted by the test.
-class ScriptedScreenContext final : public views::IScreenContext {
+class ScriptedScreenContext final : public testing::ScreenContextStub {
 public:
-    std::shared_ptr<PrivateProfile> profile() const override { return nullptr; }
-    std::shared_ptr<Store::Store> store() const override { return nullptr; }
-    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
-    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
-    std::shared_ptr<ProfileProvider> profileProvider() const override { return nullptr; }
     std::shared_ptr<RankingProvider> rankingProvider() const override { return ranking; }
-    std::shared_ptr<ChestProvider> chestProvider() const override { return nullptr; }
-    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    ITorvaneAnalytics* analytics() const override { return nullptr; }
     views::IMenuAudioPlayer* menuAudio() const override { return &audio; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    platform::engine::Event<>& onResync() override { return resync; }
 
     std::shared_ptr<torvane::testing::SentRequests> server = std::make_shared<torvane::testing::SentRequests>();
     std::shared_ptr<RankingProvider> ranking = std::make_shared<RankingProvider>(server);
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
     mutable CountingAudio audio;
-    platform::engine::Event<> resync;
 };
 
 // A pop-up that only sits on the stack.

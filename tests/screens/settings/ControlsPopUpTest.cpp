@@ -1,3 +1,4 @@
+#include "screens/ScreenContextStub.h"
 #include "screens/settings/ControlsPopUpViewController.h"
 
 #include <gtest/gtest.h>
@@ -65,28 +66,8 @@ public:
     int tests = 0;
 };
 
-class SettingsContext final : public views::IScreenContext {
+class SettingsContext final : public testing::ScreenContextStub {
 public:
-    std::shared_ptr<PrivateProfile> profile() const override { return nullptr; }
-    std::shared_ptr<Store::Store> store() const override { return nullptr; }
-    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
-    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
-    std::shared_ptr<ProfileProvider> profileProvider() const override { return nullptr; }
-    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
-    std::shared_ptr<ChestProvider> chestProvider() const override { return nullptr; }
-    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    ITorvaneAnalytics* analytics() const override { return nullptr; }
-    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    platform::engine::Event<>& onResync() override { return resync; }
-
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
-    platform::engine::Event<> resync;
 };
 
 class ControlsPopUp : public testing::RankingsWorld {

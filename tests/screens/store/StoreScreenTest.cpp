@@ -18,6 +18,7 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Transform.h"
+#include "screens/ScreenContextStub.h"
 #include "screens/rankings/RankingsFixture.h"
 #include "screens/store/StoreController.h"
 #include "views/IScreenContext.h"
@@ -76,28 +77,8 @@ TEST(StoreTexts, PriceTitleAndMissingAmountFollowTheCurrencyTheStorePicks) {
     }
 }
 
-class ShippedPacksContext final : public views::IScreenContext {
+class ShippedPacksContext final : public testing::ScreenContextStub {
 public:
-    std::shared_ptr<PrivateProfile> profile() const override { return nullptr; }
-    std::shared_ptr<Store::Store> store() const override { return nullptr; }
-    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
-    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
-    std::shared_ptr<ProfileProvider> profileProvider() const override { return nullptr; }
-    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
-    std::shared_ptr<ChestProvider> chestProvider() const override { return nullptr; }
-    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    ITorvaneAnalytics* analytics() const override { return nullptr; }
-    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    platform::engine::Event<>& onResync() override { return resync; }
-
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
-    platform::engine::Event<> resync;
 };
 
 class StoreScreen : public testing::RankingsWorld {

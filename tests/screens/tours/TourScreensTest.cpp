@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "screens/ScreenContextStub.h"
 #include "screens/rankings/RankingsFixture.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/MatchDeckFigures.h"
@@ -33,32 +34,16 @@
 namespace torvane::screens {
 namespace {
 
-class TourContext final : public views::IScreenContext {
+class TourContext final : public testing::ScreenContextStub {
 public:
     std::shared_ptr<PrivateProfile> profile() const override { return player; }
-    std::shared_ptr<Store::Store> store() const override { return nullptr; }
-    std::shared_ptr<ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
     std::shared_ptr<MatchProvider> matchProvider() const override { return match; }
     std::shared_ptr<ProfileProvider> profileProvider() const override { return profiles; }
-    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
-    std::shared_ptr<ChestProvider> chestProvider() const override { return nullptr; }
-    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    ITorvaneAnalytics* analytics() const override { return nullptr; }
-    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    platform::engine::Event<>& onResync() override { return resync; }
 
     std::shared_ptr<PrivateProfile> player;
     std::shared_ptr<torvane::testing::SentRequests> server = std::make_shared<torvane::testing::SentRequests>();
     std::shared_ptr<MatchProvider> match = std::make_shared<MatchProvider>(server);
     std::shared_ptr<ProfileProvider> profiles = std::make_shared<ProfileProvider>(server);
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
-    platform::engine::Event<> resync;
 };
 
 // A pop-up that only sits on the stack.

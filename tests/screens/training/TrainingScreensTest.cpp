@@ -9,6 +9,7 @@
 #include "config/json/JsonMapping.h"
 #include "metagame/support/ShippedConfig.h"
 #include "platform/ui/Text.h"
+#include "screens/ScreenContextStub.h"
 #include "screens/rankings/RankingsFixture.h"
 #include "screens/training/TrackPreviewController.h"
 #include "screens/training/TrainingSelectionController.h"
@@ -22,29 +23,11 @@ namespace torvane::screens {
 namespace {
 
 // The shipped configuration, or one whose track table holds only its first track.
-class TrainingContext final : public views::IScreenContext {
+class TrainingContext final : public testing::ScreenContextStub {
 public:
-    std::shared_ptr<PrivateProfile> profile() const override { return nullptr; }
-    std::shared_ptr<Store::Store> store() const override { return nullptr; }
     std::shared_ptr<ConfigDatabase> config() const override { return database; }
-    std::shared_ptr<MatchProvider> matchProvider() const override { return nullptr; }
-    std::shared_ptr<ProfileProvider> profileProvider() const override { return nullptr; }
-    std::shared_ptr<RankingProvider> rankingProvider() const override { return nullptr; }
-    std::shared_ptr<ChestProvider> chestProvider() const override { return nullptr; }
-    std::shared_ptr<StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    ITorvaneAnalytics* analytics() const override { return nullptr; }
-    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    platform::engine::Event<>& onResync() override { return resync; }
 
     std::shared_ptr<ConfigDatabase> database = torvane::testing::ShippedConfig();
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
-    platform::engine::Event<> resync;
 };
 
 class TrainingScreensTest : public testing::RankingsWorld {
