@@ -7,6 +7,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlProgram.h"
 
 namespace torvane::platform::render {
 
@@ -18,22 +19,6 @@ struct MeshVertex {
     float uv[2];
     std::uint8_t color[4];
 };
-
-GLuint CompileStage(GLenum stage, const std::string& source, const std::string& shaderName) {
-    const GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    engine::Debug::LogError("Shader " + shaderName + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                            " does not compile: " + log);
-    glDeleteShader(shader);
-    return 0;
-}
 
 void SetVertexLayout() {
     glEnableVertexAttribArray(0);
@@ -152,26 +137,7 @@ unsigned GlRenderer::ProgramFor(const std::shared_ptr<const Shader>& shader) {
     if (!shader || _brokenShaders.contains(shader.get())) return 0;
     const auto found = _programs.find(shader.get());
     if (found != _programs.end()) return found->second.second;
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, shader->vertexSource(), shader->name());
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, shader->fragmentSource(), shader->name());
-    GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            char log[1024] = {};
-            glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-            engine::Debug::LogError("Shader " + shader->name() + " does not link: " + log);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vertex) glDeleteShader(vertex);
-    if (fragment) glDeleteShader(fragment);
+    const GLuint program = LinkGlProgram(shader->vertexSource().c_str(), shader->fragmentSource().c_str(), shader->name());
     if (!program) {
         _brokenShaders.insert(shader.get());
         return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlProgram.h"
 
 namespace torvane::platform::render {
 
@@ -30,42 +31,8 @@ GlFormat FormatOf(RenderTextureFormat format, bool highDynamicRange) {
     return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
 }
 
-GLuint Compile(GLenum stage, const char* source, const std::string& name) {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return shader;
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    engine::Debug::LogError("Shader " + name + " does not compile: " + log);
-    glDeleteShader(shader);
-    return 0;
-}
-
 GLuint Link(const char* fragmentSource, const std::string& name) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, PassShader::FullScreenVertex(), name);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
-    GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            char log[2048] = {};
-            glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-            engine::Debug::LogError("Shader " + name + " does not link: " + log);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vertex) glDeleteShader(vertex);
-    if (fragment) glDeleteShader(fragment);
-    return program;
+    return LinkGlProgram(PassShader::FullScreenVertex(), fragmentSource, name);
 }
 
 std::vector<std::string> SamplersOf(GLuint program) {
