@@ -1,5 +1,6 @@
 #include "platform/render/DynamicObjectMotionVector.h"
 
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 
 namespace torvane::platform::render {
