@@ -97,6 +97,13 @@ bool AtHome(App& app) {
            !app.popUpManager().IsShowing() && !app.LoginRunning();
 }
 
+// Frames until the home screen settles, for at most 10 s; whether it did.
+bool RunToHome(App& app) {
+    const auto start = Clock::now();
+    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
+    return AtHome(app);
+}
+
 // From the start of the application object to the first frame of the home screen, for a new
 // player against a stand-in on loopback, the logo's 0.4 s included.
 void BM_LaunchToFirstInteractiveFrame(benchmark::State& state) {
@@ -137,9 +144,7 @@ void BM_StateChange(benchmark::State& state) {
     options.logoSeconds = 0.0;
     App app(options);
     app.Start();
-    const auto start = Clock::now();
-    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
-    if (!AtHome(app)) {
+    if (!RunToHome(app)) {
         state.SkipWithError("the home screen was not reached");
         return;
     }
@@ -165,9 +170,7 @@ void OpenScreen(benchmark::State& state, Open open) {
     options.logoSeconds = 0.0;
     App app(options);
     app.Start();
-    const auto start = Clock::now();
-    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
-    if (!AtHome(app)) {
+    if (!RunToHome(app)) {
         state.SkipWithError("the home screen was not reached");
         return;
     }
@@ -211,8 +214,7 @@ void BM_PodiumFrame(benchmark::State& state) {
     options.logoSeconds = 0.0;
     App app(options);
     app.Start();
-    const auto start = Clock::now();
-    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
+    RunToHome(app);
     auto podium = std::make_shared<torvane::app::PodiumState::PodiumStateParam>();
     for (int place = 1; place <= 8; ++place) {
         auto driver = std::make_shared<torvane::DriverInfo>(torvane::UniqueId::Generate(), "Racer " + std::to_string(place),
@@ -286,9 +288,7 @@ void BM_GarageFrame(benchmark::State& state) {
     options.logoSeconds = 0.0;
     App app(options);
     app.Start();
-    const auto start = Clock::now();
-    while (!AtHome(app) && Clock::now() - start < std::chrono::seconds(10)) engine::MainLoop::RunFrame(1.0 / 60.0);
-    if (!AtHome(app)) {
+    if (!RunToHome(app)) {
         state.SkipWithError("the home screen was not reached");
         return;
     }

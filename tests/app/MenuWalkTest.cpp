@@ -702,6 +702,22 @@ protected:
             },
             limit);
     }
+    // The client at home, past the tutorial races (whose search is offline), then on the tours
+    // screen; `before` is the player as the stand-in keeps it then.
+    void OpenTours(std::shared_ptr<screens::TourSelectionController>& tours) {
+        ASSERT_TRUE(offscreen);
+        AppOptions options = Options();
+        options.screenWidth = GetParam().width;
+        options.screenHeight = GetParam().height;
+        StartApp(options);
+        ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+        events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+        app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+        before = Player();
+        ASSERT_TRUE(before);
+        Press("Tours");
+        ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    }
     std::optional<standin::StandInPlayer> Player() const {
         const auto token = AccessTokenKeychain(home.Path()).GetKeychain();
         return token ? server->StandIn().Player(token->ToString()) : std::nullopt;
@@ -726,24 +742,12 @@ protected:
     torvane::testing::FakeSchedulerAgent agent;
     std::unique_ptr<standin::StandInCluster> cluster;
     std::unique_ptr<ServerStartup> gameServer;
+    std::optional<standin::StandInPlayer> before;
 };
 
 TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomePaidOnce) {
-    ASSERT_TRUE(offscreen);
-    AppOptions options = Options();
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    StartApp(options);
-    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
-    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
-    // Past the tutorial races, whose search is offline.
-    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
-    const auto before = Player();
-    ASSERT_TRUE(before);
-
-    Press("Tours");
     std::shared_ptr<screens::TourSelectionController> tours;
-    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    ASSERT_NO_FATAL_FAILURE(OpenTours(tours));
     const auto* card = tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()));
     const auto tour = card->Tour();
     ASSERT_TRUE(Until([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; }));
@@ -804,20 +808,8 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
 }
 
 TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAndChargesNothing) {
-    ASSERT_TRUE(offscreen);
-    AppOptions options = Options();
-    options.screenWidth = GetParam().width;
-    options.screenHeight = GetParam().height;
-    StartApp(options);
-    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
-    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
-    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
-    const auto before = Player();
-    ASSERT_TRUE(before);
-
-    Press("Tours");
     std::shared_ptr<screens::TourSelectionController> tours;
-    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    ASSERT_NO_FATAL_FAILURE(OpenTours(tours));
     tours->OnFindMatch(tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->TourId());
     ASSERT_TRUE(Until([&] { return tours->FindingMatch() != nullptr; }));
     const auto* finding = dynamic_cast<screens::FindingMatchPopUpController&>(*tours->FindingMatch()).view();
