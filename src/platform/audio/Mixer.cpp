@@ -9,6 +9,8 @@ namespace {
 
 float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
+float ClampPan(float pan, float fallback) { return std::clamp(Finite(pan, fallback), -1.0f, 1.0f); }
+
 }  // namespace
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
@@ -21,6 +23,8 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& 
         voice.settings = settings;
         voice.settings.gain = std::max(0.0f, Finite(settings.gain, 0.0f));
         voice.settings.pitch = std::max(0.0f, Finite(settings.pitch, 1.0f));
+        voice.settings.pan = ClampPan(settings.pan, 0.0f);
+        voice.appliedPan = voice.settings.pan;
         voice.position = 0.0;
         // A start from silence glides in over the first mix call like any change of gain.
         voice.appliedGain = 0.0f;
@@ -62,6 +66,11 @@ void Mixer::SetGain(VoiceId id, float gain) {
 void Mixer::SetPitch(VoiceId id, float pitch) {
     std::lock_guard hold(_lock);
     if (Voice* voice = Find(id)) voice->settings.pitch = std::max(0.0f, Finite(pitch, voice->settings.pitch));
+}
+
+void Mixer::SetPan(VoiceId id, float pan) {
+    std::lock_guard hold(_lock);
+    if (Voice* voice = Find(id)) voice->settings.pan = ClampPan(pan, voice->settings.pan);
 }
 
 bool Mixer::IsPlaying(VoiceId id) const {
@@ -121,7 +130,9 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     const auto length = static_cast<double>(samples.size());
     const double step = voice.settings.pitch * bus.trimPitch * voice.clip->sampleRate / static_cast<double>(_sampleRate);
     const float gainStep = (target - voice.appliedGain) / static_cast<float>(frames);
+    const float panStep = (voice.settings.pan - voice.appliedPan) / static_cast<float>(frames);
     float gain = voice.appliedGain;
+    float pan = voice.appliedPan;
     double position = voice.position;
     const std::size_t last = samples.size() - 1;
     for (int frame = 0; frame < frames; ++frame) {
@@ -139,13 +150,15 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         const std::size_t next = index < last ? index + 1 : (voice.settings.loop ? 0 : last);
         const float sample = samples[index] + (samples[next] - samples[index]) * fraction;
         gain += gainStep;
+        pan += panStep;
         const float value = sample * gain;
-        out[2 * frame] += value;
-        out[2 * frame + 1] += value;
+        out[2 * frame] += value * std::min(1.0f, 1.0f - pan);
+        out[2 * frame + 1] += value * std::min(1.0f, 1.0f + pan);
         position += step;
     }
     voice.position = position;
     voice.appliedGain = target;
+    voice.appliedPan = voice.settings.pan;
     if (voice.releasing) {
         voice.playing = false;
         voice.clip.reset();

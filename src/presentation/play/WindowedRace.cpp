@@ -34,6 +34,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "presentation/audio/AudioObject.h"
 #include "presentation/audio/CarAudioPlayer.h"
 #include "presentation/audio/CarVisualSound.h"
 #include "presentation/audio/GameAudio.h"
@@ -227,6 +228,7 @@ struct WindowedRace::Parts {
     std::vector<ICar*> cars;
     // Each car's sound object, made the first frame the car is seen; it goes with its car.
     std::map<const ICar*, platform::engine::Ref<Entity>> carSounds;
+    platform::engine::Ref<AudioObjectListener> ear;
     platform::engine::Ref<Entity> frameWork;
     bool raceCoachEnded = false;
     bool gaveUp = false;
@@ -508,6 +510,11 @@ void WindowedRace::UpdateCarSounds() {
     std::erase_if(_parts->carSounds, [](const auto& entry) { return entry.second.Get() == nullptr; });
     const AGameController* controller = _parts->match->GameController();
     if (controller == nullptr || !controller->AllCars()) return;
+    // The cameras carry the race's listener object along; the sounds are panned from it.
+    if (_parts->ear.Get() == nullptr) {
+        if (platform::engine::Transform* listener = controller->transform()->Find("AudioListener"))
+            _parts->ear = listener->entity()->AddComponent<AudioObjectListener>();
+    }
     const platform::engine::Ref<GameCameraController> cameras = _parts->cameras;
     for (const auto& [id, car] : *controller->AllCars()) {
         if (car == nullptr || _parts->carSounds.contains(car)) continue;
