@@ -129,10 +129,14 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     const std::vector<float>& samples = voice.clip->samples;
     const auto length = static_cast<double>(samples.size());
     const double step = voice.settings.pitch * bus.trimPitch * voice.clip->sampleRate / static_cast<double>(_sampleRate);
-    const float gainStep = (target - voice.appliedGain) / static_cast<float>(frames);
-    const float panStep = (voice.settings.pan - voice.appliedPan) / static_cast<float>(frames);
-    float gain = voice.appliedGain;
-    float pan = voice.appliedPan;
+    // Each ear's gain glides on its own from where the last call left it.
+    const auto leftOf = [](float gain, float pan) { return gain * std::min(1.0f, 1.0f - pan); };
+    const auto rightOf = [](float gain, float pan) { return gain * std::min(1.0f, 1.0f + pan); };
+    const float perFrame = 1.0f / static_cast<float>(frames);
+    float left = leftOf(voice.appliedGain, voice.appliedPan);
+    float right = rightOf(voice.appliedGain, voice.appliedPan);
+    const float leftStep = (leftOf(target, voice.settings.pan) - left) * perFrame;
+    const float rightStep = (rightOf(target, voice.settings.pan) - right) * perFrame;
     double position = voice.position;
     const std::size_t last = samples.size() - 1;
     for (int frame = 0; frame < frames; ++frame) {
@@ -149,11 +153,10 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         // A loop reads its first sample after its last; a one-shot fades to its last.
         const std::size_t next = index < last ? index + 1 : (voice.settings.loop ? 0 : last);
         const float sample = samples[index] + (samples[next] - samples[index]) * fraction;
-        gain += gainStep;
-        pan += panStep;
-        const float value = sample * gain;
-        out[2 * frame] += value * std::min(1.0f, 1.0f - pan);
-        out[2 * frame + 1] += value * std::min(1.0f, 1.0f + pan);
+        left += leftStep;
+        right += rightStep;
+        out[2 * frame] += sample * left;
+        out[2 * frame + 1] += sample * right;
         position += step;
     }
     voice.position = position;
