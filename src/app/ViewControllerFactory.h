@@ -62,7 +62,10 @@ struct HomeLinks;
 
 namespace torvane {
 class ClientOnlineMatch;
-}
+class IRaceScreens;
+class TrackData;
+struct WindowedRaceOptions;
+}  // namespace torvane
 
 namespace torvane::screens {
 class IFindingMatchPopUpController;
@@ -165,7 +168,11 @@ public:
 
 private:
     // An online match the tour screen found, raced through the shell's navigator.
-    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match);
+    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track);
+    // The shell's screens around a race's own: its states go through the navigator.
+    std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> ScreensAroundRace();
+    // An offline race in the shell's screens; false when this client runs none that way.
+    bool StartScreensRace(const WindowedRaceOptions& race);
     // The race screens' way out: back to the menu, which ends the race.
     static void BackToMenu();
 

@@ -136,6 +136,16 @@ protected:
         return offscreen->EndFrame();
     }
 
+    // A race in the shell, with the shell's canvas over it, as the client program draws a frame.
+    PixelImage DrawRace() {
+        offscreen->BeginFrame();
+        if (!races.Draw(offscreen->renderer())) {
+            platform::render::RenderScene(offscreen->renderer());
+            app->canvas()->Render(offscreen->renderer());
+        }
+        return offscreen->EndFrame();
+    }
+
     bool FadeClear() const {
         for (auto* group : platform::engine::Object::FindAllOfType<platform::ui::CanvasGroup>(true)) {
             if (group->entity()->name() == "Fade" && group->entity()->activeInHierarchy() && group->alpha() > 0.0f) return false;
@@ -266,6 +276,8 @@ protected:
     Oxbel::Modules::LocalizationManager localization;
     std::unique_ptr<torvane::testing::Offscreen> offscreen;
     std::unique_ptr<platform::ui::EventSystem> events;
+    // The shell's races, on the autopilot: nobody holds the keys of an offscreen run.
+    FirstTutorialRace races{{.width = GetParam().width, .height = GetParam().height, .autopilot = true}};
 };
 
 TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
@@ -698,6 +710,7 @@ protected:
             [&] {
                 if (!app->gameContext().ClientMatch) std::this_thread::sleep_for(std::chrono::milliseconds(15));
                 gameServer->RunFrame(0.016);
+                races.Update();
                 return condition();
             },
             limit);
@@ -709,6 +722,7 @@ protected:
         AppOptions options = Options();
         options.screenWidth = GetParam().width;
         options.screenHeight = GetParam().height;
+        options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
         StartApp(options);
         ASSERT_TRUE(Until([&] { return HomeSettled(); }));
         events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
@@ -776,9 +790,21 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     std::shared_ptr<ClientOnlineMatch> match;
     ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
         << ShownTitles();
-    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
-    ASSERT_TRUE(Until([&] { return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Podium) && FadeClear(); }))
+    // The race is drawn in the shell behind its HUD, and its end shows over it.
+    ASSERT_TRUE(races.Running()) << "the online race runs in the shell";
+    const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::HudVersusState) && races.Race() && races.Race()->RaceTime() > 5.0f; },
+                      std::chrono::seconds(60)))
         << ShownTitles();
+    const auto racing = DrawRace();
+    Keep(Screen{"OnlineRace", {}, "", "", {}, {}, nullptr, nullptr}, racing);
+    ASSERT_TRUE(races.Race()->PlayerScreenPoint()) << "the player's car is in view";
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::RaceFinished) || match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    if (state(NavigatorState::RaceFinished) && races.Running())
+        Keep(Screen{"RaceFinishedView", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::Podium) && FadeClear(); })) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return !races.Running(); })) << "the race stops under the podium";
     ASSERT_EQ(match->Result()->Finished, true) << "the autopilot finishes the laps the server races";
     std::shared_ptr<screens::PodiumController> podium;
     ASSERT_TRUE(Until([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); })) << ShownTitles();
@@ -827,19 +853,17 @@ TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAnd
     EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
 }
 
-// The training screen's races, played in the shell's frame as the client program plays them.
+// The training screen's races, played in the shell's frame and screens as the client program
+// plays them.
 using TrainingWalk = MenuWalk;
 
-TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
+TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOverPopUpThenHome) {
     ASSERT_TRUE(offscreen);
     StartServer();
     AppOptions options = Options();
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;
-    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
-    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
-        races.Start(*app, race, std::move(onEnded));
-    };
+    options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
     StartApp(options);
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
@@ -849,30 +873,32 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
     ASSERT_TRUE(RunUntil([&] { return Find(training) && FadeClear(); })) << ShownTitles();
     Press("Time trial");
     ASSERT_TRUE(races.Running()) << "the time trial starts at the press";
-    ASSERT_NE(races.Race(), nullptr);
     auto* scene = races.Race();
-    float raced = 0.0f;
-    for (int frame = 0; frame < 40000 && races.Running(); ++frame) {
-        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
-        if (races.Running()) raced = std::max(raced, scene->RaceTime());
-        if (frame == 600) {
-            offscreen->BeginFrame();
-            scene->Draw(offscreen->renderer());
-            Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, offscreen->EndFrame());
-        }
-        races.Update();
-    }
-    ASSERT_FALSE(races.Running()) << "the time trial ends";
-    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
-    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
-    // The race-over pop-up lists the laps over the menu; its Continue goes home.
+    ASSERT_NE(scene, nullptr);
+    // The race-over pop-up lists the laps over the race; its Continue goes home.
     const Screen raceOver{"RaceOverTimeTrialPopUpView", {}, "RaceOverTimeTrialPopUpView", "Time trial", {}, {"Continue"}, nullptr, nullptr};
-    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
-    const auto image = Draw();
+    float raced = 0.0f;
+    bool hudState = false;
+    for (int frame = 0; frame < 40000 && !(Find(raceOver) && FadeClear()); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        races.Update();
+        ASSERT_TRUE(races.Running()) << "the race runs until its pop-up is answered";
+        raced = std::max(raced, scene->RaceTime());
+        hudState = hudState || app->navigator().CurrentState() == static_cast<int>(NavigatorState::Hud);
+        if (frame == 600) Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    }
+    EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
+    ASSERT_NE(Find(raceOver), nullptr) << ShownTitles();
+    const auto image = DrawRace();
     Keep(raceOver, image);
     Check(raceOver, *Find(raceOver), image);
     Press("Continue");
-    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return HomeSettled() && !races.Running();
+    })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
     EXPECT_EQ(races.Finished(), 1);
 }
 
