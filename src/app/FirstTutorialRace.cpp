@@ -136,11 +136,7 @@ void FirstTutorialRace::Update() {
         if (_race->Ended()) Finish();
         return;
     }
-    if (_race->Abandoned()) {
-        Finish();
-        return;
-    }
-    if (LeftRaceStates()) Finish();
+    if (_race->Abandoned() || _race->GaveUp() || LeftRaceStates()) Finish();
 }
 
 bool FirstTutorialRace::LeftRaceStates() {
@@ -175,13 +171,13 @@ void FirstTutorialRace::Finish() {
     auto& context = _app->gameContext();
     const std::optional<LocalMatchResult> result = _race->Result();
     if (_inShellScreens) {
-        // The navigator is on its way home or to the podium already.
-        const bool abandoned = _race->Abandoned();
+        // The navigator is on its way home or to the podium already, unless the race was left.
+        const bool left = _race->Abandoned() || _race->GaveUp();
         context.ClientMatch.reset();
         _race.reset();
         _inShellScreens = false;
         ++_finished;
-        if (abandoned) static_cast<void>(_app->LoadMenu(true));
+        if (left) static_cast<void>(_app->LoadMenu(true));
         return;
     }
     auto onEnded = std::move(_onEnded);

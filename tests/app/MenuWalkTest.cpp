@@ -136,6 +136,16 @@ protected:
         return offscreen->EndFrame();
     }
 
+    // The controller of that type in the navigator's state.
+    template <class Controller>
+    std::shared_ptr<Controller> Shown() const {
+        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
+        if (!state) return nullptr;
+        for (const auto& controller : state->Controllers()) {
+            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
+        }
+        return nullptr;
+    }
     // A race in the shell, with the shell's canvas over it, as the client program draws a frame.
     PixelImage DrawRace() {
         offscreen->BeginFrame();
@@ -740,15 +750,6 @@ protected:
         const auto image = Draw();
         Keep(Screen{name, {}, "", "", {}, {}, nullptr, nullptr}, image);
     }
-    template <class Controller>
-    std::shared_ptr<Controller> Shown() const {
-        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
-        if (!state) return nullptr;
-        for (const auto& controller : state->Controllers()) {
-            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
-        }
-        return nullptr;
-    }
 
     std::shared_ptr<ConfigDatabase> config = torvane::testing::LoadBuiltInConfig();
     torvane::testing::EtcdProcess etcd;
@@ -900,6 +901,52 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOver
     })) << ShownTitles();
     EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
     EXPECT_EQ(races.Finished(), 1);
+}
+
+TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnThePodiumThenHome) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    // A player at home has raced the first tutorial race.
+    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    const auto racesBefore = app->gameContext().PrivateProfile->RaceCount();
+
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(RunUntil([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    Draw();
+    PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
+    const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
+    bool hudState = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            races.Update();
+            hudState = hudState || state(NavigatorState::Hud);
+            return state(NavigatorState::Podium) && FadeClear();
+        },
+        std::chrono::seconds(120)))
+        << ShownTitles();
+    EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return !races.Running();
+    })) << "the race stops under the podium";
+    EXPECT_EQ(races.Finished(), 1);
+    std::shared_ptr<screens::PodiumController> podium;
+    ASSERT_TRUE(RunUntil([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); }))
+        << ShownTitles();
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    EXPECT_EQ(app->gameContext().PrivateProfile->RaceCount(), racesBefore + 1) << "the race counts once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
