@@ -72,6 +72,7 @@ class IFindingMatchPopUpController;
 class IMatchRewardAnimationViewController;
 class IPodiumController;
 class IRaceFinishedViewController;
+class IRaceOverPopUpController;
 class IRaceOverTimeTrialPopUpController;
 class ITimeRankingController;
 class ITourSelectionController;
@@ -134,9 +135,11 @@ public:
     StandIn CreateHudVersusController(bool online, GameCameraController* cameraController);
     std::shared_ptr<screens::ITrackPreviewController> CreateTrackPreviewController(const std::string& trackName, int laps,
                                                                                    GameMode gameMode);
-    StandIn CreateRaceOverPopUpController(const RaceState& raceState, short localPlayerClientId, const MatchConfig& matchConfig,
-                                          bool online, int trophies, int prize, std::shared_ptr<const platform::ui::Sprite> chestThumb,
-                                          bool hasEmpty);
+    std::shared_ptr<screens::IRaceOverPopUpController> CreateRaceOverPopUpController(const RaceState& raceState, short localPlayerClientId,
+                                                                                     const MatchConfig& matchConfig, bool online,
+                                                                                     int trophies, int prize,
+                                                                                     std::shared_ptr<const platform::ui::Sprite> chestThumb,
+                                                                                     bool hasEmpty);
     std::shared_ptr<screens::IRaceOverTimeTrialPopUpController> CreateRaceOverTimeTrialPopUpController(const RaceState& raceState,
                                                                                                        const MatchConfig& matchConfig);
     StandIn CreateHudTutorial(const StandIn& hudInput, const StandIn& hudVersusController, GameMode gameMode);

@@ -16,6 +16,7 @@
 #include "screens/race/MatchRewardAnimation.h"
 #include "screens/race/PodiumController.h"
 #include "screens/race/RaceFinishedViewController.h"
+#include "screens/race/RaceOverPopUp.h"
 #include "screens/race/RaceOverTimeTrialPopUp.h"
 #include "screens/rankings/TimeRankingController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
@@ -128,14 +129,13 @@ std::shared_ptr<screens::ITrackPreviewController> ViewControllerFactory::CreateT
     return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverPopUpController(const RaceState&, short localPlayerClientId,
-                                                                                    const MatchConfig&, bool online, int trophies,
-                                                                                    int prize, std::shared_ptr<const platform::ui::Sprite>,
-                                                                                    bool hasEmpty) {
-    return MakePopUpStandIn("RaceOverPopUpController",
-                            StandInWords({"player " + std::to_string(localPlayerClientId), online ? "online" : "offline",
-                                          std::to_string(trophies) + " trophies", std::to_string(prize) + " coins",
-                                          hasEmpty ? "a free slot" : "no free slot"}));
+std::shared_ptr<screens::IRaceOverPopUpController> ViewControllerFactory::CreateRaceOverPopUpController(
+    const RaceState& raceState, short localPlayerClientId, const MatchConfig& matchConfig, bool online, int trophies, int prize,
+    std::shared_ptr<const platform::ui::Sprite> chestThumb, bool hasEmpty) {
+    auto controller = std::make_shared<screens::RaceOverPopUpController>(_uiContext);
+    controller->Setup(_gameContext, raceState, localPlayerClientId, matchConfig, online, trophies, prize, std::move(chestThumb), hasEmpty,
+                      &ViewControllerFactory::BackToMenu);
+    return controller;
 }
 
 std::shared_ptr<screens::IRaceOverTimeTrialPopUpController> ViewControllerFactory::CreateRaceOverTimeTrialPopUpController(
