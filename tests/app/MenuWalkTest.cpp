@@ -16,6 +16,7 @@
 #include "app/TorvaneAppPreferences.h"
 #include "app/ViewControllerFactory.h"
 #include "cli/WindowedRaceOptions.h"
+#include "config/chests/ChestData.h"
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileChange.h"
 #include "config/tours/TourData.h"
@@ -37,9 +38,12 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/scene/WindowInput.h"
+#include "race/MatchConfig.h"
+#include "race/RaceState.h"
 #include "screens/chests/ChestOpeningView.h"
 #include "screens/garage/CarSelectionView.h"
 #include "screens/garage/CardItem.h"
@@ -49,12 +53,14 @@
 #include "screens/garage/PartCard.h"
 #include "screens/garage/ProfileImageSelectionPopUp.h"
 #include "screens/race/PodiumController.h"
+#include "screens/race/RaceOverPopUp.h"
 #include "screens/settings/ControlsPopUpViewController.h"
 #include "screens/store/StoreController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
 #include "server/ServerStartup.h"
 #include "server/match/MatchHost.h"
+#include "simulation/car/RaceCarState.h"
 #include "support/EtcdProcess.h"
 #include "support/FakeSchedulerAgent.h"
 #include "support/NatsProcess.h"
@@ -941,6 +947,7 @@ TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnTh
     std::shared_ptr<screens::PodiumController> podium;
     ASSERT_TRUE(RunUntil([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); }))
         << ShownTitles();
+    Keep(Screen{"TutorialPodium", {}, "", "", {}, {}, nullptr, nullptr}, Draw());
     Press("Continue");
     ASSERT_TRUE(RunUntil([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
     Press("Continue");
@@ -949,9 +956,55 @@ TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnTh
     EXPECT_EQ(app->gameContext().PrivateProfile->RaceCount(), racesBefore + 1) << "the race counts once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
-    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
-});
+// Nothing in the race flow shows the versus race-over pop-up; made by the factory over home it
+// draws its ranking and the online result, and its Continue goes home.
+TEST_P(TrainingWalk, TheVersusRaceOverPopUpDrawsTheRankingAndTheOnlineResult) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const auto& config = *app->gameContext().ConfigDatabase;
+    RaceState state;
+    state.carStates = std::make_shared<RaceState::CarStates>();
+    auto flag = config.Flags().begin();
+    auto image = config.ProfileImages().begin();
+    for (std::int16_t id = 0; id < 8; ++id) {
+        auto car = std::make_shared<RaceCarState>();
+        car->rank = 8 - id;
+        car->name = id == 3 ? "Player" : "Racer " + std::to_string(id);
+        car->flagId = flag->first;
+        car->profileImageId = image->first;
+        if (++flag == config.Flags().end()) flag = config.Flags().begin();
+        if (++image == config.ProfileImages().end()) image = config.ProfileImages().begin();
+        state.carStates->Add(id, car);
+    }
+    const MatchConfig match(GameMode::Versus, 2, nullptr, UniqueId::Generate(), config.Tours().begin()->first);
+    const auto chest = platform::ui::Sprites::Find(config.Chests().begin()->second->Icon());
+    app->popUpManager().ShowPopUp(app->services().factory->CreateRaceOverPopUpController(state, 3, match, true, 25, 40, chest, false));
+    const Screen raceOver{"RaceOverPopUpView",
+                          {},
+                          "RaceOverPopUpView",
+                          "Race over",
+                          {"_finishedPlace", "_onlineGroup", "_trophies", "_prizeMoney"},
+                          {"Continue"},
+                          nullptr,
+                          nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
+    const auto drawn = Draw();
+    Keep(raceOver, drawn);
+    Check(raceOver, *Find(raceOver), drawn);
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),
+                         [](const ::testing::TestParamInfo<Size>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Cluster, PlayLoopWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
     return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
