@@ -341,7 +341,7 @@ void TourSelectionController::Connected(int search, UniqueId matchId, UniqueId p
     }
     ++_search;
     CloseFindingMatch();
-    if (_shell.StartOnlineMatch) _shell.StartOnlineMatch(std::move(match));
+    if (_shell.StartOnlineMatch) _shell.StartOnlineMatch(std::move(match), track);
 }
 
 void TourSelectionController::CancelFindMatch() {
