@@ -49,14 +49,7 @@ private:
 
 std::shared_ptr<screens::IStoreController> ViewControllerFactory::CreateStore() {
     auto controller = std::make_shared<screens::StoreController>(_uiContext);
-    controller->Setup(
-        _gameContext,
-        [this] {
-            if (_gameContext.PopUps) _gameContext.PopUps->ShowPopUp(CreateChangeNamePopUp(false));
-        },
-        [this] {
-            if (_gameContext.PopUps) _gameContext.PopUps->ShowPopUp(CreateControlsPopUp(nullptr, nullptr));
-        });
+    controller->Setup(_gameContext);
     return controller;
 }
 

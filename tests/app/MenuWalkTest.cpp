@@ -18,6 +18,7 @@
 #include "cli/WindowedRaceOptions.h"
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileChange.h"
+#include "config/store/CurrencyChoice.h"
 #include "config/tours/TourData.h"
 #include "debug/CheatsProvider.h"
 #include "foundation/text/LocalizationManager.h"
@@ -26,6 +27,7 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/standin/MetagameRules.h"
 #include "metagame/standin/StandInPlayer.h"
+#include "metagame/store/Store.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
@@ -1013,19 +1015,26 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     EXPECT_EQ(Kept().hard, 50);
     EXPECT_EQ(Kept().soft, start.soft + 1000);
 
-    // The free gems once; a second time the stand-in refuses and the client takes its balances.
+    // The free gems once; a second tap is refused by the client, which knows the pack is claimed,
+    // so the gems never show twice and nothing is sent.
     Press("5");
-    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55; })) << "the free pack is granted";
+    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55 && Agreed(); })) << "the free pack is granted";
+    const auto afterFree = server->StandIn().RequestCount();
     Press("5");
-    ASSERT_TRUE(RunUntil([&] { return server->StandIn().RequestCount() > requests + 1 && Agreed(); }, std::chrono::seconds(20)))
-        << "the client ends with the stand-in's balances";
-    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Profile().HardCurrency(), 55);
+    ASSERT_TRUE(RunUntil([&] { return InfoShown(screens::StoreController::PurchaseFailTitleKey); })) << "shown:" << ShownTitles();
+    Press("OK");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    EXPECT_EQ(server->StandIn().RequestCount(), afterFree);
     EXPECT_EQ(Kept().hard, 55) << "the free pack is granted once";
     EXPECT_EQ(Profile().HardCurrency(), 55);
     EXPECT_EQ(Kept().soft, start.soft + 1000);
 
-    // The profile card: a blank name and one with a control character are refused in place.
-    Press("Profile");
+    // The profile card, opened from the top bar on home: a blank name and one with a control
+    // character are refused in place.
+    Press("Back");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "back to home";
+    PressReference("TopBarView", "_profileButton");
     ASSERT_TRUE(RunUntil([&] { return Shown("ChangeNamePopUpView"); })) << "the profile card opens";
     PressReference("ChangeNamePopUpView", "_name");
     Key("Backspace", 20);
@@ -1075,7 +1084,31 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     const screens::ControlItem* tilt = nullptr;
     for (const auto* item : settingsView->ControlItems()) tilt = item->Type == ControlType::Accelerometer ? item : tilt;
     ASSERT_NE(tilt, nullptr) << "the tilt scheme is offered";
-    Draw();
+    // The carousel stands on the saved scheme: a swipe to the left brings the next ones in.
+    const auto& strip = platform::ui::RectTransform::Of(settingsView->instance().Object("_controlsScroll"));
+    const auto tiltShown = [&] {
+        Draw();
+        const auto card = platform::ui::RectTransform::Of(*tilt->entity()).WorldRect();
+        const auto view = strip.WorldRect();
+        return card.x >= view.x - 1.0f && card.x + card.width <= view.x + view.width + 1.0f;
+    };
+    for (int swipe = 0; swipe < 4 && !tiltShown(); ++swipe) {
+        const auto view = strip.WorldRect();
+        platform::render::InputEvent event;
+        event.position = {view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerMove;
+        for (int step = 0; step < 8; ++step) {
+            event.position.x -= view.width * 0.05f;
+            events->Handle(event);
+            Frame();
+        }
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+        RunFor(std::chrono::milliseconds(800));
+    }
+    ASSERT_TRUE(tiltShown()) << "the swipes bring the tilt scheme into the carousel";
     PressAt(platform::ui::RectTransform::Of(*tilt->entity()->transform()->Find("Select")->entity()));
     Press("Done");
     ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
@@ -1100,6 +1133,13 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the next start reaches the home screen";
     EXPECT_EQ(Profile().PublicId(), publicId) << "the same player signs in";
     EXPECT_EQ(Profile().Name(), "Zo\u00EB\U0001F3C1aaaaaaaaaa");
+    const StorePackData* free = nullptr;
+    for (const auto& [id, pack] : Profile().Configuration().Packs()) {
+        if (pack->Config() && Store::GetBestCurrencyForBuyable(*pack) == Store::Currency::Free) free = pack.get();
+    }
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(app->gameContext().store()->CanBuy(*free, Store::Currency::Free), Store::OrderError::BuyerCantBuy)
+        << "the next start knows the free pack is claimed";
 }
 
 // The pop-ups the store's header opens, drawn at every size.
@@ -1113,7 +1153,7 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
     const std::vector<Screen> popUps = {
-        {"ChangeNamePopUpView", {"Store", "Profile"}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
+        {"ChangeNamePopUpView", {}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
         {"FlagSelectionPopUpView", {}, "FlagSelectionPopUpView", "Flag", {}, {"X", "ZZ"}, nullptr, "X"},
         {"ControlsPopUpView",
          {"X", "Settings"},
@@ -1131,6 +1171,14 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
             Press(label);
             ASSERT_TRUE(RunUntil([&] { return FadeClear(); }));
             if (HasFatalFailure()) return;
+        }
+        if (screen.viewClass == std::string("ChangeNamePopUpView")) {
+            // The top bar's profile picture opens the card.
+            Draw();
+            for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+                if (view->instance().templateName() == "TopBarView" && view->entity()->activeInHierarchy())
+                    PressAt(platform::ui::RectTransform::Of(view->instance().Object("_profileButton")));
+            }
         }
         if (screen.viewClass == std::string("FlagSelectionPopUpView")) {
             Draw();
