@@ -40,6 +40,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/audio/CoreAudioPlayer.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/scene/WindowInput.h"
 #include "screens/chests/ChestOpeningView.h"
@@ -976,6 +977,42 @@ protected:
         for (int i = 0; i < times; ++i) events->Handle(event);
     }
 
+    // On the settings' controls panel: swipes the carousel until the scheme's card is in it, then
+    // presses its Select.
+    void SelectScheme(ControlType type) {
+        const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
+        ASSERT_NE(settingsView, nullptr);
+        const screens::ControlItem* card = nullptr;
+        for (const auto* item : settingsView->ControlItems()) card = item->Type == type ? item : card;
+        ASSERT_NE(card, nullptr) << "the scheme is offered";
+        // The carousel stands on the saved scheme: a swipe to the left brings the next ones in.
+        const auto& strip = platform::ui::RectTransform::Of(settingsView->instance().Object("_controlsScroll"));
+        const auto shown = [&] {
+            Draw();
+            const auto rect = platform::ui::RectTransform::Of(*card->entity()).WorldRect();
+            const auto view = strip.WorldRect();
+            return rect.x >= view.x - 1.0f && rect.x + rect.width <= view.x + view.width + 1.0f;
+        };
+        for (int swipe = 0; swipe < 4 && !shown(); ++swipe) {
+            const auto view = strip.WorldRect();
+            platform::render::InputEvent event;
+            event.position = {view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+            event.kind = platform::render::InputEvent::Kind::PointerDown;
+            events->Handle(event);
+            event.kind = platform::render::InputEvent::Kind::PointerMove;
+            for (int step = 0; step < 8; ++step) {
+                event.position.x -= view.width * 0.05f;
+                events->Handle(event);
+                Frame();
+            }
+            event.kind = platform::render::InputEvent::Kind::PointerUp;
+            events->Handle(event);
+            RunFor(std::chrono::milliseconds(800));
+        }
+        ASSERT_TRUE(shown()) << "the swipes bring the scheme into the carousel";
+        PressAt(platform::ui::RectTransform::Of(*card->entity()->transform()->Find("Select")->entity()));
+    }
+
     std::string token;
 };
 
@@ -1079,37 +1116,8 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
     PressReference("ControlsPopUpView", "_controlsTab");
     Frame();
-    const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
-    ASSERT_NE(settingsView, nullptr);
-    const screens::ControlItem* tilt = nullptr;
-    for (const auto* item : settingsView->ControlItems()) tilt = item->Type == ControlType::Accelerometer ? item : tilt;
-    ASSERT_NE(tilt, nullptr) << "the tilt scheme is offered";
-    // The carousel stands on the saved scheme: a swipe to the left brings the next ones in.
-    const auto& strip = platform::ui::RectTransform::Of(settingsView->instance().Object("_controlsScroll"));
-    const auto tiltShown = [&] {
-        Draw();
-        const auto card = platform::ui::RectTransform::Of(*tilt->entity()).WorldRect();
-        const auto view = strip.WorldRect();
-        return card.x >= view.x - 1.0f && card.x + card.width <= view.x + view.width + 1.0f;
-    };
-    for (int swipe = 0; swipe < 4 && !tiltShown(); ++swipe) {
-        const auto view = strip.WorldRect();
-        platform::render::InputEvent event;
-        event.position = {view.x + view.width * 0.5f, view.y + view.height * 0.5f};
-        event.kind = platform::render::InputEvent::Kind::PointerDown;
-        events->Handle(event);
-        event.kind = platform::render::InputEvent::Kind::PointerMove;
-        for (int step = 0; step < 8; ++step) {
-            event.position.x -= view.width * 0.05f;
-            events->Handle(event);
-            Frame();
-        }
-        event.kind = platform::render::InputEvent::Kind::PointerUp;
-        events->Handle(event);
-        RunFor(std::chrono::milliseconds(800));
-    }
-    ASSERT_TRUE(tiltShown()) << "the swipes bring the tilt scheme into the carousel";
-    PressAt(platform::ui::RectTransform::Of(*tilt->entity()->transform()->Find("Select")->entity()));
+    SelectScheme(ControlType::Accelerometer);
+
     Press("Done");
     ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
     EXPECT_EQ(TorvaneAppPreferences::SavedControl(ControlType::LeftRightOpposingSide), ControlType::Accelerometer);
@@ -1140,6 +1148,65 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(app->gameContext().store()->CanBuy(*free, Store::Currency::Free), Store::OrderError::BuyerCantBuy)
         << "the next start knows the free pack is claimed";
+}
+
+// What the settings choose is what the next race has: a versus race from the training screen
+// drives with the scheme picked and plays under the volumes set, which the sound took at once.
+TEST_P(MenuSequence, TheChosenSchemeAndVolumesReachTheNextVersusRace) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
+    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
+        races.Start(*app, race, std::move(onEnded));
+    };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+
+    Press("Settings");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
+    // Music at a quarter of its slider, effects at three quarters.
+    for (const auto& [slider, share] : {std::pair{"_musicSlider", 0.25f}, std::pair{"_sfxSlider", 0.75f}}) {
+        Draw();
+        const auto rect = platform::ui::RectTransform::Of(Shown("ControlsPopUpView")->instance().Object(slider)).WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * share, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+        Frame();
+    }
+    const int music = TorvaneAppPreferences::SavedMusicVolume();
+    const int sfx = TorvaneAppPreferences::SavedSfxVolume();
+    EXPECT_TRUE(music > 10 && music < 40) << music;
+    EXPECT_TRUE(sfx > 60 && sfx < 90) << sfx;
+    EXPECT_EQ(CoreAudioPlayer::MusicVolume(), music) << "the sound follows the slider at once";
+    EXPECT_EQ(CoreAudioPlayer::SfxVolume(), sfx);
+    PressReference("ControlsPopUpView", "_controlsTab");
+    Frame();
+    SelectScheme(ControlType::Accelerometer);
+    Press("Done");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
+
+    // A versus race against bots, started as the menu starts one.
+    WindowedRaceOptions versus;
+    versus.race = "versus";
+    ASSERT_TRUE(app->StartShellRace(versus));
+    ASSERT_TRUE(races.Running()) << "the versus race starts";
+    for (int frame = 0; frame < 3000 && races.Running() && !races.Race()->Racing(); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        races.Update();
+    }
+    ASSERT_TRUE(races.Running() && races.Race()->Racing()) << "the race is on";
+    EXPECT_EQ(races.Race()->Controls(), ControlType::Accelerometer);
+    EXPECT_EQ(CoreAudioPlayer::MusicVolume(), music);
+    EXPECT_EQ(CoreAudioPlayer::SfxVolume(), sfx);
+    // The shell goes first, while the race it lent its match to still stands.
+    app.reset();
 }
 
 // The pop-ups the store's header opens, drawn at every size.
