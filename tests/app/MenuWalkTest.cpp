@@ -58,6 +58,9 @@
 #include "screens/tours/TourSelectionController.h"
 #include "server/ServerStartup.h"
 #include "server/match/MatchHost.h"
+#include "server/match/RaceMatchServer.h"
+#include "simulation/car/ICar.h"
+#include "simulation/physics/CarInfo.h"
 #include "support/EtcdProcess.h"
 #include "support/FakeSchedulerAgent.h"
 #include "support/NatsProcess.h"
@@ -679,8 +682,10 @@ protected:
         defines.natsAddr = nats.Endpoint();
         defines.etcdHeartbeatTTLSec = 3;
         defines.etcdSyncServersIntervalSec = 1;
-        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [](std::shared_ptr<const ConfigDatabase> loaded) {
-            return std::make_unique<MatchHost>(std::move(loaded));
+        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [this](std::shared_ptr<const ConfigDatabase> loaded) {
+            auto made = std::make_unique<MatchHost>(std::move(loaded));
+            matchHost = made.get();
+            return made;
         });
         ASSERT_TRUE(gameServer->Start());
         ASSERT_TRUE(torvane::testing::PumpUntil([this] { return gameServer->AcceptingMatches() && cluster->GameServers().size() == 1; },
@@ -745,6 +750,7 @@ protected:
     torvane::testing::FakeSchedulerAgent agent;
     std::unique_ptr<standin::StandInCluster> cluster;
     std::unique_ptr<ServerStartup> gameServer;
+    MatchHost* matchHost = nullptr;
     std::optional<standin::StandInPlayer> before;
 };
 
@@ -829,6 +835,98 @@ TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAnd
     ASSERT_TRUE(after);
     EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
 }
+
+// The garage's upgrade reaches the online race: a car upgraded through the store's order to
+// the stand-in races with the upgraded parameters on the client and on the dedicated server.
+class UpgradedCarWalk : public PlayLoopWalk {
+protected:
+    void SetUp() override {
+        settings.cheats = true;
+        PlayLoopWalk::SetUp();
+    }
+};
+
+TEST_P(UpgradedCarWalk, AnUpgradedCarRacesUpgradedOnTheClientAndOnTheServer) {
+    ASSERT_TRUE(offscreen);
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    auto profile = app->gameContext().profile();
+    const auto car = profile->SelectedDeck().GetCar();
+    const auto card = screens::ReadPartCard(*car);
+    ASSERT_TRUE(card && card->NextLevel);
+    // The stand-in hands out cards and coins; the client is told of the car's price only.
+    bool answered = false;
+    static_cast<void>([](bool& done, std::shared_ptr<CheatsProvider> cheats) -> Task<void> {
+        co_await cheats->GetItems();
+        co_await cheats->GetCurrency();
+        done = true;
+    }(answered, app->gameContext().CheatsProvider));
+    ASSERT_TRUE(Until([&] { return answered; })) << "the stand-in hands out cards and coins";
+    profile->Inventory().Add(car->GetUniqueId(), card->CardPrice);
+    profile->ApplyReward(LocalCoins(card->SoftPrice));
+    const CarInfo beforeUpgrade(profile->SelectedDeck().DeckParams());
+
+    Press("Workshop");
+    const Screen decks{"DecksView", {}, "DecksView", "Garage", {}, {}, nullptr, nullptr};
+    ASSERT_TRUE(Until([&] { return Find(decks) && FadeClear(); }));
+    Draw();
+    PressAt(platform::ui::RectTransform::Of(Find(decks)->instance().Object("_upgradeButton")));
+    ASSERT_EQ(car->GetCurrentLevel(), card->Level + 1) << "the press upgrades at once";
+    ASSERT_TRUE(Until([&] {
+        const auto kept = Player();
+        const auto* item = kept ? kept->FindItem(standin::ItemKind::Car, car->GetUniqueId().ToString()) : nullptr;
+        return item && item->level == card->Level + 1;
+    })) << "the stand-in takes the upgrade";
+    const CarInfo upgraded(profile->SelectedDeck().DeckParams());
+    ASSERT_NE(upgraded.TopSpeed(), beforeUpgrade.TopSpeed()) << "the level changes the car";
+    Press("Back");
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+
+    // An online race of the first tour, found by mouse.
+    profile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; }));
+    RunFor(std::chrono::milliseconds(500));
+    Draw();
+    PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
+    std::shared_ptr<ClientOnlineMatch> match;
+    ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
+        << ShownTitles();
+
+    // The player's car on both ends, once each has spawned it.
+    const auto clientCar = [&]() -> ICar* {
+        const auto* controller = match->GameController();
+        auto* const* found = controller && controller->AllCars() ? controller->AllCars()->Find(match->LocalPlayerClientId()) : nullptr;
+        return found ? *found : nullptr;
+    };
+    const auto serverCar = [&]() -> ICar* {
+        for (const auto& [id, hosted] : matchHost->Server().ActiveMatches()) {
+            const auto* race = dynamic_cast<const RaceMatchServer*>(hosted.get());
+            const auto* controller = race ? race->GameController() : nullptr;
+            auto* const* found = controller && controller->AllCars() ? controller->AllCars()->Find(match->LocalPlayerClientId()) : nullptr;
+            if (found) return *found;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Until([&] { return clientCar() && serverCar(); }, std::chrono::seconds(60))) << ShownTitles();
+    const auto values = [](const CarInfo& info) {
+        return std::vector<float>{
+            info.TopSpeed(),      info.AirDragCoeff(), info.DynamicFriction(), info.StaticFrictionThreshold(), info.BreakConstant(),
+            info.MaxSteerAngle(), info.Mass(),         info.DriftControl()};
+    };
+    EXPECT_EQ(values(clientCar()->BaseCarInfo()), values(upgraded)) << "the client races the upgraded deck";
+    EXPECT_EQ(values(serverCar()->BaseCarInfo()), values(clientCar()->BaseCarInfo())) << "the server races the same car";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cluster, UpgradedCarWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
 
 // The training screen's races, played in the shell's frame as the client program plays them.
 using TrainingWalk = MenuWalk;
