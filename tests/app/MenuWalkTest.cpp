@@ -19,6 +19,7 @@
 #include "config/chests/ChestData.h"
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileChange.h"
+#include "config/store/CurrencyChoice.h"
 #include "config/tours/TourData.h"
 #include "debug/CheatsProvider.h"
 #include "foundation/text/LocalizationManager.h"
@@ -27,6 +28,7 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/standin/MetagameRules.h"
 #include "metagame/standin/StandInPlayer.h"
+#include "metagame/store/Store.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
@@ -40,6 +42,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "presentation/audio/CoreAudioPlayer.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/scene/WindowInput.h"
 #include "race/MatchConfig.h"
@@ -60,7 +63,10 @@
 #include "screens/tours/TourSelectionController.h"
 #include "server/ServerStartup.h"
 #include "server/match/MatchHost.h"
+#include "server/match/RaceMatchServer.h"
+#include "simulation/car/ICar.h"
 #include "simulation/car/RaceCarState.h"
+#include "simulation/physics/CarInfo.h"
 #include "support/EtcdProcess.h"
 #include "support/FakeSchedulerAgent.h"
 #include "support/NatsProcess.h"
@@ -704,8 +710,10 @@ protected:
         defines.natsAddr = nats.Endpoint();
         defines.etcdHeartbeatTTLSec = 3;
         defines.etcdSyncServersIntervalSec = 1;
-        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [](std::shared_ptr<const ConfigDatabase> loaded) {
-            return std::make_unique<MatchHost>(std::move(loaded));
+        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [this](std::shared_ptr<const ConfigDatabase> loaded) {
+            auto made = std::make_unique<MatchHost>(std::move(loaded));
+            matchHost = made.get();
+            return made;
         });
         ASSERT_TRUE(gameServer->Start());
         ASSERT_TRUE(torvane::testing::PumpUntil([this] { return gameServer->AcceptingMatches() && cluster->GameServers().size() == 1; },
@@ -763,6 +771,7 @@ protected:
     torvane::testing::FakeSchedulerAgent agent;
     std::unique_ptr<standin::StandInCluster> cluster;
     std::unique_ptr<ServerStartup> gameServer;
+    MatchHost* matchHost = nullptr;
     std::optional<standin::StandInPlayer> before;
 };
 
@@ -859,6 +868,98 @@ TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAnd
     ASSERT_TRUE(after);
     EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
 }
+
+// The garage's upgrade reaches the online race: a car upgraded through the store's order to
+// the stand-in races with the upgraded parameters on the client and on the dedicated server.
+class UpgradedCarWalk : public PlayLoopWalk {
+protected:
+    void SetUp() override {
+        settings.cheats = true;
+        PlayLoopWalk::SetUp();
+    }
+};
+
+TEST_P(UpgradedCarWalk, AnUpgradedCarRacesUpgradedOnTheClientAndOnTheServer) {
+    ASSERT_TRUE(offscreen);
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    auto profile = app->gameContext().profile();
+    const auto car = profile->SelectedDeck().GetCar();
+    const auto card = screens::ReadPartCard(*car);
+    ASSERT_TRUE(card && card->NextLevel);
+    // The stand-in hands out cards and coins; the client is told of the car's price only.
+    bool answered = false;
+    static_cast<void>([](bool& done, std::shared_ptr<CheatsProvider> cheats) -> Task<void> {
+        co_await cheats->GetItems();
+        co_await cheats->GetCurrency();
+        done = true;
+    }(answered, app->gameContext().CheatsProvider));
+    ASSERT_TRUE(Until([&] { return answered; })) << "the stand-in hands out cards and coins";
+    profile->Inventory().Add(car->GetUniqueId(), card->CardPrice);
+    profile->ApplyReward(LocalCoins(card->SoftPrice));
+    const CarInfo beforeUpgrade(profile->SelectedDeck().DeckParams());
+
+    Press("Workshop");
+    const Screen decks{"DecksView", {}, "DecksView", "Garage", {}, {}, nullptr, nullptr};
+    ASSERT_TRUE(Until([&] { return Find(decks) && FadeClear(); }));
+    Draw();
+    PressAt(platform::ui::RectTransform::Of(Find(decks)->instance().Object("_upgradeButton")));
+    ASSERT_EQ(car->GetCurrentLevel(), card->Level + 1) << "the press upgrades at once";
+    ASSERT_TRUE(Until([&] {
+        const auto kept = Player();
+        const auto* item = kept ? kept->FindItem(standin::ItemKind::Car, car->GetUniqueId().ToString()) : nullptr;
+        return item && item->level == card->Level + 1;
+    })) << "the stand-in takes the upgrade";
+    const CarInfo upgraded(profile->SelectedDeck().DeckParams());
+    ASSERT_NE(upgraded.TopSpeed(), beforeUpgrade.TopSpeed()) << "the level changes the car";
+    Press("Back");
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+
+    // An online race of the first tour, found by mouse.
+    profile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; }));
+    RunFor(std::chrono::milliseconds(500));
+    Draw();
+    PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
+    std::shared_ptr<ClientOnlineMatch> match;
+    ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
+        << ShownTitles();
+
+    // The player's car on both ends, once each has spawned it.
+    const auto clientCar = [&]() -> ICar* {
+        const auto* controller = match->GameController();
+        auto* const* found = controller && controller->AllCars() ? controller->AllCars()->Find(match->LocalPlayerClientId()) : nullptr;
+        return found ? *found : nullptr;
+    };
+    const auto serverCar = [&]() -> ICar* {
+        for (const auto& [id, hosted] : matchHost->Server().ActiveMatches()) {
+            const auto* race = dynamic_cast<const RaceMatchServer*>(hosted.get());
+            const auto* controller = race ? race->GameController() : nullptr;
+            auto* const* found = controller && controller->AllCars() ? controller->AllCars()->Find(match->LocalPlayerClientId()) : nullptr;
+            if (found) return *found;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Until([&] { return clientCar() && serverCar(); }, std::chrono::seconds(60))) << ShownTitles();
+    const auto values = [](const CarInfo& info) {
+        return std::vector<float>{
+            info.TopSpeed(),      info.AirDragCoeff(), info.DynamicFriction(), info.StaticFrictionThreshold(), info.BreakConstant(),
+            info.MaxSteerAngle(), info.Mass(),         info.DriftControl()};
+    };
+    EXPECT_EQ(values(clientCar()->BaseCarInfo()), values(upgraded)) << "the client races the upgraded deck";
+    EXPECT_EQ(values(serverCar()->BaseCarInfo()), values(clientCar()->BaseCarInfo())) << "the server races the same car";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cluster, UpgradedCarWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
 
 // The training screen's races, played in the shell's frame and screens as the client program
 // plays them.
@@ -1100,6 +1201,42 @@ protected:
         for (int i = 0; i < times; ++i) events->Handle(event);
     }
 
+    // On the settings' controls panel: swipes the carousel until the scheme's card is in it, then
+    // presses its Select.
+    void SelectScheme(ControlType type) {
+        const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
+        ASSERT_NE(settingsView, nullptr);
+        const screens::ControlItem* card = nullptr;
+        for (const auto* item : settingsView->ControlItems()) card = item->Type == type ? item : card;
+        ASSERT_NE(card, nullptr) << "the scheme is offered";
+        // The carousel stands on the saved scheme: a swipe to the left brings the next ones in.
+        const auto& strip = platform::ui::RectTransform::Of(settingsView->instance().Object("_controlsScroll"));
+        const auto shown = [&] {
+            Draw();
+            const auto rect = platform::ui::RectTransform::Of(*card->entity()).WorldRect();
+            const auto view = strip.WorldRect();
+            return rect.x >= view.x - 1.0f && rect.x + rect.width <= view.x + view.width + 1.0f;
+        };
+        for (int swipe = 0; swipe < 4 && !shown(); ++swipe) {
+            const auto view = strip.WorldRect();
+            platform::render::InputEvent event;
+            event.position = {view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+            event.kind = platform::render::InputEvent::Kind::PointerDown;
+            events->Handle(event);
+            event.kind = platform::render::InputEvent::Kind::PointerMove;
+            for (int step = 0; step < 8; ++step) {
+                event.position.x -= view.width * 0.05f;
+                events->Handle(event);
+                Frame();
+            }
+            event.kind = platform::render::InputEvent::Kind::PointerUp;
+            events->Handle(event);
+            RunFor(std::chrono::milliseconds(800));
+        }
+        ASSERT_TRUE(shown()) << "the swipes bring the scheme into the carousel";
+        PressAt(platform::ui::RectTransform::Of(*card->entity()->transform()->Find("Select")->entity()));
+    }
+
     std::string token;
 };
 
@@ -1139,19 +1276,26 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     EXPECT_EQ(Kept().hard, 50);
     EXPECT_EQ(Kept().soft, start.soft + 1000);
 
-    // The free gems once; a second time the stand-in refuses and the client takes its balances.
+    // The free gems once; a second tap is refused by the client, which knows the pack is claimed,
+    // so the gems never show twice and nothing is sent.
     Press("5");
-    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55; })) << "the free pack is granted";
+    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55 && Agreed(); })) << "the free pack is granted";
+    const auto afterFree = server->StandIn().RequestCount();
     Press("5");
-    ASSERT_TRUE(RunUntil([&] { return server->StandIn().RequestCount() > requests + 1 && Agreed(); }, std::chrono::seconds(20)))
-        << "the client ends with the stand-in's balances";
-    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Profile().HardCurrency(), 55);
+    ASSERT_TRUE(RunUntil([&] { return InfoShown(screens::StoreController::PurchaseFailTitleKey); })) << "shown:" << ShownTitles();
+    Press("OK");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    EXPECT_EQ(server->StandIn().RequestCount(), afterFree);
     EXPECT_EQ(Kept().hard, 55) << "the free pack is granted once";
     EXPECT_EQ(Profile().HardCurrency(), 55);
     EXPECT_EQ(Kept().soft, start.soft + 1000);
 
-    // The profile card: a blank name and one with a control character are refused in place.
-    Press("Profile");
+    // The profile card, opened from the top bar on home: a blank name and one with a control
+    // character are refused in place.
+    Press("Back");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "back to home";
+    PressReference("TopBarView", "_profileButton");
     ASSERT_TRUE(RunUntil([&] { return Shown("ChangeNamePopUpView"); })) << "the profile card opens";
     PressReference("ChangeNamePopUpView", "_name");
     Key("Backspace", 20);
@@ -1196,13 +1340,8 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
     PressReference("ControlsPopUpView", "_controlsTab");
     Frame();
-    const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
-    ASSERT_NE(settingsView, nullptr);
-    const screens::ControlItem* tilt = nullptr;
-    for (const auto* item : settingsView->ControlItems()) tilt = item->Type == ControlType::Accelerometer ? item : tilt;
-    ASSERT_NE(tilt, nullptr) << "the tilt scheme is offered";
-    Draw();
-    PressAt(platform::ui::RectTransform::Of(*tilt->entity()->transform()->Find("Select")->entity()));
+    SelectScheme(ControlType::Accelerometer);
+
     Press("Done");
     ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
     EXPECT_EQ(TorvaneAppPreferences::SavedControl(ControlType::LeftRightOpposingSide), ControlType::Accelerometer);
@@ -1226,6 +1365,72 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the next start reaches the home screen";
     EXPECT_EQ(Profile().PublicId(), publicId) << "the same player signs in";
     EXPECT_EQ(Profile().Name(), "Zo\u00EB\U0001F3C1aaaaaaaaaa");
+    const StorePackData* free = nullptr;
+    for (const auto& [id, pack] : Profile().Configuration().Packs()) {
+        if (pack->Config() && Store::GetBestCurrencyForBuyable(*pack) == Store::Currency::Free) free = pack.get();
+    }
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(app->gameContext().store()->CanBuy(*free, Store::Currency::Free), Store::OrderError::BuyerCantBuy)
+        << "the next start knows the free pack is claimed";
+}
+
+// What the settings choose is what the next race has: a versus race from the training screen
+// drives with the scheme picked and plays under the volumes set, which the sound took at once.
+TEST_P(MenuSequence, TheChosenSchemeAndVolumesReachTheNextVersusRace) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
+    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
+        races.Start(*app, race, std::move(onEnded));
+    };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+
+    Press("Settings");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
+    // Music at a quarter of its slider, effects at three quarters.
+    for (const auto& [slider, share] : {std::pair{"_musicSlider", 0.25f}, std::pair{"_sfxSlider", 0.75f}}) {
+        Draw();
+        const auto rect = platform::ui::RectTransform::Of(Shown("ControlsPopUpView")->instance().Object(slider)).WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * share, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+        Frame();
+    }
+    const int music = TorvaneAppPreferences::SavedMusicVolume();
+    const int sfx = TorvaneAppPreferences::SavedSfxVolume();
+    EXPECT_TRUE(music > 10 && music < 40) << music;
+    EXPECT_TRUE(sfx > 60 && sfx < 90) << sfx;
+    EXPECT_EQ(CoreAudioPlayer::MusicVolume(), music) << "the sound follows the slider at once";
+    EXPECT_EQ(CoreAudioPlayer::SfxVolume(), sfx);
+    PressReference("ControlsPopUpView", "_controlsTab");
+    Frame();
+    SelectScheme(ControlType::Accelerometer);
+    Press("Done");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
+
+    // A versus race against bots, started as the menu starts one.
+    WindowedRaceOptions versus;
+    versus.race = "versus";
+    ASSERT_TRUE(app->StartShellRace(versus));
+    ASSERT_TRUE(races.Running()) << "the versus race starts";
+    for (int frame = 0; frame < 3000 && races.Running() && !races.Race()->Racing(); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        races.Update();
+    }
+    ASSERT_TRUE(races.Running() && races.Race()->Racing()) << "the race is on";
+    EXPECT_EQ(races.Race()->Controls(), ControlType::Accelerometer);
+    EXPECT_EQ(CoreAudioPlayer::MusicVolume(), music);
+    EXPECT_EQ(CoreAudioPlayer::SfxVolume(), sfx);
+    // The shell goes first, while the race it lent its match to still stands.
+    app.reset();
 }
 
 // The pop-ups the store's header opens, drawn at every size.
@@ -1239,7 +1444,7 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
     const std::vector<Screen> popUps = {
-        {"ChangeNamePopUpView", {"Store", "Profile"}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
+        {"ChangeNamePopUpView", {}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
         {"FlagSelectionPopUpView", {}, "FlagSelectionPopUpView", "Flag", {}, {"X", "ZZ"}, nullptr, "X"},
         {"ControlsPopUpView",
          {"X", "Settings"},
@@ -1257,6 +1462,14 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
             Press(label);
             ASSERT_TRUE(RunUntil([&] { return FadeClear(); }));
             if (HasFatalFailure()) return;
+        }
+        if (screen.viewClass == std::string("ChangeNamePopUpView")) {
+            // The top bar's profile picture opens the card.
+            Draw();
+            for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+                if (view->instance().templateName() == "TopBarView" && view->entity()->activeInHierarchy())
+                    PressAt(platform::ui::RectTransform::Of(view->instance().Object("_profileButton")));
+            }
         }
         if (screen.viewClass == std::string("FlagSelectionPopUpView")) {
             Draw();
