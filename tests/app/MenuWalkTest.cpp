@@ -138,6 +138,7 @@ class MenuWalk : public testing::Login, public ::testing::WithParamInterface<Siz
 protected:
     void SetUp() override {
         Login::SetUp();
+        FinishTutorials();
         offscreen = torvane::testing::Offscreen::Make(GetParam().width, GetParam().height);
     }
 
