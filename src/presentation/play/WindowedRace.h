@@ -89,6 +89,8 @@ public:
     // Seconds raced since the start lights went out; 0 before.
     float RaceTime() const;
     bool Racing() const;
+    // The role the drawn camera's effects take: "preview", "raceEnd" or "race".
+    const char* CameraRole() const;
     ClientLocalMatch& Match() const;
     IRaceProfile& Profile() const;
     // None until the track has loaded.
