@@ -507,6 +507,7 @@ void WindowedRace::CreateSceneOnceLoaded() {
     _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
     _parts->look =
         ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
+    _parts->scene->LoadSurfaces(_parts->trackScene);
 }
 
 void WindowedRace::UpdateCarSounds() {
