@@ -536,6 +536,11 @@ bool WindowedRace::Racing() const {
     return controller && controller->CurrentState()->CurrentState() == RaceState::State::Racing;
 }
 
+const char* WindowedRace::CameraRole() const {
+    const GameCameraController* cameras = _parts->cameras.Get();
+    return cameras && cameras->RaceEndRunning() ? "raceEnd" : cameras && cameras->PreviewRunning() ? "preview" : "race";
+}
+
 void WindowedRace::CreateSceneOnceLoaded() {
     if (_parts->scene) return;
     const auto* circuit = dynamic_cast<const ACircuitGameController*>(_parts->Controller());
@@ -544,6 +549,7 @@ void WindowedRace::CreateSceneOnceLoaded() {
     _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
     _parts->look =
         ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
+    _parts->scene->LoadSurfaces(_parts->trackScene);
 }
 
 void WindowedRace::UpdateCarSounds() {
@@ -612,8 +618,7 @@ void WindowedRace::Draw(render::Renderer& renderer) {
         for (const auto& [id, car] : *controller->AllCars()) _parts->cars.push_back(car);
         if (const auto* circuit = dynamic_cast<const ACircuitGameController*>(controller)) player = circuit->LocalPlayerCar();
     }
-    const GameCameraController* cameras = _parts->cameras.Get();
-    const char* role = cameras && cameras->RaceEndRunning() ? "raceEnd" : cameras && cameras->PreviewRunning() ? "preview" : "race";
+    const char* role = CameraRole();
     RaceScene& scene = *_parts->scene;
     scene.CapturePoses(_parts->cars);
     _parts->look->Render(
@@ -641,6 +646,8 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, GameAud
         render::GlRenderer renderer;
         const auto target = std::make_shared<render::RenderTarget>(options.width, options.height, "screenshot");
         const double limit = HeadlessRace::RaceTimeLimit(options.laps.value_or(3)) / kFrameStep;
+        const std::string role = options.phase == "end" ? "raceEnd" : options.phase;
+        double phaseTime = -1.0;
         for (long frame = 0;; ++frame) {
             MainLoop::RunFrame(kFrameStep);
             audio.Advance(kFrameStep);
@@ -648,10 +655,19 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, GameAud
                 result = 2;
                 break;
             }
-            const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
+            // The race's phase runs on race time; the preview and the race end on frames from
+            // their first one.
+            const bool inPhase = options.phase == "race" ? race.Racing() : role == race.CameraRole();
+            if (!inPhase && phaseTime >= 0.0 && options.phase != "race") {
+                err << "torvane: the " << options.phase << " camera ran " << phaseTime << " s, before --at " << options.at << " s\n";
+                result = 1;
+                break;
+            }
+            if (inPhase) phaseTime = options.phase == "race" ? race.RaceTime() : (phaseTime < 0.0 ? 0.0 : phaseTime + kFrameStep);
+            const bool reached = (inPhase && phaseTime >= options.at) || race.Ended() || frame > limit;
             // Only the kept frame and the two before it are drawn (motion blur needs the camera's
             // last view): the software renderer's frames are what a run costs.
-            const bool leadingUp = race.Racing() && race.RaceTime() >= options.at - 2.0 * kFrameStep;
+            const bool leadingUp = inPhase && phaseTime >= options.at - 2.0 * kFrameStep;
             if (!reached && !leadingUp) continue;
             renderer.BeginFrame(options.width, options.height, target);
             race.Draw(renderer);

@@ -109,6 +109,8 @@ public:
     // Seconds raced since the start lights went out; 0 before.
     float RaceTime() const;
     bool Racing() const;
+    // The role the drawn camera's effects take: "preview", "raceEnd" or "race".
+    const char* CameraRole() const;
     // The offline match; an online race has none.
     ClientLocalMatch& Match() const;
     // The race's controller, offline or online; none once the match has released it.
