@@ -93,13 +93,12 @@ std::unique_ptr<TrackPhysics> TrackController::AddColliders(platform::engine::Ph
     auto physics = std::make_unique<TrackPhysics>(scene);
     const Transform& root = *transform();
     for (const TrackColliderData& data : _built->colliders) {
-        platform::engine::MeshCollider* collider = scene.CreateMesh(data.mesh);
+        platform::engine::MeshCollider* collider = scene.CreateMesh(data.mesh, root.position(), root.rotation());
         if (collider == nullptr) {
             continue;
         }
         collider->SetTag(data.tag);
         collider->SetLayer(trackLayer);
-        collider->SetPose(root.position(), root.rotation());
         collider->SetOwner(const_cast<TrackController*>(this));
         physics->AddCollider(*collider);
     }

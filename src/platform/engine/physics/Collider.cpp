@@ -24,14 +24,18 @@ void Collider::SetDynamic(bool isDynamic) {
 }
 
 void Collider::SetPose(Vector3 position, Quaternion rotation) {
+    if (StorePose(position, rotation)) PoseChanged();
+}
+
+bool Collider::StorePose(Vector3 position, Quaternion rotation) {
     const float length2 = Quaternion::Dot(rotation, rotation);
     if (!IsFinite(position) || !IsFinite(rotation) || !(length2 > 0.0f) || !IsFinite(length2)) {
         Debug::LogError("[Physics] A collider was given a non-finite pose; the pose was left as it was.");
-        return;
+        return false;
     }
     _position = position;
     _rotation = Quaternion::Normalize(rotation);
-    PoseChanged();
+    return true;
 }
 
 void Collider::SetScale(Vector3 scale) {

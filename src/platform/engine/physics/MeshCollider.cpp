@@ -4,8 +4,9 @@
 
 namespace torvane::platform::engine {
 
-MeshCollider::MeshCollider(PhysicsScene& scene, std::uint32_t id, TriangleMesh mesh)
+MeshCollider::MeshCollider(PhysicsScene& scene, std::uint32_t id, TriangleMesh mesh, Vector3 position, Quaternion rotation)
     : Collider(scene, ColliderKind::Mesh, id), _mesh(std::move(mesh)) {
+    StorePose(position, rotation);
     _shape = std::make_unique<TriangleMeshShape>(WorldVertices(), _mesh.triangles);
 }
 

@@ -19,7 +19,7 @@ public:
 
 private:
     friend class PhysicsScene;
-    MeshCollider(PhysicsScene& scene, std::uint32_t id, TriangleMesh mesh);
+    MeshCollider(PhysicsScene& scene, std::uint32_t id, TriangleMesh mesh, Vector3 position, Quaternion rotation);
 
     void UpdateWorldGeometry() override;
     void Bounds(btVector3& min, btVector3& max) const override;

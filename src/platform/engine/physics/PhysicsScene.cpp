@@ -101,7 +101,7 @@ BoxCollider& PhysicsScene::CreateBox(Vector3 center, Vector3 size) {
     return Register(std::unique_ptr<BoxCollider>(new BoxCollider(*this, _nextId++, center, size)));
 }
 
-MeshCollider* PhysicsScene::CreateMesh(TriangleMesh mesh) {
+MeshCollider* PhysicsScene::CreateMesh(TriangleMesh mesh, Vector3 position, Quaternion rotation) {
     const char* fault = nullptr;
     if (mesh.triangles.empty() || mesh.triangles.size() % 3 != 0) fault = "it has no whole triangle";
     if (!fault && !mesh.uvs.empty() && mesh.uvs.size() != mesh.vertices.size()) {
@@ -118,7 +118,7 @@ MeshCollider* PhysicsScene::CreateMesh(TriangleMesh mesh) {
         Debug::LogError(std::string("[Physics] A mesh collider was refused: ") + fault + ".");
         return nullptr;
     }
-    return &Register(std::unique_ptr<MeshCollider>(new MeshCollider(*this, _nextId++, std::move(mesh))));
+    return &Register(std::unique_ptr<MeshCollider>(new MeshCollider(*this, _nextId++, std::move(mesh), position, rotation)));
 }
 
 void PhysicsScene::Destroy(Collider& collider) {

@@ -53,7 +53,8 @@ public:
     BoxCollider& CreateBox(Vector3 center, Vector3 size);
     // None, logged, when the mesh is malformed (no triangle, an index out of range, a
     // non-finite vertex, a texture coordinate count other than zero or the vertex count).
-    MeshCollider* CreateMesh(TriangleMesh mesh);
+    // Its hierarchy is built at the pose given, so a mesh placed once is never refitted.
+    MeshCollider* CreateMesh(TriangleMesh mesh, Vector3 position = Vector3::Zero(), Quaternion rotation = Quaternion::Identity());
     // The collider and every pointer to it are gone at once; during trigger reporting the
     // removal waits until the listener has had every event of the step.
     void Destroy(Collider& collider);

@@ -112,15 +112,22 @@ TEST_F(PhysicsSceneTest, RayOnMeshGivesTheTextureCoordinateAtTheHit) {
 }
 
 TEST_F(PhysicsSceneTest, MeshFollowsItsPoseAndIsNotHitFromBehind) {
-    MeshCollider* wall = scene.CreateMesh(FlatSquare(1.0f));
-    ASSERT_NE(wall, nullptr);
-    wall->SetPose({0, 0, 5}, Quaternion::Euler(-90, 0, 0));  // the face now looks along -Z
-    ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
-    EXPECT_NEAR(hits[0].distance, 5.0f, Tolerance);
-    ExpectNear(hits[0].normal, Vector3::Back());
-    EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 0);
-    scene.SetQueriesHitBackfaces(true);
-    EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 1);
+    const Vector3 position{0, 0, 5};
+    const Quaternion rotation = Quaternion::Euler(-90, 0, 0);  // the face now looks along -Z
+    for (const bool createdThere : {false, true}) {
+        SCOPED_TRACE(createdThere ? "created at its pose" : "moved after creation");
+        PhysicsScene scene;
+        MeshCollider* wall = createdThere ? scene.CreateMesh(FlatSquare(1.0f), position, rotation) : scene.CreateMesh(FlatSquare(1.0f));
+        ASSERT_NE(wall, nullptr);
+        if (!createdThere) wall->SetPose(position, rotation);
+        ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
+        EXPECT_NEAR(hits[0].distance, 5.0f, Tolerance);
+        ExpectNear(hits[0].normal, Vector3::Back());
+        EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 0);
+        EXPECT_EQ(scene.OverlapSphere({0, 0, 5.5f}, 0.6f, colliders), 1) << "the scene's bounds follow the pose";
+        scene.SetQueriesHitBackfaces(true);
+        EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 1);
+    }
 }
 
 TEST_F(PhysicsSceneTest, RayReportsOneHitPerColliderInCreationOrderAndKeepsTheOldestWhenFull) {
