@@ -24,18 +24,14 @@ void Collider::SetDynamic(bool isDynamic) {
 }
 
 void Collider::SetPose(Vector3 position, Quaternion rotation) {
-    if (StorePose(position, rotation)) PoseChanged();
-}
-
-bool Collider::StorePose(Vector3 position, Quaternion rotation) {
     const float length2 = Quaternion::Dot(rotation, rotation);
     if (!IsFinite(position) || !IsFinite(rotation) || !(length2 > 0.0f) || !IsFinite(length2)) {
         Debug::LogError("[Physics] A collider was given a non-finite pose; the pose was left as it was.");
-        return false;
+        return;
     }
     _position = position;
     _rotation = Quaternion::Normalize(rotation);
-    return true;
+    PoseChanged();
 }
 
 void Collider::SetScale(Vector3 scale) {

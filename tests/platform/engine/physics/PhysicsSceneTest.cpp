@@ -130,6 +130,28 @@ TEST_F(PhysicsSceneTest, MeshFollowsItsPoseAndIsNotHitFromBehind) {
     }
 }
 
+// Two scenes on one placed mesh (two matches of a track) share its hierarchy until one of them
+// moves its collider, which then moves alone.
+TEST_F(PhysicsSceneTest, MeshesOnOnePlacedMeshShareItUntilOneMoves) {
+    const auto placed = PlacedMesh::Build(FlatSquare(1.0f), {0, 0, 5}, Quaternion::Euler(-90, 0, 0));
+    ASSERT_NE(placed, nullptr);
+    PhysicsScene other;
+    MeshCollider* here = scene.CreateMesh(placed);
+    MeshCollider* there = other.CreateMesh(placed);
+    ASSERT_NE(here, nullptr);
+    ASSERT_NE(there, nullptr);
+    EXPECT_EQ(&here->Shape(), &there->Shape());
+    ExpectNear(here->Position(), {0, 0, 5});
+
+    here->SetPose({0, 0, 8}, placed->Rotation());
+    EXPECT_NE(&here->Shape(), &there->Shape());
+    ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
+    EXPECT_NEAR(hits[0].distance, 8.0f, Tolerance);
+    ASSERT_EQ(other.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
+    EXPECT_NEAR(hits[0].distance, 5.0f, Tolerance) << "the other scene's collider stays";
+    EXPECT_EQ(scene.CreateMesh(std::shared_ptr<const PlacedMesh>()), nullptr);
+}
+
 TEST_F(PhysicsSceneTest, RayReportsOneHitPerColliderInCreationOrderAndKeepsTheOldestWhenFull) {
     BoxCollider& far = Box({0, 0, 20}, {1, 1, 1});
     BoxCollider& near = Box({0, 0, 10}, {1, 1, 1});
@@ -485,7 +507,10 @@ TEST_F(PhysicsSceneTest, RefusesNonFinitePosesAndMalformedMeshes) {
     broken.uvs.pop_back();
     EXPECT_EQ(scene.CreateMesh(broken), nullptr);
     EXPECT_EQ(scene.CreateMesh(TriangleMesh{}), nullptr);
-    EXPECT_EQ(log.lines.size(), 5u);
+    EXPECT_EQ(scene.CreateMesh(FlatSquare(1.0f), {inf, 0, 0}), nullptr);
+    EXPECT_EQ(scene.CreateMesh(FlatSquare(1.0f), Vector3::Zero(), Quaternion(0, 0, 0, 0)), nullptr);
+    EXPECT_EQ(log.lines.size(), 7u);
+    EXPECT_EQ(scene.ColliderCount(), 1);
 }
 
 }  // namespace
