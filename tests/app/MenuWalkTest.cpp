@@ -77,6 +77,7 @@
 #include "views/AView.h"
 #include "views/CommonPopUps.h"
 #include "views/PopUpManager.h"
+#include "views/tutorial/TutorialBlockerController.h"
 
 namespace torvane::app {
 namespace {
@@ -1021,15 +1022,23 @@ TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnTh
     StartApp(options);
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
-    // A player at home has raced the first tutorial race.
+    // A player at home has raced the first tutorial race, and not the tutorial races of the tours.
     app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    for (const auto step : {PrivateProfile::TutorialStep::FirstRace, PrivateProfile::TutorialStep::SecondRace})
+        app->gameContext().PrivateProfile->SetTutorialStepTo(step, 0);
     const auto racesBefore = app->gameContext().PrivateProfile->RaceCount();
 
     Press("Tours");
     std::shared_ptr<screens::TourSelectionController> tours;
     ASSERT_TRUE(RunUntil([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    // The enter-tour tutorial leads this player: the press goes through its highlight, once the
+    // hand has glided there.
+    ASSERT_TRUE(tours->EnterTourTutorialShown());
+    RunFor(std::chrono::milliseconds(1400));
     Draw();
-    PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
+    auto* blocker = TopPopUp<views::TutorialBlockerController>();
+    ASSERT_NE(blocker, nullptr) << ShownTitles();
+    PressAt(blocker->view()->instance().Get<platform::ui::RectTransform>("_highlighter"));
     const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
     bool hudState = false;
     ASSERT_TRUE(RunUntil(
