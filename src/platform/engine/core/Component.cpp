@@ -14,6 +14,12 @@ const std::string& Component::tag() const { return _entity->tag(); }
 
 bool Component::CompareTag(std::string_view tag) const { return _entity->CompareTag(tag); }
 
+void Component::FixedUpdate() { _emptyPhases |= detail::PhaseBit(detail::Phase::FixedUpdate); }
+
+void Component::Update() { _emptyPhases |= detail::PhaseBit(detail::Phase::Update); }
+
+void Component::LateUpdate() { _emptyPhases |= detail::PhaseBit(detail::Phase::LateUpdate); }
+
 void Component::DestroyNow() {
     if (_destroying || !IsAlive()) {
         return;

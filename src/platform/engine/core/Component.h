@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +52,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Left as they are here, each marks the component as having nothing in its phase, and the
+    // frame's walks pass it by from then on.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -83,6 +87,8 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroying = false;
+    // One bit per phase (detail::Phase) in which this component's class does nothing.
+    std::uint8_t _emptyPhases = 0;
 };
 
 }  // namespace torvane::platform::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,6 +95,16 @@ struct ObjectState {
     std::vector<Ref<Entity>> heldObjects;
     bool sweepNeeded = false;
     int nextInstanceId = 1;
+    // Moves whenever an object or a component is added or reclaimed.
+    std::uint64_t structureVersion = 0;
+    // Per phase, the components that may have something to do in it, in the walk's order:
+    // made again when the structure has moved or a component turned out to have nothing.
+    struct PhaseWalk {
+        std::uint64_t version = 0;
+        bool stale = true;
+        std::vector<Component*> components;
+    };
+    std::array<PhaseWalk, 3> phaseWalks;
 };
 
 enum class WaitKind { Frames, ScaledSeconds, RealtimeSeconds, Until, EndOfFrame, FixedUpdate, Routine };

@@ -14,6 +14,7 @@ Entity* Entity::Create(std::string name) {
     Entity* created = object.get();
     created->_sceneHandle = engine.scenes.building ? engine.scenes.building : SceneManager::GetActiveScene().handle();
     engine.objects.objects.push_back(std::move(object));
+    ++engine.objects.structureVersion;
     created->AttachComponent(std::unique_ptr<Component>(new Transform()), nullptr);
     return created;
 }
@@ -57,6 +58,7 @@ Component* Entity::AttachComponent(std::unique_ptr<Component> component, Compone
         _transform = static_cast<Transform*>(attached);
     }
     _components.push_back(std::move(component));
+    ++detail::Engine().objects.structureVersion;
     detail::ObjectAccess::SyncAdded(*attached);
     return attached;
 }

@@ -109,24 +109,32 @@ void ObjectAccess::RunPendingStarts() {
 }
 
 void ObjectAccess::RunPhase(Phase phase) {
-    auto& objects = Engine().objects.objects;
-    // Indices, not iterators: callbacks may create objects and add components as we go.
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        Entity* object = objects[i].get();
-        if (!object->IsAlive()) {
+    auto& state = Engine().objects;
+    const std::uint8_t bit = PhaseBit(phase);
+    auto& walk = state.phaseWalks[static_cast<std::size_t>(phase)];
+    if (walk.stale || walk.version != state.structureVersion) {
+        walk.components.clear();
+        for (const auto& object : state.objects) {
+            for (const auto& component : object->_components) {
+                if ((component->_emptyPhases & bit) == 0) walk.components.push_back(component.get());
+            }
+        }
+        walk.version = state.structureVersion;
+        walk.stale = false;
+    }
+    // Objects and components made during the walk are not started yet, so the walk as it was
+    // at its start is the whole walk; nothing is reclaimed before the end of the frame.
+    for (std::size_t i = 0; i < walk.components.size(); ++i) {
+        Component* component = walk.components[i];
+        if (!component->_entity->IsAlive() || !component->IsAlive() || !component->_enabledState || !component->_started) {
             continue;
         }
-        for (std::size_t j = 0; j < object->_components.size(); ++j) {
-            Component* component = object->_components[j].get();
-            if (!component->IsAlive() || !component->_enabledState || !component->_started) {
-                continue;
-            }
-            switch (phase) {
-                case Phase::FixedUpdate: Guarded([&] { component->FixedUpdate(); }); break;
-                case Phase::Update: Guarded([&] { component->Update(); }); break;
-                case Phase::LateUpdate: Guarded([&] { component->LateUpdate(); }); break;
-            }
+        switch (phase) {
+            case Phase::FixedUpdate: Guarded([&] { component->FixedUpdate(); }); break;
+            case Phase::Update: Guarded([&] { component->Update(); }); break;
+            case Phase::LateUpdate: Guarded([&] { component->LateUpdate(); }); break;
         }
+        if ((component->_emptyPhases & bit) != 0) walk.stale = true;
     }
 }
 
@@ -185,6 +193,7 @@ void ObjectAccess::Sweep() {
         }
     }
     std::erase_if(objects.objects, [](const auto& object) { return !object->IsAlive(); });
+    ++objects.structureVersion;
 }
 
 int ObjectAccess::SceneOf(const Entity& object) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -25,6 +26,8 @@ void Guarded(F&& call) {
 }
 
 enum class Phase { FixedUpdate, Update, LateUpdate };
+
+constexpr std::uint8_t PhaseBit(Phase phase) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(phase)); }
 
 struct ObjectAccess {
     // Brings every component of the object and its descendants in line with its active and

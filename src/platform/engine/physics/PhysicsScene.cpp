@@ -412,13 +412,17 @@ bool PhysicsScene::ComputePenetration(const Collider& a, Vector3 positionA, Quat
 
 void PhysicsScene::CollectTriggerPairs() {
     _currentPairs.clear();
+    _movingColliders.clear();
+    _triggerColliders.clear();
     for (const auto& owned : _colliders) {
-        Collider& self = *owned;
-        if (!self.IsDynamic()) continue;
+        if (owned->IsDynamic()) _movingColliders.push_back(owned.get());
+        if (owned->IsTrigger()) _triggerColliders.push_back(owned.get());
+    }
+    for (Collider* moving : _movingColliders) {
+        Collider& self = *moving;
         btVector3 min, max;
         self.Bounds(min, max);
-        _tree.QueryBounds(min, max, AllLayers, [&](void* data) {
-            Collider& other = *static_cast<Collider*>(data);
+        const auto pair = [&](Collider& other) {
             if (&other == &self || !(self.IsTrigger() || other.IsTrigger())) return;
             bool overlaps = false;
             if (self.Kind() == ColliderKind::Box) {
@@ -431,7 +435,20 @@ void PhysicsScene::CollectTriggerPairs() {
             Collider* younger = older == &self ? &other : &self;
             Collider* trigger = older->IsTrigger() ? older : younger;
             _currentPairs.push_back({older->Id(), younger->Id(), trigger, trigger == older ? younger : older});
-        });
+        };
+        if (self.IsTrigger()) {
+            _tree.QueryBounds(min, max, AllLayers, [&](void* data) { pair(*static_cast<Collider*>(data)); });
+            continue;
+        }
+        // A collider that is no trigger pairs only with triggers, which are few: they are tested
+        // directly rather than through a walk of the whole track around it. The overlap test
+        // decides either way; the bounds only pass over what is surely apart.
+        const btVector3 margin(StaticBoundsMargin, StaticBoundsMargin, StaticBoundsMargin);
+        for (Collider* trigger : _triggerColliders) {
+            btVector3 triggerMin, triggerMax;
+            trigger->Bounds(triggerMin, triggerMax);
+            if (TestAabbAgainstAabb2(min - margin, max + margin, triggerMin, triggerMax)) pair(*trigger);
+        }
     }
     std::sort(_currentPairs.begin(), _currentPairs.end());
     _currentPairs.erase(std::unique(_currentPairs.begin(), _currentPairs.end()), _currentPairs.end());

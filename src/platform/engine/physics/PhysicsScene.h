@@ -149,6 +149,9 @@ private:
     ITriggerListener* _triggerListener = nullptr;
     std::vector<TriggerPair> _previousPairs;
     std::vector<TriggerPair> _currentPairs;
+    // Reused by every step's pair collection.
+    std::vector<Collider*> _movingColliders;
+    std::vector<Collider*> _triggerColliders;
     bool _reportingTriggers = false;
     std::vector<Collider*> _pendingDestroy;
     std::shared_ptr<const int> _lifeline = std::make_shared<const int>(0);

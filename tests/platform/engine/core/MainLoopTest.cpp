@@ -76,6 +76,36 @@ TEST_F(MainLoopTest, FramesThatWaitForTheNextStepRunOneStepEach) {
     Time::SetTimeScale(1.0f);
 }
 
+struct UpdateOrder : ScriptBehaviour {
+    std::vector<int>* order = nullptr;
+    int id = 0;
+    void Update() override { order->push_back(id); }
+};
+
+// The walk passes by components with nothing in a phase; ones added later, to new objects or to
+// old ones, still join it in creation order, and destroyed ones leave it after their frame.
+TEST_F(MainLoopTest, ComponentsAddedBetweenFramesJoinTheWalkInCreationOrder) {
+    std::vector<int> order;
+    const auto add = [&](Entity* object, int id) {
+        auto* component = object->AddComponent<UpdateOrder>();
+        component->order = &order;
+        component->id = id;
+        return component;
+    };
+    Entity* first = Entity::Create();
+    add(first, 1);
+    Entity::Create()->AddComponent<StepCounter>();
+    MainLoop::RunFrame(0.02);
+    Entity* second = Entity::Create();
+    add(second, 3);
+    add(first, 2);
+    MainLoop::RunFrame(0.02);
+    Object::Destroy(second);
+    MainLoop::RunFrame(0.02);
+    MainLoop::RunFrame(0.02);
+    EXPECT_EQ(order, (std::vector<int>{1, 1, 2, 3, 1, 2, 3, 1, 2})) << "a destroyed object runs to the end of its frame";
+}
+
 TEST_F(MainLoopTest, FixedTimeStandsStillBetweenSteps) {
     auto* counter = Entity::Create()->AddComponent<StepCounter>();
     for (int frame = 0; frame < 5; ++frame) {
