@@ -14,9 +14,6 @@
 #include "platform/engine/services/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameHost.h"
-#include "presentation/audience/AudienceShaderGlobals.h"
-#include "presentation/audience/AudienceStands.h"
-#include "presentation/audience/CrowdRenderer.h"
 #include "presentation/cameras/CameraConfig.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/car/CarVisual.h"
@@ -73,9 +70,8 @@ std::vector<SandboxController::SandboxCar> SandboxStage::Cars(const ConfigDataba
 SandboxStage::SandboxStage() = default;
 SandboxStage::~SandboxStage() = default;
 
-void SandboxStage::Build(const TrackData& track, const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built) {
+void SandboxStage::Build(const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built) {
     _scene = std::make_unique<RaceScene>(built, trackRoot);
-    AudienceStands::Load(track.SceneName(), *built, nullptr);
     auto* view = Entity::Create("SandboxView");
     _camera = view->AddComponent<render::Camera>();
     _camera->clearFlags = render::Camera::ClearFlags::Color;
@@ -90,10 +86,6 @@ void SandboxStage::Draw(render::Renderer& renderer, const GameCameraController* 
     if (cameras != nullptr) FollowGameCamera(*cameras, *_camera);
     _scene->CapturePoses(cars);
     _scene->Draw(renderer, *_camera, cars, player);
-    const render::PixelRect viewport = _camera->PixelViewport(renderer.frameWidth(), renderer.frameHeight());
-    const float aspect = viewport.height > 0 ? static_cast<float>(viewport.width) / static_cast<float>(viewport.height) : 1.0f;
-    AudienceShaderGlobals::SetTime(platform::engine::Time::time());
-    CrowdRenderer::DrawAll(renderer, _camera->ProjectionMatrix(aspect) * _camera->worldToCameraMatrix());
 }
 
 namespace {
@@ -165,7 +157,7 @@ int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::
         result = host->Run([](const render::InputEvent&) {},
                            [&](render::Renderer& renderer) {
                                if (sandbox->Ready() && !stage.built() && sandbox->GetTrackController() != nullptr) {
-                                   stage.Build(*track, sandbox->GetTrackController()->transform(), sandbox->GetTrackController()->Built());
+                                   stage.Build(sandbox->GetTrackController()->transform(), sandbox->GetTrackController()->Built());
                                }
                                cars.clear();
                                for (const auto& [id, car] : sandbox->AllCars()) cars.push_back(car);

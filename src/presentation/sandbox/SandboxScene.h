@@ -36,7 +36,7 @@ public:
     ~SandboxStage();
 
     // Once the track is in: the scene to draw and the stands beside the road.
-    void Build(const TrackData& track, const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built);
+    void Build(const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built);
     bool built() const { return _scene != nullptr; }
     void Draw(platform::render::Renderer& renderer, const GameCameraController* cameras, std::span<ICar* const> cars, const ICar* player);
 

@@ -87,6 +87,7 @@ private:
     TrackMeshes _meshes;
     std::unique_ptr<SceneArtDrawer> _artDrawer;
     platform::engine::Ref<TrackRenderer> _artRenderer;
+    platform::engine::Ref<platform::engine::Entity> _stands;
     std::shared_ptr<const platform::render::Mesh> _cube;
     platform::render::Material _trackMaterial;
     platform::render::Material _wheelMaterial;

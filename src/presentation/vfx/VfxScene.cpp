@@ -110,7 +110,7 @@ int RunVfxScene(std::vector<std::string> arguments, std::ostream& out, std::ostr
                            [&](render::Renderer& renderer) {
                                SandboxController& sandbox = controller->Sandbox();
                                if (sandbox.Ready() && !stage.built() && sandbox.GetTrackController() != nullptr) {
-                                   stage.Build(*track, sandbox.GetTrackController()->transform(), sandbox.GetTrackController()->Built());
+                                   stage.Build(sandbox.GetTrackController()->transform(), sandbox.GetTrackController()->Built());
                                }
                                cars.clear();
                                for (const auto& [id, car] : sandbox.AllCars()) cars.push_back(car);
