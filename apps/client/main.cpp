@@ -47,6 +47,7 @@ struct FrameValues {
     std::optional<std::string> metagame;
     std::string scene;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> flyPath;
     int frames = 1;
 };
 
@@ -86,7 +87,9 @@ OptionReader SandboxSceneTable(FrameValues& values, int& cars) {
     reader
         .Text("--sandbox-scene", "TRACK", "bots on a track (id or title) with their visuals, the camera behind the first", values.scene,
               "a track's id or title")
-        .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars);
+        .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars)
+        .Text("--fly-path", "NAME", "the camera flies along data/FlyPaths/NAME.json (MenuGarage, TrackPreview)", values.flyPath,
+              "a fly path's name");
     AddFrameOptions(reader, values);
     return reader;
 }

@@ -17,6 +17,8 @@
 #include "presentation/cameras/CameraConfig.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/car/CarVisual.h"
+#include "presentation/flypath/FlyPath.h"
+#include "presentation/flypath/FlyPathAsset.h"
 #include "presentation/scene/RaceScene.h"
 #include "race/RaceTrack.h"
 #include "simulation/car/ICar.h"
@@ -83,7 +85,13 @@ void SandboxStage::Draw(render::Renderer& renderer, const GameCameraController* 
         renderer.Clear(RaceScene::Sky, true);
         return;
     }
-    if (cameras != nullptr) FollowGameCamera(*cameras, *_camera);
+    if (_viewpoint != nullptr) {
+        _camera->transform()->SetPosition(_viewpoint->position());
+        _camera->transform()->SetRotation(_viewpoint->rotation());
+        _camera->fieldOfView = 60.0f;
+    } else if (cameras != nullptr) {
+        FollowGameCamera(*cameras, *_camera);
+    }
     _scene->CapturePoses(cars);
     _scene->Draw(renderer, *_camera, cars, player);
 }
@@ -105,7 +113,9 @@ bool TakeValue(std::vector<std::string>& arguments, std::string_view flag, std::
 int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
     std::optional<std::string> trackName;
     std::optional<std::string> carsText;
-    if (!TakeValue(arguments, "--sandbox-scene", trackName) || !TakeValue(arguments, "--cars", carsText) || !trackName) {
+    std::optional<std::string> flyPath;
+    if (!TakeValue(arguments, "--sandbox-scene", trackName) || !TakeValue(arguments, "--cars", carsText) ||
+        !TakeValue(arguments, "--fly-path", flyPath) || !trackName) {
         err << "torvane: --sandbox-scene needs a track's id or title (and --cars a number)\n";
         return 2;
     }
@@ -158,6 +168,13 @@ int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::
                            [&](render::Renderer& renderer) {
                                if (sandbox->Ready() && !stage.built() && sandbox->GetTrackController() != nullptr) {
                                    stage.Build(sandbox->GetTrackController()->transform(), sandbox->GetTrackController()->Built());
+                                   if (flyPath) {
+                                       std::string pathError;
+                                       const FlyPath* path =
+                                           FlyPathAsset::Load(*flyPath, sandbox->GetTrackController()->transform(), pathError);
+                                       if (path == nullptr) err << "torvane: " << pathError << "; the chase camera films\n";
+                                       stage.FilmFrom(path != nullptr ? path->transform() : nullptr);
+                                   }
                                }
                                cars.clear();
                                for (const auto& [id, car] : sandbox->AllCars()) cars.push_back(car);
