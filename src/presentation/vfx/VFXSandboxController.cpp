@@ -4,6 +4,7 @@
 #include "driving/bots/ArcadeBotHandler.h"
 #include "driving/bots/BotBehaviourConfig.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/MainLoop.h"
 #include "presentation/vfx/VFXTestController.h"
 #include "race/ICarVisual.h"
 #include "simulation/car/ICar.h"
@@ -43,7 +44,19 @@ void VFXSandboxController::AddCarStates() {
     _carsAdded = true;
 }
 
-void VFXSandboxController::FixedUpdate() {
+void VFXSandboxController::OnEnable() {
+    if (_subscribed) return;
+    _step = platform::engine::MainLoop::physicsStep().Subscribe([this] { FollowCars(); });
+    _subscribed = true;
+}
+
+void VFXSandboxController::OnDisable() {
+    if (!_subscribed) return;
+    platform::engine::MainLoop::physicsStep().Unsubscribe(_step);
+    _subscribed = false;
+}
+
+void VFXSandboxController::FollowCars() {
     if (!_sandbox->Ready()) return;
     if (!_carsAdded) AddCarStates();
     for (const auto& [id, car] : _sandbox->AllCars()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/driving/AbilityData.h"
+#include "platform/engine/core/Event.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "race/RaceState.h"
 #include "race/sandbox/SandboxController.h"
@@ -31,10 +32,13 @@ public:
 
 protected:
     void Awake() override;
-    void FixedUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void AddCarStates();
+    // After every physics step: the records take the cars' states of that step.
+    void FollowCars();
 
     SandboxController* _sandbox = nullptr;
     VFXTestController* _vfxTestController = nullptr;
@@ -43,6 +47,8 @@ private:
     RaceState _currentState;
     bool _carsAdded = false;
     bool _stopBots = false;
+    platform::engine::Event<>::Subscription _step = 0;
+    bool _subscribed = false;
 };
 
 }  // namespace torvane
