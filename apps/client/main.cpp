@@ -97,9 +97,10 @@ OptionReader SandboxSceneTable(FrameValues& values, int& cars) {
 OptionReader VfxSceneTable(FrameValues& values, int& cars, std::string& effect, int& at) {
     OptionReader reader("torvane", "--vfx-scene TRACK [options]");
     reader
-        .Text("--vfx-scene", "TRACK",
-              "car and ability effects on a track (keys 1-3: hit effect, with Shift: preparation; K stops the bots)", values.scene,
-              "a track's id or title")
+        .Text(
+            "--vfx-scene", "TRACK",
+            "car and ability effects on a track (keys 1-3: hit effect, with Shift: preparation; L: drive car 0 with W, A, S, D; K stops the bots)",
+            values.scene, "a track's id or title")
         .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars)
         .Choice("--effect", "an effect on the first car for a screenshot",
                 {"none", "prepare1", "prepare2", "prepare3", "affect1", "affect2", "affect3"}, effect)

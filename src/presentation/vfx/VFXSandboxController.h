@@ -6,12 +6,15 @@
 
 #include "config/driving/AbilityData.h"
 #include "platform/engine/core/Event.h"
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "race/RaceState.h"
 #include "race/sandbox/SandboxController.h"
 
 namespace torvane {
 
+class ArcadeBotHandler;
+class ArcadeCarInputHandler;
 class VFXTestController;
 
 // The visual-effect scene's driver: the sandbox's bots on a track, with a race state held in
@@ -29,6 +32,9 @@ public:
 
     // Every car's autopilot with no thrust, or back to the default.
     void ToggleBotBehaviour();
+    // Car 0 driven from the W, A, S and D keys instead of its autopilot, or back.
+    void ToggleManualDrive();
+    bool ManualDrive() const { return _manualDrive; }
 
 protected:
     void Awake() override;
@@ -47,6 +53,9 @@ private:
     RaceState _currentState;
     bool _carsAdded = false;
     bool _stopBots = false;
+    bool _manualDrive = false;
+    platform::engine::Ref<ArcadeBotHandler> _firstCarBotHandler;
+    platform::engine::Ref<ArcadeCarInputHandler> _firstCarInputHandler;
     platform::engine::Event<>::Subscription _step = 0;
     bool _subscribed = false;
 };

@@ -81,6 +81,7 @@ void VFXTestController::Update() {
             Affect(i);
         }
     }
+    if (Input::GetKeyDown("L") && _controller != nullptr) _controller->ToggleManualDrive();
     if (Input::GetKeyDown("K") && _controller != nullptr) _controller->ToggleBotBehaviour();
 }
 

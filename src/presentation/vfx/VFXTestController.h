@@ -18,7 +18,8 @@ class VFXSandboxController;
 
 // Plays ability effects on one chosen car from the keyboard: the digit keys 1 to 3 pick the
 // car's ability; with left Shift its preparation effect plays for 1 s, otherwise its hit
-// effect plays for 3 s (each press its own 3 s). K stops or restarts every car's autopilot.
+// effect plays for 3 s (each press its own 3 s). L switches car 0 between its autopilot and the
+// W, A, S and D keys; K stops or restarts every car's autopilot.
 class VFXTestController final : public platform::engine::ScriptBehaviour {
 public:
     struct VFXTestCar {

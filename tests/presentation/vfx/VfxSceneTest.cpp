@@ -7,6 +7,8 @@
 
 #include "config/database/ConfigDatabase.h"
 #include "driving/abilities/AbilityKinds.h"
+#include "driving/bots/ArcadeBotHandler.h"
+#include "driving/input/ArcadeCarInputHandler.h"
 #include "platform/engine/core/Entity.h"
 #include "presentation/car/CarVisual.h"
 #include "presentation/controls/InputFrames.h"
@@ -127,6 +129,19 @@ TEST_F(RaceMatchTest, VfxSandboxHoldsARaceStateThatFollowsItsCarsAndStopsTheBots
     }
     controller->ToggleBotBehaviour();
     EXPECT_FALSE(controller->BotsStopped());
+
+    // Manual driving hands car 0 alone from its autopilot to the keys, and back.
+    ICar* first = controller->Sandbox().AllCars().Find(0) ? *controller->Sandbox().AllCars().Find(0) : nullptr;
+    ASSERT_NE(first, nullptr);
+    auto* bot = first->entity()->GetComponent<ArcadeBotHandler>();
+    auto* handler = first->entity()->GetComponent<ArcadeCarInputHandler>();
+    ASSERT_TRUE(bot != nullptr && handler != nullptr);
+    controller->ToggleManualDrive();
+    EXPECT_TRUE(handler->Enabled && !bot->Enabled);
+    const ICar* second = *controller->Sandbox().AllCars().Find(1);
+    EXPECT_EQ(second->entity()->GetComponent<ArcadeCarInputHandler>(), nullptr);
+    controller->ToggleManualDrive();
+    EXPECT_TRUE(!handler->Enabled && bot->Enabled);
 }
 
 }  // namespace
