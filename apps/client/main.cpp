@@ -99,11 +99,11 @@ OptionReader VfxSceneTable(FrameValues& values, int& cars, std::string& effect, 
     reader
         .Text(
             "--vfx-scene", "TRACK",
-            "car and ability effects on a track (keys 1-3: hit effect, with Shift: preparation; L: drive car 0 with W, A, S, D; K stops the bots)",
+            "car and ability effects on a track (keys 1-3: hit effect, with Shift: preparation, with Control: a live use; L: drive car 0 with W, A, S, D; K stops the bots)",
             values.scene, "a track's id or title")
         .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars)
         .Choice("--effect", "an effect on the first car for a screenshot",
-                {"none", "prepare1", "prepare2", "prepare3", "affect1", "affect2", "affect3"}, effect)
+                {"none", "prepare1", "prepare2", "prepare3", "affect1", "affect2", "affect3", "spawn1", "spawn2", "spawn3"}, effect)
         .Whole("--effect-frame", "N", "the frame the effect starts on (60)", 0, 100000, at);
     AddFrameOptions(reader, values);
     return reader;

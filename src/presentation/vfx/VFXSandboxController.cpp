@@ -29,6 +29,8 @@ void VFXSandboxController::Awake() {
     if (_sandbox == nullptr) _sandbox = entity()->AddComponent<SandboxController>();
     _vfxTestController = GetComponent<VFXTestController>();
     if (_vfxTestController == nullptr) _vfxTestController = entity()->AddComponent<VFXTestController>();
+    // The camera rig comes once the scene has one.
+    _vfxTestController->Setup(nullptr, this);
     _currentState.SetCurrentState(RaceState::State::Racing);
     _currentState.carStates = std::make_shared<RaceState::CarStates>();
 }

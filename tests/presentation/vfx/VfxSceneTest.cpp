@@ -95,7 +95,7 @@ TEST_F(VfxKeysTest, EachHitEndsThreeSecondsAfterItsOwnPress) {
     EXPECT_EQ(test->TargetIndex(), 0);
 }
 
-TEST_F(RaceMatchTest, VfxSandboxHoldsARaceStateThatFollowsItsCarsAndStopsTheBots) {
+TEST_F(RaceMatchTest, VfxSandboxFollowsItsCarsSwitchesTheirDriversAndSpawnsAbilities) {
     CarVisual::Register();
     Entity* root = Entity::Create("VFXSandbox");
     root->SetActive(false);
@@ -142,6 +142,13 @@ TEST_F(RaceMatchTest, VfxSandboxHoldsARaceStateThatFollowsItsCarsAndStopsTheBots
     EXPECT_EQ(second->entity()->GetComponent<ArcadeCarInputHandler>(), nullptr);
     controller->ToggleManualDrive();
     EXPECT_TRUE(!handler->Enabled && bot->Enabled);
+
+    // A spawned use of each ability runs out and is let go.
+    auto* keys = root->GetComponent<VFXTestController>();
+    for (int slot = 0; slot < 3; ++slot) keys->Spawn(slot);
+    EXPECT_EQ(keys->ActiveAbilities(), 3u);
+    RunUntil([&] { return keys->ActiveAbilities() == 0; }, 30.0);
+    EXPECT_EQ(keys->ActiveAbilities(), 0u);
 }
 
 }  // namespace
