@@ -44,14 +44,14 @@ void VFXTestController::SetTargetIndex(int index) {
 
 const VFXTestController::VFXTestCar* VFXTestController::Target() const {
     const auto found = _carVisualAbilities.find(_targetIndex);
-    return found == _carVisualAbilities.end() || found->second.visual == nullptr ? nullptr : &found->second;
+    return found == _carVisualAbilities.end() || found->second.visual.Get() == nullptr ? nullptr : &found->second;
 }
 
 void VFXTestController::Prepare(int abilityIndex) {
     const VFXTestCar* target = Target();
     if (target == nullptr || abilityIndex < 0 || abilityIndex >= static_cast<int>(target->abilities.size())) return;
     const AbilityData& ability = *target->abilities[static_cast<std::size_t>(abilityIndex)].Data();
-    if (const AAbilityKind* kind = AbilityKinds::Default().Of(ability)) kind->StartPrepare(*target->visual, kPrepareSeconds);
+    if (const AAbilityKind* kind = AbilityKinds::Default().Of(ability)) kind->StartPrepare(*target->visual.Get(), kPrepareSeconds);
 }
 
 void VFXTestController::Affect(int abilityIndex) {
@@ -60,7 +60,7 @@ void VFXTestController::Affect(int abilityIndex) {
     const AbilityData& ability = *target->abilities[static_cast<std::size_t>(abilityIndex)].Data();
     const AAbilityKind* kind = AbilityKinds::Default().Of(ability);
     if (kind == nullptr) return;
-    kind->StartAffectingVisual(*target->visual, _camera, _targetIndex == 0, nullptr, ability);
+    kind->StartAffectingVisual(*target->visual.Get(), _camera, _targetIndex == 0, nullptr, ability);
     StartRoutine(StopAffectingLater(_targetIndex, abilityIndex));
 }
 
@@ -79,8 +79,8 @@ void VFXTestController::Spawn(int abilityIndex) {
     setup.NetTimeNow = setup.NetTime;
     setup.OwnerId = 0;
     setup.Item = &item;
-    setup.Position = target->visual->transform()->position();
-    setup.OwnerVisual = target->visual;
+    setup.Position = target->visual.Get()->transform()->position();
+    setup.OwnerVisual = target->visual.Get();
     setup.RaceCarStates = _raceCarStates.get();
     setup.StateController = &_stateController;
     setup.Server = false;
@@ -96,10 +96,10 @@ void VFXTestController::Spawn(int abilityIndex) {
 platform::engine::Routine VFXTestController::StopAffectingLater(std::int16_t target, int abilityIndex) {
     co_await platform::engine::WaitForSeconds(kAffectSeconds);
     const auto found = _carVisualAbilities.find(target);
-    if (found == _carVisualAbilities.end() || found->second.visual == nullptr) co_return;
+    if (found == _carVisualAbilities.end() || found->second.visual.Get() == nullptr) co_return;
     const AbilityData& ability = *found->second.abilities[static_cast<std::size_t>(abilityIndex)].Data();
     if (const AAbilityKind* kind = AbilityKinds::Default().Of(ability)) {
-        kind->StopAffectingVisual(*found->second.visual, _camera, target == 0, nullptr, ability);
+        kind->StopAffectingVisual(*found->second.visual.Get(), _camera, target == 0, nullptr, ability);
     }
 }
 

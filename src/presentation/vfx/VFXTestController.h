@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "config/driving/AbilityData.h"
+#include "driving/abilities/ACarVisual.h"
 #include "driving/abilities/IAbilitiesStateController.h"
 #include "driving/abilities/IAbility.h"
 #include "driving/abilities/IAbilityCamera.h"
 #include "driving/abilities/PlayerAbilities.h"
 #include "driving/abilities/RaceCarStateView.h"
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "simulation/car/RaceCarState.h"
 
@@ -28,7 +30,7 @@ class VFXSandboxController;
 class VFXTestController final : public platform::engine::ScriptBehaviour {
 public:
     struct VFXTestCar {
-        ACarVisual* visual = nullptr;
+        platform::engine::Ref<ACarVisual> visual;
         std::vector<AbilityData::Item> abilities;
         std::shared_ptr<RaceCarState> raceCarState;
     };

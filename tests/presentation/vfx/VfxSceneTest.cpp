@@ -117,7 +117,7 @@ TEST_F(RaceMatchTest, VfxSandboxFollowsItsCarsSwitchesTheirDriversAndSpawnsAbili
         const auto* state = controller->CurrentState().carStates->Find(id);
         ASSERT_NE(state, nullptr);
         EXPECT_EQ((*state)->state->Position, added->CurrentState()->Position) << "car " << id;
-        EXPECT_NE(test->Cars().at(id).visual, nullptr) << "car " << id;
+        EXPECT_NE(test->Cars().at(id).visual.Get(), nullptr) << "car " << id;
     }
     // With the bots stopped the cars slow to a crawl.
     std::map<std::int16_t, float> speeds;
