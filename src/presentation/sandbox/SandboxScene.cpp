@@ -14,6 +14,8 @@
 #include "platform/engine/services/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameHost.h"
+#include "presentation/audience/AudienceAnimationType.h"
+#include "presentation/audience/AudienceManager.h"
 #include "presentation/cameras/CameraConfig.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/car/CarVisual.h"
@@ -92,8 +94,27 @@ void SandboxStage::Draw(render::Renderer& renderer, const GameCameraController* 
     } else if (cameras != nullptr) {
         FollowGameCamera(*cameras, *_camera);
     }
+    if (player != nullptr) CheerAt(*player);
     _scene->CapturePoses(cars);
     _scene->Draw(renderer, *_camera, cars, player);
+}
+
+void SandboxStage::CheerAt(const ICar& car) {
+    static constexpr float kCheerDistance = 25.0f;
+    static constexpr float kRearmDistance = 45.0f;
+    static constexpr std::int32_t kCheers[] = {static_cast<std::int32_t>(AudienceAnimationType::ClappingStand),
+                                               static_cast<std::int32_t>(AudienceAnimationType::ClappingSit)};
+    const auto& crowds = _scene->Crowds();
+    _cheered.resize(crowds.size(), false);
+    for (std::size_t i = 0; i < crowds.size(); ++i) {
+        const float distance = platform::engine::Vector3::Distance(crowds[i]->transform()->position(), car.transform()->position());
+        if (!_cheered[i] && distance < kCheerDistance) {
+            crowds[i]->TriggerAnimation(kCheers, 0.7f, false, true);
+            _cheered[i] = true;
+        } else if (_cheered[i] && distance > kRearmDistance) {
+            _cheered[i] = false;
+        }
+    }
 }
 
 namespace {

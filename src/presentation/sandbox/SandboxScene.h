@@ -43,7 +43,11 @@ public:
     void FilmFrom(const platform::engine::Transform* viewpoint) { _viewpoint = viewpoint; }
 
 private:
+    // A stand's crowd cheers as the first car comes by, once per pass.
+    void CheerAt(const ICar& car);
+
     std::unique_ptr<RaceScene> _scene;
+    std::vector<bool> _cheered;
     platform::render::Camera* _camera = nullptr;
     const platform::engine::Transform* _viewpoint = nullptr;
 };

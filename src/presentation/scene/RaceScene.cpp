@@ -124,7 +124,7 @@ RaceScene::RaceScene(std::shared_ptr<const BuiltTrack> track, const platform::en
         stands->transform()->SetPosition(trackRoot->position());
         stands->transform()->SetRotation(trackRoot->rotation());
     }
-    AudienceStands::Load(_track->definition.sceneName, *_track, stands->transform());
+    _crowds = AudienceStands::Load(_track->definition.sceneName, *_track, stands->transform());
     _stands = stands;
 }
 

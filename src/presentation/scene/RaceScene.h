@@ -17,6 +17,7 @@
 
 namespace torvane {
 
+class AudienceManager;
 class GameCameraController;
 class ICar;
 class TrackRenderer;
@@ -74,6 +75,8 @@ public:
     static platform::engine::Color ColourOf(const ICar& car, bool player);
     const TrackMeshes& Meshes() const { return _meshes; }
     const SceneArtDrawer& ArtDrawer() const { return *_artDrawer; }
+    // The crowd of each stand beside the road.
+    const std::vector<AudienceManager*>& Crowds() const { return _crowds; }
 
 private:
     void DrawCar(platform::render::Renderer& renderer, const ICar& car, bool player,
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<SceneArtDrawer> _artDrawer;
     platform::engine::Ref<TrackRenderer> _artRenderer;
     platform::engine::Ref<platform::engine::Entity> _stands;
+    std::vector<AudienceManager*> _crowds;
     std::shared_ptr<const platform::render::Mesh> _cube;
     platform::render::Material _trackMaterial;
     platform::render::Material _wheelMaterial;
