@@ -5,6 +5,7 @@
 #include "config/database/ConfigDatabase.h"
 #include "foundation/identity/BuildInfo.h"
 #include "platform/engine/services/PreferenceStore.h"
+#include "presentation/audio/CoreAudioPlayer.h"
 #include "screens/garage/ProfileImageSelectionPopUp.h"
 #include "screens/profile/ChangeNamePopUpController.h"
 #include "screens/profile/FlagSelectionPopUpController.h"
@@ -45,18 +46,29 @@ private:
     TorvaneAppPreferences& _preferences;
 };
 
+// The sound the settings drive while they are open: the core player's volumes and mutes.
+class ShellSettingsAudio final : public screens::ISettingsAudio {
+public:
+    void SetMusicVolume(int volume, bool muted) override {
+        CoreAudioPlayer::SetMusicVolume(volume);
+        if (muted) CoreAudioPlayer::MuteMusic();
+        else CoreAudioPlayer::UnmuteMusic();
+    }
+    void SetSfxVolume(int volume, bool muted) override {
+        CoreAudioPlayer::SetSfxVolume(volume);
+        if (muted) CoreAudioPlayer::MuteSfx();
+        else CoreAudioPlayer::UnmuteSfx();
+    }
+    void PlaySfxTest() override { CoreAudioPlayer::TestSfx(); }
+};
+
+ShellSettingsAudio shellSettingsAudio;
+
 }  // namespace
 
 std::shared_ptr<screens::IStoreController> ViewControllerFactory::CreateStore() {
     auto controller = std::make_shared<screens::StoreController>(_uiContext);
-    controller->Setup(
-        _gameContext,
-        [this] {
-            if (_gameContext.PopUps) _gameContext.PopUps->ShowPopUp(CreateChangeNamePopUp(false));
-        },
-        [this] {
-            if (_gameContext.PopUps) _gameContext.PopUps->ShowPopUp(CreateControlsPopUp(nullptr, nullptr));
-        });
+    controller->Setup(_gameContext);
     return controller;
 }
 
@@ -83,7 +95,7 @@ std::shared_ptr<screens::IControlsPopUpController> ViewControllerFactory::Create
     auto preferences = _gameContext.Preferences ? std::shared_ptr<TorvaneAppPreferences>(std::shared_ptr<void>{}, _gameContext.Preferences)
                                                 : std::make_shared<TorvaneAppPreferences>();
     controller->Setup(_gameContext, hudInputController, screens::ControlsDescriptionData::BuiltIn(), carInputHandler,
-                      std::make_shared<DeviceSettings>(std::move(preferences)), nullptr,
+                      std::make_shared<DeviceSettings>(std::move(preferences)), &shellSettingsAudio,
                       screens::ControlsPopUpViewController::VersionInfo(build.AppVersion(), build.BuildNumber(), configVersion));
     return controller;
 }

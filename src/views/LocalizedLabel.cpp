@@ -33,6 +33,12 @@ void LocalizedLabel::Refresh() {
     label->SetText(manager ? manager->GetLocalizedStringWithTexts(_key, Oxbel::Modules::LocalizationPreprocess::None, _parameters) : _key);
 }
 
+void ShowLocalized(platform::ui::Text& label, std::string key, std::vector<std::string> parameters) {
+    auto* localized = label.GetComponent<LocalizedLabel>();
+    if (!localized) localized = label.entity()->AddComponent<LocalizedLabel>();
+    localized->Set(std::move(key), std::move(parameters));
+}
+
 void LocalizedLabel::OnEnable() {
     LocalizationManager::RegisterTextSink(this);
     Refresh();

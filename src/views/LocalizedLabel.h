@@ -6,6 +6,10 @@
 #include "foundation/text/ILocalizedTextSink.h"
 #include "platform/engine/core/Behaviour.h"
 
+namespace torvane::platform::ui {
+class Text;
+}
+
 namespace torvane::views {
 
 // Fills the label on its object with the localised text of `key`, its parameters as the
@@ -39,5 +43,9 @@ private:
     std::string _key;
     std::vector<std::string> _parameters;
 };
+
+// Shows the key's text on the label through the label's own LocalizedLabel (added on first use),
+// so that a text set before the strings loaded follows them when they do.
+void ShowLocalized(platform::ui::Text& label, std::string key, std::vector<std::string> parameters = {});
 
 }  // namespace torvane::views

@@ -53,7 +53,8 @@ void SnapScroll::Initialize() {
         const int margin = static_cast<int>((view->rect().width - firstWidth) * 0.5f);
         if (margin > 0) layout->SetPadding(margin, margin);
     }
-    _snapTarget = {0.0f, normalizedPosition().y};
+    // A card asked for before the carousel started stays the target.
+    _snapTarget = {CardPosition(_selectedElement), normalizedPosition().y};
     _initialized = true;
 }
 

@@ -9,6 +9,7 @@
 #include "config/rewards/ProfileChange.h"
 #include "debug/CheatsProvider.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "metagame/standin/StandInPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/garage/CarSelectionController.h"
@@ -39,6 +40,7 @@ class GarageOnLoopback : public testing::Login {
 protected:
     void SetUp() override {
         Login::SetUp();
+        FinishTutorials();
         settings.cheats = true;
         StartServer();
         StartApp(Options());
@@ -140,6 +142,38 @@ TEST_F(GarageOnLoopback, AnUpgradeTheServerPaysStaysAndOneTheServerRefusesIsGive
         popUp.reset();
         Frame();
     }
+}
+
+// An equip the client allows and the stand-in refuses (it holds the engine as not owned) is shown
+// at once and undone when the answer comes: the deck, the pop-up's mark and the cards screen's.
+TEST_F(GarageOnLoopback, AnEquipTheServerRefusesPutsTheEarlierPartBack) {
+    std::shared_ptr<ItemData::BaseItem> other;
+    for (const auto& item : profile->Inventory().GetAllEngines()) other = !other && !item->Owned() ? item : other;
+    ASSERT_TRUE(other) << "the player starts without every engine";
+    other->SetOwned(true);
+    const auto deck = profile->SelectedDeckIndex();
+    auto cards = std::dynamic_pointer_cast<screens::CardsViewController>(
+        app->gameContext().Factory->CreateCardsController(engine->GetUniqueId(), deck));
+    cards->Present(false);
+    popUp = std::dynamic_pointer_cast<screens::CardPopUpViewController>(
+        app->gameContext().Factory->CreateCardPopUp(other->GetUniqueId(), deck));
+    app->gameContext().popUps().ShowPopUp(popUp);
+    const auto requests = server->StandIn().RequestCount();
+
+    popUp->Equip(other->GetUniqueId());
+    EXPECT_EQ(profile->SelectedDeck().GetEngine(), other) << "shown at once";
+    EXPECT_TRUE(popUp->view()->EquippedMark().activeSelf());
+    EXPECT_EQ(cards->SelectedItemId(), other->GetUniqueId());
+
+    ASSERT_TRUE(RunUntil([&] { return server->StandIn().RequestCount() > requests && profile->SelectedDeck().GetEngine() == engine; }))
+        << "the refusal puts the deck's engine back";
+    EXPECT_FALSE(popUp->view()->EquippedMark().activeSelf());
+    EXPECT_EQ(cards->SelectedItemId(), engine->GetUniqueId());
+    const auto kept = server->StandIn().Player(profile->AccessToken().ToString());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->decks[static_cast<std::size_t>(deck)][static_cast<std::size_t>(standin::ItemKind::Engine)],
+              engine->GetUniqueId().ToString());
+    cards->Dismiss();
 }
 
 // A reconnection hands the screens a resync: each builds its model again and holds as many

@@ -16,8 +16,10 @@
 #include "app/TorvaneAppPreferences.h"
 #include "app/ViewControllerFactory.h"
 #include "cli/WindowedRaceOptions.h"
+#include "config/chests/ChestData.h"
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileChange.h"
+#include "config/store/CurrencyChoice.h"
 #include "config/tours/TourData.h"
 #include "debug/CheatsProvider.h"
 #include "foundation/text/LocalizationManager.h"
@@ -26,6 +28,7 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/standin/MetagameRules.h"
 #include "metagame/standin/StandInPlayer.h"
+#include "metagame/store/Store.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
@@ -37,9 +40,13 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "presentation/audio/CoreAudioPlayer.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/scene/WindowInput.h"
+#include "race/MatchConfig.h"
+#include "race/RaceState.h"
 #include "screens/chests/ChestOpeningView.h"
 #include "screens/garage/CarSelectionView.h"
 #include "screens/garage/CardItem.h"
@@ -49,12 +56,17 @@
 #include "screens/garage/PartCard.h"
 #include "screens/garage/ProfileImageSelectionPopUp.h"
 #include "screens/race/PodiumController.h"
+#include "screens/race/RaceOverPopUp.h"
 #include "screens/settings/ControlsPopUpViewController.h"
 #include "screens/store/StoreController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
 #include "server/ServerStartup.h"
 #include "server/match/MatchHost.h"
+#include "server/match/RaceMatchServer.h"
+#include "simulation/car/ICar.h"
+#include "simulation/car/RaceCarState.h"
+#include "simulation/physics/CarInfo.h"
 #include "support/EtcdProcess.h"
 #include "support/FakeSchedulerAgent.h"
 #include "support/NatsProcess.h"
@@ -126,6 +138,7 @@ class MenuWalk : public testing::Login, public ::testing::WithParamInterface<Siz
 protected:
     void SetUp() override {
         Login::SetUp();
+        FinishTutorials();
         offscreen = torvane::testing::Offscreen::Make(GetParam().width, GetParam().height);
     }
 
@@ -133,6 +146,26 @@ protected:
         offscreen->BeginFrame();
         platform::render::RenderScene(offscreen->renderer());
         app->canvas()->Render(offscreen->renderer());
+        return offscreen->EndFrame();
+    }
+
+    // The controller of that type in the navigator's state.
+    template <class Controller>
+    std::shared_ptr<Controller> Shown() const {
+        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
+        if (!state) return nullptr;
+        for (const auto& controller : state->Controllers()) {
+            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
+        }
+        return nullptr;
+    }
+    // A race in the shell, with the shell's canvas over it, as the client program draws a frame.
+    PixelImage DrawRace() {
+        offscreen->BeginFrame();
+        if (!races.Draw(offscreen->renderer())) {
+            platform::render::RenderScene(offscreen->renderer());
+            app->canvas()->Render(offscreen->renderer());
+        }
         return offscreen->EndFrame();
     }
 
@@ -266,6 +299,8 @@ protected:
     Oxbel::Modules::LocalizationManager localization;
     std::unique_ptr<torvane::testing::Offscreen> offscreen;
     std::unique_ptr<platform::ui::EventSystem> events;
+    // The shell's races, on the autopilot: nobody holds the keys of an offscreen run.
+    FirstTutorialRace races{{.width = GetParam().width, .height = GetParam().height, .autopilot = true}};
 };
 
 TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
@@ -676,8 +711,10 @@ protected:
         defines.natsAddr = nats.Endpoint();
         defines.etcdHeartbeatTTLSec = 3;
         defines.etcdSyncServersIntervalSec = 1;
-        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [](std::shared_ptr<const ConfigDatabase> loaded) {
-            return std::make_unique<MatchHost>(std::move(loaded));
+        gameServer = std::make_unique<ServerStartup>(startup, defines, "test", [this](std::shared_ptr<const ConfigDatabase> loaded) {
+            auto made = std::make_unique<MatchHost>(std::move(loaded));
+            matchHost = made.get();
+            return made;
         });
         ASSERT_TRUE(gameServer->Start());
         ASSERT_TRUE(torvane::testing::PumpUntil([this] { return gameServer->AcceptingMatches() && cluster->GameServers().size() == 1; },
@@ -698,6 +735,7 @@ protected:
             [&] {
                 if (!app->gameContext().ClientMatch) std::this_thread::sleep_for(std::chrono::milliseconds(15));
                 gameServer->RunFrame(0.016);
+                races.Update();
                 return condition();
             },
             limit);
@@ -709,6 +747,7 @@ protected:
         AppOptions options = Options();
         options.screenWidth = GetParam().width;
         options.screenHeight = GetParam().height;
+        options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
         StartApp(options);
         ASSERT_TRUE(Until([&] { return HomeSettled(); }));
         events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
@@ -726,15 +765,6 @@ protected:
         const auto image = Draw();
         Keep(Screen{name, {}, "", "", {}, {}, nullptr, nullptr}, image);
     }
-    template <class Controller>
-    std::shared_ptr<Controller> Shown() const {
-        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
-        if (!state) return nullptr;
-        for (const auto& controller : state->Controllers()) {
-            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
-        }
-        return nullptr;
-    }
 
     std::shared_ptr<ConfigDatabase> config = torvane::testing::LoadBuiltInConfig();
     torvane::testing::EtcdProcess etcd;
@@ -742,6 +772,7 @@ protected:
     torvane::testing::FakeSchedulerAgent agent;
     std::unique_ptr<standin::StandInCluster> cluster;
     std::unique_ptr<ServerStartup> gameServer;
+    MatchHost* matchHost = nullptr;
     std::optional<standin::StandInPlayer> before;
 };
 
@@ -776,9 +807,21 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     std::shared_ptr<ClientOnlineMatch> match;
     ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
         << ShownTitles();
-    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
-    ASSERT_TRUE(Until([&] { return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Podium) && FadeClear(); }))
+    // The race is drawn in the shell behind its HUD, and its end shows over it.
+    ASSERT_TRUE(races.Running()) << "the online race runs in the shell";
+    const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::HudVersusState) && races.Race() && races.Race()->RaceTime() > 5.0f; },
+                      std::chrono::seconds(60)))
         << ShownTitles();
+    const auto racing = DrawRace();
+    Keep(Screen{"OnlineRace", {}, "", "", {}, {}, nullptr, nullptr}, racing);
+    ASSERT_TRUE(races.Race()->PlayerScreenPoint()) << "the player's car is in view";
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::RaceFinished) || match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    if (state(NavigatorState::RaceFinished) && races.Running())
+        Keep(Screen{"RaceFinishedView", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::Podium) && FadeClear(); })) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return !races.Running(); })) << "the race stops under the podium";
     ASSERT_EQ(match->Result()->Finished, true) << "the autopilot finishes the laps the server races";
     std::shared_ptr<screens::PodiumController> podium;
     ASSERT_TRUE(Until([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); })) << ShownTitles();
@@ -827,19 +870,109 @@ TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAnd
     EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
 }
 
-// The training screen's races, played in the shell's frame as the client program plays them.
+// The garage's upgrade reaches the online race: a car upgraded through the store's order to
+// the stand-in races with the upgraded parameters on the client and on the dedicated server.
+class UpgradedCarWalk : public PlayLoopWalk {
+protected:
+    void SetUp() override {
+        settings.cheats = true;
+        PlayLoopWalk::SetUp();
+    }
+};
+
+TEST_P(UpgradedCarWalk, AnUpgradedCarRacesUpgradedOnTheClientAndOnTheServer) {
+    ASSERT_TRUE(offscreen);
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    auto profile = app->gameContext().profile();
+    const auto car = profile->SelectedDeck().GetCar();
+    const auto card = screens::ReadPartCard(*car);
+    ASSERT_TRUE(card && card->NextLevel);
+    // The stand-in hands out cards and coins; the client is told of the car's price only.
+    bool answered = false;
+    static_cast<void>([](bool& done, std::shared_ptr<CheatsProvider> cheats) -> Task<void> {
+        co_await cheats->GetItems();
+        co_await cheats->GetCurrency();
+        done = true;
+    }(answered, app->gameContext().CheatsProvider));
+    ASSERT_TRUE(Until([&] { return answered; })) << "the stand-in hands out cards and coins";
+    profile->Inventory().Add(car->GetUniqueId(), card->CardPrice);
+    profile->ApplyReward(LocalCoins(card->SoftPrice));
+    const CarInfo beforeUpgrade(profile->SelectedDeck().DeckParams());
+
+    Press("Workshop");
+    const Screen decks{"DecksView", {}, "DecksView", "Garage", {}, {}, nullptr, nullptr};
+    ASSERT_TRUE(Until([&] { return Find(decks) && FadeClear(); }));
+    Draw();
+    PressAt(platform::ui::RectTransform::Of(Find(decks)->instance().Object("_upgradeButton")));
+    ASSERT_EQ(car->GetCurrentLevel(), card->Level + 1) << "the press upgrades at once";
+    ASSERT_TRUE(Until([&] {
+        const auto kept = Player();
+        const auto* item = kept ? kept->FindItem(standin::ItemKind::Car, car->GetUniqueId().ToString()) : nullptr;
+        return item && item->level == card->Level + 1;
+    })) << "the stand-in takes the upgrade";
+    const CarInfo upgraded(profile->SelectedDeck().DeckParams());
+    ASSERT_NE(upgraded.TopSpeed(), beforeUpgrade.TopSpeed()) << "the level changes the car";
+    Press("Back");
+    ASSERT_TRUE(Until([&] { return HomeSettled(); }));
+
+    // An online race of the first tour, found by mouse.
+    profile->SetTutorialStepTo(PrivateProfile::TutorialStep::SecondRace, 1);
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(Until([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; }));
+    RunFor(std::chrono::milliseconds(500));
+    Draw();
+    PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
+    std::shared_ptr<ClientOnlineMatch> match;
+    ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
+        << ShownTitles();
+
+    // The player's car on both ends, once each has spawned it.
+    const auto clientCar = [&]() -> ICar* {
+        const auto* controller = match->GameController();
+        auto* const* found = controller && controller->AllCars() ? controller->AllCars()->Find(match->LocalPlayerClientId()) : nullptr;
+        return found ? *found : nullptr;
+    };
+    const auto serverCar = [&]() -> ICar* {
+        for (const auto& [id, hosted] : matchHost->Server().ActiveMatches()) {
+            const auto* race = dynamic_cast<const RaceMatchServer*>(hosted.get());
+            const auto* controller = race ? race->GameController() : nullptr;
+            auto* const* found = controller && controller->AllCars() ? controller->AllCars()->Find(match->LocalPlayerClientId()) : nullptr;
+            if (found) return *found;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Until([&] { return clientCar() && serverCar(); }, std::chrono::seconds(60))) << ShownTitles();
+    const auto values = [](const CarInfo& info) {
+        return std::vector<float>{
+            info.TopSpeed(),      info.AirDragCoeff(), info.DynamicFriction(), info.StaticFrictionThreshold(), info.BreakConstant(),
+            info.MaxSteerAngle(), info.Mass(),         info.DriftControl()};
+    };
+    EXPECT_EQ(values(clientCar()->BaseCarInfo()), values(upgraded)) << "the client races the upgraded deck";
+    EXPECT_EQ(values(serverCar()->BaseCarInfo()), values(clientCar()->BaseCarInfo())) << "the server races the same car";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cluster, UpgradedCarWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+});
+
+// The training screen's races, played in the shell's frame and screens as the client program
+// plays them.
 using TrainingWalk = MenuWalk;
 
-TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
+TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOverPopUpThenHome) {
     ASSERT_TRUE(offscreen);
     StartServer();
     AppOptions options = Options();
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;
-    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
-    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
-        races.Start(*app, race, std::move(onEnded));
-    };
+    options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
     StartApp(options);
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
@@ -849,36 +982,131 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
     ASSERT_TRUE(RunUntil([&] { return Find(training) && FadeClear(); })) << ShownTitles();
     Press("Time trial");
     ASSERT_TRUE(races.Running()) << "the time trial starts at the press";
-    ASSERT_NE(races.Race(), nullptr);
     auto* scene = races.Race();
-    float raced = 0.0f;
-    for (int frame = 0; frame < 40000 && races.Running(); ++frame) {
-        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
-        if (races.Running()) raced = std::max(raced, scene->RaceTime());
-        if (frame == 600) {
-            offscreen->BeginFrame();
-            scene->Draw(offscreen->renderer());
-            Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, offscreen->EndFrame());
-        }
-        races.Update();
-    }
-    ASSERT_FALSE(races.Running()) << "the time trial ends";
-    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
-    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
-    // The race-over pop-up lists the laps over the menu; its Continue goes home.
+    ASSERT_NE(scene, nullptr);
+    // The race-over pop-up lists the laps over the race; its Continue goes home.
     const Screen raceOver{"RaceOverTimeTrialPopUpView", {}, "RaceOverTimeTrialPopUpView", "Time trial", {}, {"Continue"}, nullptr, nullptr};
-    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
-    const auto image = Draw();
+    float raced = 0.0f;
+    bool hudState = false;
+    for (int frame = 0; frame < 40000 && !(Find(raceOver) && FadeClear()); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        races.Update();
+        ASSERT_TRUE(races.Running()) << "the race runs until its pop-up is answered";
+        raced = std::max(raced, scene->RaceTime());
+        hudState = hudState || app->navigator().CurrentState() == static_cast<int>(NavigatorState::Hud);
+        if (frame == 600) Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    }
+    EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
+    ASSERT_NE(Find(raceOver), nullptr) << ShownTitles();
+    const auto image = DrawRace();
     Keep(raceOver, image);
     Check(raceOver, *Find(raceOver), image);
     Press("Continue");
-    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return HomeSettled() && !races.Running();
+    })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
     EXPECT_EQ(races.Finished(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
-    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
-});
+TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnThePodiumThenHome) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    // A player at home has raced the first tutorial race.
+    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    const auto racesBefore = app->gameContext().PrivateProfile->RaceCount();
+
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(RunUntil([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    Draw();
+    PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
+    const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
+    bool hudState = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            races.Update();
+            hudState = hudState || state(NavigatorState::Hud);
+            return state(NavigatorState::Podium) && FadeClear();
+        },
+        std::chrono::seconds(120)))
+        << ShownTitles();
+    EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return !races.Running();
+    })) << "the race stops under the podium";
+    EXPECT_EQ(races.Finished(), 1);
+    std::shared_ptr<screens::PodiumController> podium;
+    ASSERT_TRUE(RunUntil([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); }))
+        << ShownTitles();
+    Keep(Screen{"TutorialPodium", {}, "", "", {}, {}, nullptr, nullptr}, Draw());
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    EXPECT_EQ(app->gameContext().PrivateProfile->RaceCount(), racesBefore + 1) << "the race counts once";
+}
+
+// Nothing in the race flow shows the versus race-over pop-up; made by the factory over home it
+// draws its ranking and the online result, and its Continue goes home.
+TEST_P(TrainingWalk, TheVersusRaceOverPopUpDrawsTheRankingAndTheOnlineResult) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const auto& config = *app->gameContext().ConfigDatabase;
+    RaceState state;
+    state.carStates = std::make_shared<RaceState::CarStates>();
+    auto flag = config.Flags().begin();
+    auto image = config.ProfileImages().begin();
+    for (std::int16_t id = 0; id < 8; ++id) {
+        auto car = std::make_shared<RaceCarState>();
+        car->rank = 8 - id;
+        car->name = id == 3 ? "Player" : "Racer " + std::to_string(id);
+        car->flagId = flag->first;
+        car->profileImageId = image->first;
+        if (++flag == config.Flags().end()) flag = config.Flags().begin();
+        if (++image == config.ProfileImages().end()) image = config.ProfileImages().begin();
+        state.carStates->Add(id, car);
+    }
+    const MatchConfig match(GameMode::Versus, 2, nullptr, UniqueId::Generate(), config.Tours().begin()->first);
+    const auto chest = platform::ui::Sprites::Find(config.Chests().begin()->second->Icon());
+    app->popUpManager().ShowPopUp(app->services().factory->CreateRaceOverPopUpController(state, 3, match, true, 25, 40, chest, false));
+    const Screen raceOver{"RaceOverPopUpView",
+                          {},
+                          "RaceOverPopUpView",
+                          "Race over",
+                          {"_finishedPlace", "_onlineGroup", "_trophies", "_prizeMoney"},
+                          {"Continue"},
+                          nullptr,
+                          nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
+    const auto drawn = Draw();
+    Keep(raceOver, drawn);
+    Check(raceOver, *Find(raceOver), drawn);
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),
+                         [](const ::testing::TestParamInfo<Size>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Cluster, PlayLoopWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
     return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
@@ -974,6 +1202,42 @@ protected:
         for (int i = 0; i < times; ++i) events->Handle(event);
     }
 
+    // On the settings' controls panel: swipes the carousel until the scheme's card is in it, then
+    // presses its Select.
+    void SelectScheme(ControlType type) {
+        const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
+        ASSERT_NE(settingsView, nullptr);
+        const screens::ControlItem* card = nullptr;
+        for (const auto* item : settingsView->ControlItems()) card = item->Type == type ? item : card;
+        ASSERT_NE(card, nullptr) << "the scheme is offered";
+        // The carousel stands on the saved scheme: a swipe to the left brings the next ones in.
+        const auto& strip = platform::ui::RectTransform::Of(settingsView->instance().Object("_controlsScroll"));
+        const auto shown = [&] {
+            Draw();
+            const auto rect = platform::ui::RectTransform::Of(*card->entity()).WorldRect();
+            const auto view = strip.WorldRect();
+            return rect.x >= view.x - 1.0f && rect.x + rect.width <= view.x + view.width + 1.0f;
+        };
+        for (int swipe = 0; swipe < 4 && !shown(); ++swipe) {
+            const auto view = strip.WorldRect();
+            platform::render::InputEvent event;
+            event.position = {view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+            event.kind = platform::render::InputEvent::Kind::PointerDown;
+            events->Handle(event);
+            event.kind = platform::render::InputEvent::Kind::PointerMove;
+            for (int step = 0; step < 8; ++step) {
+                event.position.x -= view.width * 0.05f;
+                events->Handle(event);
+                Frame();
+            }
+            event.kind = platform::render::InputEvent::Kind::PointerUp;
+            events->Handle(event);
+            RunFor(std::chrono::milliseconds(800));
+        }
+        ASSERT_TRUE(shown()) << "the swipes bring the scheme into the carousel";
+        PressAt(platform::ui::RectTransform::Of(*card->entity()->transform()->Find("Select")->entity()));
+    }
+
     std::string token;
 };
 
@@ -1013,19 +1277,26 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     EXPECT_EQ(Kept().hard, 50);
     EXPECT_EQ(Kept().soft, start.soft + 1000);
 
-    // The free gems once; a second time the stand-in refuses and the client takes its balances.
+    // The free gems once; a second tap is refused by the client, which knows the pack is claimed,
+    // so the gems never show twice and nothing is sent.
     Press("5");
-    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55; })) << "the free pack is granted";
+    ASSERT_TRUE(RunUntil([&] { return Kept().hard == 55 && Agreed(); })) << "the free pack is granted";
+    const auto afterFree = server->StandIn().RequestCount();
     Press("5");
-    ASSERT_TRUE(RunUntil([&] { return server->StandIn().RequestCount() > requests + 1 && Agreed(); }, std::chrono::seconds(20)))
-        << "the client ends with the stand-in's balances";
-    RunFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Profile().HardCurrency(), 55);
+    ASSERT_TRUE(RunUntil([&] { return InfoShown(screens::StoreController::PurchaseFailTitleKey); })) << "shown:" << ShownTitles();
+    Press("OK");
+    ASSERT_TRUE(RunUntil([&] { return !app->popUpManager().IsShowing(); }));
+    EXPECT_EQ(server->StandIn().RequestCount(), afterFree);
     EXPECT_EQ(Kept().hard, 55) << "the free pack is granted once";
     EXPECT_EQ(Profile().HardCurrency(), 55);
     EXPECT_EQ(Kept().soft, start.soft + 1000);
 
-    // The profile card: a blank name and one with a control character are refused in place.
-    Press("Profile");
+    // The profile card, opened from the top bar on home: a blank name and one with a control
+    // character are refused in place.
+    Press("Back");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "back to home";
+    PressReference("TopBarView", "_profileButton");
     ASSERT_TRUE(RunUntil([&] { return Shown("ChangeNamePopUpView"); })) << "the profile card opens";
     PressReference("ChangeNamePopUpView", "_name");
     Key("Backspace", 20);
@@ -1070,13 +1341,8 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
     PressReference("ControlsPopUpView", "_controlsTab");
     Frame();
-    const auto* settingsView = dynamic_cast<const screens::ControlsPopUpView*>(Shown("ControlsPopUpView"));
-    ASSERT_NE(settingsView, nullptr);
-    const screens::ControlItem* tilt = nullptr;
-    for (const auto* item : settingsView->ControlItems()) tilt = item->Type == ControlType::Accelerometer ? item : tilt;
-    ASSERT_NE(tilt, nullptr) << "the tilt scheme is offered";
-    Draw();
-    PressAt(platform::ui::RectTransform::Of(*tilt->entity()->transform()->Find("Select")->entity()));
+    SelectScheme(ControlType::Accelerometer);
+
     Press("Done");
     ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
     EXPECT_EQ(TorvaneAppPreferences::SavedControl(ControlType::LeftRightOpposingSide), ControlType::Accelerometer);
@@ -1100,6 +1366,72 @@ TEST_P(MenuSequence, StoreProfileAndSettingsAsAPlayerUsesThem) {
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the next start reaches the home screen";
     EXPECT_EQ(Profile().PublicId(), publicId) << "the same player signs in";
     EXPECT_EQ(Profile().Name(), "Zo\u00EB\U0001F3C1aaaaaaaaaa");
+    const StorePackData* free = nullptr;
+    for (const auto& [id, pack] : Profile().Configuration().Packs()) {
+        if (pack->Config() && Store::GetBestCurrencyForBuyable(*pack) == Store::Currency::Free) free = pack.get();
+    }
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(app->gameContext().store()->CanBuy(*free, Store::Currency::Free), Store::OrderError::BuyerCantBuy)
+        << "the next start knows the free pack is claimed";
+}
+
+// What the settings choose is what the next race has: a versus race from the training screen
+// drives with the scheme picked and plays under the volumes set, which the sound took at once.
+TEST_P(MenuSequence, TheChosenSchemeAndVolumesReachTheNextVersusRace) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
+    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
+        races.Start(*app, race, std::move(onEnded));
+    };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+
+    Press("Settings");
+    ASSERT_TRUE(RunUntil([&] { return Shown("ControlsPopUpView"); })) << "the settings open";
+    // Music at a quarter of its slider, effects at three quarters.
+    for (const auto& [slider, share] : {std::pair{"_musicSlider", 0.25f}, std::pair{"_sfxSlider", 0.75f}}) {
+        Draw();
+        const auto rect = platform::ui::RectTransform::Of(Shown("ControlsPopUpView")->instance().Object(slider)).WorldRect();
+        platform::render::InputEvent event;
+        event.position = {rect.x + rect.width * share, rect.y + rect.height * 0.5f};
+        event.kind = platform::render::InputEvent::Kind::PointerDown;
+        events->Handle(event);
+        event.kind = platform::render::InputEvent::Kind::PointerUp;
+        events->Handle(event);
+        Frame();
+    }
+    const int music = TorvaneAppPreferences::SavedMusicVolume();
+    const int sfx = TorvaneAppPreferences::SavedSfxVolume();
+    EXPECT_TRUE(music > 10 && music < 40) << music;
+    EXPECT_TRUE(sfx > 60 && sfx < 90) << sfx;
+    EXPECT_EQ(CoreAudioPlayer::MusicVolume(), music) << "the sound follows the slider at once";
+    EXPECT_EQ(CoreAudioPlayer::SfxVolume(), sfx);
+    PressReference("ControlsPopUpView", "_controlsTab");
+    Frame();
+    SelectScheme(ControlType::Accelerometer);
+    Press("Done");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("ControlsPopUpView"); })) << "Done closes the settings";
+
+    // A versus race against bots, started as the menu starts one.
+    WindowedRaceOptions versus;
+    versus.race = "versus";
+    ASSERT_TRUE(app->StartShellRace(versus));
+    ASSERT_TRUE(races.Running()) << "the versus race starts";
+    for (int frame = 0; frame < 3000 && races.Running() && !races.Race()->Racing(); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        races.Update();
+    }
+    ASSERT_TRUE(races.Running() && races.Race()->Racing()) << "the race is on";
+    EXPECT_EQ(races.Race()->Controls(), ControlType::Accelerometer);
+    EXPECT_EQ(CoreAudioPlayer::MusicVolume(), music);
+    EXPECT_EQ(CoreAudioPlayer::SfxVolume(), sfx);
+    // The shell goes first, while the race it lent its match to still stands.
+    app.reset();
 }
 
 // The pop-ups the store's header opens, drawn at every size.
@@ -1113,7 +1445,7 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << "the client reaches the home screen";
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
     const std::vector<Screen> popUps = {
-        {"ChangeNamePopUpView", {"Store", "Profile"}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
+        {"ChangeNamePopUpView", {}, "ChangeNamePopUpView", "Profile", {"_name", "_id"}, {"Save", "X"}, nullptr, nullptr},
         {"FlagSelectionPopUpView", {}, "FlagSelectionPopUpView", "Flag", {}, {"X", "ZZ"}, nullptr, "X"},
         {"ControlsPopUpView",
          {"X", "Settings"},
@@ -1131,6 +1463,14 @@ TEST_P(MenuWalk, TheProfileCardItsFlagsAndTheSettingsAreDrawn) {
             Press(label);
             ASSERT_TRUE(RunUntil([&] { return FadeClear(); }));
             if (HasFatalFailure()) return;
+        }
+        if (screen.viewClass == std::string("ChangeNamePopUpView")) {
+            // The top bar's profile picture opens the card.
+            Draw();
+            for (auto* view : platform::engine::Object::FindAllOfType<views::AViewBase>()) {
+                if (view->instance().templateName() == "TopBarView" && view->entity()->activeInHierarchy())
+                    PressAt(platform::ui::RectTransform::Of(view->instance().Object("_profileButton")));
+            }
         }
         if (screen.viewClass == std::string("FlagSelectionPopUpView")) {
             Draw();

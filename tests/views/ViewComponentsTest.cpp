@@ -166,10 +166,20 @@ TEST_F(ViewComponents, LocalizedLabelFollowsTheStringsLoaded) {
         const auto orphan = layout->Instantiate(nullptr);
         EXPECT_EQ(orphan.Get<platform::ui::Text>("_label").text(), "races.won") << "without a manager the key shows";
     }
+    // A plain label given its text before the strings have loaded takes them when they do.
+    Write("PlainLabel", R"({"name": "PlainLabel", "refs": {"_label": ""}, "components": [{"type": "Text"}]})");
+    const auto plainLayout = UiTemplate::Load("PlainLabel", error);
+    ASSERT_TRUE(plainLayout) << error;
+    const auto plain = plainLayout->Instantiate(nullptr);
+    auto& early = plain.Get<platform::ui::Text>("_label");
+    ShowLocalized(early, "races.won", {"2"});
+    EXPECT_EQ(early.text(), "races.won");
 
     LocalizationManager manager;
     manager.Initialize("en-US");
     manager.LoadLanguageStrings();
+    LocalizationManager::BroadcastStringsLoadedMessage();
+    EXPECT_EQ(early.text(), "2 races won");
     const auto instance = layout->Instantiate(nullptr);
     const auto& label = instance.Get<platform::ui::Text>("_label");
     EXPECT_EQ(label.text(), "7 races won");

@@ -1,8 +1,10 @@
 #include "metagame/profile/PrivateProfile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "config/database/ConfigDatabase.h"
+#include "config/store/CurrencyChoice.h"
 #include "foundation/core/Logger.h"
 #include "metagame/profile/ChestInventory.h"
 #include "metagame/profile/IProfileAnalytics.h"
@@ -108,6 +110,7 @@ PrivateProfile::PrivateProfile(ProfileResponse response, std::shared_ptr<IProfil
 
     _bestTimes = std::move(answer.BestTimes);
     _tourTrophies = std::move(answer.TourTrophies);
+    _claimedPacks = std::move(answer.ClaimedPacks);
 
     if (auto flag = _configuration->GetFlag(answer.FlagId)) _flagId = flag->GetUniqueId();
     if (auto image = _configuration->GetProfileImage(answer.ProfileImageId)) _profileImageId = image->GetUniqueId();
@@ -262,7 +265,17 @@ void PrivateProfile::ApplyRewards(const std::vector<std::shared_ptr<const Profil
 
 Store::IWallet& PrivateProfile::Wallet() { return *_wallet; }
 
-void PrivateProfile::Buy(const Store::IBuyable& buyable) { ApplyRewards(buyable.Rewards()); }
+void PrivateProfile::Buy(const Store::IBuyable& buyable) {
+    ApplyRewards(buyable.Rewards());
+    if (Store::GetBestCurrencyForBuyable(buyable) == Store::Currency::Free) _claimedPacks.push_back(buyable.GetUniqueId());
+}
+
+bool PrivateProfile::CanBuy(const Store::IBuyable& buyable, std::any& reason) const {
+    reason.reset();
+    if (std::find(_claimedPacks.begin(), _claimedPacks.end(), buyable.GetUniqueId()) == _claimedPacks.end()) return true;
+    reason = std::string("Already claimed");
+    return false;
+}
 
 void PrivateProfile::DeserializeInventory(const ProfileResponse::PrivateProfile& answer) {
     const auto& config = *_configuration;

@@ -140,10 +140,8 @@ public:
     std::int32_t GetSkipDeliveryCost(TimeSpan) const override { return 0; }
     void Buy(const Store::IBuyable& buyable) override;
     float VipSpeedMultiplier() const override { return 1.0f; }
-    bool CanBuy(const Store::IBuyable&, std::any& reason) const override {
-        reason.reset();
-        return true;
-    }
+    // Refuses a free pack the player has had already.
+    bool CanBuy(const Store::IBuyable& buyable, std::any& reason) const override;
     std::int32_t MinTimeToClaim() const override { return 10; }
     std::int32_t StateHash() const override { return _softCurrency ^ _hardCurrency; }
 
@@ -185,6 +183,7 @@ private:
     OrderedMap<UniqueId, std::int32_t> _tourTrophies;
     std::int32_t _maxTrophies = 0;
     Store::OrderCollection _orders;
+    std::vector<UniqueId> _claimedPacks;
     std::shared_ptr<IProfileAnalytics> _analytics;
     std::shared_ptr<const ConfigDatabase> _configuration;
     const UtcClock& _clock;

@@ -87,6 +87,8 @@ struct ProfileResponse {
         std::optional<ChestsResponse> ChestSlots;
         std::optional<ProfileMetadata> Metadata;
         std::optional<std::vector<Deck>> Decks;
+        // The free packs the player has had, each sold once.
+        std::vector<UniqueId> ClaimedPacks;
     };
 
     std::string Code;
@@ -192,7 +194,8 @@ struct JsonMap<ProfileResponse::PrivateProfile> {
                           Field("ProfileImageId", &T::ProfileImageId),
                           Field("ChestSlots", &T::ChestSlots),
                           Field("Metadata", &T::Metadata),
-                          Field("Decks", &T::Decks)};
+                          Field("Decks", &T::Decks),
+                          Field("ClaimedPacks", &T::ClaimedPacks)};
     }
 };
 

@@ -124,6 +124,7 @@ nlohmann::json MetagameRules::ProfileAnswer(const StandInPlayer& player) const {
                            {"MaxTrophies", player.maxTrophies},
                            {"FlagId", player.flagId},
                            {"ProfileImageId", player.profileImageId},
+                           {"ClaimedPacks", player.freePacks},
                            {"Metadata", {{"ReceivedChests", player.receivedChests}}}};
     nlohmann::json bestTimes = nlohmann::json::object();
     for (const auto& [track, best] : player.bestTimes) bestTimes[track] = best.seconds;

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "screens/garage/ChildBinder.h"
 #include "screens/garage/PartCard.h"
+#include "views/LocalizedLabel.h"
 #include "views/ViewBinder.h"
 
 namespace torvane::screens {
@@ -113,7 +114,7 @@ void CarItem::UpdateUI() {
     _carThumb->entity()->SetActive(info.isUnlocked);
     _carThumbGrayscale->entity()->SetActive(!info.isUnlocked);
     _title->SetText(card->Title + "\n<size=-50>" + LocalizedText(data->Category()) + "</size>");
-    _level->SetText(LocalizedWith(_localizationKeys.LevelKey, card->Level + 1));
+    views::ShowLocalized(*_level, _localizationKeys.LevelKey, {std::to_string(card->Level + 1)});
     if (info.isMaxLevel) {
         _upgradeCost->SetText(LocalizedText(_localizationKeys.MaxKey));
         _upgradeSliderView.SetupMaxLevel();

@@ -62,14 +62,25 @@ void CarSelectionController::OnModelBuilt() {
     _built = true;
 }
 
+void CarSelectionController::SubscribeModel(views::EventHandles& handles) {
+    auto profile = context().profile();
+    if (!profile) return;
+    // Follows the deck's car, also when the server refused a pick and the earlier car came back.
+    handles.Subscribe(profile, profile->OnDeckChanged, [this](std::int32_t deck) {
+        auto current = context().profile();
+        if (deck != _deck || !current || deck >= static_cast<int>(current->Decks().size())) return;
+        _selectedId = current->Decks()[static_cast<std::size_t>(deck)]->GetCar()->GetUniqueId();
+        if (auto* shown = view()) shown->UpdateModelSelected(_selectedId);
+    });
+}
+
 void CarSelectionController::SelectedCarChanged(UniqueId carId) {
     if (auto* audio = context().menuAudio()) audio->ButtonClick();
     auto profile = context().profile();
     auto provider = context().profileProvider();
     const auto car = profile ? profile->Inventory().GetItem(carId) : nullptr;
     if (!car || !car->Owned() || !provider) return;
-    if (!EquipOnDeck(*profile, car, _deck, *provider)) return;
-    if (auto* shown = view()) shown->UpdateModelSelected(carId);
+    EquipOnDeck(profile, car, _deck, provider);
 }
 
 void CarSelectionController::BackClicked() {

@@ -24,6 +24,7 @@ protected:
     void UnresgisterViewEvents() override {}
     CarSelectionModel BuildModel() override;
     void OnModelBuilt() override;
+    void SubscribeModel(views::EventHandles& handles) override;
 
 private:
     int _deck = 0;

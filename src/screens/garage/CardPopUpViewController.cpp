@@ -38,6 +38,15 @@ CardPopUpModel CardPopUpViewController::BuildModel() {
     return model;
 }
 
+void CardPopUpViewController::SubscribeModel(views::EventHandles& handles) {
+    auto profile = context().profile();
+    if (!profile) return;
+    // An equip the server refused puts the earlier card back.
+    handles.Subscribe(profile, profile->OnDeckChanged, [this](std::int32_t deck) {
+        if (deck == _deck && !_closed) Redraw();
+    });
+}
+
 void CardPopUpViewController::Redraw() {
     if (auto* shown = view()) shown->Setup(BuildModel());
 }
@@ -53,7 +62,7 @@ void CardPopUpViewController::Equip(UniqueId cardId) {
     auto provider = context().profileProvider();
     const auto item = profile ? profile->Inventory().GetItem(cardId) : nullptr;
     if (!item || !provider || !item->Owned()) return;
-    if (EquipOnDeck(*profile, item, _deck, *provider)) Redraw();
+    if (EquipOnDeck(profile, item, _deck, provider)) Redraw();
 }
 
 void CardPopUpViewController::Upgrade(UniqueId cardId) {

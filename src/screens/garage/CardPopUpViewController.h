@@ -29,6 +29,7 @@ protected:
     void ResgisterViewEvents() override;
     void UnresgisterViewEvents() override {}
     CardPopUpModel BuildModel() override;
+    void SubscribeModel(views::EventHandles& handles) override;
 
 private:
     void Redraw();

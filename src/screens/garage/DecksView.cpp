@@ -182,7 +182,7 @@ void DecksView::SetupPanelCarAbstract(const PanelCarAbstractModel& model) {
     _carTitle->SetText(model.Title);
     _carThumb->SetSprite(model.ThumbSprite);
     _abstract.SetDifficulty(model.NormalisedDifficulty);
-    _abstract.SetLevel(model.LevelLabel);
+    _abstract.SetLevel(model.LevelKey, model.Level);
     _abstract.SetWeightLabel(model.Weight);
 }
 

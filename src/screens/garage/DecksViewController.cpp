@@ -129,7 +129,7 @@ DecksModel DecksViewController::BuildModel() {
     if (carCard && data) {
         model.AbstractModel.Title = carCard->Title + "\n<size=-50>" + LocalizedText(data->Category()) + "</size>";
         model.AbstractModel.ThumbSprite = carCard->Thumb;
-        model.AbstractModel.LevelLabel = LocalizedFormat("car_abstract.level", carCard->Level + 1);
+        model.AbstractModel.Level = carCard->Level + 1;
         model.AbstractModel.Weight = LocalizedText(UIStatsFactory(carCard->Current).GetWeightLabelKey());
         model.AbstractModel.NormalisedDifficulty = UIStatsFactory::GetNormalisedDifficulty(data->Config()->Difficulty());
         model.UpgradeModel.MaxedOut = carCard->MaxedOut;
@@ -160,6 +160,12 @@ void DecksViewController::SubscribeModel(views::EventHandles& handles) {
     const auto again = [this](ItemData::BaseItem&) { SetupScreen(context()); };
     handles.Subscribe(profile, inventory.ItemOwnedChanged(), again);
     handles.Subscribe(profile, inventory.ItemAmountChanged(), again);
+    // The deck's car changed here, or came back after the server refused the change.
+    handles.Subscribe(profile, profile->OnDeckChanged, [this](std::int32_t deck) {
+        if (deck != _deck) return;
+        RefreshPanels(false);
+        ShowStage();
+    });
 }
 
 void DecksViewController::ShowStage() {
@@ -255,9 +261,7 @@ void DecksViewController::SwitchCar(int step) {
     } else {
         index = ((found - cars.begin()) + step + count) % count;
     }
-    EquipOnDeck(*profile, cars[static_cast<std::size_t>(index)], _deck, *provider);
-    RefreshPanels(false);
-    ShowStage();
+    EquipOnDeck(profile, cars[static_cast<std::size_t>(index)], _deck, provider);
 }
 
 void DecksViewController::RefreshPanels(bool animatePower) {

@@ -12,12 +12,13 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "screens/garage/ChildBinder.h"
+#include "views/LocalizedLabel.h"
 
 namespace torvane::screens {
 
 using platform::engine::Entity;
 
-void PanelDifficulty::Bind(Entity& root) { ChildBinder(root).Bind("Needle", _needle).Check("PanelDifficulty"); }
+void PanelDifficulty::Bind(Entity& root) { ChildBinder(root).Bind("Dial/Needle", _needle).Check("PanelDifficulty"); }
 
 void PanelDifficulty::SetNormalisedDifficulty(float value) {
     const float v = std::clamp(value, 0.0f, 1.0f);
@@ -72,7 +73,7 @@ void PanelCarAbstract::Bind(Entity& root) {
     _difficulty.Bind(*difficulty);
 }
 
-void PanelCarAbstract::SetLevel(const std::string& text) { _cardLevel->SetText(text); }
+void PanelCarAbstract::SetLevel(const std::string& key, int level) { views::ShowLocalized(*_cardLevel, key, {std::to_string(level)}); }
 void PanelCarAbstract::SetWeightLabel(const std::string& text) { _weightLabel->SetText(text); }
 
 void PanelCarAbstract::ShowVisual(Entity* shown) {

@@ -22,7 +22,9 @@ struct PanelCarAbstractModel {
     float NormalisedDifficulty = 0.5f;
     // Already localised.
     std::string Weight;
-    std::string LevelLabel;
+    // The key of the level text and its argument, so that the text follows the strings when they load.
+    std::string LevelKey = "car_abstract.level";
+    int Level = 1;
 };
 
 // Where the car stands toward its next level.
@@ -70,7 +72,7 @@ class PanelCarAbstract {
 public:
     void Bind(platform::engine::Entity& root);
 
-    void SetLevel(const std::string& text);
+    void SetLevel(const std::string& key, int level);
     void SetWeightLabel(const std::string& text);
     void SetDifficulty(float value) { _difficulty.SetNormalisedDifficulty(value); }
     void SetUpgradeAmount(int min, int max, int current) { _panelCardAmount.SetupAmount(min, max, current); }

@@ -1,8 +1,13 @@
 #include "screens/garage/PartCard.h"
 
+#include <type_traits>
 #include "config/cars/CarData.h"
+
 #include "config/cars/CarParts.h"
+#include "foundation/core/Logger.h"
+#include "foundation/tasks/Task.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "metagame/providers/ProfileProvider.h"
 #include "platform/ui/Sprite.h"
 
 namespace torvane::screens {
@@ -61,17 +66,49 @@ std::optional<PartCard> ReadPartCard(const ItemData::BaseItem& item) {
 namespace {
 
 template <class TItem>
-bool TryEquip(PrivateProfile& profile, const std::shared_ptr<ItemData::BaseItem>& item, int deck, ProfileProvider& provider) {
+const std::shared_ptr<TItem>& SlotOf(const User::PlayerDeck& deck) {
+    if constexpr (std::is_same_v<TItem, CarData::CarItem>) return deck.GetCar();
+    if constexpr (std::is_same_v<TItem, CarEngineData::PartItem>) return deck.GetEngine();
+    if constexpr (std::is_same_v<TItem, CarIntakeData::PartItem>) return deck.GetIntake();
+    if constexpr (std::is_same_v<TItem, CarBrakingSystemData::PartItem>) return deck.GetBrakingSystem();
+    if constexpr (std::is_same_v<TItem, CarGearboxData::PartItem>) return deck.GetGearbox();
+    if constexpr (std::is_same_v<TItem, CarSteeringSystemData::PartItem>) return deck.GetSteeringSystem();
+    if constexpr (std::is_same_v<TItem, CarSuspensionData::PartItem>) return deck.GetSuspension();
+}
+
+template <class TItem>
+Task<void> ConfirmEquip(std::weak_ptr<PrivateProfile> weakProfile, std::shared_ptr<ProfileProvider> provider, int deck,
+                        std::shared_ptr<TItem> item, std::shared_ptr<TItem> previous) {
+    const auto error = co_await provider->EquipItemOnDeck(deck, item->GetUniqueId());
+    if (!error) co_return;
+    Logger::LogWarning("Garage: the server refused to equip {0}: {1}", item->GetUniqueId().ToString(), error->ToString());
+    // A resync meanwhile built a new profile from the server: nothing is left to undo.
+    auto profile = weakProfile.lock();
+    if (!profile || deck >= static_cast<int>(profile->Decks().size())) co_return;
+    auto& held = *profile->Decks()[static_cast<std::size_t>(deck)];
+    if (SlotOf<TItem>(held) != item) co_return;
+    held.SetDeckItem(previous);
+    profile->OnDeckChanged.Invoke(deck);
+}
+
+template <class TItem>
+bool TryEquip(const std::shared_ptr<PrivateProfile>& profile, const std::shared_ptr<ItemData::BaseItem>& item, int deck,
+              const std::shared_ptr<ProfileProvider>& provider) {
     auto typed = std::dynamic_pointer_cast<TItem>(item);
     if (!typed) return false;
-    profile.EquipItemOnDeck(typed, deck, provider);
+    auto& held = *profile->Decks()[static_cast<std::size_t>(deck)];
+    auto previous = SlotOf<TItem>(held);
+    held.SetDeckItem(typed);
+    profile->OnDeckChanged.Invoke(deck);
+    static_cast<void>(ConfirmEquip<TItem>(profile, provider, deck, std::move(typed), std::move(previous)));
     return true;
 }
 
 }  // namespace
 
-bool EquipOnDeck(PrivateProfile& profile, const std::shared_ptr<ItemData::BaseItem>& item, int deck, ProfileProvider& provider) {
-    if (!item || deck < 0 || deck >= static_cast<int>(profile.Decks().size())) return false;
+bool EquipOnDeck(const std::shared_ptr<PrivateProfile>& profile, const std::shared_ptr<ItemData::BaseItem>& item, int deck,
+                 const std::shared_ptr<ProfileProvider>& provider) {
+    if (!profile || !provider || !item || deck < 0 || deck >= static_cast<int>(profile->Decks().size())) return false;
     return TryEquip<CarData::CarItem>(profile, item, deck, provider) || TryEquip<CarEngineData::PartItem>(profile, item, deck, provider) ||
            TryEquip<CarIntakeData::PartItem>(profile, item, deck, provider) ||
            TryEquip<CarBrakingSystemData::PartItem>(profile, item, deck, provider) ||

@@ -64,9 +64,12 @@ class ProfileProvider;
 
 namespace torvane::screens {
 
-// Equips a car or part on the profile's deck by its class (the deck's slot of its kind);
-// false, with nothing changed, for an item of no deck slot.
-bool EquipOnDeck(PrivateProfile& profile, const std::shared_ptr<ItemData::BaseItem>& item, int deck, ProfileProvider& provider);
+// Equips a car or part on the profile's deck by its class (the deck's slot of its kind) at once
+// and tells the server; false, with nothing changed, for an item of no deck slot. When the
+// server refuses, the slot takes its earlier item back, unless another equip has replaced it
+// meanwhile.
+bool EquipOnDeck(const std::shared_ptr<PrivateProfile>& profile, const std::shared_ptr<ItemData::BaseItem>& item, int deck,
+                 const std::shared_ptr<ProfileProvider>& provider);
 
 }  // namespace torvane::screens
 

@@ -9,7 +9,6 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "views/ViewBinder.h"
@@ -89,7 +88,11 @@ void ControlsPopUpView::OnAttached() {
 void ControlsPopUpView::Setup(const ControlsPopUpModel& model) {
     _gameVersionInfo->SetText(model.GameVersionInfo);
 
-    for (auto* item : _controlItems) platform::engine::Object::Destroy(item->entity());
+    // Out of the carousel at once, so that it counts only the new items before the old are gone.
+    for (auto* item : _controlItems) {
+        item->entity()->transform()->SetParent(nullptr, false);
+        platform::engine::Object::Destroy(item->entity());
+    }
     _controlItems.clear();
     std::vector<ControlDescription> shown;
     if (model.Descriptions) {
@@ -152,12 +155,7 @@ void ControlsPopUpView::ShowControlsPanel() {
     _controlsPanel->SetActive(true);
 }
 
-// With one item or none the carousel stays at its start.
-void ControlsPopUpView::ScrollTo(std::size_t index) {
-    const std::size_t count = _controlItems.size();
-    const float position = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f;
-    _controlsScroll->SetNormalizedPosition({position, _controlsScroll->normalizedPosition().y});
-}
+void ControlsPopUpView::ScrollTo(std::size_t index) { _controlsScroll->SnapToTarget(static_cast<int>(index), false); }
 
 void ControlsPopUpView::UpdateSelectedControl(ControlType selected, bool hasSensitivity, float minSensitivity, float maxSensitivity,
                                               float sensitivity) {

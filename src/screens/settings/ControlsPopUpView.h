@@ -14,12 +14,12 @@
 #include "screens/settings/ControlsTabController.h"
 #include "views/AView.h"
 #include "views/MultipleToggleItem.h"
+#include "views/SnapScroll.h"
 #include "views/ToggleItem.h"
 
 namespace torvane::platform::ui {
 class InputField;
 class RectTransform;
-class ScrollRect;
 class Slider;
 class Text;
 }  // namespace torvane::platform::ui
@@ -97,7 +97,7 @@ private:
     platform::ui::Slider* _sensitivitySlider = nullptr;
     platform::ui::InputField* _sensitivityText = nullptr;
     platform::engine::Entity* _sensitivityGroup = nullptr;
-    platform::ui::ScrollRect* _controlsScroll = nullptr;
+    views::SnapScroll* _controlsScroll = nullptr;
     platform::engine::Entity* _controlsPanel = nullptr;
     platform::engine::Entity* _generalPanel = nullptr;
     platform::ui::RectTransform* _controlsContent = nullptr;

@@ -66,29 +66,13 @@ std::string StoreController::GetCurrencyDiff(const StorePackData& pack, const Pr
     }
 }
 
-void StoreController::Setup(views::IScreenContext& context, std::function<void()> openProfile, std::function<void()> openSettings) {
-    _openProfile = std::move(openProfile);
-    _openSettings = std::move(openSettings);
-    SetupScreen(context);
-}
+void StoreController::Setup(views::IScreenContext& context) { SetupScreen(context); }
 
 void StoreController::ResgisterViewEvents() {
     if (auto* shown = view()) {
         Listen(shown->OnClickItem, [this](PackItem& item) { OnClick(item); });
         Listen(shown->OnBack, [this] { Back(); });
-        Listen(shown->OnOpenProfile, [this] { OpenProfile(); });
-        Listen(shown->OnOpenSettings, [this] { OpenSettings(); });
     }
-}
-
-void StoreController::OpenProfile() {
-    if (auto* audio = context().menuAudio()) audio->ButtonClick();
-    if (_openProfile) _openProfile();
-}
-
-void StoreController::OpenSettings() {
-    if (auto* audio = context().menuAudio()) audio->ButtonClick();
-    if (_openSettings) _openSettings();
 }
 
 StoreModel StoreController::BuildModel() {

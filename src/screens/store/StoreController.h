@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,12 +35,10 @@ public:
 
     using AScreenController::AScreenController;
 
-    void Setup(views::IScreenContext& context, std::function<void()> openProfile, std::function<void()> openSettings) override;
+    void Setup(views::IScreenContext& context) override;
 
     void OnClick(PackItem& item);
     void Back();
-    void OpenProfile();
-    void OpenSettings();
 
     // The price by the currency the store picks for the pack: an amount and its icon, "FREE",
     // or nothing.
@@ -60,9 +57,6 @@ private:
     static Task<void> Buy(std::weak_ptr<StoreController> self, UniqueId packId);
     void ShowInfo(const std::string& title, const std::string& message);
     std::string Localized(std::string_view key, const std::string& argument = {}) const;
-
-    std::function<void()> _openProfile;
-    std::function<void()> _openSettings;
 };
 
 }  // namespace torvane::screens

@@ -20,8 +20,6 @@ void StoreView::OnAttached() {
     _storeDivisorTemplate = UiTemplate::LoadOrThrow(kDivisorTemplate);
     _storeEndTemplate = UiTemplate::LoadOrThrow(kEndTemplate);
     AViewBase::OnClick("_backButton", [this] { Back(); });
-    if (instance().Has("_profileButton")) AViewBase::OnClick("_profileButton", [this] { OnOpenProfile.Invoke(); });
-    if (instance().Has("_settingsButton")) AViewBase::OnClick("_settingsButton", [this] { OnOpenSettings.Invoke(); });
 }
 
 std::vector<const StoreModel::Pack*> StoreView::Listed(const StoreModel& model) {

@@ -40,8 +40,6 @@ public:
 
     platform::engine::Event<PackItem&> OnClickItem;
     platform::engine::Event<> OnBack;
-    platform::engine::Event<> OnOpenProfile;
-    platform::engine::Event<> OnOpenSettings;
 
 protected:
     void OnAttached() override;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "driving/input/SensitivityPreference.h"
 #include "metagame/support/PreferenceFile.h"
 #include "metagame/support/ShippedConfig.h"
+#include "platform/engine/core/MainLoop.h"
 #include "platform/engine/services/PreferenceStore.h"
+#include "platform/ui/RectTransform.h"
 #include "screens/rankings/RankingsFixture.h"
 #include "screens/settings/ControlsDescriptionData.h"
 #include "views/CommonPopUps.h"
@@ -118,6 +121,36 @@ TEST_F(ControlsPopUp, TheSliderSpansTheFamilysRangeAndLeftRightSchemesShareOneSe
     const auto& tilt = Input().Accelerometer()->Sensitivity();
     EXPECT_FLOAT_EQ(popUp->Sensitivity(), tilt.Default()) << "tilt keeps its own";
     EXPECT_EQ(settings->control, ControlType::Accelerometer);
+}
+
+// The scheme carousel opens on the saved scheme and glides to a scheme picked in it: the card
+// ends in the middle of the strip, the only one lit.
+TEST_F(ControlsPopUp, TheSchemeCarouselOpensOnTheSavedSchemeAndGlidesToAPick) {
+    settings->control = ControlType::Accelerometer;
+    auto popUp = Open();
+    popUp->view()->ShowControlsPanel();
+    const auto& items = popUp->view()->ControlItems();
+    ASSERT_GE(items.size(), 3u);
+    const auto strip = [&] { return platform::ui::RectTransform::Of(popUp->view()->instance().Object("_controlsScroll")).WorldRect(); };
+    const auto middleOf = [](const platform::ui::Rect& rect) { return rect.x + rect.width * 0.5f; };
+    const auto settledOn = [&](const ControlItem& item) {
+        for (int i = 0; i < 120; ++i) {
+            canvas->UpdateLayout();
+            platform::engine::MainLoop::RunFrame(0.05);
+        }
+        canvas->UpdateLayout();
+        return std::abs(middleOf(platform::ui::RectTransform::Of(*item.entity()).WorldRect()) - middleOf(strip())) < 1.0f;
+    };
+    const ControlItem* tilt = nullptr;
+    for (const auto* item : items) tilt = item->Type == ControlType::Accelerometer ? item : tilt;
+    ASSERT_NE(tilt, nullptr);
+    EXPECT_TRUE(settledOn(*tilt)) << "opened on the saved scheme";
+
+    ControlItem* picked = items.front() == tilt ? items.back() : items.front();
+    picked->Select();
+    EXPECT_TRUE(settledOn(*picked)) << "glides to the pick";
+    for (const auto* item : items) EXPECT_EQ(item->Selected(), item == picked);
+    EXPECT_EQ(settings->control, picked->Type);
 }
 
 TEST_F(ControlsPopUp, ASchemeWithoutAFamilyShowsTheDefaultsAndAnEmptyRangeShowsTheSliderStart) {

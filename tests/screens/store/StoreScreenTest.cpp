@@ -96,7 +96,7 @@ protected:
 
 TEST_F(StoreScreen, ListsTheGemPacksThenTheCoinPacksAndLeavesOutTheOthers) {
     auto store = std::make_shared<StoreController>(*ui);
-    store->Setup(context, nullptr, nullptr);
+    store->Setup(context);
     const StoreView& view = *store->view();
     std::vector<Category> shown;
     for (const PackItem* item : view.Items()) shown.push_back(context.config()->Packs().Find(item->PackId())->Category());
@@ -113,7 +113,7 @@ TEST_F(StoreScreen, ListsTheGemPacksThenTheCoinPacksAndLeavesOutTheOthers) {
 
 TEST_F(StoreScreen, AFlashShowsForItsAnimationAndATenthMore) {
     auto store = std::make_shared<StoreController>(*ui);
-    store->Setup(context, nullptr, nullptr);
+    store->Setup(context);
     store->Present(false);
     PackItem& item = *store->view()->Items().front();
     const auto& flash = *item.entity()->transform()->Find("Flash")->entity();
