@@ -47,6 +47,7 @@ struct FrameValues {
     std::optional<std::string> metagame;
     std::string scene;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> flyPath;
     int frames = 1;
 };
 
@@ -86,7 +87,9 @@ OptionReader SandboxSceneTable(FrameValues& values, int& cars) {
     reader
         .Text("--sandbox-scene", "TRACK", "bots on a track (id or title) with their visuals, the camera behind the first", values.scene,
               "a track's id or title")
-        .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars);
+        .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars)
+        .Text("--fly-path", "NAME", "the camera flies along data/FlyPaths/NAME.json (MenuGarage, TrackPreview)", values.flyPath,
+              "a fly path's name");
     AddFrameOptions(reader, values);
     return reader;
 }
@@ -94,12 +97,13 @@ OptionReader SandboxSceneTable(FrameValues& values, int& cars) {
 OptionReader VfxSceneTable(FrameValues& values, int& cars, std::string& effect, int& at) {
     OptionReader reader("torvane", "--vfx-scene TRACK [options]");
     reader
-        .Text("--vfx-scene", "TRACK",
-              "car and ability effects on a track (keys 1-3: hit effect, with Shift: preparation; K stops the bots)", values.scene,
-              "a track's id or title")
+        .Text(
+            "--vfx-scene", "TRACK",
+            "car and ability effects on a track (keys 1-3: hit effect, with Shift: preparation, with Control: a live use; L: drive car 0 with W, A, S, D; K stops the bots)",
+            values.scene, "a track's id or title")
         .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars)
         .Choice("--effect", "an effect on the first car for a screenshot",
-                {"none", "prepare1", "prepare2", "prepare3", "affect1", "affect2", "affect3"}, effect)
+                {"none", "prepare1", "prepare2", "prepare3", "affect1", "affect2", "affect3", "spawn1", "spawn2", "spawn3"}, effect)
         .Whole("--effect-frame", "N", "the frame the effect starts on (60)", 0, 100000, at);
     AddFrameOptions(reader, values);
     return reader;

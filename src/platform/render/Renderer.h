@@ -39,8 +39,15 @@ public:
     // instance (4 to 8): the columns of its model matrix, then its own vectors, which the shader
     // reads from vertex inputs 5 onwards (the columns at 5 to 8, the rest from 9); the renderer
     // sets "_ViewProjection".
+    // A renderer without instancing of its own draws each instance alone, with its model only.
     virtual void DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
-                                   std::span<const engine::Vector4> instances, int stride, const engine::Matrix4x4& viewProjection) = 0;
+                                   std::span<const engine::Vector4> instances, int stride, const engine::Matrix4x4& viewProjection) {
+        if (stride < kMinInstanceStride || stride > kMaxInstanceStride) return;
+        for (std::size_t i = 0; i + static_cast<std::size_t>(stride) <= instances.size(); i += static_cast<std::size_t>(stride)) {
+            DrawMesh(mesh, material, overrides, engine::Matrix4x4(instances[i], instances[i + 1], instances[i + 2], instances[i + 3]),
+                     viewProjection);
+        }
+    }
     static constexpr int kMinInstanceStride = 4;
     static constexpr int kMaxInstanceStride = 8;
     // From now on draws into `target`, or the frame's own picture when null, the viewport set

@@ -24,7 +24,7 @@ AudienceAnimationType AudienceAnimator::StartingTrack() {
 
 void AudienceAnimator::Awake() {
     if (currentTrack == AudienceAnimationType::None) currentTrack = StartingTrack();
-    if (meshRenderer != nullptr) meshRenderer->Add(this);
+    if (CrowdRenderer* renderer = meshRenderer.Get()) renderer->Add(this);
     MaterialPropertySet block;
     SetIdleTrack(static_cast<int>(currentTrack), block);
     TriggerAnimation(static_cast<int>(currentTrack), true, block);
@@ -32,11 +32,11 @@ void AudienceAnimator::Awake() {
 }
 
 void AudienceAnimator::OnDestroy() {
-    if (meshRenderer != nullptr) meshRenderer->Remove(this);
+    if (CrowdRenderer* renderer = meshRenderer.Get()) renderer->Remove(this);
 }
 
 void AudienceAnimator::OnValidate() {
-    if (meshRenderer != nullptr) _materialName = meshRenderer->material.name();
+    if (const CrowdRenderer* renderer = meshRenderer.Get()) _materialName = renderer->material.name();
     MaterialPropertySet block;
     TriggerAnimation(static_cast<int>(currentTrack), true, block);
 }
@@ -84,7 +84,7 @@ void AudienceAnimator::Write(Vector4 idle, Vector4 custom, bool loop, MaterialPr
     block.SetVector(kIdleAnimParams, idle);
     block.SetVector(kCustomAnimParams, custom);
     _rendererBlock = block;
-    if (meshRenderer != nullptr) meshRenderer->MarkChanged();
+    if (CrowdRenderer* renderer = meshRenderer.Get()) renderer->MarkChanged();
     // One global for the whole crowd: it follows whichever member changed its flag last.
     if (loop != _loopAnimating) {
         AudienceShaderGlobals::LoopCustomAnimation() = loop ? 1 : 0;
@@ -97,7 +97,7 @@ void AudienceAnimator::RandomizeColor(MaterialPropertySet& block) {
     const int k = Random::Range(0, 3);
     block.SetColor(kTintColor, platform::engine::Color(k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f, 0.5f, Random::Range(0.0f, 1.0f)));
     _rendererBlock = block;
-    if (meshRenderer != nullptr) meshRenderer->MarkChanged();
+    if (CrowdRenderer* renderer = meshRenderer.Get()) renderer->MarkChanged();
 }
 
 void AudiencePerson::StartIdleTrack(MaterialPropertySet& block) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/render/MaterialPropertySet.h"
 #include "presentation/audience/AnimationSheet.h"
@@ -28,7 +29,8 @@ public:
     static constexpr const char* kTintColor = "_TintColor";
     static constexpr const char* kTime = "_Time";
 
-    CrowdRenderer* meshRenderer = nullptr;
+    // The crowd renderer that draws this member; it may go first.
+    platform::engine::Ref<CrowdRenderer> meshRenderer;
     std::shared_ptr<const AnimationSheet> animationSheet;
     AudienceAnimationType currentTrack = AudienceAnimationType::None;
 

@@ -116,8 +116,9 @@ std::vector<AudienceManager*> AudienceStands::Build(const BuiltTrack& track, con
 
         Entity* root = Entity::Create("Stand" + std::to_string(s));
         root->transform()->SetParent(parent, false);
-        root->transform()->SetPosition(front + Vector3(0.0f, 0.5f, 0.0f));
-        root->transform()->SetRotation(facing);
+        // The sections are the track's own: the stand sits in the parent's frame.
+        root->transform()->SetLocalPosition(front + Vector3(0.0f, 0.5f, 0.0f));
+        root->transform()->SetLocalRotation(facing);
         auto* grid = root->AddComponent<AudienceGrid>();
         grid->_rowCount = stand.rows;
         grid->_rowHeight = stand.rowHeight;
@@ -152,7 +153,7 @@ std::vector<AudienceManager*> AudienceStands::Build(const BuiltTrack& track, con
         auto* renderer = crowd->AddComponent<CrowdRenderer>();
         renderer->mesh = bake.mesh;
         renderer->SetSheet(*bake.sheet);
-        const Quaternion seated = facing * Quaternion::Euler(0.0f, 90.0f, 0.0f);
+        const Quaternion seated = root->transform()->rotation() * Quaternion::Euler(0.0f, 90.0f, 0.0f);
         for (platform::engine::Transform* seat : grid->Grid()) {
             if (platform::engine::Random::Range(0.0f, 1.0f) > stand.occupancy) continue;
             Entity* person = Entity::Create("Person");

@@ -36,7 +36,7 @@ public:
 
     // The stands of a document; false with `error` set on one that is not a valid list.
     static bool Read(const nlohmann::json& document, std::vector<Stand>& stands, std::string& error);
-    // The stands as objects under `parent`, one crowd manager each.
+    // The stands as objects under `parent` (the track's frame), one crowd manager each.
     static std::vector<AudienceManager*> Build(const BuiltTrack& track, const std::vector<Stand>& stands,
                                                platform::engine::Transform* parent);
     // Reads and builds the scene's stands, when it has any; a broken file is logged and skipped.

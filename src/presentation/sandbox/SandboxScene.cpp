@@ -14,12 +14,13 @@
 #include "platform/engine/services/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameHost.h"
-#include "presentation/audience/AudienceShaderGlobals.h"
-#include "presentation/audience/AudienceStands.h"
-#include "presentation/audience/CrowdRenderer.h"
+#include "presentation/audience/AudienceAnimationType.h"
+#include "presentation/audience/AudienceManager.h"
 #include "presentation/cameras/CameraConfig.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/car/CarVisual.h"
+#include "presentation/flypath/FlyPath.h"
+#include "presentation/flypath/FlyPathAsset.h"
 #include "presentation/scene/RaceScene.h"
 #include "race/RaceTrack.h"
 #include "simulation/car/ICar.h"
@@ -73,9 +74,8 @@ std::vector<SandboxController::SandboxCar> SandboxStage::Cars(const ConfigDataba
 SandboxStage::SandboxStage() = default;
 SandboxStage::~SandboxStage() = default;
 
-void SandboxStage::Build(const TrackData& track, const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built) {
+void SandboxStage::Build(const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built) {
     _scene = std::make_unique<RaceScene>(built, trackRoot);
-    AudienceStands::Load(track.SceneName(), *built, nullptr);
     auto* view = Entity::Create("SandboxView");
     _camera = view->AddComponent<render::Camera>();
     _camera->clearFlags = render::Camera::ClearFlags::Color;
@@ -87,13 +87,34 @@ void SandboxStage::Draw(render::Renderer& renderer, const GameCameraController* 
         renderer.Clear(RaceScene::Sky, true);
         return;
     }
-    if (cameras != nullptr) FollowGameCamera(*cameras, *_camera);
+    if (_viewpoint != nullptr) {
+        _camera->transform()->SetPosition(_viewpoint->position());
+        _camera->transform()->SetRotation(_viewpoint->rotation());
+        _camera->fieldOfView = 60.0f;
+    } else if (cameras != nullptr) {
+        FollowGameCamera(*cameras, *_camera);
+    }
+    if (player != nullptr) CheerAt(*player);
     _scene->CapturePoses(cars);
     _scene->Draw(renderer, *_camera, cars, player);
-    const render::PixelRect viewport = _camera->PixelViewport(renderer.frameWidth(), renderer.frameHeight());
-    const float aspect = viewport.height > 0 ? static_cast<float>(viewport.width) / static_cast<float>(viewport.height) : 1.0f;
-    AudienceShaderGlobals::SetTime(platform::engine::Time::time());
-    CrowdRenderer::DrawAll(renderer, _camera->ProjectionMatrix(aspect) * _camera->worldToCameraMatrix());
+}
+
+void SandboxStage::CheerAt(const ICar& car) {
+    static constexpr float kCheerDistance = 25.0f;
+    static constexpr float kRearmDistance = 45.0f;
+    static constexpr std::int32_t kCheers[] = {static_cast<std::int32_t>(AudienceAnimationType::ClappingStand),
+                                               static_cast<std::int32_t>(AudienceAnimationType::ClappingSit)};
+    const auto& crowds = _scene->Crowds();
+    _cheered.resize(crowds.size(), false);
+    for (std::size_t i = 0; i < crowds.size(); ++i) {
+        const float distance = platform::engine::Vector3::Distance(crowds[i]->transform()->position(), car.transform()->position());
+        if (!_cheered[i] && distance < kCheerDistance) {
+            crowds[i]->TriggerAnimation(kCheers, 0.7f, false, true);
+            _cheered[i] = true;
+        } else if (_cheered[i] && distance > kRearmDistance) {
+            _cheered[i] = false;
+        }
+    }
 }
 
 namespace {
@@ -113,7 +134,9 @@ bool TakeValue(std::vector<std::string>& arguments, std::string_view flag, std::
 int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
     std::optional<std::string> trackName;
     std::optional<std::string> carsText;
-    if (!TakeValue(arguments, "--sandbox-scene", trackName) || !TakeValue(arguments, "--cars", carsText) || !trackName) {
+    std::optional<std::string> flyPath;
+    if (!TakeValue(arguments, "--sandbox-scene", trackName) || !TakeValue(arguments, "--cars", carsText) ||
+        !TakeValue(arguments, "--fly-path", flyPath) || !trackName) {
         err << "torvane: --sandbox-scene needs a track's id or title (and --cars a number)\n";
         return 2;
     }
@@ -165,7 +188,14 @@ int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::
         result = host->Run([](const render::InputEvent&) {},
                            [&](render::Renderer& renderer) {
                                if (sandbox->Ready() && !stage.built() && sandbox->GetTrackController() != nullptr) {
-                                   stage.Build(*track, sandbox->GetTrackController()->transform(), sandbox->GetTrackController()->Built());
+                                   stage.Build(sandbox->GetTrackController()->transform(), sandbox->GetTrackController()->Built());
+                                   if (flyPath) {
+                                       std::string pathError;
+                                       const FlyPath* path =
+                                           FlyPathAsset::Load(*flyPath, sandbox->GetTrackController()->transform(), pathError);
+                                       if (path == nullptr) err << "torvane: " << pathError << "; the chase camera films\n";
+                                       stage.FilmFrom(path != nullptr ? path->transform() : nullptr);
+                                   }
                                }
                                cars.clear();
                                for (const auto& [id, car] : sandbox->AllCars()) cars.push_back(car);

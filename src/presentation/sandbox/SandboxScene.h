@@ -36,17 +36,25 @@ public:
     ~SandboxStage();
 
     // Once the track is in: the scene to draw and the stands beside the road.
-    void Build(const TrackData& track, const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built);
+    void Build(const platform::engine::Transform* trackRoot, std::shared_ptr<const BuiltTrack> built);
     bool built() const { return _scene != nullptr; }
     void Draw(platform::render::Renderer& renderer, const GameCameraController* cameras, std::span<ICar* const> cars, const ICar* player);
+    // Films from this object's pose (a fly path's) instead of the gameplay camera; none goes back.
+    void FilmFrom(const platform::engine::Transform* viewpoint) { _viewpoint = viewpoint; }
 
 private:
+    // A stand's crowd cheers as the first car comes by, once per pass.
+    void CheerAt(const ICar& car);
+
     std::unique_ptr<RaceScene> _scene;
+    std::vector<bool> _cheered;
     platform::render::Camera* _camera = nullptr;
+    const platform::engine::Transform* _viewpoint = nullptr;
 };
 
-// `torvane --sandbox-scene TRACK [--cars N] [--screenshot FILE.png [--frames N] [--size WxH]]`:
-// bots on a track with their visuals, the camera behind the first; the exit code.
+// `torvane --sandbox-scene TRACK [--cars N] [--fly-path NAME] [--screenshot FILE.png [--frames N]
+// [--size WxH]]`: bots on a track with their visuals, the camera behind the first, or flying
+// along a path of data/FlyPaths placed in the track's frame; the exit code.
 int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace torvane

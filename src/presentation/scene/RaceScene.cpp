@@ -5,9 +5,13 @@
 #include <cmath>
 
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/render/SceneRenderer.h"
+#include "presentation/audience/AudienceShaderGlobals.h"
+#include "presentation/audience/AudienceStands.h"
+#include "presentation/audience/CrowdRenderer.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
@@ -112,9 +116,18 @@ RaceScene::RaceScene(std::shared_ptr<const BuiltTrack> track, const platform::en
     renderer->track = segments;
     renderer->SetDrawer(_artDrawer.get());
     _artRenderer = renderer;
+    // The stands beside the road, in the track's frame, with their crowds.
+    Entity* stands = Entity::Create("Stands");
+    if (trackRoot != nullptr) {
+        stands->transform()->SetPosition(trackRoot->position());
+        stands->transform()->SetRotation(trackRoot->rotation());
+    }
+    _crowds = AudienceStands::Load(_track->definition.sceneName, *_track, stands->transform());
+    _stands = stands;
 }
 
 RaceScene::~RaceScene() {
+    if (Entity* stands = _stands.Get()) platform::engine::Object::Destroy(stands);
     if (TrackRenderer* renderer = _artRenderer.Get()) {
         renderer->SetDrawer(nullptr);
         platform::engine::Object::Destroy(renderer->entity());
@@ -166,6 +179,11 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
     }
     // What else the world holds (racers' badges, wet road), over the road and the cars.
     platform::render::DrawRenderers(renderer, viewProjection, camera.cullingMask);
+    // The crowds sit on the default layer.
+    if ((camera.cullingMask & 1u) != 0) {
+        AudienceShaderGlobals::SetTime(platform::engine::Time::time());
+        CrowdRenderer::DrawAll(renderer, viewProjection);
+    }
     renderer.SetViewport({0, 0, width, height});
 }
 

@@ -18,6 +18,7 @@
 
 namespace torvane {
 
+class AudienceManager;
 class GameCameraController;
 class ICar;
 class TrackRenderer;
@@ -81,6 +82,8 @@ public:
     const TrackMirrors* Mirrors() const { return _mirrors.get(); }
     const TrackMeshes& Meshes() const { return _meshes; }
     const SceneArtDrawer& ArtDrawer() const { return *_artDrawer; }
+    // The crowd of each stand beside the road.
+    const std::vector<AudienceManager*>& Crowds() const { return _crowds; }
 
 private:
     void DrawCar(platform::render::Renderer& renderer, const ICar& car, bool player,
@@ -94,6 +97,8 @@ private:
     TrackMeshes _meshes;
     std::unique_ptr<SceneArtDrawer> _artDrawer;
     platform::engine::Ref<TrackRenderer> _artRenderer;
+    platform::engine::Ref<platform::engine::Entity> _stands;
+    std::vector<AudienceManager*> _crowds;
     std::shared_ptr<const platform::render::Mesh> _cube;
     platform::render::Material _trackMaterial;
     platform::render::Material _wheelMaterial;

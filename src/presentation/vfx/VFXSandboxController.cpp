@@ -3,7 +3,10 @@
 #include "config/database/ConfigDatabase.h"
 #include "driving/bots/ArcadeBotHandler.h"
 #include "driving/bots/BotBehaviourConfig.h"
+#include "driving/input/ArcadeCarInputHandler.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/MainLoop.h"
+#include "presentation/testing/MockInputController.h"
 #include "presentation/vfx/VFXTestController.h"
 #include "race/ICarVisual.h"
 #include "simulation/car/ICar.h"
@@ -26,6 +29,8 @@ void VFXSandboxController::Awake() {
     if (_sandbox == nullptr) _sandbox = entity()->AddComponent<SandboxController>();
     _vfxTestController = GetComponent<VFXTestController>();
     if (_vfxTestController == nullptr) _vfxTestController = entity()->AddComponent<VFXTestController>();
+    // The camera rig comes once the scene has one.
+    _vfxTestController->Setup(nullptr, this);
     _currentState.SetCurrentState(RaceState::State::Racing);
     _currentState.carStates = std::make_shared<RaceState::CarStates>();
 }
@@ -39,16 +44,48 @@ void VFXSandboxController::AddCarStates() {
         state->state = std::make_shared<CarState>();
         _currentState.carStates->Set(id, state);
         _vfxTestController->AddCar(id, _sandbox->Visual(id), _abilities, state);
+        if (id != 0) continue;
+        // Car 0 also gets a player's handler, off until manual driving, fed by the keys.
+        _firstCarBotHandler = car->entity()->GetComponent<ArcadeBotHandler>();
+        auto* handler = car->entity()->AddComponent<ArcadeCarInputHandler>();
+        handler->SetRaceCarState(state);
+        handler->Enabled = false;
+        _firstCarInputHandler = handler;
+        car->entity()->AddComponent<MockInputController>()->SetInputHandler(handler);
     }
     _carsAdded = true;
 }
 
-void VFXSandboxController::FixedUpdate() {
+void VFXSandboxController::OnEnable() {
+    if (_subscribed) return;
+    _step = platform::engine::MainLoop::physicsStep().Subscribe([this] { FollowCars(); });
+    _subscribed = true;
+}
+
+void VFXSandboxController::OnDisable() {
+    if (!_subscribed) return;
+    platform::engine::MainLoop::physicsStep().Unsubscribe(_step);
+    _subscribed = false;
+}
+
+void VFXSandboxController::FollowCars() {
     if (!_sandbox->Ready()) return;
     if (!_carsAdded) AddCarStates();
     for (const auto& [id, car] : _sandbox->AllCars()) {
         if (auto* state = _currentState.carStates->Find(id); state != nullptr && car->CurrentState())
             *(*state)->state = *car->CurrentState();
+    }
+}
+
+void VFXSandboxController::ToggleManualDrive() {
+    _manualDrive = !_manualDrive;
+    if (ArcadeBotHandler* bot = _firstCarBotHandler.Get()) {
+        bot->SetEnabled(true);
+        bot->Enabled = !_manualDrive;
+    }
+    if (ArcadeCarInputHandler* handler = _firstCarInputHandler.Get()) {
+        handler->SetEnabled(true);
+        handler->Enabled = _manualDrive;
     }
 }
 

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "config/driving/AbilityData.h"
+#include "platform/engine/core/Event.h"
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "race/RaceState.h"
 #include "race/sandbox/SandboxController.h"
 
 namespace torvane {
 
+class ArcadeBotHandler;
+class ArcadeCarInputHandler;
 class VFXTestController;
 
 // The visual-effect scene's driver: the sandbox's bots on a track, with a race state held in
@@ -28,13 +32,19 @@ public:
 
     // Every car's autopilot with no thrust, or back to the default.
     void ToggleBotBehaviour();
+    // Car 0 driven from the W, A, S and D keys instead of its autopilot, or back.
+    void ToggleManualDrive();
+    bool ManualDrive() const { return _manualDrive; }
 
 protected:
     void Awake() override;
-    void FixedUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void AddCarStates();
+    // After every physics step: the records take the cars' states of that step.
+    void FollowCars();
 
     SandboxController* _sandbox = nullptr;
     VFXTestController* _vfxTestController = nullptr;
@@ -43,6 +53,11 @@ private:
     RaceState _currentState;
     bool _carsAdded = false;
     bool _stopBots = false;
+    bool _manualDrive = false;
+    platform::engine::Ref<ArcadeBotHandler> _firstCarBotHandler;
+    platform::engine::Ref<ArcadeCarInputHandler> _firstCarInputHandler;
+    platform::engine::Event<>::Subscription _step = 0;
+    bool _subscribed = false;
 };
 
 }  // namespace torvane

@@ -57,11 +57,12 @@ int RunVfxScene(std::vector<std::string> arguments, std::ostream& out, std::ostr
     }
     const auto carCount = Whole(carsText, 4, 1, 1000);
     const auto effectFrame = Whole(frameText, 60, 0, 100000);
-    // "prepare1" .. "affect3": the kind of effect and the ability slot.
+    // "prepare1" .. "spawn3": the kind of effect and the ability slot.
     const std::string chosen = effect.value_or("none");
     const bool prepare = chosen.starts_with("prepare");
     const bool affect = chosen.starts_with("affect");
-    const int slot = (prepare || affect) ? chosen.back() - '1' : -1;
+    const bool spawn = chosen.starts_with("spawn");
+    const int slot = (prepare || affect || spawn) ? chosen.back() - '1' : -1;
     if (!carCount || !effectFrame || (chosen != "none" && (slot < 0 || slot > 2))) {
         err << "torvane: --cars, --effect or --effect-frame has a bad value\n";
         return 2;
@@ -110,7 +111,7 @@ int RunVfxScene(std::vector<std::string> arguments, std::ostream& out, std::ostr
                            [&](render::Renderer& renderer) {
                                SandboxController& sandbox = controller->Sandbox();
                                if (sandbox.Ready() && !stage.built() && sandbox.GetTrackController() != nullptr) {
-                                   stage.Build(*track, sandbox.GetTrackController()->transform(), sandbox.GetTrackController()->Built());
+                                   stage.Build(sandbox.GetTrackController()->transform(), sandbox.GetTrackController()->Built());
                                }
                                cars.clear();
                                for (const auto& [id, car] : sandbox.AllCars()) cars.push_back(car);
@@ -123,6 +124,7 @@ int RunVfxScene(std::vector<std::string> arguments, std::ostream& out, std::ostr
                                if (frame++ == *effectFrame) {
                                    if (prepare) test->Prepare(slot);
                                    if (affect) test->Affect(slot);
+                                   if (spawn) test->Spawn(slot);
                                }
                                stage.Draw(renderer, cameras, cars, cars.empty() ? nullptr : cars.front());
                            });

@@ -56,6 +56,8 @@ public:
     const ClientIdMap<ICar*>& AllCars() const { return _allCars; }
     const TrackController* GetTrackController() const { return _trackController; }
     const RaceTrack* Track() const { return _track ? &*_track : nullptr; }
+    const ILayerAssigner* LayerAssigner() const { return _layerAssigner.get(); }
+    platform::engine::PhysicsScene* Scene() const { return _scene.get(); }
     // The visual of a car, when the program shows cars (it registered the car visual).
     ICarVisual* Visual(std::int16_t id) const;
     int SequentialCarsCount() const { return _spawner ? _spawner->SequentialCarsCount() : 0; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/services/Random.h"
+#include "platform/engine/services/Resources.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "presentation/audience/AudienceAnimator.h"
@@ -227,6 +229,17 @@ TEST_F(AudienceTest, StandDataRefusesValuesOutOfRange) {
         AudienceStands::Read(nlohmann::json::parse(R"({"stands": [{"distance": 30, "rows": 3, "seatColor": [1, 0, 0]}]})"), stands, error));
     ASSERT_EQ(stands.size(), 1u);
     EXPECT_EQ(stands[0].rows, 3);
+    // Every shipped venue reads.
+    int venues = 0;
+    for (const auto& file : std::filesystem::directory_iterator(platform::engine::Resources::DataFolder() / "Audience")) {
+        stands.clear();
+        const auto document = platform::engine::Resources::LoadJson("Audience/" + file.path().filename().string());
+        ASSERT_TRUE(document) << file.path();
+        EXPECT_TRUE(AudienceStands::Read(*document, stands, error)) << file.path() << ": " << error;
+        EXPECT_FALSE(stands.empty()) << file.path();
+        ++venues;
+    }
+    EXPECT_GT(venues, 0);
     for (const char* bad : {R"({"stands": [{"rows": 0}]})", R"({"stands": [{"side": 0}]})", R"({"stands": [{"perRow": 5000}]})",
                             R"({"stands": [{"seatColor": [1]}]})", R"({})"}) {
         stands.clear();

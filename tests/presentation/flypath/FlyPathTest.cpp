@@ -159,5 +159,19 @@ TEST_F(FlyPathTest, AssetsBuildTheirNodesAndRefuseBrokenPaths) {
     }
 }
 
+TEST_F(FlyPathTest, ShippedPathsLoadAndRunToTheirEnd) {
+    for (const char* name : {"MenuGarage", "TrackPreview"}) {
+        platform::engine::World::Reset();
+        finishedAtStep.clear();
+        steps = 0;
+        std::string error;
+        FlyPath* path = FlyPathAsset::Load(name, nullptr, error);
+        ASSERT_NE(path, nullptr) << error;
+        path->EventFinishedPath.Subscribe([this] { finishedAtStep.push_back(steps); });
+        RunSteps(*path, 5000);
+        EXPECT_EQ(finishedAtStep.size(), 1u) << name;
+    }
+}
+
 }  // namespace
 }  // namespace torvane
