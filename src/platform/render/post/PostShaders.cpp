@@ -179,7 +179,8 @@ void main() {
 
 // Occlusion: the share of the 16 spiral taps that stand in front of the plane this pixel
 // lies on (its depth's slope from its neighbours, the gentler side, so that an edge does not
-// tilt it), weighted down with the gap beyond `distance`, raised to `power`.
+// tilt it), weighted down from a gap of `distance` to none at twice that (a car far in front
+// of the ground behind it casts no dark outline on it), raised to `power`.
 constexpr const char* kAoTerm = R"(
 uniform vec4 _Params;
 uniform vec4 _Offsets[16];
@@ -201,7 +202,7 @@ void main() {
         vec2 step = _Offsets[i].xy * reach;
         float expected = centre + dot(step / texel, slope);
         float gap = expected - EyeDepth(at + step);
-        float inRange = smoothstep(0.0, 1.0, _Params.y / max(abs(gap), 1e-4));
+        float inRange = 1.0 - smoothstep(_Params.y, 2.0 * _Params.y, abs(gap));
         occluded += (gap > 0.02 * centre ? 1.0 : 0.0) * inRange;
     }
     float visible = pow(clamp(1.0 - occluded / 16.0, 0.0, 1.0), _Params.z);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/pipeline/GlCommandBackend.h"
 #include "platform/render/post/PostShaders.h"
 #include "platform/render/post/PostStackFeature.h"
@@ -225,18 +227,30 @@ TEST(PostStackPixels, FogThinsWithHeight) {
 }
 
 TEST(PostStackPixels, OcclusionDarkensTheFarSideOfACreaseOnly) {
-    PixelRig rig;
-    rig.Colour([](int, int) { return engine::Color(1, 1, 1, 1); });
-    // The left half stands a little in front of the right.
-    rig.Depth([](int x, int) { return x < 32 ? 5.0f : 5.4f; });
-    Occlusion& ao = rig.Turn<Occlusion>();
-    ao.power.Override(2.0f);
-    ao.radius.Override(0.3f);
-    ao.downsample.Override(1);
-    const auto output = rig.Frame();
-    EXPECT_GE(PixelRig::At(output, 30, 32), 0.98f) << "the near side";
-    EXPECT_LT(PixelRig::At(output, 33, 32), 0.9f) << "the far side by the step";
-    EXPECT_GE(PixelRig::At(output, 60, 32), 0.98f) << "the far side away from the step";
+    // The left half stands in front of the right: a crease by 0.4 m, and a car's edge 2.5 m in
+    // front of the ground, past twice the occlusion distance (1 m), which leaves no outline.
+    struct Case {
+        float farDepth;
+        bool darkened;
+    } cases[] = {{5.4f, true}, {7.5f, false}};
+    for (const Case& c : cases) {
+        PixelRig rig;
+        rig.Colour([](int, int) { return engine::Color(1, 1, 1, 1); });
+        rig.Depth([&](int x, int) { return x < 32 ? 5.0f : c.farDepth; });
+        Occlusion& ao = rig.Turn<Occlusion>();
+        ao.power.Override(2.0f);
+        ao.radius.Override(0.3f);
+        ao.downsample.Override(1);
+        const auto output = rig.Frame();
+        EXPECT_GE(PixelRig::At(output, 30, 32), 0.98f) << c.farDepth << ": the near side";
+        const float byTheStep = std::min(PixelRig::At(output, 32, 32), PixelRig::At(output, 33, 32));
+        if (c.darkened) {
+            EXPECT_LT(byTheStep, 0.9f) << c.farDepth << ": the far side by the step";
+        } else {
+            EXPECT_GE(byTheStep, 0.98f) << c.farDepth << ": the far side by the step";
+        }
+        EXPECT_GE(PixelRig::At(output, 60, 32), 0.98f) << c.farDepth << ": the far side away from the step";
+    }
 }
 
 TEST(PostStackPixels, MotionBlurSmearsAlongTheCameraMotionOnly) {
