@@ -45,7 +45,7 @@ const std::vector<MenuScene>& Scenes() {
              auto& podium = screens::Podium::Build(*camera.transform());
              for (auto* place : podium.CarsOrderedPosition()) screens::Podium::CreateCarVisual(*place, Color(0.9f, 0.3f, 0.15f, 1.0f));
          },
-         {"Occlusion", "HeightFog", "DepthOfField", "BloomDual"}},
+         {"Occlusion", "HeightFog", "DepthOfField"}},
         {"Garage",
          Color(0.16f, 0.2f, 0.27f, 1.0f),
          [](render::Camera& camera) {

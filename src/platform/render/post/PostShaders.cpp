@@ -109,15 +109,23 @@ void main() {
 }
 )";
 
-// The blur: the spiral's 16 taps out to `radius` of the screen's height.
+// The blur: the spiral's 16 taps out to `radius` of the screen's height, each weighed by its
+// own circle of confusion, so that a sharp subject does not bleed into the blur behind it.
 constexpr const char* kDofBlur = R"(
 uniform vec4 _Params;
 uniform vec4 _Offsets[16];
+uniform sampler2D _CocTex;
 void main() {
     vec2 scale = vec2(_Params.w * 100.0 * 0.04) * vec2(_MainTex_TexelSize.w / _MainTex_TexelSize.z, 1.0);
     vec3 sum = texture(_MainTex, uv).rgb;
-    for (int i = 0; i < 16; ++i) sum += texture(_MainTex, uv + _Offsets[i].xy * scale).rgb;
-    fragment = vec4(sum / 17.0, 1.0);
+    float total = 1.0;
+    for (int i = 0; i < 16; ++i) {
+        vec2 at = uv + _Offsets[i].xy * scale;
+        float weight = texture(_CocTex, at).r;
+        sum += texture(_MainTex, at).rgb * weight;
+        total += weight;
+    }
+    fragment = vec4(sum / total, 1.0);
 }
 )";
 

@@ -207,6 +207,20 @@ TEST(PostStackPixels, DepthOfFieldBlursWhatIsOutOfFocusOnly) {
     EXPECT_LT(contrast(48), 0.5f) << "out of focus: the checkerboard melts";
 }
 
+TEST(PostStackPixels, DepthOfFieldKeepsASharpSubjectOutOfTheBlurBehindIt) {
+    // A white square in focus in front of a black background far behind it.
+    const auto inSquare = [](int x, int y) { return x >= 24 && x < 40 && y >= 24 && y < 40; };
+    PixelRig rig;
+    rig.Colour([&](int x, int y) { return inSquare(x, y) ? engine::Color(1, 1, 1, 1) : engine::Color(0, 0, 0, 1); });
+    rig.Depth([&](int x, int y) { return inSquare(x, y) ? 10.0f : 60.0f; });
+    rig.Turn<DepthOfField>().focusDist.Override(10.0f);
+    const auto output = rig.Frame();
+    EXPECT_NEAR(PixelRig::At(output, 32, 32), 1.0f, 0.01f) << "the subject stays as it was";
+    float halo = 0.0f;
+    for (int x = 16; x < 24; ++x) halo = std::max(halo, PixelRig::At(output, x, 32));
+    EXPECT_LT(halo, 0.05f) << "no white spread over the background beside it";
+}
+
 TEST(PostStackPixels, FogThinsWithHeight) {
     // A wall 20 m in front of a level camera, black, in white fog: brightness is fog.
     PixelRig rig;
