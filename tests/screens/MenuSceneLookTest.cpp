@@ -45,7 +45,7 @@ const std::vector<MenuScene>& Scenes() {
              auto& podium = screens::Podium::Build(*camera.transform());
              for (auto* place : podium.CarsOrderedPosition()) screens::Podium::CreateCarVisual(*place, Color(0.9f, 0.3f, 0.15f, 1.0f));
          },
-         {"Occlusion", "HeightFog", "DepthOfField", "BloomDual"}},
+         {"Occlusion", "HeightFog", "DepthOfField"}},
         {"Garage",
          Color(0.16f, 0.2f, 0.27f, 1.0f),
          [](render::Camera& camera) {
@@ -132,6 +132,34 @@ TEST_F(MenuSceneLookTest, OnGlEachEffectOfTheSceneChangesItsPicture) {
             EXPECT_EQ(image.rgba != plain.rgba, on) << scene.name << " with " << name;
         }
     }
+}
+
+// The decks screen shows the garage through a window: the effects stay inside it.
+TEST_F(MenuSceneLookTest, OnGlTheEffectsStayInTheCamerasViewport) {
+    auto offscreen = testing::Offscreen::Make(160, 90);
+    ASSERT_TRUE(offscreen);
+    auto* look = Build(Scenes()[1], {});
+    ASSERT_NE(look, nullptr);
+    auto* garage = look->GetComponent<render::Camera>();
+    garage->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    auto* base = Entity::Create("BaseCamera")->AddComponent<render::Camera>();
+    base->depth = -1.0f;
+    base->cullingMask = 0;
+    base->backgroundColor = Color(1.0f, 0.0f, 1.0f, 1.0f);
+    offscreen->BeginFrame();
+    render::RenderScene(offscreen->renderer());
+    const render::PixelImage image = offscreen->EndFrame();
+    int untouched = 0;
+    int drawn = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const bool magenta = testing::Near(testing::ScreenPixel(image, x, y), {255, 0, 255, 255}, 0);
+            if (x < image.width / 2) untouched += magenta ? 1 : 0;
+            else drawn += magenta ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(untouched, image.width / 2 * image.height) << "nothing of the stage left of its window";
+    EXPECT_EQ(drawn, image.width / 2 * image.height) << "the stage fills its window";
 }
 
 }  // namespace

@@ -196,11 +196,15 @@ void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, 
     const int width = renderer.frameWidth();
     const int height = renderer.frameHeight();
     auto* gl = dynamic_cast<render::GlRenderer*>(&renderer);
-    if (!anyEffect || camera.cameraType == render::Camera::CameraType::Reflection) {
+    const render::PixelRect viewport = camera.PixelViewport(width, height);
+    if (!anyEffect || camera.cameraType == render::Camera::CameraType::Reflection || camera.targetTexture || viewport.width <= 0 ||
+        viewport.height <= 0) {
         pipeline.Render(camera);
         return;
     }
-    const render::RenderingData data = CameraFrame(camera, width, height);
+    // The stack runs over the camera's viewport alone (the garage's window in the decks screen).
+    const bool wholeFrame = viewport.x == 0 && viewport.y == 0 && viewport.width == width && viewport.height == height;
+    const render::RenderingData data = CameraFrame(camera, viewport.width, viewport.height);
     if (gl == nullptr) {
         pipeline.Render(camera);
         _recording.Clear();
@@ -213,20 +217,26 @@ void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, 
     const auto current = renderer.SwitchTarget(nullptr);
     renderer.SwitchTarget(current);
     const auto frame = current ? gl->ObjectsOf(current) : gl->FrameObjects();
-    const bool intoFrame = frame.framebuffer != 0 && frame.depth != 0;
+    const bool intoFrame = wholeFrame && frame.framebuffer != 0 && frame.depth != 0;
     if (!intoFrame) {
-        if (!_color || _color->width() != width || _color->height() != height) {
-            _color = std::make_shared<render::RenderTarget>(width, height, "camera", render::RenderTarget::Format::Rgba8);
+        if (!_color || _color->width() != viewport.width || _color->height() != viewport.height) {
+            _color = std::make_shared<render::RenderTarget>(viewport.width, viewport.height, "camera", render::RenderTarget::Format::Rgba8);
         }
         renderer.SwitchTarget(_color);
+        // The camera fills the target of its viewport's size.
+        const platform::engine::Vector4 rect = camera.rect;
+        camera.rect = {0.0f, 0.0f, 1.0f, 1.0f};
+        pipeline.Render(camera);
+        camera.rect = rect;
+        renderer.SwitchTarget(current);
+    } else {
+        pipeline.Render(camera);
     }
-    pipeline.Render(camera);
-    if (!intoFrame) renderer.SwitchTarget(current);
     if (!_gl) _gl = std::make_unique<Gl>();
     render::GlCommandBackend& backend = _gl->backend;
     const auto objects = intoFrame ? frame : gl->ObjectsOf(_color);
-    backend.RegisterTarget(kColorTarget, {objects.framebuffer, objects.color, 0, width, height});
-    backend.RegisterTexture(kDepthTexture, objects.depth, width, height);
+    backend.RegisterTarget(kColorTarget, {objects.framebuffer, objects.color, 0, viewport.width, viewport.height});
+    backend.RegisterTexture(kDepthTexture, objects.depth, viewport.width, viewport.height);
     backend.RegisterTarget(kFrameTarget, {frame.framebuffer, frame.color, 0, width, height});
     const render::MotionVectorPass& vectors = _feature->motionBlurPass().motionVectorPass();
     backend.drawRenderers = [&](const std::string& tag, unsigned, const platform::engine::Matrix4x4& view,
@@ -244,7 +254,9 @@ void ScenePostStack::Render(render::Renderer& renderer, render::Camera& camera, 
     backend.drawRenderers = nullptr;
     if (!intoFrame) {
         render::CommandBuffer* copy = _pool.Get("FinalBlit");
-        copy->Blit(kColorTarget, kFrameTarget);
+        copy->SetRenderTarget(kFrameTarget);
+        copy->SetViewport(viewport);
+        copy->Blit(kColorTarget, render::CurrentActiveTarget);
         context.ExecuteCommandBuffer(*copy);
         _pool.Release(copy);
     }

@@ -23,7 +23,8 @@ namespace torvane {
 // The look of a scene's cameras: its volumes (from the scene's "Volumes.json"), the fog
 // colour, and the post-processing stack run over each frame. A camera draws into a
 // half-float target of the frame's size, the stack runs over it, and the result is copied
-// into the frame. On a renderer without GL the stack runs into a recording, whose log is the
+// into the frame. The stack covers the camera's viewport only; a camera drawing into a
+// texture of its own is drawn without it. On a renderer without GL the stack runs into a recording, whose log is the
 // frame's list of passes.
 //
 // Settings, later over earlier: the volumes by priority, the camera's role ("race",

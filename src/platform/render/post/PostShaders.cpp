@@ -34,7 +34,7 @@ float EyeDepth(vec2 at) {
 std::string Source(const char* body, bool depth = false) { return std::string(kHeader) + (depth ? kDepth : "") + body; }
 
 // Dual filtering: each step down averages a centre and four diagonal taps half a texel out,
-// each step up a tent of eight taps; the first step down keeps of each tap only what lies
+// each step up a tent; the first step down keeps of each tap only what lies
 // above the threshold, with a soft knee of `softness` around it.
 constexpr const char* kBloomPrefilter = R"(
 uniform vec4 _Params;
@@ -69,18 +69,16 @@ void main() {
 }
 )";
 
+// Up: four bilinear taps a texel out on the diagonals, a tent over the 4x4 texels around the
+// pixel: the eight-tap tent's spread for half its taps.
 constexpr const char* kBloomUp = R"(
 void main() {
-    vec2 h = _MainTex_TexelSize.xy * 0.5;
-    vec3 sum = texture(_MainTex, uv + vec2(-h.x * 2.0, 0.0)).rgb;
-    sum += texture(_MainTex, uv + vec2(-h.x, h.y)).rgb * 2.0;
-    sum += texture(_MainTex, uv + vec2(0.0, h.y * 2.0)).rgb;
-    sum += texture(_MainTex, uv + vec2(h.x, h.y)).rgb * 2.0;
-    sum += texture(_MainTex, uv + vec2(h.x * 2.0, 0.0)).rgb;
-    sum += texture(_MainTex, uv + vec2(h.x, -h.y)).rgb * 2.0;
-    sum += texture(_MainTex, uv + vec2(0.0, -h.y * 2.0)).rgb;
-    sum += texture(_MainTex, uv + vec2(-h.x, -h.y)).rgb * 2.0;
-    fragment = vec4(sum / 12.0, 1.0);
+    vec2 d = _MainTex_TexelSize.xy;
+    vec3 sum = texture(_MainTex, uv + vec2(-d.x, -d.y)).rgb;
+    sum += texture(_MainTex, uv + vec2(d.x, -d.y)).rgb;
+    sum += texture(_MainTex, uv + vec2(-d.x, d.y)).rgb;
+    sum += texture(_MainTex, uv + vec2(d.x, d.y)).rgb;
+    fragment = vec4(sum * 0.25, 1.0);
 }
 )";
 
@@ -109,15 +107,23 @@ void main() {
 }
 )";
 
-// The blur: the spiral's 16 taps out to `radius` of the screen's height.
+// The blur: the spiral's 16 taps out to `radius` of the screen's height, each weighed by its
+// own circle of confusion, so that a sharp subject does not bleed into the blur behind it.
 constexpr const char* kDofBlur = R"(
 uniform vec4 _Params;
 uniform vec4 _Offsets[16];
+uniform sampler2D _CocTex;
 void main() {
     vec2 scale = vec2(_Params.w * 100.0 * 0.04) * vec2(_MainTex_TexelSize.w / _MainTex_TexelSize.z, 1.0);
     vec3 sum = texture(_MainTex, uv).rgb;
-    for (int i = 0; i < 16; ++i) sum += texture(_MainTex, uv + _Offsets[i].xy * scale).rgb;
-    fragment = vec4(sum / 17.0, 1.0);
+    float total = 1.0;
+    for (int i = 0; i < 16; ++i) {
+        vec2 at = uv + _Offsets[i].xy * scale;
+        float weight = texture(_CocTex, at).r;
+        sum += texture(_MainTex, at).rgb * weight;
+        total += weight;
+    }
+    fragment = vec4(sum / total, 1.0);
 }
 )";
 
@@ -179,7 +185,8 @@ void main() {
 
 // Occlusion: the share of the 16 spiral taps that stand in front of the plane this pixel
 // lies on (its depth's slope from its neighbours, the gentler side, so that an edge does not
-// tilt it), weighted down with the gap beyond `distance`, raised to `power`.
+// tilt it), weighted down from a gap of `distance` to none at twice that (a car far in front
+// of the ground behind it casts no dark outline on it), raised to `power`.
 constexpr const char* kAoTerm = R"(
 uniform vec4 _Params;
 uniform vec4 _Offsets[16];
@@ -201,7 +208,7 @@ void main() {
         vec2 step = _Offsets[i].xy * reach;
         float expected = centre + dot(step / texel, slope);
         float gap = expected - EyeDepth(at + step);
-        float inRange = smoothstep(0.0, 1.0, _Params.y / max(abs(gap), 1e-4));
+        float inRange = 1.0 - smoothstep(_Params.y, 2.0 * _Params.y, abs(gap));
         occluded += (gap > 0.02 * centre ? 1.0 : 0.0) * inRange;
     }
     float visible = pow(clamp(1.0 - occluded / 16.0, 0.0, 1.0), _Params.z);
@@ -222,16 +229,25 @@ uniform sampler2D _OcclusionTex;
 void main() { fragment = vec4(vec3(texture(_OcclusionTex, uv).r), 1.0); }
 )";
 
-// Eight taps along the pixel's motion, centred on it.
+// Up to eight taps along the pixel's motion, centred on it, about one per pixel it spans: a
+// pixel that moved less than half a pixel keeps its colour, which spares the sky and the far
+// scenery seven taps on a software renderer.
 constexpr const char* kMotionBlur = R"(
 uniform sampler2D _MotionVector;
 uniform float _Intensity;
 void main() {
     vec4 c = texture(_MainTex, uv);
     vec2 motion = texture(_MotionVector, uv).xy * _Intensity;
+    float span = length(motion * _MainTex_TexelSize.zw);
+    if (span < 0.5) {
+        fragment = c;
+        return;
+    }
+    int taps = int(clamp(ceil(span), 2.0, 8.0));
+    float last = float(taps - 1);
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 8; ++i) sum += texture(_MainTex, uv - motion * (float(i) / 7.0 - 0.5)).rgb;
-    fragment = vec4(sum / 8.0, c.a);
+    for (int i = 0; i < taps; ++i) sum += texture(_MainTex, uv - motion * (float(i) / last - 0.5)).rgb;
+    fragment = vec4(sum / float(taps), c.a);
 }
 )";
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/pipeline/GlCommandBackend.h"
 #include "platform/render/post/PostShaders.h"
 #include "platform/render/post/PostStackFeature.h"
@@ -205,6 +207,20 @@ TEST(PostStackPixels, DepthOfFieldBlursWhatIsOutOfFocusOnly) {
     EXPECT_LT(contrast(48), 0.5f) << "out of focus: the checkerboard melts";
 }
 
+TEST(PostStackPixels, DepthOfFieldKeepsASharpSubjectOutOfTheBlurBehindIt) {
+    // A white square in focus in front of a black background far behind it.
+    const auto inSquare = [](int x, int y) { return x >= 24 && x < 40 && y >= 24 && y < 40; };
+    PixelRig rig;
+    rig.Colour([&](int x, int y) { return inSquare(x, y) ? engine::Color(1, 1, 1, 1) : engine::Color(0, 0, 0, 1); });
+    rig.Depth([&](int x, int y) { return inSquare(x, y) ? 10.0f : 60.0f; });
+    rig.Turn<DepthOfField>().focusDist.Override(10.0f);
+    const auto output = rig.Frame();
+    EXPECT_NEAR(PixelRig::At(output, 32, 32), 1.0f, 0.01f) << "the subject stays as it was";
+    float halo = 0.0f;
+    for (int x = 16; x < 24; ++x) halo = std::max(halo, PixelRig::At(output, x, 32));
+    EXPECT_LT(halo, 0.05f) << "no white spread over the background beside it";
+}
+
 TEST(PostStackPixels, FogThinsWithHeight) {
     // A wall 20 m in front of a level camera, black, in white fog: brightness is fog.
     PixelRig rig;
@@ -225,18 +241,30 @@ TEST(PostStackPixels, FogThinsWithHeight) {
 }
 
 TEST(PostStackPixels, OcclusionDarkensTheFarSideOfACreaseOnly) {
-    PixelRig rig;
-    rig.Colour([](int, int) { return engine::Color(1, 1, 1, 1); });
-    // The left half stands a little in front of the right.
-    rig.Depth([](int x, int) { return x < 32 ? 5.0f : 5.4f; });
-    Occlusion& ao = rig.Turn<Occlusion>();
-    ao.power.Override(2.0f);
-    ao.radius.Override(0.3f);
-    ao.downsample.Override(1);
-    const auto output = rig.Frame();
-    EXPECT_GE(PixelRig::At(output, 30, 32), 0.98f) << "the near side";
-    EXPECT_LT(PixelRig::At(output, 33, 32), 0.9f) << "the far side by the step";
-    EXPECT_GE(PixelRig::At(output, 60, 32), 0.98f) << "the far side away from the step";
+    // The left half stands in front of the right: a crease by 0.4 m, and a car's edge 2.5 m in
+    // front of the ground, past twice the occlusion distance (1 m), which leaves no outline.
+    struct Case {
+        float farDepth;
+        bool darkened;
+    } cases[] = {{5.4f, true}, {7.5f, false}};
+    for (const Case& c : cases) {
+        PixelRig rig;
+        rig.Colour([](int, int) { return engine::Color(1, 1, 1, 1); });
+        rig.Depth([&](int x, int) { return x < 32 ? 5.0f : c.farDepth; });
+        Occlusion& ao = rig.Turn<Occlusion>();
+        ao.power.Override(2.0f);
+        ao.radius.Override(0.3f);
+        ao.downsample.Override(1);
+        const auto output = rig.Frame();
+        EXPECT_GE(PixelRig::At(output, 30, 32), 0.98f) << c.farDepth << ": the near side";
+        const float byTheStep = std::min(PixelRig::At(output, 32, 32), PixelRig::At(output, 33, 32));
+        if (c.darkened) {
+            EXPECT_LT(byTheStep, 0.9f) << c.farDepth << ": the far side by the step";
+        } else {
+            EXPECT_GE(byTheStep, 0.98f) << c.farDepth << ": the far side by the step";
+        }
+        EXPECT_GE(PixelRig::At(output, 60, 32), 0.98f) << c.farDepth << ": the far side away from the step";
+    }
 }
 
 TEST(PostStackPixels, MotionBlurSmearsAlongTheCameraMotionOnly) {
