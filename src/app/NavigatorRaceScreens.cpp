@@ -22,6 +22,10 @@ void NavigatorRaceScreens::DismissAllPopUps() {
 }
 
 views::GameStateParam NavigatorRaceScreens::ParamFor(GameState state) const {
+    if (state == GameState::TrackPreview) {
+        if (!_preview) return nullptr;
+        return std::make_shared<TrackPreviewState::PreviewStateParam>(_preview->TrackName, _preview->Mode, _preview->NumberOfLaps);
+    }
     if (!_race) return nullptr;
     const HudFields& race = *_race;
     switch (state) {

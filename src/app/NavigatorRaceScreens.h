@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/GameStates.h"
 #include "race/IRaceScreens.h"
@@ -14,6 +15,13 @@ class PopUpManager;
 namespace torvane::app {
 
 class ViewControllerFactory;
+
+// What the track preview state shows of a race: its track, mode and laps.
+struct RacePreview {
+    std::string TrackName;
+    GameMode Mode = GameMode::Versus;
+    int NumberOfLaps = 0;
+};
 
 // What a race asks of the client shell, answered by the shell's own navigator: the HUD, race
 // finished and podium states are entered like the menu's, with their parameters, and the
@@ -28,6 +36,8 @@ public:
                          std::shared_ptr<IRaceScreens> race = nullptr);
 
     void SetRace(const HudFields& race) { _race = race; }
+    // The track preview state shows nothing until it is given.
+    void SetPreview(RacePreview preview) { _preview = std::move(preview); }
 
     void ShowSplash() override;
     void CloseTopPopUp() override;
@@ -48,6 +58,7 @@ private:
     ViewControllerFactory& _factory;
     std::shared_ptr<IRaceScreens> _inner;
     std::optional<HudFields> _race;
+    std::optional<RacePreview> _preview;
 };
 
 }  // namespace torvane::app

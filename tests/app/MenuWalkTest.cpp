@@ -58,6 +58,7 @@
 #include "screens/store/StoreController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
+#include "screens/training/TrackPreviewController.h"
 #include "server/ServerStartup.h"
 #include "server/match/MatchHost.h"
 #include "simulation/car/RaceCarState.h"
@@ -930,15 +931,21 @@ TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnTh
     PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
     const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
     bool hudState = false;
+    std::string preview;
     ASSERT_TRUE(RunUntil(
         [&] {
             races.Update();
             hudState = hudState || state(NavigatorState::Hud);
+            if (const auto shown = Shown<screens::TrackPreviewController>(); shown && preview.empty() && FadeClear()) {
+                preview = shown->view()->instance().Get<platform::ui::Text>("_laps").text();
+                Keep(Screen{"TrackPreviewView", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+            }
             return state(NavigatorState::Podium) && FadeClear();
         },
         std::chrono::seconds(120)))
         << ShownTitles();
     EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    EXPECT_EQ(preview, "TUTORIAL") << "the track preview shows over the race's preview";
     ASSERT_TRUE(RunUntil([&] {
         races.Update();
         return !races.Running();

@@ -622,7 +622,7 @@ void WindowedRace::Draw(render::Renderer& renderer) {
         const auto point = camera->WorldToScreenPoint(player->transform()->position(), renderer.frameWidth(), renderer.frameHeight());
         if (point.z > 0.0f) _playerScreenPoint = point;
     }
-    if (_parts->hud) _parts->hud->Draw(renderer);
+    if (_parts->hud && _hudShown) _parts->hud->Draw(renderer);
 }
 
 namespace {
