@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/GameStates.h"
 #include "race/IRaceScreens.h"
 
 namespace torvane::views {
+class IViewController;
 class Navigator;
 class PopUpManager;
 }  // namespace torvane::views
@@ -29,7 +31,9 @@ struct RacePreview {
 // controllers, its camera rig, the final position) comes from the race's screens it wraps.
 //
 // The HUD states need the race's track, camera and mode: SetRace gives them before the race
-// goes to a HUD state; until then those states get no parameter. Main thread only.
+// goes to a HUD state; until then those states get no parameter. The race's pop-up calls close
+// only the pop-ups the race put up, never another one that lies on the shell's stack (a
+// time-out, a screen's). Main thread only.
 class NavigatorRaceScreens final : public IRaceScreens {
 public:
     NavigatorRaceScreens(views::Navigator& navigator, views::PopUpManager& popUps, ViewControllerFactory& factory,
@@ -52,6 +56,7 @@ public:
 
 private:
     views::GameStateParam ParamFor(GameState state) const;
+    void Show(std::shared_ptr<views::IViewController> popUp);
 
     views::Navigator& _navigator;
     views::PopUpManager& _popUps;
@@ -59,6 +64,8 @@ private:
     std::shared_ptr<IRaceScreens> _inner;
     std::optional<HudFields> _race;
     std::optional<RacePreview> _preview;
+    // The race's pop-ups, oldest first.
+    std::vector<std::weak_ptr<views::IViewController>> _shown;
 };
 
 }  // namespace torvane::app
