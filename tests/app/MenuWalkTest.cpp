@@ -885,6 +885,21 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOver
     ASSERT_NE(scene, nullptr);
     // The race-over pop-up lists the laps over the race; its Continue goes home.
     const Screen raceOver{"RaceOverTimeTrialPopUpView", {}, "RaceOverTimeTrialPopUpView", "Time trial", {}, {"Continue"}, nullptr, nullptr};
+    // A press as the client program routes it: the race takes it unless it lands on a widget of
+    // the shell; whether the race took it.
+    const auto pressAsTheProgram = [&](decltype(platform::render::InputEvent{}.position) at) {
+        platform::render::InputEvent event;
+        event.position = at;
+        bool raceTook = true;
+        for (const auto kind : {platform::render::InputEvent::Kind::PointerDown, platform::render::InputEvent::Kind::PointerUp}) {
+            event.kind = kind;
+            if (!races.OnInput(event)) {
+                raceTook = false;
+                events->Handle(event);
+            }
+        }
+        return raceTook;
+    };
     float raced = 0.0f;
     bool hudState = false;
     for (int frame = 0; frame < 40000 && !(Find(raceOver) && FadeClear()); ++frame) {
@@ -893,7 +908,10 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOver
         ASSERT_TRUE(races.Running()) << "the race runs until its pop-up is answered";
         raced = std::max(raced, scene->RaceTime());
         hudState = hudState || app->navigator().CurrentState() == static_cast<int>(NavigatorState::Hud);
-        if (frame == 600) Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+        if (frame == 600) {
+            Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+            EXPECT_TRUE(pressAsTheProgram({GetParam().width * 0.5f, GetParam().height * 0.5f})) << "a steering finger is the race's";
+        }
     }
     EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
     EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
@@ -901,7 +919,10 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOver
     const auto image = DrawRace();
     Keep(raceOver, image);
     Check(raceOver, *Find(raceOver), image);
-    Press("Continue");
+    auto* button = ButtonLabelled("Continue");
+    ASSERT_NE(button, nullptr);
+    const auto rect = platform::ui::RectTransform::Of(*button->entity()).WorldRect();
+    EXPECT_FALSE(pressAsTheProgram({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f})) << "the pop-up's button is the shell's";
     ASSERT_TRUE(RunUntil([&] {
         races.Update();
         return HomeSettled() && !races.Running();
