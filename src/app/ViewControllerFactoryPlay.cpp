@@ -26,6 +26,7 @@
 #include "screens/training/TrackPreviewController.h"
 #include "screens/training/TrainingSelectionController.h"
 #include "views/PopUpManager.h"
+#include "views/ToggleItem.h"
 
 namespace torvane::app {
 
@@ -109,7 +110,8 @@ void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> 
     match->SetGameAnalytics(context.Analytics);
     match->OnShowTimeoutPopUp([this](const ClientOnlineMatch::TimeoutPopUp& popUp) {
         if (!_gameContext.PopUps) return;
-        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(popUp.TitleKey, popUp.Code, popUp.MessageKey, &ViewControllerFactory::BackToMenu));
+        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(views::LocalizedText(popUp.TitleKey), popUp.Code,
+                                                        views::LocalizedText(popUp.MessageKey), &ViewControllerFactory::BackToMenu));
     });
     if (App* app = App::Instance()) {
         WindowedRaceOptions race;

@@ -861,6 +861,40 @@ TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAnd
     EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
 }
 
+TEST_P(PlayLoopWalk, AServerGoneMidRaceShowsTheTimeOutOverTheRaceAndItsOkGoesHome) {
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_NO_FATAL_FAILURE(OpenTours(tours));
+    tours->OnFindMatch(tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->TourId());
+    ASSERT_TRUE(Until(
+        [&] {
+            return app->navigator().CurrentState() == static_cast<int>(NavigatorState::HudVersusState) && races.Race() &&
+                   races.Race()->RaceTime() > 2.0f;
+        },
+        std::chrono::seconds(90)))
+        << ShownTitles();
+    gameServer->Shutdown();
+
+    const auto timedOut = [&] { return dynamic_cast<views::IErrorPopUpController*>(app->popUpManager().Top()) != nullptr; };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            races.Update();
+            return timedOut();
+        },
+        std::chrono::seconds(60)))
+        << ShownTitles();
+    EXPECT_TRUE(races.Running()) << "the race stays drawn behind the pop-up";
+    EXPECT_EQ(app->popUpManager().Count(), 1u);
+    EXPECT_NE(Find(Screen{"ErrorPopUpView", {}, "ErrorPopUpView", "Connection lost", {}, {}, nullptr, nullptr}), nullptr)
+        << "the time-out's text, not its key: " << ShownTitles();
+    Keep(Screen{"OnlineRaceTimeOut", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    Press("OK");
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return HomeSettled() && !races.Running();
+    })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+}
+
 // The training screen's races, played in the shell's frame and screens as the client program
 // plays them.
 using TrainingWalk = MenuWalk;

@@ -113,7 +113,7 @@ public:
 
     HudControllers GetHud(GameState) override {
         const ACircuitGameController* race = _race ? _race() : nullptr;
-        if (_hud == nullptr && race != nullptr && _canvas != nullptr) {
+        if (_hud == nullptr && !_hudGone && race != nullptr && _canvas != nullptr) {
             RaceHudView::Dependencies dependencies;
             dependencies.common.assistConfig = _lent.assistConfig;
             dependencies.common.preferences = _lent.preferences;
@@ -142,8 +142,9 @@ public:
         controllers.Tutorial = _shownTips ? _shownTips : _tutorial;
         return controllers;
     }
-    // The HUD listens to the race's cars and abilities: it goes first.
+    // The HUD listens to the race's cars and abilities: it goes first, for good.
     void DestroyHud() {
+        _hudGone = true;
         if (RaceHudView* hud = _hud.Get()) platform::engine::Object::DestroyImmediate(hud->entity());
     }
     // As the podium replaces the HUD in the game, the HUD goes before the race releases its cars.
@@ -164,6 +165,7 @@ private:
     std::function<const ACircuitGameController*()> _race;
     Lent _lent;
     platform::engine::Ref<RaceHudView> _hud;
+    bool _hudGone = false;
     std::shared_ptr<IHudTutorialController> _shownTips;
 };
 
@@ -303,7 +305,12 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
         HudInputWidgets::Create(*self->_parts->hudCanvas.Get(), *view, [self] { return self->_playerScreenPoint; });
     }
     auto* frameWork = Entity::Create("RaceFrameWork");
-    frameWork->AddComponent<RaceFrameWork>()->work = [self] { self->UpdateCarSounds(); };
+    frameWork->AddComponent<RaceFrameWork>()->work = [self] {
+        // A timed-out online match releases its cars without a podium: the HUD goes before
+        // its next frame reads them.
+        if (self->_parts->online && self->_parts->online->TimedOut() && self->_parts->screens) self->_parts->screens->DestroyHud();
+        self->UpdateCarSounds();
+    };
     self->_parts->frameWork = frameWork;
     race->_parts->Running().StartGame(context);
     return race;
