@@ -306,9 +306,12 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     }
     auto* frameWork = Entity::Create("RaceFrameWork");
     frameWork->AddComponent<RaceFrameWork>()->work = [self] {
-        // A timed-out online match releases its cars without a podium: the HUD goes before
-        // its next frame reads them.
-        if (self->_parts->online && self->_parts->online->TimedOut() && self->_parts->screens) self->_parts->screens->DestroyHud();
+        // A match that releases its cars without a podium (a time trial's end, a timed-out
+        // online match) takes the HUD with it before the HUD's next frame reads them; a race
+        // that is the window's whole run keeps its last HUD on screen.
+        Parts& parts = *self->_parts;
+        const bool released = (parts.online && parts.online->TimedOut()) || (parts.hostScreens && parts.MatchEnded());
+        if (released && parts.screens) parts.screens->DestroyHud();
         self->UpdateCarSounds();
     };
     self->_parts->frameWork = frameWork;
