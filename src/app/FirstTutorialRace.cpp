@@ -157,6 +157,8 @@ bool FirstTutorialRace::LeftRaceStates() {
 
 bool FirstTutorialRace::Draw(platform::render::Renderer& renderer) {
     if (!_race) return false;
+    // The track preview screen stands in for the HUD until the race's own states begin.
+    if (_inShellScreens) _race->ShowHud(_app->navigator().CurrentState() != static_cast<int>(NavigatorState::TrackPreview));
     _race->Draw(renderer);
     if (_inShellScreens) {
         if (platform::ui::Canvas* canvas = _app->canvas()) {

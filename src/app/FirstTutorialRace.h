@@ -23,7 +23,8 @@ int RunShellRace(const WindowedRaceOptions& options, std::ostream& out, std::ost
 // A new player's first tutorial race played in the shell's own frame: started by the
 // application's tutorial hook, drawn and fed in place of the menus while it runs, and handed
 // over to the menu once the race coach has finished, with the intro step marked done. The
-// owner calls Update once a frame after the engine's frame. Main thread only.
+// shell's other races (training, the tour screen's tutorial and online races) run here too, one
+// at a time. The owner calls Update once a frame after the engine's frame. Main thread only.
 class FirstTutorialRace {
 public:
     struct Options {

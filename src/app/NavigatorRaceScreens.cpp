@@ -13,15 +13,32 @@ NavigatorRaceScreens::NavigatorRaceScreens(views::Navigator& navigator, views::P
                                            std::shared_ptr<IRaceScreens> race)
     : _navigator(navigator), _popUps(popUps), _factory(factory), _inner(std::move(race)) {}
 
-void NavigatorRaceScreens::ShowSplash() { _popUps.ShowPopUp(_factory.CreateSplash()); }
+void NavigatorRaceScreens::Show(std::shared_ptr<views::IViewController> popUp) {
+    std::erase_if(_shown, [](const auto& shown) { return shown.expired(); });
+    _shown.push_back(popUp);
+    _popUps.ShowPopUp(std::move(popUp));
+}
 
-void NavigatorRaceScreens::CloseTopPopUp() { _popUps.Back(); }
+void NavigatorRaceScreens::ShowSplash() { Show(_factory.CreateSplash()); }
+
+// The race's newest pop-up still up.
+void NavigatorRaceScreens::CloseTopPopUp() {
+    while (!_shown.empty()) {
+        const auto popUp = _shown.back().lock();
+        _shown.pop_back();
+        if (popUp && _popUps.Close(*popUp)) return;
+    }
+}
 
 void NavigatorRaceScreens::DismissAllPopUps() {
-    while (_popUps.IsShowing()) _popUps.Back();
+    while (!_shown.empty()) CloseTopPopUp();
 }
 
 views::GameStateParam NavigatorRaceScreens::ParamFor(GameState state) const {
+    if (state == GameState::TrackPreview) {
+        if (!_preview) return nullptr;
+        return std::make_shared<TrackPreviewState::PreviewStateParam>(_preview->TrackName, _preview->Mode, _preview->NumberOfLaps);
+    }
     if (!_race) return nullptr;
     const HudFields& race = *_race;
     switch (state) {
@@ -57,7 +74,7 @@ void NavigatorRaceScreens::ShowFinalPosition(int position) {
 }
 
 void NavigatorRaceScreens::ShowRaceOverTimeTrial(const RaceState& raceState, const MatchConfig& matchConfig) {
-    _popUps.ShowPopUp(_factory.CreateRaceOverTimeTrialPopUpController(raceState, matchConfig));
+    Show(_factory.CreateRaceOverTimeTrialPopUpController(raceState, matchConfig));
 }
 
 // The race's chest record is the chest's configuration, not an inventory item: the podium gets

@@ -83,6 +83,7 @@ class ITrainingSelectionController;
 namespace torvane::app {
 
 class GameContext;
+struct RacePreview;
 
 // Makes every screen and pop-up controller of the client on the UI context, set up with the
 // game context and the caller's arguments; it presents nothing. Screens the client does not
@@ -171,11 +172,11 @@ public:
 
 private:
     // An online match the tour screen found, raced through the shell's navigator.
-    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track);
+    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track, int laps);
     // The shell's screens around a race's own: its states go through the navigator.
-    std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> ScreensAroundRace();
+    std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> ScreensAroundRace(const RacePreview& preview);
     // An offline race in the shell's screens; false when this client runs none that way.
-    bool StartScreensRace(const WindowedRaceOptions& race);
+    bool StartScreensRace(const WindowedRaceOptions& race, const RacePreview& preview);
     // The race screens' way out: back to the menu, which ends the race.
     static void BackToMenu();
 

@@ -4,8 +4,10 @@
 #include "app/GameContext.h"
 #include "app/NavigatorRaceScreens.h"
 #include "cli/HeadlessProfile.h"
+#include "cli/HeadlessRaceSettings.h"
 #include "cli/HeadlessScreens.h"
 #include "cli/WindowedRaceOptions.h"
+#include "config/database/ConfigDatabase.h"
 #include "foundation/core/Logger.h"
 #include "match/ClientOnlineMatch.h"
 #include "metagame/chests/ChestItem.h"
@@ -24,6 +26,7 @@
 #include "screens/training/TrackPreviewController.h"
 #include "screens/training/TrainingSelectionController.h"
 #include "views/PopUpManager.h"
+#include "views/ToggleItem.h"
 
 namespace torvane::app {
 
@@ -34,23 +37,34 @@ std::shared_ptr<screens::ITrainingSelectionController> ViewControllerFactory::Cr
         WindowedRaceOptions race;
         race.race = mode == GameMode::TimeTrial ? "timetrial" : mode == GameMode::Tutorial ? "tutorial3" : "versus";
         race.track = track.Id().ToString();
-        if (StartScreensRace(race)) return;
+        // The race's own laps, as it will set itself up.
+        int laps = 0;
+        if (const auto& config = _gameContext.ConfigDatabase) {
+            std::string error;
+            const auto settings =
+                HeadlessRaceSettings::For(race.race, *config, FindHeadlessTrack(*config, *race.track), std::nullopt, 1, error);
+            laps = settings ? settings->laps : 0;
+        }
+        if (StartScreensRace(race, RacePreview{track.TrackTitle(), mode, laps})) return;
         if (App* app = App::Instance()) app->StartShellRace(race);
     });
     controller->Setup(_gameContext, online);
     return controller;
 }
 
-std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> ViewControllerFactory::ScreensAroundRace() {
-    return [this](std::shared_ptr<IRaceScreens> own) -> std::shared_ptr<IRaceScreens> {
+std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> ViewControllerFactory::ScreensAroundRace(
+    const RacePreview& preview) {
+    return [this, preview](std::shared_ptr<IRaceScreens> own) -> std::shared_ptr<IRaceScreens> {
         if (!_gameContext.Navigator || !_gameContext.PopUps) return own;
-        return std::make_shared<NavigatorRaceScreens>(*_gameContext.Navigator, *_gameContext.PopUps, *this, std::move(own));
+        auto screens = std::make_shared<NavigatorRaceScreens>(*_gameContext.Navigator, *_gameContext.PopUps, *this, std::move(own));
+        screens->SetPreview(preview);
+        return screens;
     };
 }
 
-bool ViewControllerFactory::StartScreensRace(const WindowedRaceOptions& race) {
+bool ViewControllerFactory::StartScreensRace(const WindowedRaceOptions& race, const RacePreview& preview) {
     App* app = App::Instance();
-    return app && app->StartScreensRace(race, WindowedRaceHost{ScreensAroundRace(), nullptr, nullptr});
+    return app && app->StartScreensRace(race, WindowedRaceHost{ScreensAroundRace(preview), nullptr, nullptr});
 }
 
 std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::CreateTourSelection(int unlockedTour) {
@@ -60,8 +74,8 @@ std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::Create
         return CreateErrorPopUp(std::move(title), std::move(code), std::move(message), nullptr);
     };
     shell.CreateTimeRanking = [this]() -> std::shared_ptr<views::IViewController> { return CreateTimeRanking(); };
-    shell.StartOnlineMatch = [this](std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track) {
-        StartOnlineMatch(std::move(match), std::move(track));
+    shell.StartOnlineMatch = [this](std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track, int laps) {
+        StartOnlineMatch(std::move(match), std::move(track), laps);
     };
     // The tutorial race is the windowed race's, which seats bots of its own.
     shell.StartOfflineMatch = [this](const screens::OfflineMatchFound& found) {
@@ -69,7 +83,9 @@ std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::Create
         race.race = found.MatchId == TutorialConstants::SecondRaceTutorialMatchId() ? "tutorial2" : "tutorial3";
         race.track = found.TrackId.ToString();
         race.laps = found.Laps;
-        if (StartScreensRace(race)) return;
+        const auto config = _gameContext.ConfigDatabase;
+        const auto track = config ? config->Tracks().Find(found.TrackId) : nullptr;
+        if (StartScreensRace(race, RacePreview{track ? track->TrackTitle() : std::string(), GameMode::Tutorial, found.Laps})) return;
         if (App* app = App::Instance()) app->StartShellRace(race);
     };
     auto controller = std::make_shared<screens::TourSelectionController>(_uiContext, std::move(shell));
@@ -86,7 +102,7 @@ std::shared_ptr<screens::IFindingMatchPopUpController> ViewControllerFactory::Cr
 // The race answers its screens through the navigator; its rewards wait on the profile for the
 // home screen. The shell drives it with the player's controls and draws it; a shell that runs no
 // race of its own gets it on the autopilot, unseen.
-void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track) {
+void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track, int laps) {
     GameContext& context = _gameContext;
     if (!context.PrivateProfile || !context.ConfigDatabase || !context.Navigator || !context.PopUps) return;
     auto profile = std::make_shared<HeadlessProfile>(context.PrivateProfile, context.ConfigDatabase);
@@ -94,12 +110,14 @@ void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> 
     match->SetGameAnalytics(context.Analytics);
     match->OnShowTimeoutPopUp([this](const ClientOnlineMatch::TimeoutPopUp& popUp) {
         if (!_gameContext.PopUps) return;
-        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(popUp.TitleKey, popUp.Code, popUp.MessageKey, &ViewControllerFactory::BackToMenu));
+        _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(views::LocalizedText(popUp.TitleKey), popUp.Code,
+                                                        views::LocalizedText(popUp.MessageKey), &ViewControllerFactory::BackToMenu));
     });
     if (App* app = App::Instance()) {
         WindowedRaceOptions race;
         race.race = "versus";
-        if (app->StartScreensRace(race, WindowedRaceHost{ScreensAroundRace(), match, std::move(track)})) return;
+        const RacePreview preview{track ? track->TrackTitle() : std::string(), GameMode::Versus, laps};
+        if (app->StartScreensRace(race, WindowedRaceHost{ScreensAroundRace(preview), match, std::move(track)})) return;
     }
     MatchContext matchContext;
     matchContext.Config = context.ConfigDatabase;

@@ -208,6 +208,13 @@ TEST_F(States, TheHudMakesItsTutorialPartsOnlyInTutorialModeAndKeepsControllersM
     }
 }
 
+// A pop-up that only sits on the stack.
+class Bystander final : public views::IViewController {
+public:
+    void Present(bool) override {}
+    void Dismiss() override {}
+};
+
 TEST_F(States, TheRaceEntersTheHudRaceFinishedAndPodiumStatesThroughTheNavigator) {
     Register<RaceFinishedState>(State::RaceFinished);
     Register<PodiumState>(State::Podium);
@@ -249,6 +256,22 @@ TEST_F(States, TheRaceEntersTheHudRaceFinishedAndPodiumStatesThroughTheNavigator
     ASSERT_EQ(popUps.Count(), 1u) << "the race's pop-ups go on the shell's stack";
     race.DismissAllPopUps();
     EXPECT_FALSE(popUps.IsShowing());
+
+    // The race closes its own pop-ups, whatever else lies above or below them.
+    const auto below = std::make_shared<Bystander>();
+    const auto above = std::make_shared<Bystander>();
+    popUps.ShowPopUp(below);
+    race.ShowSplash();
+    popUps.ShowPopUp(above);
+    race.CloseTopPopUp();
+    EXPECT_EQ(popUps.Count(), 2u);
+    EXPECT_EQ(popUps.Top(), above.get()) << "the splash closed, not what lay over it";
+    race.ShowSplash();
+    race.ShowSplash();
+    race.DismissAllPopUps();
+    EXPECT_EQ(popUps.Count(), 2u) << "only the race's pop-ups go";
+    race.CloseTopPopUp();
+    EXPECT_EQ(popUps.Count(), 2u) << "none of the race's is left to close";
 }
 
 TEST_F(States, TwoTaggedBaseCamerasAreReportedAndTheFirstOneStillShows) {

@@ -61,6 +61,7 @@
 #include "screens/store/StoreController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
 #include "screens/tours/TourSelectionController.h"
+#include "screens/training/TrackPreviewController.h"
 #include "server/ServerStartup.h"
 #include "server/match/MatchHost.h"
 #include "server/match/RaceMatchServer.h"
@@ -871,6 +872,40 @@ TEST_P(PlayLoopWalk, AServerGoneWhileTheOpponentsRollInEndsTheSearchOnAnErrorAnd
     EXPECT_EQ(after->soft, before->soft) << "no race, no fee";
 }
 
+TEST_P(PlayLoopWalk, AServerGoneMidRaceShowsTheTimeOutOverTheRaceAndItsOkGoesHome) {
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_NO_FATAL_FAILURE(OpenTours(tours));
+    tours->OnFindMatch(tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->TourId());
+    ASSERT_TRUE(Until(
+        [&] {
+            return app->navigator().CurrentState() == static_cast<int>(NavigatorState::HudVersusState) && races.Race() &&
+                   races.Race()->RaceTime() > 2.0f;
+        },
+        std::chrono::seconds(90)))
+        << ShownTitles();
+    gameServer->Shutdown();
+
+    const auto timedOut = [&] { return dynamic_cast<views::IErrorPopUpController*>(app->popUpManager().Top()) != nullptr; };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            races.Update();
+            return timedOut();
+        },
+        std::chrono::seconds(60)))
+        << ShownTitles();
+    EXPECT_TRUE(races.Running()) << "the race stays drawn behind the pop-up";
+    EXPECT_EQ(app->popUpManager().Count(), 1u);
+    EXPECT_NE(Find(Screen{"ErrorPopUpView", {}, "ErrorPopUpView", "Connection lost", {}, {}, nullptr, nullptr}), nullptr)
+        << "the time-out's text, not its key: " << ShownTitles();
+    Keep(Screen{"OnlineRaceTimeOut", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    Press("OK");
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return HomeSettled() && !races.Running();
+    })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+}
+
 // The garage's upgrade reaches the online race: a car upgraded through the store's order to
 // the stand-in races with the upgraded parameters on the client and on the dedicated server.
 class UpgradedCarWalk : public PlayLoopWalk {
@@ -987,6 +1022,21 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOver
     ASSERT_NE(scene, nullptr);
     // The race-over pop-up lists the laps over the race; its Continue goes home.
     const Screen raceOver{"RaceOverTimeTrialPopUpView", {}, "RaceOverTimeTrialPopUpView", "Time trial", {}, {"Continue"}, nullptr, nullptr};
+    // A press as the client program routes it: the race takes it unless it lands on a widget of
+    // the shell; whether the race took it.
+    const auto pressAsTheProgram = [&](decltype(platform::render::InputEvent{}.position) at) {
+        platform::render::InputEvent event;
+        event.position = at;
+        bool raceTook = true;
+        for (const auto kind : {platform::render::InputEvent::Kind::PointerDown, platform::render::InputEvent::Kind::PointerUp}) {
+            event.kind = kind;
+            if (!races.OnInput(event)) {
+                raceTook = false;
+                events->Handle(event);
+            }
+        }
+        return raceTook;
+    };
     float raced = 0.0f;
     bool hudState = false;
     for (int frame = 0; frame < 40000 && !(Find(raceOver) && FadeClear()); ++frame) {
@@ -995,7 +1045,10 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOver
         ASSERT_TRUE(races.Running()) << "the race runs until its pop-up is answered";
         raced = std::max(raced, scene->RaceTime());
         hudState = hudState || app->navigator().CurrentState() == static_cast<int>(NavigatorState::Hud);
-        if (frame == 600) Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+        if (frame == 600) {
+            Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+            EXPECT_TRUE(pressAsTheProgram({GetParam().width * 0.5f, GetParam().height * 0.5f})) << "a steering finger is the race's";
+        }
     }
     EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
     EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
@@ -1003,7 +1056,10 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOver
     const auto image = DrawRace();
     Keep(raceOver, image);
     Check(raceOver, *Find(raceOver), image);
-    Press("Continue");
+    auto* button = ButtonLabelled("Continue");
+    ASSERT_NE(button, nullptr);
+    const auto rect = platform::ui::RectTransform::Of(*button->entity()).WorldRect();
+    EXPECT_FALSE(pressAsTheProgram({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f})) << "the pop-up's button is the shell's";
     ASSERT_TRUE(RunUntil([&] {
         races.Update();
         return HomeSettled() && !races.Running();
@@ -1041,15 +1097,21 @@ TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnTh
     PressAt(blocker->view()->instance().Get<platform::ui::RectTransform>("_highlighter"));
     const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
     bool hudState = false;
+    std::string preview;
     ASSERT_TRUE(RunUntil(
         [&] {
             races.Update();
             hudState = hudState || state(NavigatorState::Hud);
+            if (const auto shown = Shown<screens::TrackPreviewController>(); shown && preview.empty() && FadeClear()) {
+                preview = shown->view()->instance().Get<platform::ui::Text>("_laps").text();
+                Keep(Screen{"TrackPreviewView", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+            }
             return state(NavigatorState::Podium) && FadeClear();
         },
         std::chrono::seconds(120)))
         << ShownTitles();
     EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    EXPECT_EQ(preview, "TUTORIAL") << "the track preview shows over the race's preview";
     ASSERT_TRUE(RunUntil([&] {
         races.Update();
         return !races.Running();

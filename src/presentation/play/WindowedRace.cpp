@@ -114,7 +114,7 @@ public:
 
     HudControllers GetHud(GameState) override {
         const ACircuitGameController* race = _race ? _race() : nullptr;
-        if (_hud == nullptr && race != nullptr && _canvas != nullptr) {
+        if (_hud == nullptr && !_hudGone && race != nullptr && _canvas != nullptr) {
             RaceHudView::Dependencies dependencies;
             dependencies.common.assistConfig = _lent.assistConfig;
             dependencies.common.preferences = _lent.preferences;
@@ -143,8 +143,9 @@ public:
         controllers.Tutorial = _shownTips ? _shownTips : _tutorial;
         return controllers;
     }
-    // The HUD listens to the race's cars and abilities: it goes first.
+    // The HUD listens to the race's cars and abilities: it goes first, for good.
     void DestroyHud() {
+        _hudGone = true;
         if (RaceHudView* hud = _hud.Get()) platform::engine::Object::DestroyImmediate(hud->entity());
     }
     // As the podium replaces the HUD in the game, the HUD goes before the race releases its cars.
@@ -165,6 +166,7 @@ private:
     std::function<const ACircuitGameController*()> _race;
     Lent _lent;
     platform::engine::Ref<RaceHudView> _hud;
+    bool _hudGone = false;
     std::shared_ptr<IHudTutorialController> _shownTips;
 };
 
@@ -305,7 +307,15 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
         HudInputWidgets::Create(*self->_parts->hudCanvas.Get(), *view, [self] { return self->_playerScreenPoint; });
     }
     auto* frameWork = Entity::Create("RaceFrameWork");
-    frameWork->AddComponent<RaceFrameWork>()->work = [self] { self->UpdateCarSounds(); };
+    frameWork->AddComponent<RaceFrameWork>()->work = [self] {
+        // A match that releases its cars without a podium (a time trial's end, a timed-out
+        // online match) takes the HUD with it before the HUD's next frame reads them; a race
+        // that is the window's whole run keeps its last HUD on screen.
+        Parts& parts = *self->_parts;
+        const bool released = (parts.online && parts.online->TimedOut()) || (parts.hostScreens && parts.MatchEnded());
+        if (released && parts.screens) parts.screens->DestroyHud();
+        self->UpdateCarSounds();
+    };
     self->_parts->frameWork = frameWork;
     race->_parts->Running().StartGame(context);
     return race;
@@ -634,7 +644,7 @@ void WindowedRace::Draw(render::Renderer& renderer) {
         const auto point = camera->WorldToScreenPoint(player->transform()->position(), renderer.frameWidth(), renderer.frameHeight());
         if (point.z > 0.0f) _playerScreenPoint = point;
     }
-    if (_parts->hud) _parts->hud->Draw(renderer);
+    if (_parts->hud && _hudShown) _parts->hud->Draw(renderer);
 }
 
 namespace {

@@ -95,8 +95,11 @@ public:
     // The window's input: pointer presses go to the HUD's widgets first, and a press that
     // starts on one is never a steering finger. C switches to the next race camera.
     void OnInput(const platform::render::InputEvent& event);
-    // The scene as the active race camera sees it, then the HUD.
+    // The scene as the active race camera sees it, then the HUD unless it is hidden.
     void Draw(platform::render::Renderer& renderer);
+    // Hides the HUD while the application shows a screen of its own over the race (the track
+    // preview); shown from the start.
+    void ShowHud(bool shown) { _hudShown = shown; }
 
     // The race is over, given up, or the first tutorial race's coach has finished.
     bool Ended() const;
@@ -160,6 +163,7 @@ private:
 
     std::unique_ptr<Parts> _parts;
     std::optional<platform::engine::Vector3> _playerScreenPoint;
+    bool _hudShown = true;
 };
 
 // `torvane --race ...` with a window, or offscreen with --screenshot; the exit code. The

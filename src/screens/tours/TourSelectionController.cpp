@@ -363,7 +363,7 @@ void TourSelectionController::Connected(int search, UniqueId matchId, UniqueId p
     }
     ++_search;
     CloseFindingMatch();
-    if (_shell.StartOnlineMatch) _shell.StartOnlineMatch(std::move(match), track);
+    if (_shell.StartOnlineMatch) _shell.StartOnlineMatch(std::move(match), track, entry->Laps());
 }
 
 void TourSelectionController::CancelFindMatch() {

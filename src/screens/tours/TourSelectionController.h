@@ -42,8 +42,8 @@ struct TourSelectionShell {
     std::function<std::shared_ptr<IFindingMatchPopUpController>()> CreateFindingMatchPopUp;
     std::function<std::shared_ptr<views::IViewController>(std::string title, std::string code, std::string message)> CreateErrorPopUp;
     std::function<std::shared_ptr<views::IViewController>()> CreateTimeRanking;
-    // The online match, accepted by its server, ready for StartGame, and the track it races.
-    std::function<void(std::shared_ptr<ClientOnlineMatch>, std::shared_ptr<const TrackData>)> StartOnlineMatch;
+    // The online match, accepted by its server, ready for StartGame, and the track and laps it races.
+    std::function<void(std::shared_ptr<ClientOnlineMatch>, std::shared_ptr<const TrackData>, int laps)> StartOnlineMatch;
     std::function<void(const OfflineMatchFound&)> StartOfflineMatch;
 };
 
