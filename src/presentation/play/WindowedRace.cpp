@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessControls.h"
@@ -34,8 +33,6 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "presentation/audio/CarAudioPlayer.h"
-#include "presentation/audio/CarVisualSound.h"
 #include "presentation/audio/GameAudio.h"
 #include "presentation/audio/VolumeSettings.h"
 #include "presentation/cameras/GameCameraController.h"
@@ -166,18 +163,6 @@ private:
     std::shared_ptr<IHudTutorialController> _shownTips;
 };
 
-// The race's work of every frame that is not drawing, so that it runs on frames an offscreen
-// run does not draw.
-class RaceFrameWork final : public platform::engine::ScriptBehaviour {
-public:
-    std::function<void()> work;
-
-protected:
-    void Update() override {
-        if (work) work();
-    }
-};
-
 // The HUD's canvas drawn over the scene at the frame's size.
 class CanvasHudLayer final : public IRaceHudLayer {
 public:
@@ -225,9 +210,6 @@ struct WindowedRace::Parts {
     std::unique_ptr<views::UIContext> popUpContext;
     std::shared_ptr<WindowedRaceScreens> screens;
     std::vector<ICar*> cars;
-    // Each car's sound object, made the first frame the car is seen; it goes with its car.
-    std::map<const ICar*, platform::engine::Ref<Entity>> carSounds;
-    platform::engine::Ref<Entity> frameWork;
     bool raceCoachEnded = false;
     bool gaveUp = false;
     int controlsWidth = 0;
@@ -237,7 +219,6 @@ struct WindowedRace::Parts {
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 
 WindowedRace::~WindowedRace() {
-    if (Entity* frameWork = _parts->frameWork.Get()) platform::engine::Object::DestroyImmediate(frameWork);
     // A pop-up's view lives on the HUD's canvas.
     while (_parts->popUps.IsShowing()) _parts->popUps.Back();
     if (_parts->screens) _parts->screens->DestroyHud();
@@ -274,9 +255,6 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     if (HudInputView* view = self->_parts->controlsView.Get(); view && self->_parts->hudCanvas) {
         HudInputWidgets::Create(*self->_parts->hudCanvas.Get(), *view, [self] { return self->_playerScreenPoint; });
     }
-    auto* frameWork = Entity::Create("RaceFrameWork");
-    frameWork->AddComponent<RaceFrameWork>()->work = [self] { self->UpdateCarSounds(); };
-    self->_parts->frameWork = frameWork;
     race->_parts->match->StartGame(context);
     return race;
 }
@@ -502,29 +480,6 @@ void WindowedRace::CreateSceneOnceLoaded() {
     _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
     _parts->look =
         ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
-}
-
-void WindowedRace::UpdateCarSounds() {
-    std::erase_if(_parts->carSounds, [](const auto& entry) { return entry.second.Get() == nullptr; });
-    const AGameController* controller = _parts->match->GameController();
-    if (controller == nullptr || !controller->AllCars()) return;
-    const platform::engine::Ref<GameCameraController> cameras = _parts->cameras;
-    for (const auto& [id, car] : *controller->AllCars()) {
-        if (car == nullptr || _parts->carSounds.contains(car)) continue;
-        auto* object = Entity::Create("CarSound");
-        object->SetActive(false);
-        auto* player = object->AddComponent<CarAudioPlayer>();
-        player->audioCollection = AudioCollection::LoadAsset<CarAudioCollection>("CarAudioCollection");
-        auto* sound = object->AddComponent<CarVisualSound>();
-        object->SetActive(true);
-        // The ear is where the race camera is, drawn or not.
-        sound->Bind(*car, *player, [cameras]() -> std::optional<Vector3> {
-            const GameCameraController* rig = cameras.Get();
-            const ICamera* active = rig ? rig->GetActiveCamera() : nullptr;
-            return active ? std::optional<Vector3>(active->transform()->position()) : std::nullopt;
-        });
-        _parts->carSounds[car] = object;
-    }
 }
 
 void WindowedRace::FitControlAreas(int width, int height) {
