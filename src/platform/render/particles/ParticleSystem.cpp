@@ -83,7 +83,15 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::Emit(int count) {
     const Vector3 origin = transform()->position();
+    TakeBasis();
     for (int i = 0; i < count; ++i) Spawn(origin, Vector3::Zero());
+}
+
+void ParticleSystem::TakeBasis() {
+    const engine::Quaternion rotation = transform()->rotation();
+    _forward = rotation * Vector3::Forward();
+    _right = rotation * Vector3::Right();
+    _up = rotation * Vector3::Up();
 }
 
 Color ParticleSystem::ColorAt(float ageFraction) const {
@@ -101,9 +109,8 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Spawn(Vector3 origin, Vector3 motion) {
     if (static_cast<int>(_particles.size()) >= maxParticles) return;
-    const engine::Transform* pose = transform();
-    const Vector3 stray = (pose->right() * (Random01() * 2.0f - 1.0f) + pose->up() * (Random01() * 2.0f - 1.0f)) * spread;
-    const Vector3 direction = (pose->forward() + stray).Normalized();
+    const Vector3 stray = (_right * (Random01() * 2.0f - 1.0f) + _up * (Random01() * 2.0f - 1.0f)) * spread;
+    const Vector3 direction = (_forward + stray).Normalized();
     Particle particle;
     particle.position = origin;
     particle.inherited = motion * inheritVelocity;
@@ -131,6 +138,7 @@ void ParticleSystem::Simulate(float deltaTime) {
         _emitDebt += emissionRate * deltaTime;
         const int born = static_cast<int>(_emitDebt);
         _emitDebt -= static_cast<float>(born);
+        if (born > 0) TakeBasis();
         // Births spread along the way the object came this frame, so a fast car leaves no gaps.
         for (int i = 0; i < born; ++i) {
             const float along = (static_cast<float>(i) + 1.0f) / static_cast<float>(born);

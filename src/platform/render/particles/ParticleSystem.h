@@ -85,6 +85,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The object's axes, taken once for the births of a frame.
+    void TakeBasis();
     void Spawn(engine::Vector3 origin, engine::Vector3 motion);
     float Random01();
 
@@ -92,6 +94,7 @@ private:
     std::shared_ptr<Mesh> _mesh;
     engine::Ref<MeshRenderer> _renderer;
     engine::Vector3 _lastPosition;
+    engine::Vector3 _forward, _right, _up;
     float _emitDebt = 0.0f;
     float _playTime = 0.0f;
     std::uint32_t _state = 0;
