@@ -21,7 +21,9 @@
 #include "presentation/car/CarGhostVisual.h"
 #include "presentation/car/CarModel.h"
 #include "presentation/car/CarVFXInfo.h"
+#include "presentation/car/TimeTrialGhostLook.h"
 #include "presentation/car/VisualSuspension.h"
+#include "race/TimeTrialGameController.h"
 #include "simulation/car/ICar.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/physics/CarInfo.h"
@@ -101,7 +103,11 @@ const Vector3 kBackUp(-15.0f, 180.0f, 0.0f);
 
 }  // namespace
 
-void CarVisual::Register() { platform::engine::ComponentRegistry::Register<CarVisual>(TypeName); }
+void CarVisual::Register() {
+    platform::engine::ComponentRegistry::Register<CarVisual>(TypeName);
+    // The time trial's ghost car takes the same model.
+    platform::engine::ComponentRegistry::Register<TimeTrialGhostLook>(TimeTrialGameController::GhostLookTypeName);
+}
 
 CarVisual* CarVisual::Showing(const ICar& car) {
     for (CarVisual* visual : LiveVisuals()) {
