@@ -328,7 +328,7 @@ void CarVisual::BuildEffects(const ICar& car) {
                              Fade(Color(1.0f, 0.95f, 0.6f, 1.0f), Color(1.0f, 0.6f, 0.2f, 1.0f), 1.0f, 0.0f),
                              {},
                              1.0f};
-            ParticleSystem* starField = Particles(at, "Stars", Vector3(0, tipY + 0.2f, backZ), Vector3(0, 180, 0), stars, seed++);
+            ParticleSystem* starField = Particles(at, "Stars", Vector3(0, tipY + 0.3f, backZ - 0.5f), Vector3(0, 180, 0), stars, seed++);
             speed._particleSystems.emplace_back(starField);
             speed._startsVfx = starField;
             const Look flank{30.0f,
