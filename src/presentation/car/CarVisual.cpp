@@ -109,6 +109,9 @@ void CarVisual::Register() {
     platform::engine::ComponentRegistry::Register<TimeTrialGhostLook>(TimeTrialGameController::GhostLookTypeName);
 }
 
+// A visual destroyed before it ever woke gets no OnDestroy; it must not stay listed.
+CarVisual::~CarVisual() { std::erase(LiveVisuals(), this); }
+
 CarVisual* CarVisual::Showing(const ICar& car) {
     for (CarVisual* visual : LiveVisuals()) {
         if (visual->_car.Get() == &car) return visual;

@@ -49,6 +49,8 @@ public:
     float _maxWeightTransferZ = 10.0f;
     float _chassisAngleLerpFactor = 5.0f;
 
+    ~CarVisual() override;
+
     static void Register();
     // The visual bound to this car, if any.
     static CarVisual* Showing(const ICar& car);
