@@ -18,10 +18,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/particles/ParticleSystem.h"
 #include "presentation/audio/CarVisualSound.h"
+#include "presentation/cameras/GameCameraController.h"
 #include "presentation/car/CarGhostVisual.h"
 #include "presentation/car/CarVFXInfo.h"
 #include "presentation/car/CarVisual.h"
 #include "presentation/car/VisualSuspension.h"
+#include "simulation/car/NetworkClock.h"
 #include "simulation/physics/CarLogicCache.h"
 #include "simulation/physics/RigidBody.h"
 #include "support/RaceCarRig.h"
@@ -225,6 +227,51 @@ TEST_F(CarVisualTest, OwnsTheCarsSoundWhichGoesWithIt) {
     Step();
     Step();
     EXPECT_EQ(sound.Get(), nullptr);
+}
+
+TEST_F(CarVisualTest, GhostModeTurnsTheEffectsOffAndBlinksUntilItEnds) {
+    PlayerCarController& car = end.AddCar(CarKind::LocalOffline);
+    Settle(car);
+    CarVisual& visual = VisualOf(car);
+    Step();
+    ASSERT_TRUE(visual.EffectsActive());
+    // A teleport: ghost mode for the next 2 s of the network clock.
+    car.Smoothing().Judge(1.0e6f, 0.0f, true, NetworkClock::Time());
+    Step();
+    EXPECT_TRUE(visual.GhostRoutineRunning());
+    EXPECT_FALSE(visual.EffectsActive());
+    EXPECT_LE(visual.Ghost()->CurrentAlpha(), 0.5f) << "see-through at half or less while blinking";
+    for (int frame = 0; frame < 100 && car.GhostMode(); ++frame) Step();
+    ASSERT_FALSE(car.GhostMode());
+    EXPECT_TRUE(visual.GhostRoutineRunning()) << "the routine sees the end a frame later";
+    Step();
+    EXPECT_FALSE(visual.GhostRoutineRunning());
+    EXPECT_TRUE(visual.EffectsActive());
+    EXPECT_FLOAT_EQ(visual.Ghost()->CurrentAlpha(), 1.0f);
+}
+
+TEST_F(CarVisualTest, LookingBackHidesTheLocalPlayersSpeedLinesOnly) {
+    struct Case {
+        bool localPlayer;
+        bool shownAtFirst;
+        bool shownAfterLookBack;
+    };
+    const Case cases[] = {{true, true, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.localPlayer ? "local player" : "other car");
+        GameCameraController* rig = GameCameraController::CreateRig();
+        PlayerCarController& car = end.AddCar(CarKind::LocalOffline);
+        auto* visual = platform::engine::Entity::Create("Visual")->AddComponent<CarVisual>();
+        visual->Init(car, {}, c.localPlayer, rig);
+        EXPECT_EQ(visual->SpeedLinesShown(), c.shownAtFirst);
+        rig->EventLookBackChanged.Invoke(true);
+        EXPECT_FALSE(visual->SpeedLinesShown());
+        rig->EventLookBackChanged.Invoke(false);
+        EXPECT_EQ(visual->SpeedLinesShown(), c.shownAfterLookBack);
+        platform::engine::Object::DestroyImmediate(visual->entity());
+        platform::engine::Object::DestroyImmediate(rig->entity());
+        platform::engine::Object::DestroyImmediate(car.entity());
+    }
 }
 
 // The client's races spawn a visual per car, whose surface and drift times reach the race's
