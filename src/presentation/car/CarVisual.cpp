@@ -135,6 +135,7 @@ void CarVisual::Init(ICar& car, std::span<const std::shared_ptr<const PhysicsMod
     _localPlayer = localPlayer;
     if (!_body.Get()) BuildModel(car);
     if (!_vfx.Get()) BuildEffects(car);
+    CreateGroundParticles();
     ShowSpeedLines(_localPlayer);
     ActivateVfx();
     if (GameCameraController* rig = _cameraRig.Get()) {
@@ -419,6 +420,43 @@ void CarVisual::BuildEffects(const ICar& car) {
     vfx->PrepareSpikesTrigger = trigger("PrepareSpikes", spikes, Vector3(0, 0.3f, backZ), Vector3(-40, 180, 0));
 }
 
+// A surface's dust behind the car, the low chase camera's variant when that camera films now.
+// The named effects are made here, in one look: the game ships no particle templates.
+void CarVisual::CreateGroundParticles() {
+    _particle.clear();
+    const GameCameraController* rig = _cameraRig.Get();
+    const bool low = rig != nullptr && rig->ActiveType() == GameplayCameraType::BehindLow;
+    const Look dust{30.0f,
+                    0.8f,
+                    2.0f,
+                    0.8f,
+                    0.25f,
+                    0.9f,
+                    0.0f,
+                    Color(0.62f, 0.55f, 0.45f, 1.0f),
+                    Fade(Color::White(), Color::White(), 0.6f, 0.0f),
+                    {0, 0.3f, 0}};
+    std::uint32_t seed = 977u;
+    for (const auto& surface : _surfaces) {
+        const std::string* name = surface ? (low ? &surface->GroundParticlesRearView() : &surface->GroundParticles()) : nullptr;
+        if (name == nullptr || name->empty()) {
+            _particle.emplace_back();
+            continue;
+        }
+        _particle.emplace_back(Particles(transform(), name->c_str(), Vector3::Zero(), Vector3(180.0f, 0.0f, 0.0f), dust, seed++));
+    }
+}
+
+void CarVisual::UpdateGroundParticles(int surfaceId) {
+    for (std::size_t i = 0; i < _particle.size(); ++i) {
+        ParticleSystem* effect = _particle[i].Get();
+        if (effect == nullptr) continue;
+        const bool on = static_cast<int>(i) == surfaceId && _isGrounded;
+        if (on && !effect->isPlaying()) effect->Play();
+        if (!on && effect->isPlaying()) effect->Stop();
+    }
+}
+
 void CarVisual::AttachSound(ICar& car) {
     if (_sound.Get()) return;
     Entity* object = Entity::Create("CarSound");
@@ -507,6 +545,7 @@ void CarVisual::UpdateEffects(const ICar& car) {
 
     const int surfaceId = std::max(0, car.CurrentSurfaceId());
     EventOnSurface.Invoke(Time::deltaTime(), surfaceId);
+    if (!_ghostRunning) UpdateGroundParticles(surfaceId);
 
     const float topSpeed = car.BaseCarInfo().TopSpeed();
     // A car without a top speed stays in its first band.
@@ -629,6 +668,12 @@ void CarVisual::ActivateVfx() {
 
 void CarVisual::DeactivateVfx() {
     if (CarVFXInfo* vfx = _vfx.Get()) vfx->entity()->SetActive(false);
+    for (const auto& slot : _particle) {
+        if (ParticleSystem* effect = slot.Get()) {
+            effect->Clear();
+            effect->Stop();
+        }
+    }
 }
 
 void CarVisual::ShowSpeedLines(bool shown) {
@@ -707,6 +752,10 @@ float CarVisual::SurfacePropertyValue(const std::string& property) const {
 }
 
 CarVFXInfo* CarVisual::Vfx() const { return _vfx.Get(); }
+ParticleSystem* CarVisual::GroundParticles(int surfaceId) const {
+    return surfaceId >= 0 && surfaceId < static_cast<int>(_particle.size()) ? _particle[static_cast<std::size_t>(surfaceId)].Get()
+                                                                            : nullptr;
+}
 CarGhostVisual* CarVisual::Ghost() const { return _ghost.Get(); }
 CarVisualSound* CarVisual::Sound() const { return _sound.Get(); }
 MeshRenderer* CarVisual::BodyRenderer() const { return _bodyRenderer.Get(); }

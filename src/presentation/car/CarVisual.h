@@ -19,7 +19,8 @@ class Transform;
 }  // namespace platform::engine
 namespace platform::render {
 class MeshRenderer;
-}
+class ParticleSystem;
+}  // namespace platform::render
 class CarGhostVisual;
 class CarVFXInfo;
 class CarVisualSound;
@@ -92,6 +93,7 @@ public:
     std::span<const platform::engine::Ref<platform::engine::Transform>> FrontWheelsVisual() const { return _frontWheelsVisual; }
     platform::render::MeshRenderer* BodyRenderer() const;
     platform::render::MeshRenderer* ExhaustRenderer() const;
+    platform::render::ParticleSystem* GroundParticles(int surfaceId) const;
 
 protected:
     void Update() override;
@@ -100,6 +102,8 @@ protected:
 private:
     void BuildModel(const ICar& car);
     void BuildEffects(const ICar& car);
+    void CreateGroundParticles();
+    void UpdateGroundParticles(int surfaceId);
     void AttachSound(ICar& car);
     void CreateShaderValues();
     void FollowPose();
@@ -131,6 +135,8 @@ private:
     std::vector<platform::engine::Ref<platform::engine::Transform>> _rearWheelsVisual, _frontWheelsVisual;
     std::vector<platform::engine::Ref<VisualSuspension>> _rearWheelsLogic, _frontWheelsLogic;
     platform::engine::Ref<CarVFXInfo> _vfx;
+    // One slot per track surface (index = surface id); empty where the surface leaves nothing.
+    std::vector<platform::engine::Ref<platform::render::ParticleSystem>> _particle;
     platform::engine::Ref<CarGhostVisual> _ghost;
     platform::engine::Ref<CarVisualSound> _sound;
 

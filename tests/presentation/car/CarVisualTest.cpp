@@ -274,6 +274,22 @@ TEST_F(CarVisualTest, LookingBackHidesTheLocalPlayersSpeedLinesOnly) {
     }
 }
 
+TEST_F(CarVisualTest, EachSurfaceThatLeavesDustHasItsSlotPlayedOnlyWhereTheCarIs) {
+    auto tarmac = std::make_shared<PhysicsModifierData>();
+    auto kerb = std::make_shared<PhysicsModifierData>();
+    kerb->_groundParticles = "Dust";
+    const std::vector<std::shared_ptr<const PhysicsModifierData>> surfaces{tarmac, kerb};
+    PlayerCarController& car = end.AddCar(CarKind::LocalOffline);
+    Settle(car);
+    auto* visual = platform::engine::Entity::Create("Visual")->AddComponent<CarVisual>();
+    visual->Init(car, surfaces, false, nullptr);
+    Step();
+    EXPECT_EQ(visual->GroundParticles(0), nullptr) << "tarmac leaves nothing";
+    ASSERT_NE(visual->GroundParticles(1), nullptr);
+    EXPECT_FALSE(visual->GroundParticles(1)->isPlaying()) << "the car stands on tarmac (surface 0)";
+    EXPECT_EQ(visual->GroundParticles(2), nullptr);
+}
+
 // The client's races spawn a visual per car, whose surface and drift times reach the race's
 // finish event.
 TEST(CarVisualRace, EveryCarOfAHeadlessRaceReportsItsSurfaceTime) {
