@@ -11,7 +11,9 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/input/Input.h"
+#include "platform/render/particles/ParticleView.h"
 #include "presentation/cameras/GameCameraController.h"
+#include "presentation/car/CarVisual.h"
 #include "presentation/controls/HudInputController.h"
 #include "presentation/controls/HudInputView.h"
 #include "presentation/controls/IControlsContext.h"
@@ -138,5 +140,36 @@ void BM_ControlsFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(client.handler->SteeringAngle());
 }
 BENCHMARK(BM_ControlsFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of eight standing cars, shown by their visuals when the argument is 1 (their
+// wheels, particles and sound; nitro on every other car so that flames burn), or by nothing:
+// the difference is the visuals' cost per frame.
+void BM_CarVisualFrame(benchmark::State& state) {
+    platform::engine::World::Reset();
+    {
+        torvane::testing::RaceCarEnd end;
+        std::vector<PlayerCarController*> cars;
+        for (int i = 0; i < 8; ++i)
+            cars.push_back(&end.AddCar(torvane::testing::CarKind::LocalOffline, {4.0f * static_cast<float>(i), 0.0f, 0.0f}));
+        for (int step = 0; step < 50; ++step) {
+            MainLoop::RunFrame(0.02);
+            for (PlayerCarController* car : cars) car->UpdatePhysicsClient();
+        }
+        if (state.range(0) == 1) {
+            for (std::size_t i = 0; i < cars.size(); ++i) {
+                auto* visual = platform::engine::Entity::Create("Visual")->AddComponent<CarVisual>();
+                visual->Init(*cars[i], {}, i == 0, nullptr);
+                if (i % 2 == 1) visual->AffectedByNitro(true);
+            }
+        }
+        // As the race scene does: the quads turn to the view it drew from.
+        platform::render::ParticleView::Override({{0.0f, 3.0f, -8.0f}, platform::engine::Vector3::Up()});
+        for (int frame = 0; frame < 60; ++frame) MainLoop::RunFrame(1.0 / 60.0);
+        for (auto _ : state) MainLoop::RunFrame(1.0 / 60.0);
+        platform::render::ParticleView::Release();
+    }
+    platform::engine::World::Reset();
+}
+BENCHMARK(BM_CarVisualFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

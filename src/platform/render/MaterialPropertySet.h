@@ -16,9 +16,9 @@ public:
     void SetTexture(std::string name, std::shared_ptr<const Texture> value) { _properties[std::move(name)] = std::move(value); }
     void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
     void SetFloat(std::string name, float value) { _properties[std::move(name)] = value; }
-    void SetMatrix(std::string name, const engine::Matrix4x4& value) { _properties[std::move(name)] = value; }
     void SetVector(std::string name, engine::Vector4 value) { _properties[std::move(name)] = value; }
     void SetColor(std::string name, engine::Color value) { _properties[std::move(name)] = value; }
+    void SetMatrix(std::string name, const engine::Matrix4x4& value) { _properties[std::move(name)] = value; }
     // The fallback when the property is missing or of another kind.
     engine::Vector4 GetVector(std::string_view name, engine::Vector4 fallback = {}) const { return Get<engine::Vector4>(name, fallback); }
     engine::Color GetColor(std::string_view name, engine::Color fallback = engine::Color::White()) const {

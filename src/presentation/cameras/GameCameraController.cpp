@@ -5,6 +5,8 @@
 #include "foundation/core/Logger.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/core/Transform.h"
+#include "presentation/audio/AudioObject.h"
 #include "presentation/cameras/CarSmoothFollow.h"
 #include "presentation/cameras/GameCamera.h"
 #include "presentation/cameras/ICamera.h"
@@ -93,6 +95,9 @@ ICamera* GameCameraController::GetActiveCamera() const { return GetCamera(_activ
 
 void GameCameraController::Setup(ICar& car, Transform* target, Transform* audioListener) {
     _target = target;
+    // The cameras carry the listener along: the sounds are panned from it.
+    if (audioListener != nullptr && audioListener->entity()->GetComponent<AudioObjectListener>() == nullptr)
+        audioListener->entity()->AddComponent<AudioObjectListener>();
     // A start-up that has not built the table yet gets it built here rather than rows missing.
     if (CameraConfig::Configs().size() < _cameras.size()) CameraConfig::Setup();
     for (const auto& [type, camera] : _cameras) {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessControls.h"
@@ -35,9 +34,6 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "presentation/audio/AudioObject.h"
-#include "presentation/audio/CarAudioPlayer.h"
-#include "presentation/audio/CarVisualSound.h"
 #include "presentation/audio/GameAudio.h"
 #include "presentation/audio/VolumeSettings.h"
 #include "presentation/cameras/GameCameraController.h"
@@ -232,9 +228,6 @@ struct WindowedRace::Parts {
     std::unique_ptr<views::UIContext> popUpContext;
     std::shared_ptr<WindowedRaceScreens> screens;
     std::vector<ICar*> cars;
-    // Each car's sound object, made the first frame the car is seen; it goes with its car.
-    std::map<const ICar*, platform::engine::Ref<Entity>> carSounds;
-    platform::engine::Ref<AudioObjectListener> ear;
     platform::engine::Ref<Entity> frameWork;
     bool raceCoachEnded = false;
     bool gaveUp = false;
@@ -314,7 +307,6 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
         Parts& parts = *self->_parts;
         const bool released = (parts.online && parts.online->TimedOut()) || (parts.hostScreens && parts.MatchEnded());
         if (released && parts.screens) parts.screens->DestroyHud();
-        self->UpdateCarSounds();
     };
     self->_parts->frameWork = frameWork;
     race->_parts->Running().StartGame(context);
@@ -560,34 +552,6 @@ void WindowedRace::CreateSceneOnceLoaded() {
     _parts->look =
         ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
     _parts->scene->LoadSurfaces(_parts->trackScene);
-}
-
-void WindowedRace::UpdateCarSounds() {
-    std::erase_if(_parts->carSounds, [](const auto& entry) { return entry.second.Get() == nullptr; });
-    const AGameController* controller = _parts->Controller();
-    if (controller == nullptr || !controller->AllCars()) return;
-    // The cameras carry the race's listener object along; the sounds are panned from it.
-    if (_parts->ear.Get() == nullptr) {
-        if (platform::engine::Transform* listener = controller->transform()->Find("AudioListener"))
-            _parts->ear = listener->entity()->AddComponent<AudioObjectListener>();
-    }
-    const platform::engine::Ref<GameCameraController> cameras = _parts->cameras;
-    for (const auto& [id, car] : *controller->AllCars()) {
-        if (car == nullptr || _parts->carSounds.contains(car)) continue;
-        auto* object = Entity::Create("CarSound");
-        object->SetActive(false);
-        auto* player = object->AddComponent<CarAudioPlayer>();
-        player->audioCollection = AudioCollection::LoadAsset<CarAudioCollection>("CarAudioCollection");
-        auto* sound = object->AddComponent<CarVisualSound>();
-        object->SetActive(true);
-        // The ear is where the race camera is, drawn or not.
-        sound->Bind(*car, *player, [cameras]() -> std::optional<Vector3> {
-            const GameCameraController* rig = cameras.Get();
-            const ICamera* active = rig ? rig->GetActiveCamera() : nullptr;
-            return active ? std::optional<Vector3>(active->transform()->position()) : std::nullopt;
-        });
-        _parts->carSounds[car] = object;
-    }
 }
 
 void WindowedRace::FitControlAreas(int width, int height) {

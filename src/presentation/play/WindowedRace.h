@@ -157,7 +157,6 @@ private:
                                       std::shared_ptr<HeadlessHudTutorialController> tutorial,
                                       const std::shared_ptr<DefaultAssistLevels>& defaultLevels);
     void SwitchCamera();
-    void UpdateCarSounds();
     void CreateSceneOnceLoaded();
     void FitControlAreas(int width, int height);
 

@@ -9,12 +9,14 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/particles/ParticleView.h"
 #include "presentation/audience/AudienceShaderGlobals.h"
 #include "presentation/audience/AudienceStands.h"
 #include "presentation/audience/CrowdRenderer.h"
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
+#include "presentation/car/CarVisual.h"
 #include "presentation/scene/TrackMirrors.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/ICarPhysicalBody.h"
@@ -85,6 +87,12 @@ Material Lit(Color color) {
     return material;
 }
 
+CarModel::SceneLight CarLight() {
+    const Vector3 sun = RaceScene::SunDirection.Normalized();
+    return {Vector4(sun.x, sun.y, sun.z, 0.0f), Vector4(RaceScene::Sky.r, RaceScene::Sky.g, RaceScene::Sky.b, 1.0f),
+            Vector4(RaceScene::SkyLight, RaceScene::GroundLight, RaceScene::SunLight, RaceScene::FogDensity)};
+}
+
 // Bots take the palette in the order of their collision bits, the order they were created in.
 std::size_t PaletteIndex(const ICar& car) {
     const auto bit = static_cast<unsigned>(car.BitId());
@@ -128,6 +136,7 @@ RaceScene::RaceScene(std::shared_ptr<const BuiltTrack> track, const platform::en
 
 RaceScene::~RaceScene() {
     if (Entity* stands = _stands.Get()) platform::engine::Object::Destroy(stands);
+    platform::render::ParticleView::Release();
     if (TrackRenderer* renderer = _artRenderer.Get()) {
         renderer->SetDrawer(nullptr);
         platform::engine::Object::Destroy(renderer->entity());
@@ -165,6 +174,8 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
     renderer.Clear(Sky, true);
     const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
     const Matrix4x4 viewProjection = camera.ProjectionMatrix(aspect) * camera.worldToCameraMatrix();
+    // The particles' quads turn to this view when they are next built.
+    platform::render::ParticleView::Override({camera.transform()->position(), camera.transform()->up()});
 
     const platform::engine::Transform* root = _trackRoot.Get();
     const Matrix4x4 trackModel = root ? root->localToWorldMatrix() : Matrix4x4::Identity();
@@ -175,7 +186,10 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
         renderer.DrawMesh(piece.mesh, *piece.material, trackModel * piece.model, viewProjection);
     }
     for (const ICar* car : cars) {
-        if (car != nullptr && car->IsAlive()) DrawCar(renderer, *car, car == player, viewProjection);
+        if (car == nullptr || !car->IsAlive()) continue;
+        // A car with a visual is drawn by the visual's own renderers, in the car's colour.
+        if (CarVisual* visual = CarVisual::Showing(*car)) visual->SetLook(ColourOf(*car, car == player), CarLight());
+        else DrawCar(renderer, *car, car == player, viewProjection);
     }
     // What else the world holds (racers' badges, wet road), over the road and the cars.
     platform::render::DrawRenderers(renderer, viewProjection, camera.cullingMask);

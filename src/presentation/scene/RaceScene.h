@@ -25,8 +25,9 @@ class TrackRenderer;
 class TrackMirrors;
 
 // A race as it is drawn: the sky, the ground, the track's road, kerbs, walls and art, and the
-// cars as lit boxes in their colours on four wheels that steer with the car and ride its
-// suspension, all in one light. The art comes through the track renderer's batches, made on an
+// cars in their colours, all in one light: a car with a visual through the visual's own
+// renderers, one without as lit boxes on four wheels that steer with the car and ride its
+// suspension. The art comes through the track renderer's batches, made on an
 // object of the scene's own.
 class RaceScene {
 public:

@@ -56,6 +56,15 @@ public:
     virtual bool IsDrifting() const = 0;
     virtual bool IsOnTarmac() const = 0;
     virtual float LateralSpeed() const = 0;  // m/s
+    // The driver holds the brake.
+    virtual bool IsBreaking() const = 0;
+    // The smoothed twin that shows a remote car.
+    virtual bool IsFollower() const = 0;
+    // A follower rides as a ghost for a while after a teleport or warp; since this network time.
+    virtual bool GhostMode() const = 0;
+    virtual float LastGhostTime() const = 0;
+    // 0 outside every other car's trail.
+    virtual float SlipStreamingFactor() const = 0;
     // The poses before and after the latest step.
     virtual const TransformData& StateA() const = 0;
     virtual const TransformData& StateB() const = 0;

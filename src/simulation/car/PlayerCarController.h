@@ -64,9 +64,9 @@ public:
 
     // Queries of the car itself.
     float LateralSpeed() const override;  // m/s
-    bool IsBreaking() const { return _currentInput.BrakeIntensity > 0.1f; }
+    bool IsBreaking() const override { return _currentInput.BrakeIntensity > 0.1f; }
     int CurrentSurfaceId() const override;
-    float SlipStreamingFactor() const { return _slipStreamingFactor; }
+    float SlipStreamingFactor() const override { return _slipStreamingFactor; }
     const std::vector<AbilityData::Item>& Abilities() const { return _abilities; }
 
     // Prediction.
@@ -77,13 +77,13 @@ public:
     FollowerSmoothing& Smoothing() { return _smoothing; }
     const FollowerSmoothing& Smoothing() const { return _smoothing; }
     void SetFollower(PlayerCarController* follower) { _followerCar = follower; }
-    bool IsFollower() const { return _isFollower; }
+    bool IsFollower() const override { return _isFollower; }
     void SetIsFollower(bool value) { _isFollower = value; }
     // This car's pull toward its remote car while it is a follower.
     torvane::InterpolationErrorInfo& InterpolationErrorInfo() { return _errorInfo; }
     // The follower rides as a ghost after a teleport or warp.
-    bool GhostMode() const;
-    float LastGhostTime() const { return _smoothing.LastGhostTime(); }
+    bool GhostMode() const override;
+    float LastGhostTime() const override { return _smoothing.LastGhostTime(); }
     void TurnOnCarToCarCollision() { _ignoreCarToCarCollision = false; }
     void TurnOffCarToCarCollision() { _ignoreCarToCarCollision = true; }
 

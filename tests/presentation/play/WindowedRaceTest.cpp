@@ -396,7 +396,8 @@ TEST_F(WindowedRaceTest, TheChaseCameraShowsThePlayersCarOnTheRoadUnderTheSky) {
     const Color32 road = pixel(ahead);
     const Color32 expected(RaceScene::Shade(platform::engine::Color(TrackMeshes::Tarmac), transform->up(), ahead.z));
     EXPECT_TRUE(testing::Near(road, expected, 6)) << testing::Describe(road) << " against " << testing::Describe(expected);
-    const Color32 body = pixel(project(transform->position() + transform->up() * 0.5f));
+    // The rear deck, painted, in front of the darker cabin.
+    const Color32 body = pixel(project(transform->position() - transform->forward() * 1.7f + transform->up() * 0.8f));
     const Color32 paint(RaceScene::PlayerColour);
     EXPECT_GT(body.r, body.g) << testing::Describe(body);
     EXPECT_GT(body.g, body.b) << testing::Describe(body) << " against the paint " << testing::Describe(paint);
