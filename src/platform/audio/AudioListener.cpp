@@ -6,20 +6,31 @@ namespace torvane::platform::audio {
 
 namespace {
 
+int listeners = 0;
 int enabledListeners = 0;
+
+// With no listener at all the sources are heard, as before the first one came.
+void Refresh() { SoundEngine::ProcessMixer().SetListenerOn(enabledListeners > 0 || listeners == 0); }
 
 }  // namespace
 
 int AudioListener::EnabledCount() { return enabledListeners; }
 
+void AudioListener::Awake() { ++listeners; }
+
 void AudioListener::OnEnable() {
     ++enabledListeners;
-    SoundEngine::ProcessMixer().SetListenerOn(true);
+    Refresh();
 }
 
 void AudioListener::OnDisable() {
     --enabledListeners;
-    SoundEngine::ProcessMixer().SetListenerOn(enabledListeners > 0);
+    Refresh();
+}
+
+void AudioListener::OnDestroy() {
+    --listeners;
+    Refresh();
 }
 
 }  // namespace torvane::platform::audio

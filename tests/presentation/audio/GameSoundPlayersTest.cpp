@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/core/Entity.h"
@@ -257,6 +258,29 @@ TEST_F(GameSoundPlayersTest, VolumeOneMutesAsZeroDoes) {
     VolumeSettings::ChangeMusic(1);
     VolumeSettings::Apply(1, 1);
     EXPECT_FLOAT_EQ(mixer.BusGain(Bus::Music), 0.0f) << "start-up leaves a mute as it was";
+}
+
+// A race's listener goes with the race: afterwards the sources are heard as before it came,
+// not silenced by a listener that no longer exists.
+TEST_F(GameSoundPlayersTest, EngineSourcesAreHeardWhileAListenerIsOnOrNoneExists) {
+    auto* shell = Entity::Create("Shell");
+    auto* source = shell->AddComponent<platform::audio::AudioSource>();
+    std::string error;
+    source->clip = platform::audio::AudioClip::Load("audio/clips/click.wav", error);
+    ASSERT_TRUE(source->clip) << error;
+    auto* race = Entity::Create("RaceView");
+    auto* listener = race->AddComponent<platform::audio::AudioListener>();
+    const auto heard = [&] {
+        output.Clear();
+        source->Play();
+        Advance(0.05);
+        return Heard().Rms(0.0, 0.05) > 0.01;
+    };
+    EXPECT_TRUE(heard()) << "a listener on";
+    listener->SetEnabled(false);
+    EXPECT_FALSE(heard()) << "the only listener off";
+    Object::DestroyImmediate(race);
+    EXPECT_TRUE(heard()) << "no listener left";
 }
 
 TEST_F(GameSoundPlayersTest, PlainButtonsClickThroughTheInstalledPlayer) {
