@@ -34,10 +34,13 @@ void TutorialOverlay::PointHand() {
     if (auto* hand = _context->tutorialHand(); hand && target) hand->GoToPosition(target);
 }
 
+// The hand is hidden only with a blocker of this overlay: the next screen's tutorial may have
+// sent it on already.
 void TutorialOverlay::Close() {
-    if (!_context) return;
-    if (auto blocker = std::move(_blocker)) _context->popUps().Close(*blocker);
+    auto blocker = std::move(_blocker);
     _blocker.reset();
+    if (!_context || !blocker) return;
+    _context->popUps().Close(*blocker);
     if (auto* hand = _context->tutorialHand()) hand->Hide();
 }
 

@@ -31,7 +31,7 @@ public:
     // Replaces a blocker this overlay still shows.
     void Show(UIContext& uiContext, IScreenContext& context, platform::ui::RectTransform* highlight, std::function<void()> onPressed,
               std::vector<std::string> messages = {});
-    // Closes the blocker when it is still shown, and hides the hand.
+    // Closes the blocker when it is still shown, and then hides the hand.
     void Close();
     bool Shown() const { return _blocker != nullptr; }
 
