@@ -44,6 +44,24 @@ void TutorialBlockerView::Setup(const TutorialBlockerModel& model) {
     }
     if (auto* panel = _messagePanel.Get()) panel->SetActive(hasMessages);
     if (hasMessages && _messageText) _messageText->SetText(_messages.front());
+    if (auto* target = _target.Get(); hasMessages && target) PlaceTipAwayFrom(*target);
+}
+
+// The tip box keeps to the bottom of the screen unless the target lies in its lower half: the
+// box then goes to the top, so that the player reads the tip beside what it speaks of.
+void TutorialBlockerView::PlaceTipAwayFrom(const RectTransform& target) {
+    auto* panel = _messagePanel.Get();
+    auto* box = panel ? panel->transform()->Find("Box") : nullptr;
+    auto* boxRect = box ? box->entity()->GetComponent<RectTransform>() : nullptr;
+    if (!boxRect) return;
+    const auto screen = RectTransform::Of(*panel).WorldRect();
+    const auto shown = target.WorldRect();
+    // World y grows upward.
+    const bool low = screen.height > 0.0f && shown.y + shown.height * 0.5f < screen.y + screen.height * 0.5f;
+    const float edge = low ? 1.0f : 0.0f;
+    boxRect->SetAnchors({0.5f, edge}, {0.5f, edge});
+    boxRect->SetPivot({0.5f, edge});
+    boxRect->SetAnchoredPosition({0.0f, low ? -kTipMargin : kTipMargin});
 }
 
 void TutorialBlockerView::ShowNextMessage(int count) {

@@ -51,6 +51,9 @@ protected:
 private:
     void FollowTarget();
     void ShadeAround(const platform::ui::RectTransform& target);
+    void PlaceTipAwayFrom(const platform::ui::RectTransform& target);
+    // Between the tip box and the screen's edge.
+    static constexpr float kTipMargin = 40.0f;
 
     platform::engine::Ref<platform::engine::Entity> _blockerPanel;
     platform::engine::Ref<platform::ui::RectTransform> _highlighter;
