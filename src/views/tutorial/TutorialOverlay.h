@@ -43,6 +43,7 @@ private:
     platform::engine::Ref<platform::ui::RectTransform> _target;
     bool _handDue = false;
     std::shared_ptr<TutorialBlockerController> _blocker;
+    std::shared_ptr<TutorialBlockerController> _closed;
 };
 
 }  // namespace torvane::views
