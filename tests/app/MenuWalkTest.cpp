@@ -29,6 +29,7 @@
 #include "metagame/standin/MetagameRules.h"
 #include "metagame/standin/StandInPlayer.h"
 #include "metagame/store/Store.h"
+#include "metagame/tutorial/TutorialProfile.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
@@ -55,6 +56,8 @@
 #include "screens/garage/GarageCarSetupController.h"
 #include "screens/garage/PartCard.h"
 #include "screens/garage/ProfileImageSelectionPopUp.h"
+#include "screens/home/TopBarView.h"
+#include "screens/race/MatchRewardAnimation.h"
 #include "screens/race/PodiumController.h"
 #include "screens/race/RaceOverPopUp.h"
 #include "screens/settings/ControlsPopUpViewController.h"
@@ -79,6 +82,7 @@
 #include "views/CommonPopUps.h"
 #include "views/PopUpManager.h"
 #include "views/tutorial/TutorialBlockerController.h"
+#include "views/tutorial/TutorialHandView.h"
 
 namespace torvane::app {
 namespace {
@@ -685,6 +689,177 @@ TEST_P(MenuWalk, AChestStartsUnlockingOpensEarlyForGemsAndItsNewCarIsAnnounced) 
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
 }
 
+// A player whose device has done no tutorial, led by mouse from the tutorial blockers: the race
+// tutorial to the tours and their enter-tour blocker, the chest tutorial to the first slot and
+// open now, the name pop-up, then, after a race in the lower half of the field, the upgrade
+// tutorial to the Workshop. Each step is kept as a picture.
+TEST_P(MenuWalk, ANewPlayerIsLedByTheTutorialsFromHomeToTheToursTheChestTheNameAndTheWorkshop) {
+    ASSERT_TRUE(offscreen);
+    const auto config = torvane::testing::LoadBuiltInConfig();
+    const auto made = MakeChestPlayer(config);
+    ASSERT_FALSE(made.carId.empty()) << "no seed gives a car";
+    {
+        std::ofstream players(settings.playersFile);
+        players << nlohmann::json{{"players", {standin::WritePlayer(made.player)}}}.dump();
+    }
+    ASSERT_TRUE(AccessTokenKeychain().SaveKeychain(UniqueId::Parse(made.player.accessToken)));
+    {
+        TutorialProfile none;
+        for (int step = 0; step < TutorialProfile::StepCount; ++step) none.SetStepTo(static_cast<TutorialProfile::TutorialStep>(step), 0);
+    }
+    settings.seed = made.seed;
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    using Step = PrivateProfile::TutorialStep;
+
+    const auto blocker = [&] { return TopPopUp<views::TutorialBlockerController>(); };
+    const auto led = [&] { return FadeClear() && blocker() && blocker()->view()->entity()->activeInHierarchy(); };
+    const auto shot = [&](const char* name) {
+        Frame();
+        const auto image = Draw();
+        Keep(Screen{name, {}, "", "", {}, {}, nullptr, nullptr}, image);
+        return image;
+    };
+    // The tip is drawn over the screen, and the highlight over its button.
+    const auto checkTip = [&](const PixelImage& image, const char* name) {
+        std::string why;
+        const auto& tip = blocker()->view()->instance().Get<platform::ui::Text>("_messageText");
+        EXPECT_TRUE(Drawn(image, tip, why)) << name << ": the tip \"" << tip.text() << "\" is not drawn: " << why;
+    };
+    const auto checkHand = [&](const PixelImage& image, const char* name) {
+        platform::ui::Image* hand = nullptr;
+        for (auto* view : platform::engine::Object::FindAllOfType<views::TutorialHandView>()) {
+            if (view->entity()->activeInHierarchy()) hand = &view->instance().Get<platform::ui::Image>("_tutorialHandRace");
+        }
+        ASSERT_NE(hand, nullptr) << name << ": no hand";
+        const auto handAt = platform::ui::RectTransform::Of(*hand->entity()).WorldRect();
+        const auto target = blocker()->view()->instance().Get<platform::ui::RectTransform>("_highlighter").WorldRect();
+        const float x = handAt.x + handAt.width * 0.5f;
+        const float y = handAt.y + handAt.height * 0.5f;
+        EXPECT_TRUE(x >= target.x - handAt.width && x <= target.x + target.width + handAt.width && y >= target.y - handAt.height &&
+                    y <= target.y + target.height + handAt.height)
+            << name << ": the hand points beside the highlight";
+        // A target the screen shows only in part (a card not yet scrolled in) is pointed at off it.
+        if (target.x < 0.0f || target.x + target.width > static_cast<float>(image.width)) return;
+        // The hand picture's skin.
+        constexpr Color32 kSkin{255, 224, 189, 255};
+        int skin = 0;
+        for (int py = std::max(0, static_cast<int>(handAt.y)); py < std::min(image.height, static_cast<int>(handAt.y + handAt.height));
+             ++py) {
+            for (int px = std::max(0, static_cast<int>(handAt.x)); px < std::min(image.width, static_cast<int>(handAt.x + handAt.width));
+                 ++px) {
+                skin += Near(ScreenPixel(image, px, py), kSkin, 24) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(skin, 50) << name << ": the hand is not drawn";
+    };
+    const auto pressHighlight = [&] {
+        Draw();
+        PressAt(blocker()->view()->instance().Get<platform::ui::RectTransform>("_highlighter"));
+    };
+    // The hand's glide and the pop-ups' quarter second.
+    const auto settle = [&] { RunFor(std::chrono::milliseconds(1400)); };
+    // Home again by the training screen and back, as a player leaves and comes back.
+    const auto homeAgain = [&] {
+        Draw();
+        const auto* shownHome = Find(Walk().front());
+        ASSERT_NE(shownHome, nullptr);
+        PressAt(shownHome->instance().Get<platform::ui::RectTransform>("_trainingButton"));
+        const Screen training{"TrainingSelectionView", {}, "TrainingSelectionView", "Training", {}, {}, nullptr, nullptr};
+        ASSERT_TRUE(RunUntil([&] { return FadeClear() && Find(training); })) << ShownTitles();
+        Press("Back");
+        // The training screen goes back by the tours.
+        ASSERT_TRUE(RunUntil([&] { return AtHome() || (FadeClear() && !Find(training) && ButtonLabelled("Back")); })) << ShownTitles();
+        if (!AtHome()) Press("Back");
+    };
+
+    ASSERT_TRUE(RunUntil([&] { return AtHome() && led(); })) << "the race tutorial: " << ShownTitles();
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const auto profile = app->gameContext().profile();
+    checkTip(shot("TutorialRaceCoach"), "race");
+    Press("OK");
+    settle();
+    checkHand(shot("TutorialRaceHand"), "race");
+    pressHighlight();
+
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(RunUntil([&] {
+        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
+        for (const auto& controller : state ? state->Controllers() : std::vector<std::shared_ptr<views::IViewController>>{}) {
+            if (auto found = std::dynamic_pointer_cast<screens::TourSelectionController>(controller)) tours = found;
+        }
+        return tours && led();
+    })) << "the enter-tour tutorial: "
+        << ShownTitles();
+    EXPECT_TRUE(RunUntil([&] { return tours->view()->SelectedElement() == tours->CurrentTour() + 1; })) << "the tour comes to the middle";
+    settle();
+    checkHand(shot("TutorialEnterTour"), "enter tour");
+    pressHighlight();
+    ASSERT_TRUE(RunUntil([&] { return tours->FindingMatch() != nullptr; })) << "the tutorial race is searched";
+    // The tutorial races run in the shell's own frame, not here: taken as raced, and the search called off.
+    profile->SetTutorialStepTo(Step::FirstRace, 1);
+    profile->SetTutorialStepTo(Step::SecondRace, 1);
+    Press("Back");
+
+    ASSERT_TRUE(RunUntil([&] { return AtHome() && led(); })) << "the chest tutorial: " << ShownTitles();
+    checkTip(shot("TutorialEarnings"), "earnings");
+    Press("OK");
+    Frame();
+    checkTip(shot("TutorialChest"), "chest");
+    Press("OK");
+    settle();
+    checkHand(shot("TutorialChestHand"), "chest");
+    pressHighlight();
+    ASSERT_TRUE(RunUntil([&] { return led() && app->popUpManager().Count() == 2; })) << "the open-now blocker over the pop-up";
+    settle();
+    checkHand(shot("TutorialOpenNow"), "open now");
+    pressHighlight();
+    const Screen opening{"ChestOpeningView", {}, "ChestOpeningView", "Silver Chest", {}, {}, nullptr, nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(opening) && FadeClear(); })) << ShownTitles();
+    EXPECT_TRUE(profile->IsTutorialStepFinished(Step::OpenChest));
+    const auto player = server->StandIn().Player(made.player.accessToken);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->hard, profile->HardCurrency()) << "paid once, as the server took it";
+    RunFor(std::chrono::milliseconds(300));
+    Press("Collect");
+    ASSERT_TRUE(RunUntil([&] { return app->popUpManager().IsShowing() && FadeClear(); }));
+    RunFor(std::chrono::milliseconds(300));
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return AtHome() && FadeClear() && !app->popUpManager().IsShowing(); })) << ShownTitles();
+
+    // Home again: the name.
+    ASSERT_NO_FATAL_FAILURE(homeAgain());
+    const Screen name{"ChangeNamePopUpView", {}, "ChangeNamePopUpView", "", {}, {"Save"}, nullptr, nullptr};
+    ASSERT_TRUE(RunUntil([&] { return AtHome() && FadeClear() && Find(name); })) << "the name tutorial: " << ShownTitles();
+    RunFor(std::chrono::milliseconds(300));
+    shot("TutorialName");
+    Press("Save");
+    ASSERT_TRUE(RunUntil([&] { return profile->IsTutorialStepFinished(Step::SetNameAndFlag) && !app->popUpManager().IsShowing(); }))
+        << ShownTitles();
+
+    // A race in the last place and the cards and coins of an upgrade: the Workshop.
+    const auto& car = profile->SelectedDeck().GetCar();
+    profile->MatchRewards().SetRewards({}, config->GetGameData()->Config()->Modes().At(GameMode::Versus).MaxPlayers());
+    profile->Inventory().Add(car->GetUniqueId(), 200);
+    profile->ApplyReward(LocalCoins(1000000));
+    ASSERT_TRUE(car->CanUpgradeWithItemsAndSoft(profile->Wallet()));
+    ASSERT_NO_FATAL_FAILURE(homeAgain());
+    ASSERT_TRUE(RunUntil([&] { return AtHome() && led(); })) << "the upgrade tutorial: " << ShownTitles();
+    checkTip(shot("TutorialUpgrade"), "upgrade");
+    Press("OK");
+    settle();
+    checkHand(shot("TutorialUpgradeHand"), "upgrade");
+    pressHighlight();
+    ASSERT_TRUE(RunUntil([&] { return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Workshop) && FadeClear(); }))
+        << ShownTitles();
+    EXPECT_EQ(profile->GetTutorialSubStep(Step::Upgrade), 1) << "the decks screen takes the tutorial on";
+    settle();
+    shot("TutorialWorkshop");
+}
+
 // The play loop against the whole cluster on loopback: etcd, NATS, the stand-in joined to the
 // cluster and a dedicated server in this process, stepping on the client's frames.
 class PlayLoopWalk : public MenuWalk {
@@ -833,6 +1008,42 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     ASSERT_TRUE(Until([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
     Snap("PodiumView");
     Press("Continue");
+    // At home the race's coins fly into the top bar, whose counter counts once they have landed.
+    auto& profile = *app->gameContext().PrivateProfile;
+    ASSERT_TRUE(Until([&] { return AtHome() && !profile.MatchRewards().Kept(); })) << "the rewards are paid at home";
+    const screens::TopBarView* bar = nullptr;
+    for (auto* view : platform::engine::Object::FindAllOfType<screens::TopBarView>()) {
+        if (view->entity()->activeInHierarchy()) bar = view;
+    }
+    ASSERT_NE(bar, nullptr);
+    const int shownBefore = bar->ShownSoft();
+    if (profile.SoftCurrency() > shownBefore) {
+        const auto flying = [] {
+            for (auto* view : platform::engine::Object::FindAllOfType<screens::MatchRewardAnimationView>()) {
+                if (view->entity()->activeInHierarchy() && view->TokensInFlight() > 0) return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(Until(flying)) << "the coins fly";
+        const auto landing = Draw();
+        Keep(Screen{"TopBarView.rewards", {}, "", "", {}, {}, nullptr, nullptr}, landing);
+        EXPECT_EQ(bar->ShownSoft(), shownBefore) << "the counter waits for its coins";
+        ASSERT_TRUE(Until([&] { return bar->ShownSoft() == profile.SoftCurrency() && !flying(); })) << "the counter counts to the balance";
+        Frame();
+        const auto landed = Draw();
+        Keep(Screen{"TopBarView.rewarded", {}, "", "", {}, {}, nullptr, nullptr}, landed);
+        const auto counter = platform::ui::RectTransform::Of(*bar->SoftRect()->entity()).WorldRect();
+        int changed = 0;
+        for (int y = static_cast<int>(counter.y); y < static_cast<int>(counter.y + counter.height); ++y) {
+            for (int x = static_cast<int>(counter.x); x < static_cast<int>(counter.x + counter.width); ++x) {
+                changed += Near(ScreenPixel(landing, x, y), ScreenPixel(landed, x, y), 8) ? 0 : 1;
+            }
+        }
+        EXPECT_GT(changed, 10) << "the counter reads another number once the coins have landed";
+        for (auto* view : platform::engine::Object::FindAllOfType<screens::MatchRewardAnimationView>()) {
+            EXPECT_FALSE(view->entity()->activeInHierarchy()) << "a landed animation is released";
+        }
+    }
     ASSERT_TRUE(Until([&] { return HomeSettled(); })) << ShownTitles();
 
     // The stand-in took the fee once and paid one finishing place once.

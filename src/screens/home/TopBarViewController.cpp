@@ -22,6 +22,11 @@ void TopBarViewController::ResgisterViewEvents() {
     }
 }
 
+// Also when it goes without a Dismiss: the pooled view must not ask a gone controller.
+TopBarViewController::~TopBarViewController() {
+    if (auto* shown = view()) shown->SetGainGate(nullptr);
+}
+
 void TopBarViewController::Dismiss() {
     _closed = true;
     // The pooled view outlives this controller.

@@ -29,6 +29,7 @@ public:
         SetupScreen(context);
     }
 
+    ~TopBarViewController() override;
     void Dismiss() override;
 
     void ShowProfilePopup();

@@ -233,9 +233,10 @@ void TourSelectionController::ShowFindingMatch(bool offline) {
 
 void TourSelectionController::CloseFindingMatch() {
     if (!_findMatchController) return;
-    const auto popUp = std::move(_findMatchController);
+    // Kept until the next search: the pop-up may be closed from inside its own cancel.
+    _closedFindMatch = std::move(_findMatchController);
     _findMatchController.reset();
-    context().popUps().Close(*popUp);
+    context().popUps().Close(*_closedFindMatch);
 }
 
 void TourSelectionController::OnFindMatch(UniqueId tourId) {

@@ -136,6 +136,7 @@ private:
     bool _closed = false;
     bool _freeCoinsPending = false;
     std::shared_ptr<IFindingMatchPopUpController> _findMatchController;
+    std::shared_ptr<IFindingMatchPopUpController> _closedFindMatch;
     std::shared_ptr<GameplayClient> _gameplayClient;
     // A client whose join failed, kept past the callback that told it.
     std::shared_ptr<GameplayClient> _failedClient;

@@ -20,9 +20,10 @@ struct TutorialHandModel {};
 // its animator runs on. Presenting leaves it hidden; only GoToPosition shows it.
 //
 // A glide runs once per frame: its time is 1.2 s for a target 5 units away or more, falling
-// linearly to 0.2 s at 0.1 units or less, on a smoothstep curve, towards where the target is
-// in that frame. At the end the hand presses. A target that goes away mid-glide leaves the
-// hand gliding to where it last was.
+// linearly to 0.2 s at 0.1 units or less, on a smoothstep curve, towards the middle of the
+// target in that frame. At the end the hand presses. A target that goes away mid-glide leaves
+// the hand gliding to where it last was. A target in the bottom fifth of the screen is pointed
+// at from above.
 class TutorialHandView final : public AView<TutorialHandModel> {
 public:
     static constexpr std::string_view kClassName = "TutorialHandView";
@@ -38,6 +39,8 @@ public:
 
     // 1.2 - InverseLerp(5, 0.1, distance).
     static float GlideSeconds(float distance);
+    // The share of the screen, from its bottom edge, where the hand is turned over.
+    static constexpr float kTurnOverShare = 0.2f;
 
 protected:
     void OnAttached() override;
@@ -45,6 +48,8 @@ protected:
 
 private:
     void Step();
+    static platform::engine::Vector3 Aim(const platform::ui::RectTransform& target);
+    void FaceTarget(const platform::ui::RectTransform& target);
 
     platform::engine::Ref<platform::ui::RectTransform> _handRect;
     platform::engine::Ref<TutorialHandAnimator> _tutorialHandRace;

@@ -34,10 +34,15 @@ void TutorialOverlay::PointHand() {
     if (auto* hand = _context->tutorialHand(); hand && target) hand->GoToPosition(target);
 }
 
+// The hand is hidden only with a blocker of this overlay: the next screen's tutorial may have
+// sent it on already.
 void TutorialOverlay::Close() {
-    if (!_context) return;
-    if (auto blocker = std::move(_blocker)) _context->popUps().Close(*blocker);
+    if (!_blocker) return;
+    // Kept until another is closed: the press that closes it runs inside it.
+    _closed = std::move(_blocker);
     _blocker.reset();
+    if (!_context) return;
+    _context->popUps().Close(*_closed);
     if (auto* hand = _context->tutorialHand()) hand->Hide();
 }
 

@@ -31,7 +31,7 @@ public:
     // Replaces a blocker this overlay still shows.
     void Show(UIContext& uiContext, IScreenContext& context, platform::ui::RectTransform* highlight, std::function<void()> onPressed,
               std::vector<std::string> messages = {});
-    // Closes the blocker when it is still shown, and hides the hand.
+    // Closes the blocker when it is still shown, and then hides the hand.
     void Close();
     bool Shown() const { return _blocker != nullptr; }
 
@@ -43,6 +43,7 @@ private:
     platform::engine::Ref<platform::ui::RectTransform> _target;
     bool _handDue = false;
     std::shared_ptr<TutorialBlockerController> _blocker;
+    std::shared_ptr<TutorialBlockerController> _closed;
 };
 
 }  // namespace torvane::views
