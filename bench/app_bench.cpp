@@ -15,6 +15,7 @@
 #include "app/GameStates.h"
 #include "app/ViewControllerFactory.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/files/MetagameConfig.h"
 #include "foundation/text/LocalizationManager.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "platform/engine/core/MainLoop.h"
@@ -311,6 +312,12 @@ void BM_OpenCardsScreenOfSixty(benchmark::State& state) {
     const SixtyEngineData data;
     FreshDevice device;
     engine::Resources::SetDataFolder(data.Folder());
+    // The built-in record files are read once a process: this client reads the copy's, and
+    // those after it the data's again.
+    torvane::MetagameConfig::ResetInstance();
+    struct Reread {
+        ~Reread() { torvane::MetagameConfig::ResetInstance(); }
+    } reread;
     Oxbel::Modules::LocalizationManager localization;
     AppOptions options;
     options.offline = true;
