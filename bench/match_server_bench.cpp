@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/services/Resources.h"
 #include "platform/netlib/NetLibRuntime.h"
+#include "server/ServerFrameClock.h"
 #include "server/match/MatchHost.h"
 #include "simulation/track/TrackComponents.h"
 
@@ -79,9 +81,9 @@ public:
         platform::engine::MainLoop::physicsStep().Unsubscribe(_physicsStep);
     }
 
-    void Frame() {
+    void Frame(double deltaSeconds = Step) {
         platform::netlib::NetLibRuntime::Pump();
-        platform::engine::MainLoop::RunFrame(Step);
+        platform::engine::MainLoop::RunFrame(deltaSeconds);
         _host->Update();
     }
 
@@ -218,6 +220,50 @@ void BM_TwelveEightCarMatchesOnOneCore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TwelveEightCarMatchesOnOneCore)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+struct ProcessTimes {
+    double cpuSeconds = 0.0;
+    long contextSwitches = 0;
+};
+
+ProcessTimes ProcessTimesNow() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw + usage.ru_nivcsw};
+}
+
+// Twelve eight-car matches served in real time as the server program paces its frames: each
+// iteration is five seconds of wall time. "core_percent_per_match" is the process's CPU time
+// over the wall time, per match, in percent of one core (the goal is 0.5);
+// "wakeups_per_s" counts its context switches.
+void BM_TwelveMatchesInRealTime(benchmark::State& state) {
+    ServerFarm farm;
+    for (std::size_t i = 0; i < Matches; ++i) {
+        if (!farm.AddMatch()) {
+            state.SkipWithError("a match did not reach its countdown");
+            return;
+        }
+    }
+    for (int frame = 0; frame < 400; ++frame) farm.Frame();
+    double cpuSeconds = 0.0;
+    double wallSeconds = 0.0;
+    long switches = 0;
+    for (auto _ : state) {
+        ServerFrameClock clock;
+        const ProcessTimes before = ProcessTimesNow();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < 5s) farm.Frame(clock.WaitForFrame());
+        const ProcessTimes after = ProcessTimesNow();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += after.cpuSeconds - before.cpuSeconds;
+        switches += after.contextSwitches - before.contextSwitches;
+    }
+    if (farm.ActiveMatches() != Matches) state.SkipWithError("a match ended while it was measured");
+    state.counters["core_percent_per_match"] = 100.0 * cpuSeconds / wallSeconds / static_cast<double>(Matches);
+    state.counters["wakeups_per_s"] = static_cast<double>(switches) / wallSeconds;
+}
+BENCHMARK(BM_TwelveMatchesInRealTime)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // One hostile peer on another loopback address sending as fast as its socket takes them: ENet
 // connection requests, and datagrams of noise under a real peer header. It stops when told, or

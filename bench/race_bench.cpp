@@ -58,6 +58,26 @@ std::shared_ptr<ConfigDatabase> LoadedConfig() {
     return config;
 }
 
+std::map<int, LocalMatchProfile> SevenBots(const ConfigDatabase& config) {
+    std::map<int, LocalMatchProfile> bots;
+    for (int slot = 1; slot < 8; ++slot) {
+        LocalMatchProfile bot;
+        bot.PlayerName = "Bot " + std::to_string(slot);
+        bot.Deck = PlayerDeck::FirstParts(config, config.RandomCar(0));
+        bots.emplace(slot, std::move(bot));
+    }
+    return bots;
+}
+
+MatchContext BenchContext(const std::shared_ptr<ConfigDatabase>& config) {
+    MatchContext context;
+    context.Config = config;
+    context.Profile = std::make_shared<BenchProfile>(PlayerDeck::FirstParts(*config, config->Cars().begin()->second));
+    context.Screens = std::make_shared<HeadlessScreens>();
+    context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
+    return context;
+}
+
 // A whole 3-lap race of the player and seven bots, from the track preview to the podium.
 void FullVersusRace(benchmark::State& state, std::string trackId) {
     auto config = LoadedConfig();
@@ -69,19 +89,8 @@ void FullVersusRace(benchmark::State& state, std::string trackId) {
     for (auto _ : state) {
         torvane::platform::engine::World::Reset();
         torvane::platform::engine::Random::InitState(1);
-        std::map<int, LocalMatchProfile> bots;
-        for (int slot = 1; slot < 8; ++slot) {
-            LocalMatchProfile bot;
-            bot.PlayerName = "Bot " + std::to_string(slot);
-            bot.Deck = PlayerDeck::FirstParts(*config, config->RandomCar(0));
-            bots.emplace(slot, std::move(bot));
-        }
-        ClientLocalMatch match(track, MatchConfig(GameMode::Versus, 3, abilities, UniqueId(), UniqueId()), bots, 0);
-        MatchContext context;
-        context.Config = config;
-        context.Profile = std::make_shared<BenchProfile>(PlayerDeck::FirstParts(*config, config->Cars().begin()->second));
-        context.Screens = std::make_shared<HeadlessScreens>();
-        context.AssistPreferences = std::make_shared<DefaultAssistLevels>();
+        ClientLocalMatch match(track, MatchConfig(GameMode::Versus, 3, abilities, UniqueId(), UniqueId()), SevenBots(*config), 0);
+        MatchContext context = BenchContext(config);
         const auto start = std::chrono::steady_clock::now();
         match.StartGame(context);
         float raceTime = 0.0f;
@@ -98,6 +107,37 @@ void FullVersusRace(benchmark::State& state, std::string trackId) {
     state.counters["raceSeconds"] = raceSeconds / static_cast<double>(state.iterations());
     state.counters["realTimeRatio"] = wallSeconds > 0.0 ? raceSeconds / wallSeconds : 0.0;
 }
+
+// A versus race's start-up, with the configuration already loaded: from the start of the match
+// (track, colliders, eight cars and their bots) to the first frame of the countdown.
+void BM_VersusRaceStartUp(benchmark::State& state) {
+    auto config = LoadedConfig();
+    const auto track = config->Tracks().At(UniqueId::Parse("9f071e31-799b-5336-aa79-b7cd55f01fba"));
+    torvane::platform::engine::PreferenceStore::UseFile(std::filesystem::temp_directory_path() / "torvane-race-bench-prefs");
+    const auto abilities = config->GetGameData()->Config()->Modes().At(GameMode::Versus).GetAbilityConfig();
+    for (auto _ : state) {
+        state.PauseTiming();
+        torvane::platform::engine::World::Reset();
+        torvane::platform::engine::Random::InitState(1);
+        auto match = std::make_unique<ClientLocalMatch>(track, MatchConfig(GameMode::Versus, 3, abilities, UniqueId(), UniqueId()),
+                                                        SevenBots(*config), 0);
+        MatchContext context = BenchContext(config);
+        state.ResumeTiming();
+        match->StartGame(context);
+        for (int frame = 0; frame < 1000; ++frame) {
+            torvane::platform::engine::MainLoop::RunFrame(0.02);
+            auto* controller = match->GameController();
+            if (controller != nullptr && controller->CurrentState()->CurrentState() >= RaceState::State::Countdown) break;
+        }
+        state.PauseTiming();
+        match->StopGame();
+        match.reset();
+        torvane::platform::engine::World::Reset();
+        state.ResumeTiming();
+    }
+    torvane::platform::engine::PreferenceStore::Reset();
+}
+BENCHMARK(BM_VersusRaceStartUp)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(FullVersusRace, HarbourLoop, std::string("9f071e31-799b-5336-aa79-b7cd55f01fba"))
     ->Unit(benchmark::kMillisecond)

@@ -329,6 +329,20 @@ bool DrawTrack(Painter& painter, const std::filesystem::path& file, const std::s
     return painter.End(file);
 }
 
+// The rankings' trophy tab: a cup on its stand, in the track pictures' size.
+bool DrawTrophyTab(Painter& painter, const std::filesystem::path& file) {
+    auto& root = painter.Begin(160, 96, Hex(0x2A3442));
+    const Color gold = Hex(0xF2C14E);
+    const Color deep = Hex(0xB8862B);
+    Box(root, {0.33f, 0.62f}, {0.40f, 0.82f}, deep);
+    Box(root, {0.60f, 0.62f}, {0.67f, 0.82f}, deep);
+    Box(root, {0.38f, 0.50f}, {0.62f, 0.88f}, gold);
+    Box(root, {0.47f, 0.38f}, {0.53f, 0.50f}, deep);
+    Box(root, {0.40f, 0.28f}, {0.60f, 0.38f}, gold);
+    Label(root, {0, 0}, {1, 0.24f}, "TROPHIES", 12);
+    return painter.End(file);
+}
+
 std::string NameIn(const json& table, const std::string& id, const std::string& fallback) {
     const auto found = table.find(id);
     return found != table.end() && found->contains("name") ? found->at("name").get<std::string>() : fallback;
@@ -435,6 +449,8 @@ int main(int argc, char** argv) {
         wrote(DrawTrack(painter, SpriteFile(data, track.at("thumbnail")), track.at("trackTitle"), line));
         engine::World::Reset();
     }
+
+    wrote(DrawTrophyTab(painter, SpriteFile(data, "Rankings/Trophies")));
 
     std::cout << "torvane-art: wrote " << written << " pictures under " << (data / "ui" / "sprites").string() << "\n";
     return ok ? 0 : 1;

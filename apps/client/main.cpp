@@ -19,7 +19,9 @@
 #include "foundation/identity/ProgramVersion.h"
 #include "presentation/car/CarVisual.h"
 #include "presentation/play/WindowedRace.h"
+#include "presentation/sandbox/SandboxScene.h"
 #include "presentation/testscenes/PhysicsSceneRunner.h"
+#include "presentation/vfx/VfxScene.h"
 #include "services/CrashReportWrapper.h"
 
 namespace {
@@ -78,6 +80,31 @@ OptionReader PhysicsSceneTable(FrameValues& values) {
     return reader;
 }
 
+// The sandbox and visual-effect scenes: cars on a track with their visuals, no race.
+OptionReader SandboxSceneTable(FrameValues& values, int& cars) {
+    OptionReader reader("torvane", "--sandbox-scene TRACK [options]");
+    reader
+        .Text("--sandbox-scene", "TRACK", "bots on a track (id or title) with their visuals, the camera behind the first", values.scene,
+              "a track's id or title")
+        .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars);
+    AddFrameOptions(reader, values);
+    return reader;
+}
+
+OptionReader VfxSceneTable(FrameValues& values, int& cars, std::string& effect, int& at) {
+    OptionReader reader("torvane", "--vfx-scene TRACK [options]");
+    reader
+        .Text("--vfx-scene", "TRACK",
+              "car and ability effects on a track (keys 1-3: hit effect, with Shift: preparation; K stops the bots)", values.scene,
+              "a track's id or title")
+        .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars)
+        .Choice("--effect", "an effect on the first car for a screenshot",
+                {"none", "prepare1", "prepare2", "prepare3", "affect1", "affect2", "affect3"}, effect)
+        .Whole("--effect-frame", "N", "the frame the effect starts on (60)", 0, 100000, at);
+    AddFrameOptions(reader, values);
+    return reader;
+}
+
 OptionReader ConfigSampleTable(FrameValues& values) {
     OptionReader reader("torvane", "--config-sample");
     reader.Flag("--config-sample", "the configuration-injection sample, headless; prints what each record received", values.command);
@@ -87,9 +114,13 @@ OptionReader ConfigSampleTable(FrameValues& values) {
 // Every command's usage, for --help.
 std::string Usage() {
     FrameValues scratch;
+    int cars = 4;
+    int at = 60;
+    std::string effect;
     std::string usage = torvane::HeadlessRace::Usage() + "\n" + torvane::HeadlessLogin::Usage() + "\n" +
                         torvane::WindowedRaceOptions::Usage() + "\n" + ClientTable(scratch).Usage() + "\n" +
                         UiSampleTable(scratch).Usage() + "\n" + PhysicsSceneTable(scratch).Usage() + "\n" +
+                        SandboxSceneTable(scratch, cars).Usage() + "\n" + VfxSceneTable(scratch, cars, effect, at).Usage() + "\n" +
                         ConfigSampleTable(scratch).Usage();
     return usage;
 }
@@ -137,6 +168,18 @@ int Run(int argc, char** argv) {
     if (Has(arguments, "--physics-scene")) {
         if (const auto refused = Check(PhysicsSceneTable(values), arguments)) return *refused;
         return torvane::Scripts::Debug::RunPhysicsScene(arguments, std::cout, std::cerr);
+    }
+    if (Has(arguments, "--sandbox-scene")) {
+        int cars = 4;
+        if (const auto refused = Check(SandboxSceneTable(values, cars), arguments)) return *refused;
+        return torvane::RunSandboxScene(arguments, std::cout, std::cerr);
+    }
+    if (Has(arguments, "--vfx-scene")) {
+        int cars = 4;
+        int at = 60;
+        std::string effect;
+        if (const auto refused = Check(VfxSceneTable(values, cars, effect, at), arguments)) return *refused;
+        return torvane::RunVfxScene(arguments, std::cout, std::cerr);
     }
     if (Has(arguments, "--race")) {
         std::string error;

@@ -4,13 +4,13 @@
 #include <exception>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "foundation/core/OptionReader.h"
 #include "foundation/core/UniqueId.h"
 #include "foundation/identity/ProgramVersion.h"
 #include "server/ServerDefines.h"
+#include "server/ServerFrameClock.h"
 #include "server/ServerStartup.h"
 #include "server/StartupSettings.h"
 #include "server/local/ServerStartupLocal.h"
@@ -127,17 +127,10 @@ int main(int argc, char** argv) {
                                    });
     if (!startup.Start()) return startup.ExitCode();
 
-    using Clock = std::chrono::steady_clock;
-    constexpr auto FramePeriod = std::chrono::microseconds(1'000'000 / 60);
-    auto last = Clock::now();
-    auto nextFrame = last + FramePeriod;
+    torvane::ServerFrameClock clock;
     while (!startup.QuitRequested()) {
         if (StopSignal != 0) startup.Drain();
-        std::this_thread::sleep_until(nextFrame);
-        const auto now = Clock::now();
-        startup.RunFrame(std::chrono::duration<double>(now - last).count());
-        last = now;
-        nextFrame = std::max(nextFrame + FramePeriod, now);
+        startup.RunFrame(clock.WaitForFrame());
     }
     startup.Shutdown();
     return startup.ExitCode();

@@ -280,6 +280,12 @@ bool App::StartShellRace(const WindowedRaceOptions& options, std::function<void(
     return true;
 }
 
+bool App::StartScreensRace(const WindowedRaceOptions& options, const WindowedRaceHost& host) {
+    if (!_options.startScreensRace) return false;
+    _options.startScreensRace(options, host);
+    return true;
+}
+
 void App::ShowForceUpdatePopup() {
     _updateRequired = true;
     _services->popUpManager.ShowPopUp(

@@ -81,6 +81,8 @@ public:
     // An offline race chosen on a menu screen, and what to do with its end; false when this
     // client cannot run one.
     bool StartShellRace(const WindowedRaceOptions& options, std::function<void(const LocalMatchResult&)> onEnded = {});
+    // A race whose states go through the navigator; false when this client cannot run one.
+    bool StartScreensRace(const WindowedRaceOptions& options, const WindowedRaceHost& host);
     void ShowForceUpdatePopup();
     void OnStateChanged(int state);
     // A new copy of the configured menu audio player, for the screens' button sounds.

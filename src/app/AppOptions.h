@@ -10,6 +10,7 @@
 
 namespace torvane {
 struct LocalMatchResult;
+struct WindowedRaceHost;
 struct WindowedRaceOptions;
 class ITorvaneAnalytics;
 class PrivateProfile;
@@ -40,6 +41,10 @@ struct AppOptions {
     // callback (which may be empty) how it ended once the menu is loading again; without it the
     // race is refused and the player stays where he is.
     std::function<void(const WindowedRaceOptions&, std::function<void(const LocalMatchResult&)>)> startShellRace;
+    // Starts a race in the shell's screens (its states through the navigator), offline or the
+    // online match the host names; without it the online match runs on the autopilot under the
+    // navigator's states and an offline one goes to startShellRace.
+    std::function<void(const WindowedRaceOptions&, const WindowedRaceHost&)> startScreensRace;
     // The analytics the client reports to; the game's own when null.
     std::shared_ptr<ITorvaneAnalytics> analytics;
     // The menu music and the configured menu audio player; silent when null (the client

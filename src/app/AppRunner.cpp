@@ -9,6 +9,9 @@ AppRunner::AppRunner(AppOptions options, FirstTutorialRace::Options tutorial) : 
     _options.startShellRace = [this](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
         _tutorial->Start(*_app, race, std::move(onEnded));
     };
+    _options.startScreensRace = [this](const WindowedRaceOptions& race, const WindowedRaceHost& host) {
+        _tutorial->Start(*_app, race, host);
+    };
 }
 
 AppRunner::~AppRunner() {

@@ -10,9 +10,12 @@
 #include "foundation/core/Logger.h"
 #include "foundation/tasks/TaskScheduler.h"
 #include "match/ClientLocalMatch.h"
+#include "match/ClientOnlineMatch.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "platform/ui/Canvas.h"
 #include "presentation/play/WindowedRace.h"
 #include "views/Navigator.h"
+#include "views/NavigatorState.h"
 
 namespace torvane::app {
 
@@ -37,9 +40,23 @@ void FirstTutorialRace::Start(App& app) {
 
 void FirstTutorialRace::Start(App& app, const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
     if (_race) return;
+    _onEnded = std::move(onEnded);
+    Launch(app, race, std::nullopt);
+}
+
+void FirstTutorialRace::Start(App& app, const WindowedRaceOptions& race, WindowedRaceHost host) {
+    if (_race) return;
+    _onEnded = nullptr;
+    Launch(app, race, std::move(host));
+}
+
+void FirstTutorialRace::Launch(App& app, const WindowedRaceOptions& race, std::optional<WindowedRaceHost> host) {
     _app = &app;
     _intro = false;
-    _onEnded = std::move(onEnded);
+    _inShellScreens = host.has_value();
+    _sawRaceState = false;
+    _pointerToShell = false;
+    const auto online = host ? host->online : nullptr;
     WindowedRaceOptions options = race;
     options.width = _options.width;
     options.height = _options.height;
@@ -50,7 +67,8 @@ void FirstTutorialRace::Start(App& app, const WindowedRaceOptions& race, std::fu
         // The logged-in player races, so that the race leaves the device's preferences where
         // the client keeps them.
         if (context.PrivateProfile && context.ConfigDatabase) {
-            _race = WindowedRace::Start(options, ShellRacePlayer(context), why);
+            _race = host ? WindowedRace::Start(options, ShellRacePlayer(context), std::move(*host), why)
+                         : WindowedRace::Start(options, ShellRacePlayer(context), why);
         } else {
             why << "nobody is logged in";
         }
@@ -58,6 +76,7 @@ void FirstTutorialRace::Start(App& app, const WindowedRaceOptions& race, std::fu
         why << failure.what();
     }
     if (!_race) {
+        if (online) online->StopGame();
         Logger::LogError("App: the {0} race does not start, the player goes to the menu: {1}", options.race, why.str());
         static_cast<void>(app.LoadMenu(false));
         return;
@@ -65,7 +84,8 @@ void FirstTutorialRace::Start(App& app, const WindowedRaceOptions& race, std::fu
     ++_started;
     // The race owns its match: the context holds it only while the race lives, so that a lost
     // connection meanwhile is left to the race.
-    app.gameContext().ClientMatch = std::shared_ptr<IMatchClient>(std::shared_ptr<IMatchClient>{}, &_race->Match());
+    app.gameContext().ClientMatch =
+        online ? std::shared_ptr<IMatchClient>(online) : std::shared_ptr<IMatchClient>(std::shared_ptr<IMatchClient>{}, &_race->Match());
 }
 
 WindowedRacePlayer FirstTutorialRace::ShellRacePlayer(const GameContext& context) {
@@ -94,23 +114,72 @@ int RunShellRace(const WindowedRaceOptions& options, std::ostream& out, std::ost
 
 bool FirstTutorialRace::OnInput(const platform::render::InputEvent& event) {
     if (!_race) return false;
+    using Kind = platform::render::InputEvent::Kind;
+    // A press on a widget of the shell (the race finished overlay, a pop-up) is the shell's,
+    // up to its release.
+    if (_inShellScreens && event.kind == Kind::PointerDown) {
+        const platform::ui::Canvas* canvas = _app->canvas();
+        _pointerToShell = canvas && !canvas->RaycastAll(event.position).empty();
+    }
+    const bool pointer = event.kind == Kind::PointerDown || event.kind == Kind::PointerUp || event.kind == Kind::PointerMove;
+    if (_inShellScreens && pointer && _pointerToShell) {
+        if (event.kind == Kind::PointerUp) _pointerToShell = false;
+        return false;
+    }
     _race->OnInput(event);
     return true;
 }
 
 void FirstTutorialRace::Update() {
-    if (_race && _race->Ended()) Finish();
+    if (!_race) return;
+    if (!_inShellScreens) {
+        if (_race->Ended()) Finish();
+        return;
+    }
+    if (_race->Abandoned() || _race->GaveUp() || LeftRaceStates()) Finish();
+}
+
+bool FirstTutorialRace::LeftRaceStates() {
+    const views::Navigator& navigator = _app->navigator();
+    const auto state = static_cast<NavigatorState>(navigator.CurrentState());
+    const bool raceState = state == NavigatorState::Hud || state == NavigatorState::HudVersusState ||
+                           state == NavigatorState::RaceFinished || state == NavigatorState::TrackPreview;
+    if (raceState) {
+        _sawRaceState = true;
+        return false;
+    }
+    // Until the race's first state the screen that started it is still up; a race that never
+    // got that far leaves through the menu or a podium all the same.
+    const bool left = _sawRaceState || state == NavigatorState::Home || state == NavigatorState::Podium;
+    // A podium's transition still runs the match's last step (the release of its cars).
+    return left && navigator.State().Active();
 }
 
 bool FirstTutorialRace::Draw(platform::render::Renderer& renderer) {
     if (!_race) return false;
     _race->Draw(renderer);
+    if (_inShellScreens) {
+        if (platform::ui::Canvas* canvas = _app->canvas()) {
+            canvas->SetScreenSize(renderer.frameWidth(), renderer.frameHeight());
+            canvas->Render(renderer);
+        }
+    }
     return true;
 }
 
 void FirstTutorialRace::Finish() {
     auto& context = _app->gameContext();
-    const std::optional<LocalMatchResult> result = _race->Match().Result();
+    const std::optional<LocalMatchResult> result = _race->Result();
+    if (_inShellScreens) {
+        // The navigator is on its way home or to the podium already, unless the race was left.
+        const bool left = _race->Abandoned() || _race->GaveUp();
+        context.ClientMatch.reset();
+        _race.reset();
+        _inShellScreens = false;
+        ++_finished;
+        if (left) static_cast<void>(_app->LoadMenu(true));
+        return;
+    }
     auto onEnded = std::move(_onEnded);
     _onEnded = nullptr;
     context.ClientMatch.reset();

@@ -2,18 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "foundation/tasks/Task.h"
 #include "match/ClientLocalMatch.h"
 #include "platform/render/InputEvent.h"
 #include "platform/render/Renderer.h"
-
-namespace torvane {
-class WindowedRace;
-struct WindowedRaceOptions;
-struct WindowedRacePlayer;
-}  // namespace torvane
+#include "presentation/play/WindowedRace.h"
 
 namespace torvane::app {
 
@@ -47,6 +43,11 @@ public:
     // Another offline race, chosen on a menu screen, played the same way; its end goes to the menu,
     // marks no tutorial step and is told to onEnded (which may be empty).
     void Start(App& app, const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded = {});
+    // A race in the shell's screens: its states go through the navigator (the HUD and race
+    // finished states, the podium or the race-over pop-up), whose way home ends it. The shell's
+    // canvas is drawn over it and takes the presses that land on its widgets; the race stops
+    // once the navigator has left the race's states.
+    void Start(App& app, const WindowedRaceOptions& race, WindowedRaceHost host);
     bool Running() const { return _race != nullptr; }
     // Races started and ended in the shell.
     int Started() const { return _started; }
@@ -65,12 +66,18 @@ public:
     static WindowedRacePlayer ShellRacePlayer(const GameContext& context);
 
 private:
+    void Launch(App& app, const WindowedRaceOptions& race, std::optional<WindowedRaceHost> host);
     void Finish();
+    // The navigator has left the race's states for good.
+    bool LeftRaceStates();
     static Task<void> TellOnceHome(App* app, std::function<void(const LocalMatchResult&)> onEnded, LocalMatchResult ended);
 
     Options _options;
     App* _app = nullptr;
     bool _intro = false;
+    bool _inShellScreens = false;
+    bool _sawRaceState = false;
+    bool _pointerToShell = false;
     std::function<void(const LocalMatchResult&)> _onEnded;
     std::unique_ptr<WindowedRace> _race;
     int _started = 0;

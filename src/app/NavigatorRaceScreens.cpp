@@ -70,6 +70,8 @@ void NavigatorRaceScreens::GotoPodium(const PodiumStateParam& param, float trans
     podium->TrackId = param.TrackId;
     podium->TourId = param.TourId;
     podium->NumberOfLaps = param.NumberOfLaps;
+    // The race's own HUD listens to its cars, which the podium's load releases.
+    if (_inner) _inner->GotoPodium(param, transition, nullptr);
     static_cast<void>(_navigator.GotoState(static_cast<int>(GameState::Podium), std::move(podium), transition, beforeLoadNewState));
 }
 

@@ -62,13 +62,17 @@ struct HomeLinks;
 
 namespace torvane {
 class ClientOnlineMatch;
-}
+class IRaceScreens;
+class TrackData;
+struct WindowedRaceOptions;
+}  // namespace torvane
 
 namespace torvane::screens {
 class IFindingMatchPopUpController;
 class IMatchRewardAnimationViewController;
 class IPodiumController;
 class IRaceFinishedViewController;
+class IRaceOverPopUpController;
 class IRaceOverTimeTrialPopUpController;
 class ITimeRankingController;
 class ITourSelectionController;
@@ -131,9 +135,11 @@ public:
     StandIn CreateHudVersusController(bool online, GameCameraController* cameraController);
     std::shared_ptr<screens::ITrackPreviewController> CreateTrackPreviewController(const std::string& trackName, int laps,
                                                                                    GameMode gameMode);
-    StandIn CreateRaceOverPopUpController(const RaceState& raceState, short localPlayerClientId, const MatchConfig& matchConfig,
-                                          bool online, int trophies, int prize, std::shared_ptr<const platform::ui::Sprite> chestThumb,
-                                          bool hasEmpty);
+    std::shared_ptr<screens::IRaceOverPopUpController> CreateRaceOverPopUpController(const RaceState& raceState, short localPlayerClientId,
+                                                                                     const MatchConfig& matchConfig, bool online,
+                                                                                     int trophies, int prize,
+                                                                                     std::shared_ptr<const platform::ui::Sprite> chestThumb,
+                                                                                     bool hasEmpty);
     std::shared_ptr<screens::IRaceOverTimeTrialPopUpController> CreateRaceOverTimeTrialPopUpController(const RaceState& raceState,
                                                                                                        const MatchConfig& matchConfig);
     StandIn CreateHudTutorial(const StandIn& hudInput, const StandIn& hudVersusController, GameMode gameMode);
@@ -165,7 +171,11 @@ public:
 
 private:
     // An online match the tour screen found, raced through the shell's navigator.
-    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match);
+    void StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track);
+    // The shell's screens around a race's own: its states go through the navigator.
+    std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> ScreensAroundRace();
+    // An offline race in the shell's screens; false when this client runs none that way.
+    bool StartScreensRace(const WindowedRaceOptions& race);
     // The race screens' way out: back to the menu, which ends the race.
     static void BackToMenu();
 

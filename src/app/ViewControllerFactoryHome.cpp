@@ -13,6 +13,7 @@
 #include "screens/home/HomeController.h"
 #include "screens/home/TopBarViewController.h"
 #include "screens/profile/IChangeNamePopUpController.h"
+#include "screens/race/MatchRewardAnimation.h"
 #include "screens/rankings/ITimeRankingController.h"
 #include "screens/settings/IControlsPopUpController.h"
 #include "services/TorvaneNotifications.h"
@@ -44,6 +45,11 @@ screens::HomeLinks ViewControllerFactory::MakeHomeLinks() {
     links.Settings = [this] { return CreateControlsPopUp(nullptr, nullptr); };
     links.Rankings = [this] { return CreateTimeRanking(); };
     links.Profile = [this] { return CreateChangeNamePopUp(false); };
+    links.TutorialChangeName = [this] { return CreateChangeNamePopUp(true); };
+    links.RewardAnimation = [this](platform::ui::RectTransform* target, int amount, std::shared_ptr<const platform::ui::Sprite> sprite,
+                                   std::function<void()> onFinished) {
+        return CreateRewardAnimation(target, amount, std::move(sprite), std::move(onFinished));
+    };
     links.OpenChestPopUp = [this](int slot) { return CreateOpenChestPopUp(slot); };
     links.ChestOpening = [this](std::shared_ptr<const OpenChestResponse> response, std::shared_ptr<ChestData::Item> chest) {
         return CreateChestOpeningController(response, chest);

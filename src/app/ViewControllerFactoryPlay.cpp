@@ -1,7 +1,5 @@
 #include "app/ViewControllerFactory.h"
 
-#include <algorithm>
-
 #include "app/App.h"
 #include "app/GameContext.h"
 #include "app/NavigatorRaceScreens.h"
@@ -9,15 +7,16 @@
 #include "cli/HeadlessScreens.h"
 #include "cli/WindowedRaceOptions.h"
 #include "foundation/core/Logger.h"
-#include "match/ClientLocalMatch.h"
 #include "match/ClientOnlineMatch.h"
 #include "metagame/chests/ChestItem.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "presentation/play/WindowedRace.h"
 #include "race/RaceState.h"
 #include "race/TutorialConstants.h"
 #include "screens/race/MatchRewardAnimation.h"
 #include "screens/race/PodiumController.h"
 #include "screens/race/RaceFinishedViewController.h"
+#include "screens/race/RaceOverPopUp.h"
 #include "screens/race/RaceOverTimeTrialPopUp.h"
 #include "screens/rankings/TimeRankingController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
@@ -28,33 +27,30 @@
 
 namespace torvane::app {
 
-// The training races are the windowed race's, played in the shell's frame.
+// The training races run in the shell's screens: the time trial ends on its race-over pop-up, the
+// others on the podium.
 std::shared_ptr<screens::ITrainingSelectionController> ViewControllerFactory::CreateTrainingSelection(bool online) {
     auto controller = std::make_shared<screens::TrainingSelectionController>(_uiContext, [this](GameMode mode, const TrackData& track) {
         WindowedRaceOptions race;
         race.race = mode == GameMode::TimeTrial ? "timetrial" : mode == GameMode::Tutorial ? "tutorial3" : "versus";
         race.track = track.Id().ToString();
-        App* app = App::Instance();
-        if (!app) return;
-        if (mode != GameMode::TimeTrial) {
-            app->StartShellRace(race);
-            return;
-        }
-        // A finished time trial lists its laps over the menu; Continue goes home.
-        app->StartShellRace(race, [this](const LocalMatchResult& result) {
-            const auto player = std::find_if(result.Standings.begin(), result.Standings.end(),
-                                             [](const LocalMatchStanding& standing) { return standing.IsLocalPlayer; });
-            if (!result.Finished || player == result.Standings.end() || !_gameContext.PopUps) return;
-            RaceState state;
-            state.raceEndLapTimes = std::make_shared<RaceState::LapTimes>();
-            state.raceEndLapTimes->Add(player->ClientId, player->LapTimes);
-            const MatchConfig config(GameMode::TimeTrial, static_cast<std::int32_t>(player->LapTimes.size()), nullptr, UniqueId::Generate(),
-                                     UniqueId::Empty);
-            _gameContext.PopUps->ShowPopUp(CreateRaceOverTimeTrialPopUpController(state, config));
-        });
+        if (StartScreensRace(race)) return;
+        if (App* app = App::Instance()) app->StartShellRace(race);
     });
     controller->Setup(_gameContext, online);
     return controller;
+}
+
+std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> ViewControllerFactory::ScreensAroundRace() {
+    return [this](std::shared_ptr<IRaceScreens> own) -> std::shared_ptr<IRaceScreens> {
+        if (!_gameContext.Navigator || !_gameContext.PopUps) return own;
+        return std::make_shared<NavigatorRaceScreens>(*_gameContext.Navigator, *_gameContext.PopUps, *this, std::move(own));
+    };
+}
+
+bool ViewControllerFactory::StartScreensRace(const WindowedRaceOptions& race) {
+    App* app = App::Instance();
+    return app && app->StartScreensRace(race, WindowedRaceHost{ScreensAroundRace(), nullptr, nullptr});
 }
 
 std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::CreateTourSelection(int unlockedTour) {
@@ -64,13 +60,16 @@ std::shared_ptr<screens::ITourSelectionController> ViewControllerFactory::Create
         return CreateErrorPopUp(std::move(title), std::move(code), std::move(message), nullptr);
     };
     shell.CreateTimeRanking = [this]() -> std::shared_ptr<views::IViewController> { return CreateTimeRanking(); };
-    shell.StartOnlineMatch = [this](std::shared_ptr<ClientOnlineMatch> match) { StartOnlineMatch(std::move(match)); };
+    shell.StartOnlineMatch = [this](std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track) {
+        StartOnlineMatch(std::move(match), std::move(track));
+    };
     // The tutorial race is the windowed race's, which seats bots of its own.
-    shell.StartOfflineMatch = [](const screens::OfflineMatchFound& found) {
+    shell.StartOfflineMatch = [this](const screens::OfflineMatchFound& found) {
         WindowedRaceOptions race;
         race.race = found.MatchId == TutorialConstants::SecondRaceTutorialMatchId() ? "tutorial2" : "tutorial3";
         race.track = found.TrackId.ToString();
         race.laps = found.Laps;
+        if (StartScreensRace(race)) return;
         if (App* app = App::Instance()) app->StartShellRace(race);
     };
     auto controller = std::make_shared<screens::TourSelectionController>(_uiContext, std::move(shell));
@@ -84,23 +83,29 @@ std::shared_ptr<screens::IFindingMatchPopUpController> ViewControllerFactory::Cr
     return controller;
 }
 
-// The race drives on the autopilot until the shell runs the race's own controls, and answers
-// its screens through the navigator; its rewards wait on the profile for the home screen.
-void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match) {
+// The race answers its screens through the navigator; its rewards wait on the profile for the
+// home screen. The shell drives it with the player's controls and draws it; a shell that runs no
+// race of its own gets it on the autopilot, unseen.
+void ViewControllerFactory::StartOnlineMatch(std::shared_ptr<ClientOnlineMatch> match, std::shared_ptr<const TrackData> track) {
     GameContext& context = _gameContext;
     if (!context.PrivateProfile || !context.ConfigDatabase || !context.Navigator || !context.PopUps) return;
     auto profile = std::make_shared<HeadlessProfile>(context.PrivateProfile, context.ConfigDatabase);
-    MatchContext matchContext;
-    matchContext.Config = context.ConfigDatabase;
-    matchContext.Profile = profile;
-    matchContext.Screens =
-        std::make_shared<NavigatorRaceScreens>(*context.Navigator, *context.PopUps, *this, std::make_shared<HeadlessScreens>());
     match->SetWallet(std::shared_ptr<Store::IWallet>(profile, &profile->Profile().Wallet()));
     match->SetGameAnalytics(context.Analytics);
     match->OnShowTimeoutPopUp([this](const ClientOnlineMatch::TimeoutPopUp& popUp) {
         if (!_gameContext.PopUps) return;
         _gameContext.PopUps->ShowPopUp(CreateErrorPopUp(popUp.TitleKey, popUp.Code, popUp.MessageKey, &ViewControllerFactory::BackToMenu));
     });
+    if (App* app = App::Instance()) {
+        WindowedRaceOptions race;
+        race.race = "versus";
+        if (app->StartScreensRace(race, WindowedRaceHost{ScreensAroundRace(), match, std::move(track)})) return;
+    }
+    MatchContext matchContext;
+    matchContext.Config = context.ConfigDatabase;
+    matchContext.Profile = profile;
+    matchContext.Screens =
+        std::make_shared<NavigatorRaceScreens>(*context.Navigator, *context.PopUps, *this, std::make_shared<HeadlessScreens>());
     context.ClientMatch = match;
     match->StartGame(std::move(matchContext));
 }
@@ -124,14 +129,13 @@ std::shared_ptr<screens::ITrackPreviewController> ViewControllerFactory::CreateT
     return controller;
 }
 
-ViewControllerFactory::StandIn ViewControllerFactory::CreateRaceOverPopUpController(const RaceState&, short localPlayerClientId,
-                                                                                    const MatchConfig&, bool online, int trophies,
-                                                                                    int prize, std::shared_ptr<const platform::ui::Sprite>,
-                                                                                    bool hasEmpty) {
-    return MakePopUpStandIn("RaceOverPopUpController",
-                            StandInWords({"player " + std::to_string(localPlayerClientId), online ? "online" : "offline",
-                                          std::to_string(trophies) + " trophies", std::to_string(prize) + " coins",
-                                          hasEmpty ? "a free slot" : "no free slot"}));
+std::shared_ptr<screens::IRaceOverPopUpController> ViewControllerFactory::CreateRaceOverPopUpController(
+    const RaceState& raceState, short localPlayerClientId, const MatchConfig& matchConfig, bool online, int trophies, int prize,
+    std::shared_ptr<const platform::ui::Sprite> chestThumb, bool hasEmpty) {
+    auto controller = std::make_shared<screens::RaceOverPopUpController>(_uiContext);
+    controller->Setup(_gameContext, raceState, localPlayerClientId, matchConfig, online, trophies, prize, std::move(chestThumb), hasEmpty,
+                      &ViewControllerFactory::BackToMenu);
+    return controller;
 }
 
 std::shared_ptr<screens::IRaceOverTimeTrialPopUpController> ViewControllerFactory::CreateRaceOverTimeTrialPopUpController(

@@ -77,7 +77,11 @@ int RunSandbox(const HeadlessRace::Options& options, const ConfigDatabase& confi
         cars.push_back(std::move(car));
     }
     auto* sandbox = platform::engine::Entity::Create("Sandbox")->AddComponent<SandboxController>();
-    sandbox->Configure(shared, track, std::move(cars));
+    std::string refused;
+    if (!sandbox->Configure(shared, track, std::move(cars), refused)) {
+        out << "sandbox: " << refused << "\n";
+        return 2;
+    }
     std::map<std::int16_t, int> laps;
     const int steps = static_cast<int>(options.seconds / kStep + 0.5);
     for (int i = 0; i < steps + 2; ++i) {

@@ -57,7 +57,9 @@ OptionReader Table(WindowedRaceOptions& options) {
             [&options](const std::string& text) { options.effects = ParseEffects(text); }, "a list of effects",
             [](const std::string& text) { return ParseEffects(text).has_value(); })
         .Path("--render-log", "FILE.txt", "write the screenshot frame's render passes", options.renderLog)
-        .Decimal("--at", "SECONDS", "race time of the screenshot (0)", 0.0, 3600.0, "seconds", options.at)
+        .Choice("--phase", "the screenshot's camera: the track preview before the start, the race, the race-end camera (race)",
+                {"preview", "race", "end"}, options.phase)
+        .Decimal("--at", "SECONDS", "time of the screenshot into its phase: race time in the race (0)", 0.0, 3600.0, "seconds", options.at)
         .Size("--size", "window or screenshot size in pixels (1280x720)", 16, 8192, [&options](const OptionReader::Dimensions& size) {
             options.width = size.width;
             options.height = size.height;
@@ -91,6 +93,10 @@ std::optional<WindowedRaceOptions> WindowedRaceOptions::Parse(const std::vector<
     }
     if (reader.Given("--at") && !options.screenshot) {
         error = "--at belongs to --screenshot";
+        return std::nullopt;
+    }
+    if (reader.Given("--phase") && !options.screenshot) {
+        error = "--phase belongs to --screenshot";
         return std::nullopt;
     }
     // Nobody holds the keys of an offscreen race.

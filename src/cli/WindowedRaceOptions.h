@@ -24,6 +24,9 @@ struct WindowedRaceOptions {
     std::uint32_t seed = 1;
     // Offscreen: the frame at this race time goes into the file, and the autopilot drives.
     std::optional<std::filesystem::path> screenshot;
+    // The screenshot's phase ("preview", "race", "end") and the seconds into it (in the race:
+    // its race time).
+    std::string phase = "race";
     double at = 0.0;
     int width = 1280;
     int height = 720;

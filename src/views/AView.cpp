@@ -1,5 +1,7 @@
 #include "views/AView.h"
 
+#include <vector>
+
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/Button.h"
@@ -15,11 +17,24 @@ void AViewBase::Show() {
     auto* transform = entity()->transform();
     // A pooled view was made before the screens that opened since: moving it to the end of its
     // parent's children draws it over them.
-    if (auto* parent = transform->parent()) {
-        transform->SetParent(nullptr, false);
-        transform->SetParent(parent, false);
-    }
+    auto* parent = transform->parent();
+    if (parent != nullptr) MoveToEnd(*transform);
     entity()->SetActive(true);
+    if (parent == nullptr || _overScreens) return;
+    // A screen that comes while a pop-up is open (a state change still fading in) goes under it.
+    std::vector<platform::engine::Transform*> popUps;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        platform::engine::Transform* child = parent->GetChild(i);
+        const AViewBase* view = child->entity()->GetComponent<AViewBase>();
+        if (view != nullptr && view != this && view->_overScreens) popUps.push_back(child);
+    }
+    for (platform::engine::Transform* popUp : popUps) MoveToEnd(*popUp);
+}
+
+void AViewBase::MoveToEnd(platform::engine::Transform& transform) {
+    auto* parent = transform.parent();
+    transform.SetParent(nullptr, false);
+    transform.SetParent(parent, false);
 }
 
 void AViewBase::Hide() { entity()->SetActive(false); }

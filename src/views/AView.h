@@ -30,9 +30,12 @@ public:
     // The loader calls this once, right after it made the view.
     void Attach(platform::ui::UiInstance instance);
 
-    // Makes the view's object active and draws it over its siblings.
+    // Makes the view's object active and draws it over its siblings; a screen's view stays
+    // under the pop-ups' views.
     void Show();
     void Hide();
+    // Set while the view is a pop-up on the stack.
+    void SetOverScreens(bool over) { _overScreens = over; }
 
 protected:
     // Binds the view's fields to the instance; runs once per made view.
@@ -45,6 +48,8 @@ protected:
     void OnDestroy() override { DropBindings(); }
 
 private:
+    static void MoveToEnd(platform::engine::Transform& transform);
+
     struct Binding {
         platform::engine::Ref<platform::ui::Button> button;
         platform::engine::Event<>::Subscription id = 0;
@@ -52,6 +57,7 @@ private:
 
     platform::ui::UiInstance _instance;
     std::map<std::string, Binding, std::less<>> _bindings;
+    bool _overScreens = false;
 };
 
 // The base of a view over the plain model class TModel.

@@ -46,12 +46,17 @@ public:
         if (auto* view = _view.Get()) view->Present(wasOnScreen);
     }
 
+    void ShowOverScreens() override {
+        if (auto* view = _view.Get()) view->SetOverScreens(true);
+    }
+
     void Dismiss() override {
         if (_dismissed) return;
         _dismissed = true;
         UnresgisterViewEvents();
         DropListeners();
         if (auto* view = _view.Get()) {
+            view->SetOverScreens(false);
             view->Dismiss();
             _uiContext.loader().Unload(*view);
         }

@@ -7,6 +7,7 @@ namespace torvane::views {
 void PopUpManager::ShowPopUp(std::shared_ptr<IViewController> viewController) {
     if (!viewController) return;
     _popUpStack.push_back(viewController);
+    viewController->ShowOverScreens();
     viewController->Present(false);
     EventPopUpAdded.Invoke();
 }

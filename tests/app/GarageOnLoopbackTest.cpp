@@ -40,6 +40,7 @@ class GarageOnLoopback : public testing::Login {
 protected:
     void SetUp() override {
         Login::SetUp();
+        FinishTutorials();
         settings.cheats = true;
         StartServer();
         StartApp(Options());

@@ -11,11 +11,13 @@
 
 #include "app/App.h"
 #include "app/ShellFixture.h"
+#include "metagame/tutorial/TutorialProfile.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/Object.h"
 #include "platform/ui/CanvasGroup.h"
 #include "support/MetagameStandInRunner.h"
 #include "views/popups/ConnectingController.h"
+#include "views/tutorial/TutorialBlockerController.h"
 
 namespace torvane::app::testing {
 
@@ -105,6 +107,13 @@ protected:
         return fades;
     }
     bool Saw(Progress state, float progress) const { return seen.count({state, progress}) > 0; }
+    // A new player at home is led by a tutorial blocker, no other pop-up.
+    bool NoPopUpButATutorial() const {
+        return !app->popUpManager().IsShowing() || (app->popUpManager().Count() == 1 && TopPopUp<views::TutorialBlockerController>());
+    }
+    // Every tutorial step done on this device before the client starts: no tutorial leads the
+    // player where a test walks on its own.
+    static void FinishTutorials() { TutorialProfile().SkipAll(); }
     template <class T>
     T* TopPopUp() const {
         return dynamic_cast<T*>(app->popUpManager().Top());

@@ -40,7 +40,7 @@ TEST_F(Login, ANewPlayerReachesHomeAndSignsInAsTheSamePlayerNextTime) {
     StartServer();
     StartApp(Options());
     ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
-    EXPECT_FALSE(app->popUpManager().IsShowing());
+    EXPECT_TRUE(NoPopUpButATutorial());
     EXPECT_EQ(app->LoginAttempts(), 1);
     EXPECT_TRUE(Saw(Progress::Done, 1.0f));
     const auto profile = app->gameContext().PrivateProfile;
@@ -179,7 +179,7 @@ TEST_F(Login, RefusedAnswersAreRetriedWithTheFailureShownWhereItHappened) {
         EXPECT_EQ(app->LoginAttempts(), 3) << c.route;
         EXPECT_TRUE(Saw(Progress::Fail, c.failedAt)) << c.route;
         EXPECT_FALSE(Saw(Progress::Fail, 0.8f)) << c.route;
-        EXPECT_FALSE(app->popUpManager().IsShowing());
+        EXPECT_TRUE(NoPopUpButATutorial());
         app.reset();
         server->StandIn().ClearSwitches();
     }

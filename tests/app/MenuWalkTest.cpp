@@ -16,6 +16,7 @@
 #include "app/TorvaneAppPreferences.h"
 #include "app/ViewControllerFactory.h"
 #include "cli/WindowedRaceOptions.h"
+#include "config/chests/ChestData.h"
 #include "config/database/ConfigDatabase.h"
 #include "config/rewards/ProfileChange.h"
 #include "config/store/CurrencyChoice.h"
@@ -39,10 +40,13 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "presentation/audio/CoreAudioPlayer.h"
 #include "presentation/play/WindowedRace.h"
 #include "presentation/scene/WindowInput.h"
+#include "race/MatchConfig.h"
+#include "race/RaceState.h"
 #include "screens/chests/ChestOpeningView.h"
 #include "screens/garage/CarSelectionView.h"
 #include "screens/garage/CardItem.h"
@@ -52,6 +56,7 @@
 #include "screens/garage/PartCard.h"
 #include "screens/garage/ProfileImageSelectionPopUp.h"
 #include "screens/race/PodiumController.h"
+#include "screens/race/RaceOverPopUp.h"
 #include "screens/settings/ControlsPopUpViewController.h"
 #include "screens/store/StoreController.h"
 #include "screens/tours/FindingMatchPopUpController.h"
@@ -60,6 +65,7 @@
 #include "server/match/MatchHost.h"
 #include "server/match/RaceMatchServer.h"
 #include "simulation/car/ICar.h"
+#include "simulation/car/RaceCarState.h"
 #include "simulation/physics/CarInfo.h"
 #include "support/EtcdProcess.h"
 #include "support/FakeSchedulerAgent.h"
@@ -132,6 +138,7 @@ class MenuWalk : public testing::Login, public ::testing::WithParamInterface<Siz
 protected:
     void SetUp() override {
         Login::SetUp();
+        FinishTutorials();
         offscreen = torvane::testing::Offscreen::Make(GetParam().width, GetParam().height);
     }
 
@@ -139,6 +146,26 @@ protected:
         offscreen->BeginFrame();
         platform::render::RenderScene(offscreen->renderer());
         app->canvas()->Render(offscreen->renderer());
+        return offscreen->EndFrame();
+    }
+
+    // The controller of that type in the navigator's state.
+    template <class Controller>
+    std::shared_ptr<Controller> Shown() const {
+        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
+        if (!state) return nullptr;
+        for (const auto& controller : state->Controllers()) {
+            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
+        }
+        return nullptr;
+    }
+    // A race in the shell, with the shell's canvas over it, as the client program draws a frame.
+    PixelImage DrawRace() {
+        offscreen->BeginFrame();
+        if (!races.Draw(offscreen->renderer())) {
+            platform::render::RenderScene(offscreen->renderer());
+            app->canvas()->Render(offscreen->renderer());
+        }
         return offscreen->EndFrame();
     }
 
@@ -272,6 +299,8 @@ protected:
     Oxbel::Modules::LocalizationManager localization;
     std::unique_ptr<torvane::testing::Offscreen> offscreen;
     std::unique_ptr<platform::ui::EventSystem> events;
+    // The shell's races, on the autopilot: nobody holds the keys of an offscreen run.
+    FirstTutorialRace races{{.width = GetParam().width, .height = GetParam().height, .autopilot = true}};
 };
 
 TEST_P(MenuWalk, EveryScreenIsReachedByItsButtonsAndDrawsItsTitleAndWidgets) {
@@ -706,6 +735,7 @@ protected:
             [&] {
                 if (!app->gameContext().ClientMatch) std::this_thread::sleep_for(std::chrono::milliseconds(15));
                 gameServer->RunFrame(0.016);
+                races.Update();
                 return condition();
             },
             limit);
@@ -717,6 +747,7 @@ protected:
         AppOptions options = Options();
         options.screenWidth = GetParam().width;
         options.screenHeight = GetParam().height;
+        options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
         StartApp(options);
         ASSERT_TRUE(Until([&] { return HomeSettled(); }));
         events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
@@ -733,15 +764,6 @@ protected:
     void Snap(const char* name) {
         const auto image = Draw();
         Keep(Screen{name, {}, "", "", {}, {}, nullptr, nullptr}, image);
-    }
-    template <class Controller>
-    std::shared_ptr<Controller> Shown() const {
-        const auto* state = dynamic_cast<const AGameState*>(&app->navigator().State());
-        if (!state) return nullptr;
-        for (const auto& controller : state->Controllers()) {
-            if (auto found = std::dynamic_pointer_cast<Controller>(controller)) return found;
-        }
-        return nullptr;
     }
 
     std::shared_ptr<ConfigDatabase> config = torvane::testing::LoadBuiltInConfig();
@@ -785,9 +807,21 @@ TEST_P(PlayLoopWalk, ATourRaceFoundByMouseRunsOnTheDedicatedServerAndEndsAtHomeP
     std::shared_ptr<ClientOnlineMatch> match;
     ASSERT_TRUE(Until([&] { return (match = std::dynamic_pointer_cast<ClientOnlineMatch>(app->gameContext().ClientMatch)) != nullptr; }))
         << ShownTitles();
-    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
-    ASSERT_TRUE(Until([&] { return app->navigator().CurrentState() == static_cast<int>(NavigatorState::Podium) && FadeClear(); }))
+    // The race is drawn in the shell behind its HUD, and its end shows over it.
+    ASSERT_TRUE(races.Running()) << "the online race runs in the shell";
+    const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::HudVersusState) && races.Race() && races.Race()->RaceTime() > 5.0f; },
+                      std::chrono::seconds(60)))
         << ShownTitles();
+    const auto racing = DrawRace();
+    Keep(Screen{"OnlineRace", {}, "", "", {}, {}, nullptr, nullptr}, racing);
+    ASSERT_TRUE(races.Race()->PlayerScreenPoint()) << "the player's car is in view";
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::RaceFinished) || match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    if (state(NavigatorState::RaceFinished) && races.Running())
+        Keep(Screen{"RaceFinishedView", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    ASSERT_TRUE(Until([&] { return match->Ended(); }, std::chrono::seconds(240))) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return state(NavigatorState::Podium) && FadeClear(); })) << ShownTitles();
+    ASSERT_TRUE(Until([&] { return !races.Running(); })) << "the race stops under the podium";
     ASSERT_EQ(match->Result()->Finished, true) << "the autopilot finishes the laps the server races";
     std::shared_ptr<screens::PodiumController> podium;
     ASSERT_TRUE(Until([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); })) << ShownTitles();
@@ -928,19 +962,17 @@ INSTANTIATE_TEST_SUITE_P(Cluster, UpgradedCarWalk, ::testing::Values(Size{1280, 
     return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
 });
 
-// The training screen's races, played in the shell's frame as the client program plays them.
+// The training screen's races, played in the shell's frame and screens as the client program
+// plays them.
 using TrainingWalk = MenuWalk;
 
-TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
+TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsOnItsRaceOverPopUpThenHome) {
     ASSERT_TRUE(offscreen);
     StartServer();
     AppOptions options = Options();
     options.screenWidth = GetParam().width;
     options.screenHeight = GetParam().height;
-    FirstTutorialRace races({.width = GetParam().width, .height = GetParam().height, .autopilot = true});
-    options.startShellRace = [&](const WindowedRaceOptions& race, std::function<void(const LocalMatchResult&)> onEnded) {
-        races.Start(*app, race, std::move(onEnded));
-    };
+    options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
     StartApp(options);
     ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
     events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
@@ -950,36 +982,131 @@ TEST_P(TrainingWalk, ATimeTrialOnTheShownTrackRunsInTheShellAndEndsAtHome) {
     ASSERT_TRUE(RunUntil([&] { return Find(training) && FadeClear(); })) << ShownTitles();
     Press("Time trial");
     ASSERT_TRUE(races.Running()) << "the time trial starts at the press";
-    ASSERT_NE(races.Race(), nullptr);
     auto* scene = races.Race();
-    float raced = 0.0f;
-    for (int frame = 0; frame < 40000 && races.Running(); ++frame) {
-        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
-        if (races.Running()) raced = std::max(raced, scene->RaceTime());
-        if (frame == 600) {
-            offscreen->BeginFrame();
-            scene->Draw(offscreen->renderer());
-            Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, offscreen->EndFrame());
-        }
-        races.Update();
-    }
-    ASSERT_FALSE(races.Running()) << "the time trial ends";
-    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
-    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
-    // The race-over pop-up lists the laps over the menu; its Continue goes home.
+    ASSERT_NE(scene, nullptr);
+    // The race-over pop-up lists the laps over the race; its Continue goes home.
     const Screen raceOver{"RaceOverTimeTrialPopUpView", {}, "RaceOverTimeTrialPopUpView", "Time trial", {}, {"Continue"}, nullptr, nullptr};
-    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
-    const auto image = Draw();
+    float raced = 0.0f;
+    bool hudState = false;
+    for (int frame = 0; frame < 40000 && !(Find(raceOver) && FadeClear()); ++frame) {
+        platform::engine::MainLoop::RunFrame(1.0 / 60.0);
+        races.Update();
+        ASSERT_TRUE(races.Running()) << "the race runs until its pop-up is answered";
+        raced = std::max(raced, scene->RaceTime());
+        hudState = hudState || app->navigator().CurrentState() == static_cast<int>(NavigatorState::Hud);
+        if (frame == 600) Keep(Screen{"TimeTrialRace", {}, "", "", {}, {}, nullptr, nullptr}, DrawRace());
+    }
+    EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    EXPECT_GT(raced, 60.0f) << "its laps were driven, not given up";
+    ASSERT_NE(Find(raceOver), nullptr) << ShownTitles();
+    const auto image = DrawRace();
     Keep(raceOver, image);
     Check(raceOver, *Find(raceOver), image);
     Press("Continue");
-    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return HomeSettled() && !races.Running();
+    })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
     EXPECT_EQ(races.Finished(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
-    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
-});
+TEST_P(TrainingWalk, ATutorialRaceFoundOnTheToursScreenRunsInTheShellAndEndsOnThePodiumThenHome) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    options.startScreensRace = [&](const WindowedRaceOptions& race, const WindowedRaceHost& host) { races.Start(*app, race, host); };
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    // A player at home has raced the first tutorial race.
+    app->gameContext().PrivateProfile->SetTutorialStepTo(PrivateProfile::TutorialStep::Intro, 1);
+    const auto racesBefore = app->gameContext().PrivateProfile->RaceCount();
+
+    Press("Tours");
+    std::shared_ptr<screens::TourSelectionController> tours;
+    ASSERT_TRUE(RunUntil([&] { return (tours = Shown<screens::TourSelectionController>()) && FadeClear(); })) << ShownTitles();
+    Draw();
+    PressAt(*tours->view()->TourCards().at(static_cast<std::size_t>(tours->CurrentTour()))->EnterTourRectTransform());
+    const auto state = [&](NavigatorState expected) { return app->navigator().CurrentState() == static_cast<int>(expected); };
+    bool hudState = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            races.Update();
+            hudState = hudState || state(NavigatorState::Hud);
+            return state(NavigatorState::Podium) && FadeClear();
+        },
+        std::chrono::seconds(120)))
+        << ShownTitles();
+    EXPECT_TRUE(hudState) << "the race goes through the navigator's HUD state";
+    ASSERT_TRUE(RunUntil([&] {
+        races.Update();
+        return !races.Running();
+    })) << "the race stops under the podium";
+    EXPECT_EQ(races.Finished(), 1);
+    std::shared_ptr<screens::PodiumController> podium;
+    ASSERT_TRUE(RunUntil([&] { return (podium = Shown<screens::PodiumController>()) && podium->view()->ContinueShown(); }))
+        << ShownTitles();
+    Keep(Screen{"TutorialPodium", {}, "", "", {}, {}, nullptr, nullptr}, Draw());
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return podium->view()->DetailsAlpha() >= 1.0f; }));
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+    EXPECT_EQ(app->gameContext().ClientMatch, nullptr) << "no match outlives its race";
+    EXPECT_EQ(app->gameContext().PrivateProfile->RaceCount(), racesBefore + 1) << "the race counts once";
+}
+
+// Nothing in the race flow shows the versus race-over pop-up; made by the factory over home it
+// draws its ranking and the online result, and its Continue goes home.
+TEST_P(TrainingWalk, TheVersusRaceOverPopUpDrawsTheRankingAndTheOnlineResult) {
+    ASSERT_TRUE(offscreen);
+    StartServer();
+    AppOptions options = Options();
+    options.screenWidth = GetParam().width;
+    options.screenHeight = GetParam().height;
+    StartApp(options);
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); }));
+    events = std::make_unique<platform::ui::EventSystem>(*app->canvas());
+    const auto& config = *app->gameContext().ConfigDatabase;
+    RaceState state;
+    state.carStates = std::make_shared<RaceState::CarStates>();
+    auto flag = config.Flags().begin();
+    auto image = config.ProfileImages().begin();
+    for (std::int16_t id = 0; id < 8; ++id) {
+        auto car = std::make_shared<RaceCarState>();
+        car->rank = 8 - id;
+        car->name = id == 3 ? "Player" : "Racer " + std::to_string(id);
+        car->flagId = flag->first;
+        car->profileImageId = image->first;
+        if (++flag == config.Flags().end()) flag = config.Flags().begin();
+        if (++image == config.ProfileImages().end()) image = config.ProfileImages().begin();
+        state.carStates->Add(id, car);
+    }
+    const MatchConfig match(GameMode::Versus, 2, nullptr, UniqueId::Generate(), config.Tours().begin()->first);
+    const auto chest = platform::ui::Sprites::Find(config.Chests().begin()->second->Icon());
+    app->popUpManager().ShowPopUp(app->services().factory->CreateRaceOverPopUpController(state, 3, match, true, 25, 40, chest, false));
+    const Screen raceOver{"RaceOverPopUpView",
+                          {},
+                          "RaceOverPopUpView",
+                          "Race over",
+                          {"_finishedPlace", "_onlineGroup", "_trophies", "_prizeMoney"},
+                          {"Continue"},
+                          nullptr,
+                          nullptr};
+    ASSERT_TRUE(RunUntil([&] { return Find(raceOver) && FadeClear(); })) << ShownTitles();
+    const auto drawn = Draw();
+    Keep(raceOver, drawn);
+    Check(raceOver, *Find(raceOver), drawn);
+    Press("Continue");
+    ASSERT_TRUE(RunUntil([&] { return HomeSettled(); })) << ShownTitles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, TrainingWalk, ::testing::Values(Size{1280, 720}, Size{400, 800}),
+                         [](const ::testing::TestParamInfo<Size>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Cluster, PlayLoopWalk, ::testing::Values(Size{1280, 720}), [](const ::testing::TestParamInfo<Size>& size) {
     return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);

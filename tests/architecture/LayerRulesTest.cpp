@@ -265,23 +265,28 @@ TEST(LayerRules, IncludesFollowTheDeclaredLinks) {
     EXPECT_TRUE(faults.empty()) << "includes of a library its folder's library does not link (src/CMakeLists.txt):\n" << Listed(faults);
 }
 
-// The dedicated server has no sound device: neither it nor anything it links reaches audio.
-TEST(LayerRules, ServerReachesNoAudio) {
+// The dedicated server has no screen and no sound device: neither it nor anything it links
+// reaches rendering, the UI drawn on it, the console window or audio.
+TEST(LayerRules, ServerReachesNoRenderingNorAudio) {
     const auto layers = DeclaredLayers();
     const auto reaches = Reach(layers);
-    std::size_t audio = layers.size();
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].library == "torvane_audio") audio = i;
-    }
-    ASSERT_LT(audio, layers.size()) << "src/CMakeLists.txt declares no torvane_audio";
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].library == "torvane_server") {
-            EXPECT_FALSE(reaches[i][audio]) << "torvane_server links torvane_audio";
+    const auto index = [&](std::string_view library) {
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (layers[i].library == library) return i;
         }
-        if (layers[i].library == "torvane_presentation") {
-            EXPECT_TRUE(reaches[i][audio]) << "the race's sound players need it";
-        }
+        return layers.size();
+    };
+    const std::size_t server = index("torvane_server");
+    ASSERT_LT(server, layers.size()) << "src/CMakeLists.txt declares no torvane_server";
+    for (const char* library : {"torvane_render", "torvane_ui", "torvane_console", "torvane_audio"}) {
+        const std::size_t banned = index(library);
+        ASSERT_LT(banned, layers.size()) << "src/CMakeLists.txt declares no " << library;
+        EXPECT_FALSE(reaches[server][banned]) << "torvane_server links " << library;
     }
+    const std::size_t presentation = index("torvane_presentation");
+    ASSERT_LT(presentation, layers.size());
+    EXPECT_TRUE(reaches[presentation][index("torvane_audio")]) << "the race's sound players need it";
+    EXPECT_TRUE(reaches[presentation][index("torvane_render")]) << "the race is drawn";
 }
 
 TEST(LayerRules, NoCycleBetweenFolders) {

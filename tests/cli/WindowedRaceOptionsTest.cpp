@@ -25,6 +25,8 @@ TEST(WindowedRaceOptionsTest, RefusesBadCommandLines) {
         {"--race", "versus", "--effects", "bloom,"},
         {"--race", "versus", "--quality", "ultra"},
         {"--race", "versus", "--render-log", "passes.txt"},
+        {"--race", "versus", "--phase", "end"},
+        {"--race", "versus", "--screenshot", "a.png", "--phase", "podium"},
     };
     for (const auto& arguments : bad) {
         std::string error;
@@ -37,6 +39,7 @@ TEST(WindowedRaceOptionsTest, RefusesBadCommandLines) {
     ASSERT_TRUE(shot) << error;
     EXPECT_TRUE(shot->autopilot) << "nobody holds the keys offscreen";
     EXPECT_DOUBLE_EQ(shot->at, 2.5);
+    EXPECT_EQ(shot->phase, "race");
     EXPECT_EQ(shot->width, 320);
     EXPECT_EQ(shot->height, 180);
     const auto scheme = WindowedRaceOptions::Parse({"--race", "versus", "--controls", "accelerometer", "--seed", "9"}, error);

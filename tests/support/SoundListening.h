@@ -8,10 +8,11 @@
 namespace torvane::testing {
 
 // What a test hears in a stereo recording (left and right interleaved), over [from, to)
-// seconds; the left channel stands for both, as the mixer places every voice in the middle.
+// seconds, in one ear: 0 the left, 1 the right.
 struct SoundListening {
     const std::vector<float>& samples;
     int sampleRate = 48000;
+    int channel = 0;
 
     std::size_t Frame(double seconds) const {
         return std::min(samples.size() / 2, static_cast<std::size_t>(std::max(0.0, seconds) * sampleRate));
@@ -22,7 +23,7 @@ struct SoundListening {
         const std::size_t end = Frame(to);
         if (end <= begin) return 0.0;
         double sum = 0.0;
-        for (std::size_t frame = begin; frame < end; ++frame) sum += samples[2 * frame] * samples[2 * frame];
+        for (std::size_t frame = begin; frame < end; ++frame) sum += samples[2 * frame + channel] * samples[2 * frame + channel];
         return std::sqrt(sum / static_cast<double>(end - begin));
     }
 
@@ -32,7 +33,7 @@ struct SoundListening {
         const std::size_t end = Frame(to);
         int crossings = 0;
         for (std::size_t frame = begin + 1; frame < end; ++frame) {
-            if (samples[2 * (frame - 1)] < 0.0f && samples[2 * frame] >= 0.0f) ++crossings;
+            if (samples[2 * (frame - 1) + channel] < 0.0f && samples[2 * frame + channel] >= 0.0f) ++crossings;
         }
         return end > begin ? crossings * static_cast<double>(sampleRate) / static_cast<double>(end - begin) : 0.0;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/Transform.h"
 #include "views/ViewFixture.h"
 
 namespace torvane::views {
@@ -122,6 +123,29 @@ TEST_F(ViewPool, MissingTemplatesAndWrongPooledTypesAreClearErrors) {
     loader->CacheView<OtherView>("PanelView", 1);
     EXPECT_THROW(loader->LoadView<PanelView>("PanelView"), std::logic_error);
     EXPECT_FALSE(loader->pool()[0].InUse) << "a refused entry stays free";
+}
+
+// A screen a state shows while a pop-up is open (its change still fading in) goes under the
+// pop-up: a press lands on the pop-up, and the screen's view comes last only once it closes.
+TEST_F(ViewPool, AScreenShownAfterAPopUpStaysUnderIt) {
+    class OtherController final : public AViewController<OtherView, testing::PanelModel> {
+    public:
+        using AViewController::AViewController;
+        void ResgisterViewEvents() override {}
+        void UnresgisterViewEvents() override {}
+    };
+    auto popUp = std::make_shared<PanelController>(*context, "pop-up");
+    popUps.ShowPopUp(popUp);
+    OtherController screen(*context);
+    screen.Present(false);
+    auto& root = *canvas->root().entity()->transform();
+    EXPECT_EQ(root.GetChild(root.childCount() - 1), popUp->view()->entity()->transform());
+    ClickAt(25, 50);
+    EXPECT_EQ(popUp->presses, 1) << "the press reached the pop-up";
+
+    popUps.Back();
+    screen.Present(true);
+    EXPECT_EQ(root.GetChild(root.childCount() - 1), screen.view()->entity()->transform()) << "a closed pop-up is drawn under again";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace {
 
 float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
+float ClampPan(float pan, float fallback) { return std::clamp(Finite(pan, fallback), -1.0f, 1.0f); }
+
 }  // namespace
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
@@ -21,6 +23,8 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& 
         voice.settings = settings;
         voice.settings.gain = std::max(0.0f, Finite(settings.gain, 0.0f));
         voice.settings.pitch = std::max(0.0f, Finite(settings.pitch, 1.0f));
+        voice.settings.pan = ClampPan(settings.pan, 0.0f);
+        voice.appliedPan = voice.settings.pan;
         voice.position = 0.0;
         // A start from silence glides in over the first mix call like any change of gain.
         voice.appliedGain = 0.0f;
@@ -62,6 +66,11 @@ void Mixer::SetGain(VoiceId id, float gain) {
 void Mixer::SetPitch(VoiceId id, float pitch) {
     std::lock_guard hold(_lock);
     if (Voice* voice = Find(id)) voice->settings.pitch = std::max(0.0f, Finite(pitch, voice->settings.pitch));
+}
+
+void Mixer::SetPan(VoiceId id, float pan) {
+    std::lock_guard hold(_lock);
+    if (Voice* voice = Find(id)) voice->settings.pan = ClampPan(pan, voice->settings.pan);
 }
 
 bool Mixer::IsPlaying(VoiceId id) const {
@@ -120,8 +129,14 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     const std::vector<float>& samples = voice.clip->samples;
     const auto length = static_cast<double>(samples.size());
     const double step = voice.settings.pitch * bus.trimPitch * voice.clip->sampleRate / static_cast<double>(_sampleRate);
-    const float gainStep = (target - voice.appliedGain) / static_cast<float>(frames);
-    float gain = voice.appliedGain;
+    // Each ear's gain glides on its own from where the last call left it.
+    const auto leftOf = [](float gain, float pan) { return gain * std::min(1.0f, 1.0f - pan); };
+    const auto rightOf = [](float gain, float pan) { return gain * std::min(1.0f, 1.0f + pan); };
+    const float perFrame = 1.0f / static_cast<float>(frames);
+    float left = leftOf(voice.appliedGain, voice.appliedPan);
+    float right = rightOf(voice.appliedGain, voice.appliedPan);
+    const float leftStep = (leftOf(target, voice.settings.pan) - left) * perFrame;
+    const float rightStep = (rightOf(target, voice.settings.pan) - right) * perFrame;
     double position = voice.position;
     const std::size_t last = samples.size() - 1;
     for (int frame = 0; frame < frames; ++frame) {
@@ -138,14 +153,15 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         // A loop reads its first sample after its last; a one-shot fades to its last.
         const std::size_t next = index < last ? index + 1 : (voice.settings.loop ? 0 : last);
         const float sample = samples[index] + (samples[next] - samples[index]) * fraction;
-        gain += gainStep;
-        const float value = sample * gain;
-        out[2 * frame] += value;
-        out[2 * frame + 1] += value;
+        left += leftStep;
+        right += rightStep;
+        out[2 * frame] += sample * left;
+        out[2 * frame + 1] += sample * right;
         position += step;
     }
     voice.position = position;
     voice.appliedGain = target;
+    voice.appliedPan = voice.settings.pan;
     if (voice.releasing) {
         voice.playing = false;
         voice.clip.reset();

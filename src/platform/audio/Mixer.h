@@ -28,10 +28,13 @@ struct VoiceSettings {
     Bus bus = Bus::Sfx;
     // Heard only while an engine audio listener is on (the engine's own sources).
     bool needsListener = false;
+    // -1 only in the left ear, 1 only in the right; the side away from the sound fades, the
+    // near side keeps its gain.
+    float pan = 0.0f;
 };
 
 // Our mixer: a fixed pool of voices, each a clip read at its own pitch with linear
-// interpolation and a gain that glides over one mix call (no clicks), summed into stereo
+// interpolation and a gain and pan that glide over one mix call (no clicks), summed into stereo
 // floats through the gain and pitch of its bus. Every call may come from any thread: the game
 // posts and the output's thread mixes, under one lock held for one mix call at a time.
 class Mixer {
@@ -50,6 +53,7 @@ public:
     void Release(VoiceId voice);
     void SetGain(VoiceId voice, float gain);
     void SetPitch(VoiceId voice, float pitch);
+    void SetPan(VoiceId voice, float pan);
     bool IsPlaying(VoiceId voice) const;
     void StopAll();
     int PlayingVoices() const;
@@ -70,6 +74,7 @@ private:
         VoiceSettings settings;
         double position = 0.0;
         float appliedGain = 0.0f;
+        float appliedPan = 0.0f;
         std::uint32_t generation = 0;
         bool playing = false;
         bool releasing = false;

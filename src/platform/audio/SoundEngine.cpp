@@ -192,6 +192,10 @@ void SoundEngine::Update() {
         if (done) done(loaded);
     }
     DropEnded();
+    if (_positions.empty()) return;
+    for (const Playing& playing : _playing) {
+        if (playing.object != kGlobalObject) _mixer.SetPan(playing.voice, PanOf(playing.object));
+    }
 }
 
 bool SoundEngine::UnloadBank(std::string_view name) {
@@ -239,6 +243,7 @@ void SoundEngine::Run(const Bank& bank, std::string_view event, const Action& ac
             settings.bus = action.bus;
             settings.gain = Evaluate(action.gain, object);
             settings.pitch = Evaluate(action.pitch, object);
+            settings.pan = PanOf(object);
             DropEnded();
             const VoiceId voice = _mixer.Play(bank.clips.find(action.clip)->second, settings);
             if (voice) _playing.push_back({voice, object, std::string(event), bank.name, &action});
@@ -327,7 +332,31 @@ void SoundEngine::SetSwitch(std::string_view group, std::string_view value, Game
     _switches[{object, std::string(group)}] = std::string(value);
 }
 
+void SoundEngine::SetListener(const engine::Vector3& position, const engine::Vector3& right) {
+    const float length = right.Magnitude();
+    if (!(length > 1e-6f) || !std::isfinite(length)) return;
+    _listener = Ear{position, right / length};
+}
+
+void SoundEngine::ClearListener() { _listener.reset(); }
+
+void SoundEngine::SetObjectPosition(GameObjectId object, const engine::Vector3& position) {
+    if (object != kGlobalObject) _positions[object] = position;
+}
+
+float SoundEngine::PanOf(GameObjectId object) const {
+    if (!_listener) return 0.0f;
+    const auto found = _positions.find(object);
+    if (found == _positions.end()) return 0.0f;
+    const engine::Vector3 offset = found->second - _listener->position;
+    const float distance = offset.Magnitude();
+    // A sound at the ear is heard in both.
+    if (!(distance > 0.01f) || !std::isfinite(distance)) return 0.0f;
+    return std::clamp(engine::Vector3::Dot(offset, _listener->right) / distance, -1.0f, 1.0f);
+}
+
 void SoundEngine::ForgetObject(GameObjectId object) {
+    _positions.erase(object);
     std::erase_if(_objectValues, [object](const auto& entry) { return entry.first.first == object; });
     std::erase_if(_switches, [object](const auto& entry) { return entry.first.first == object; });
 }
@@ -355,6 +384,8 @@ void SoundEngine::Reset() {
     _objectValues.clear();
     _states.clear();
     _switches.clear();
+    _positions.clear();
+    _listener.reset();
     _pendingLoads.clear();
     _mixer.SetListenerOn(true);
     RefreshBuses();

@@ -5,12 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
+#include "platform/engine/math/Vector3.h"
 
 namespace torvane::platform::audio {
 
@@ -61,13 +63,22 @@ public:
     void SetState(std::string_view group, std::string_view state);
     std::string GetState(std::string_view group) const;
     void SetSwitch(std::string_view group, std::string_view value, GameObjectId object);
-    // The object's values and switches are dropped; what it plays plays on.
+
+    // Where the ear is and which way its right hand points. Voices on an object with a
+    // position are panned towards the object's side; with no ear every voice is in the middle.
+    void SetListener(const engine::Vector3& position, const engine::Vector3& right);
+    void ClearListener();
+    void SetObjectPosition(GameObjectId object, const engine::Vector3& position);
+    // -1 for a sound on the ear's left, 1 on its right, 0 ahead, behind or unplaced.
+    float PanOf(GameObjectId object) const;
+
+    // The object's values, switches and position are dropped; what it plays plays on.
     void ForgetObject(GameObjectId object);
     void StopAll();
     // Voices started by the event on the object and still playing.
     int PlayingCount(std::string_view event, GameObjectId object) const;
 
-    // Completes the asynchronous loads; once a frame.
+    // Completes the asynchronous loads and follows moving sounds with their pan; once a frame.
     void Update();
     // Unloads everything and forgets every value: a fresh engine.
     void Reset();
@@ -131,6 +142,12 @@ private:
     std::map<std::pair<GameObjectId, std::string>, float> _objectValues;
     std::map<std::string, std::string, std::less<>> _states;
     std::map<std::pair<GameObjectId, std::string>, std::string> _switches;
+    std::map<GameObjectId, engine::Vector3> _positions;
+    struct Ear {
+        engine::Vector3 position;
+        engine::Vector3 right;
+    };
+    std::optional<Ear> _listener;
     std::vector<Playing> _playing;
     std::deque<std::pair<std::string, std::function<void(bool)>>> _pendingLoads;
 };

@@ -56,6 +56,7 @@ GlRenderer::GlRenderer() {
     glGenVertexArrays(1, &_batchArray);
     glGenBuffers(1, &_batchVertices);
     glGenBuffers(1, &_batchIndices);
+    glGenBuffers(1, &_instanceBuffer);
     glBindVertexArray(_batchArray);
     glBindBuffer(GL_ARRAY_BUFFER, _batchVertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _batchIndices);
@@ -87,6 +88,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &_batchArray);
     glDeleteBuffers(1, &_batchVertices);
     glDeleteBuffers(1, &_batchIndices);
+    glDeleteBuffers(1, &_instanceBuffer);
 }
 
 std::string GlRenderer::Description() {
@@ -365,6 +367,51 @@ void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Materia
         glDisable(GL_CULL_FACE);
     }
     glDrawElements(GL_TRIANGLES, cached->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                                   std::span<const engine::Vector4> instances, int stride, const engine::Matrix4x4& viewProjection) {
+    if (!mesh || mesh->indices().empty() || stride < kMinInstanceStride || stride > kMaxInstanceStride) return;
+    const auto count = static_cast<GLsizei>(instances.size() / static_cast<std::size_t>(stride));
+    if (count == 0) return;
+    const GLuint program = ProgramFor(material.shader());
+    if (!program) return;
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "_ViewProjection"), 1, GL_FALSE, &viewProjection.m00);
+    ApplyProperties(program, material, overrides);
+    const CachedMesh* cached = MeshFor(mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * static_cast<std::size_t>(stride) * sizeof(engine::Vector4)),
+                 instances.data(), GL_STREAM_DRAW);
+    const auto strideBytes = static_cast<GLsizei>(static_cast<std::size_t>(stride) * sizeof(engine::Vector4));
+    for (int i = 0; i < stride; ++i) {
+        const auto location = static_cast<GLuint>(5 + i);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, strideBytes,
+                              reinterpret_cast<void*>(static_cast<std::size_t>(i) * sizeof(engine::Vector4)));
+        glVertexAttribDivisor(location, 1);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (material.cullBackFaces) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(_invertCulling ? GL_CW : GL_CCW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, cached->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    // The mesh's own vertex array serves plain draws too: leave it as it was.
+    for (int i = 0; i < stride; ++i) {
+        const auto location = static_cast<GLuint>(5 + i);
+        glVertexAttribDivisor(location, 0);
+        glDisableVertexAttribArray(location);
+    }
     glBindVertexArray(0);
 }
 

@@ -27,6 +27,8 @@ public:
     using Renderer::DrawMesh;
     void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
                   const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) override;
+    void DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                           std::span<const engine::Vector4> instances, int stride, const engine::Matrix4x4& viewProjection) override;
     void DrawBatch(const Batch2D& batch) override;
     PixelImage ReadPixels() override;
     void EndFrame() override;
@@ -87,6 +89,7 @@ private:
     unsigned _batchArray = 0;
     unsigned _batchVertices = 0;
     unsigned _batchIndices = 0;
+    unsigned _instanceBuffer = 0;
     std::shared_ptr<RenderTarget> _currentTarget;
     std::shared_ptr<RenderTarget> _frameTarget;
     int _windowWidth = 0;

@@ -17,6 +17,13 @@ public:
     void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
     void SetFloat(std::string name, float value) { _properties[std::move(name)] = value; }
     void SetMatrix(std::string name, const engine::Matrix4x4& value) { _properties[std::move(name)] = value; }
+    void SetVector(std::string name, engine::Vector4 value) { _properties[std::move(name)] = value; }
+    void SetColor(std::string name, engine::Color value) { _properties[std::move(name)] = value; }
+    // The fallback when the property is missing or of another kind.
+    engine::Vector4 GetVector(std::string_view name, engine::Vector4 fallback = {}) const { return Get<engine::Vector4>(name, fallback); }
+    engine::Color GetColor(std::string_view name, engine::Color fallback = engine::Color::White()) const {
+        return Get<engine::Color>(name, fallback);
+    }
 
     bool HasProperty(std::string_view name) const { return _properties.find(name) != _properties.end(); }
     bool empty() const { return _properties.empty(); }
@@ -24,6 +31,14 @@ public:
     const std::map<std::string, Material::Property, std::less<>>& properties() const { return _properties; }
 
 private:
+    template <class T>
+    T Get(std::string_view name, T fallback) const {
+        const auto found = _properties.find(name);
+        if (found == _properties.end()) return fallback;
+        const T* value = std::get_if<T>(&found->second);
+        return value ? *value : fallback;
+    }
+
     std::map<std::string, Material::Property, std::less<>> _properties;
 };
 

@@ -16,6 +16,13 @@ void NullRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Mater
     if (mesh) ++_counts.meshes;
 }
 
+void NullRenderer::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, const Material&, const MaterialPropertySet*,
+                                     std::span<const engine::Vector4> instances, int stride, const engine::Matrix4x4&) {
+    if (!mesh || stride < kMinInstanceStride || stride > kMaxInstanceStride || instances.size() < static_cast<std::size_t>(stride)) return;
+    ++_counts.instancedDraws;
+    _counts.instances += instances.size() / static_cast<std::size_t>(stride);
+}
+
 void NullRenderer::DrawBatch(const Batch2D& batch) {
     ++_counts.batches;
     _counts.batchTriangles += batch.indices().size() / 3;

@@ -12,6 +12,8 @@ public:
         int frames = 0;
         int clears = 0;
         int meshes = 0;
+        int instancedDraws = 0;
+        std::size_t instances = 0;
         int batches = 0;
         std::size_t batchTriangles = 0;
     };
@@ -22,6 +24,8 @@ public:
     using Renderer::DrawMesh;
     void DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
                   const engine::Matrix4x4& model, const engine::Matrix4x4& viewProjection) override;
+    void DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                           std::span<const engine::Vector4> instances, int stride, const engine::Matrix4x4& viewProjection) override;
     void DrawBatch(const Batch2D& batch) override;
     std::shared_ptr<RenderTarget> SwitchTarget(std::shared_ptr<RenderTarget> target) override {
         std::swap(target, _target);

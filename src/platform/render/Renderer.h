@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Matrix4x4.h"
@@ -34,6 +35,14 @@ public:
                   const engine::Matrix4x4& viewProjection) {
         DrawMesh(mesh, material, nullptr, model, viewProjection);
     }
+    // One mesh drawn once per instance in a single call. `instances` holds `stride` vectors per
+    // instance (4 to 8): the columns of its model matrix, then its own vectors, which the shader
+    // reads from vertex inputs 5 onwards (the columns at 5 to 8, the rest from 9); the renderer
+    // sets "_ViewProjection".
+    virtual void DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, const Material& material, const MaterialPropertySet* overrides,
+                                   std::span<const engine::Vector4> instances, int stride, const engine::Matrix4x4& viewProjection) = 0;
+    static constexpr int kMinInstanceStride = 4;
+    static constexpr int kMaxInstanceStride = 8;
     // From now on draws into `target`, or the frame's own picture when null, the viewport set
     // to all of it; answers the target drawn into until now (null: the frame's own).
     virtual std::shared_ptr<RenderTarget> SwitchTarget(std::shared_ptr<RenderTarget> target) = 0;

@@ -7,6 +7,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CustomCameraRender.h"
 #include "platform/render/DynamicObjectMotionVector.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -57,7 +58,12 @@ int RenderScene(Renderer& renderer) {
 
     const int width = renderer.frameWidth();
     const int height = renderer.frameHeight();
-    for (const Camera* camera : cameras) {
+    for (Camera* camera : cameras) {
+        if (auto* own = camera->GetComponent<CustomCameraRender>(); own != nullptr && own->isActiveAndEnabled()) {
+            own->RenderCamera(renderer, *camera);
+            renderer.SetViewport({0, 0, width, height});
+            continue;
+        }
         const PixelRect viewport = camera->PixelViewport(width, height);
         if (viewport.width <= 0 || viewport.height <= 0) continue;
         renderer.SetViewport(viewport);

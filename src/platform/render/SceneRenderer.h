@@ -7,7 +7,8 @@ namespace torvane::platform::render {
 
 // The 3D pass of a frame: every enabled camera on an active object, lowest depth first (ties
 // in creation order), clears its viewport as its flags say and draws every enabled mesh
-// renderer. Answers how many cameras drew.
+// renderer; a camera carrying an enabled CustomCameraRender draws through it instead. Answers
+// how many cameras drew.
 int RenderScene(Renderer& renderer);
 
 // Every enabled mesh renderer on an active object of a layer in the mask, in creation order,

@@ -7,6 +7,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
+#include "presentation/audio/AudioObject.h"
 #include "presentation/audio/CarAudioPlayer.h"
 #include "presentation/audio/SoundEvent.h"
 #include "simulation/car/ICar.h"
@@ -28,10 +29,13 @@ void CarVisualSound::Bind(ICar& car, ICarAudioPlayer& player, std::function<std:
     _listener = std::move(listener);
     const float topSpeed = car.BaseCarInfo().TopSpeed();
     _speedPerGear = gears > 0 && topSpeed > 0.0f ? topSpeed / static_cast<float>(gears) : 0.0f;
+    entity()->AddComponent<AudioObject>();
+    entity()->transform()->SetPosition(car.transform()->position());
     _impactSource = platform::engine::Entity::Create("ImpactSource");
     _scrapeSource = platform::engine::Entity::Create("ScrapeSource");
-    _dynamicContact = car.LogicCache().OnDynamicCollisionEnter.Subscribe([this](const CollisionInfo&) { OnContact(); });
-    _staticContact = car.LogicCache().OnStaticCollisionEnter.Subscribe([this](const CollisionInfo&) { OnContact(); });
+    for (auto* source : {_impactSource.Get(), _scrapeSource.Get()}) source->AddComponent<AudioObject>();
+    _dynamicContact = car.LogicCache().OnDynamicCollisionEnter.Subscribe([this](const CollisionInfo& contact) { OnContact(contact); });
+    _staticContact = car.LogicCache().OnStaticCollisionEnter.Subscribe([this](const CollisionInfo& contact) { OnContact(contact); });
     player.PlayCarEngine();
 }
 
@@ -50,6 +54,7 @@ void CarVisualSound::Update() {
         if (_player != nullptr) platform::engine::Object::Destroy(entity());
         return;
     }
+    entity()->transform()->SetPosition(car->transform()->position());
     _player->SetEnginePitch(EnginePitch(car->Speed(), _speedPerGear));
     if (_initialImpactTimer > 0.0f) _initialImpactTimer -= platform::engine::Time::deltaTime();
 
@@ -68,10 +73,16 @@ void CarVisualSound::Update() {
     }
 }
 
-void CarVisualSound::OnContact() {
+void CarVisualSound::OnContact(const CollisionInfo& contact) {
     if (_player == nullptr) return;
-    if (_initialImpactTimer <= 0.0f) _player->PlayCarImpact(_impactSource.Get());
-    else _player->PlayCarScrape(_scrapeSource.Get());
+    platform::engine::Entity* source = _initialImpactTimer <= 0.0f ? _impactSource.Get() : _scrapeSource.Get();
+    // Placed before the post: a sound starts on the side it is heard from.
+    if (source != nullptr) {
+        source->transform()->SetPosition(contact.HitPoint);
+        platform::audio::SoundEngine::Instance().SetObjectPosition(AudioObjectId(*source), contact.HitPoint);
+    }
+    if (_initialImpactTimer <= 0.0f) _player->PlayCarImpact(source);
+    else _player->PlayCarScrape(source);
     _initialImpactTimer = kScrapeWindowSeconds;
 }
 
@@ -85,7 +96,9 @@ void CarVisualSound::OnDestroy() {
         _player->StopCarDrift();
     }
     for (auto* source : {_impactSource.Get(), _scrapeSource.Get()}) {
-        if (source != nullptr) platform::engine::Object::Destroy(source);
+        if (source == nullptr) continue;
+        platform::audio::SoundEngine::Instance().ForgetObject(AudioObjectId(*source));
+        platform::engine::Object::Destroy(source);
     }
     platform::audio::SoundEngine::Instance().ForgetObject(AudioObjectId(*entity()));
 }

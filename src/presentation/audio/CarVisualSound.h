@@ -16,7 +16,8 @@ class ICarAudioPlayer;
 
 // What a car's visual does for its sound, read from the car every frame: the engine's pitch
 // by gear, the drift sound while the car slides, impacts and scrapes on contact, and the
-// loudness by the distance to the listener. It starts the engine when bound and stops the
+// loudness by the distance to the listener. Its object follows the car, and impacts and
+// scrapes sound where the contact was, so the ear hears each from its side. It starts the engine when bound and stops the
 // engine and the drift when destroyed; a visual whose car is gone destroys its object on its
 // next frame.
 class CarVisualSound final : public platform::engine::ScriptBehaviour {
@@ -42,7 +43,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnContact();
+    void OnContact(const CollisionInfo& contact);
 
     platform::engine::Ref<ICar> _car;
     ICarAudioPlayer* _player = nullptr;

@@ -17,6 +17,7 @@
 #include "foundation/tasks/MainThreadDispatcher.h"
 #include "foundation/text/LocalizationManager.h"
 #include "match/ClientLocalMatch.h"
+#include "match/ClientOnlineMatch.h"
 #include "match/MatchAnalytics.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/core/Application.h"
@@ -34,6 +35,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "presentation/audio/AudioObject.h"
 #include "presentation/audio/CarAudioPlayer.h"
 #include "presentation/audio/CarVisualSound.h"
 #include "presentation/audio/GameAudio.h"
@@ -201,7 +203,10 @@ struct WindowedRace::Parts {
     std::unique_ptr<Oxbel::Modules::LocalizationManager> strings;
     std::shared_ptr<ConfigDatabase> config;
     std::shared_ptr<IRaceProfile> profile;
+    // The race's match: its own offline one, or the online one the host joined.
     std::unique_ptr<ClientLocalMatch> match;
+    std::shared_ptr<ClientOnlineMatch> online;
+    std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens>)> hostScreens;
     WindowInput input;
     ControlType scheme = ControlType::Keyboard;
     std::function<void(ControlType)> saveControl;
@@ -227,11 +232,19 @@ struct WindowedRace::Parts {
     std::vector<ICar*> cars;
     // Each car's sound object, made the first frame the car is seen; it goes with its car.
     std::map<const ICar*, platform::engine::Ref<Entity>> carSounds;
+    platform::engine::Ref<AudioObjectListener> ear;
     platform::engine::Ref<Entity> frameWork;
     bool raceCoachEnded = false;
     bool gaveUp = false;
     int controlsWidth = 0;
     int controlsHeight = 0;
+
+    AGameController* Controller() const {
+        if (match) return match->GameController();
+        return online ? online->GameController() : nullptr;
+    }
+    bool MatchEnded() const { return match ? match->Ended() : online && online->Ended(); }
+    IMatchClient& Running() const { return match ? static_cast<IMatchClient&>(*match) : *online; }
 };
 
 WindowedRace::WindowedRace(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
@@ -241,7 +254,7 @@ WindowedRace::~WindowedRace() {
     // A pop-up's view lives on the HUD's canvas.
     while (_parts->popUps.IsShowing()) _parts->popUps.Back();
     if (_parts->screens) _parts->screens->DestroyHud();
-    if (_parts->match) _parts->match->StopGame();
+    if (_parts->match || _parts->online) _parts->Running().StopGame();
     _parts->scene.reset();
 }
 
@@ -250,24 +263,41 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
 }
 
 std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& options, WindowedRacePlayer player, std::ostream& err) {
+    return Start(options, std::move(player), WindowedRaceHost{}, err);
+}
+
+std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& options, WindowedRacePlayer player, WindowedRaceHost host,
+                                                  std::ostream& err) {
     if (!PrepareWorld(options, err)) return nullptr;
     auto parts = std::make_unique<Parts>();
     parts->options = options;
     LoadStrings(*parts);
     if (!LoadConfiguration(*parts, player.config, err)) return nullptr;
-    const auto settings = SettingsFor(options, *parts->config, err);
-    if (!settings) return nullptr;
+    std::optional<HeadlessRaceSettings> settings;
+    if (!host.online) {
+        settings = SettingsFor(options, *parts->config, err);
+        if (!settings) return nullptr;
+    } else if (!player.profile) {
+        err << "torvane: an online race needs the logged-in player\n";
+        return nullptr;
+    }
     // Read before the race's own player may take the preference store.
     parts->scheme = ChooseControls(options, player, *parts->config);
     parts->saveControl = std::move(player.saveControl);
+    parts->hostScreens = std::move(host.screens);
     const auto analytics = MatchAnalytics::Start();
-    CreateMatch(*parts, std::move(player.profile), *settings, *analytics);
+    if (settings) {
+        CreateMatch(*parts, std::move(player.profile), *settings, *analytics);
+    } else {
+        JoinMatch(*parts, std::move(player.profile), host);
+    }
     GameCameraController* cameras = CreateCameras(*parts);
     const auto defaultLevels = std::make_shared<DefaultAssistLevels>();
     const auto input = CreateControls(*parts, cameras, defaultLevels);
-    const auto tutorial = CreateTutorial(*settings, *parts->config);
+    const auto tutorial = settings ? CreateTutorial(*settings, *parts->config) : nullptr;
     MatchContext context = CreateScreens(*parts, cameras, input, tutorial, defaultLevels);
-    context.Analytics = analytics;
+    // The online match reports through the game's analytics, which its host set.
+    if (settings) context.Analytics = analytics;
     std::unique_ptr<WindowedRace> race(new WindowedRace(std::move(parts)));
     WindowedRace* self = race.get();
     if (tutorial) tutorial->OnRaceCoachEnded = [self] { self->_parts->raceCoachEnded = true; };
@@ -277,7 +307,7 @@ std::unique_ptr<WindowedRace> WindowedRace::Start(const WindowedRaceOptions& opt
     auto* frameWork = Entity::Create("RaceFrameWork");
     frameWork->AddComponent<RaceFrameWork>()->work = [self] { self->UpdateCarSounds(); };
     self->_parts->frameWork = frameWork;
-    race->_parts->match->StartGame(context);
+    race->_parts->Running().StartGame(context);
     return race;
 }
 
@@ -341,6 +371,12 @@ void WindowedRace::CreateMatch(Parts& parts, std::shared_ptr<IRaceProfile> profi
     const MatchConfig matchConfig(settings.mode, settings.laps, settings.abilities, settings.matchId, settings.tourId);
     parts.match = std::make_unique<ClientLocalMatch>(settings.track, matchConfig, settings.bots, settings.playerSlot);
     if (settings.track) parts.trackScene = std::filesystem::path(settings.track->TrackControllerName()).parent_path().generic_string();
+}
+
+void WindowedRace::JoinMatch(Parts& parts, std::shared_ptr<IRaceProfile> profile, WindowedRaceHost& host) {
+    parts.profile = std::move(profile);
+    parts.online = std::move(host.online);
+    if (host.track) parts.trackScene = std::filesystem::path(host.track->TrackControllerName()).parent_path().generic_string();
 }
 
 ControlType WindowedRace::ChooseControls(const WindowedRaceOptions& options, const WindowedRacePlayer& player,
@@ -409,8 +445,7 @@ MatchContext WindowedRace::CreateScreens(Parts& parts, GameCameraController* cam
     parts.popUpNavigator = std::make_unique<views::Navigator>(parts.popUpTransition);
     parts.popUpContext = std::make_unique<views::UIContext>(*parts.popUpLoader, *parts.popUpNavigator, parts.popUps);
 
-    ClientLocalMatch* match = parts.match.get();
-    const auto currentRace = [match]() { return dynamic_cast<const ACircuitGameController*>(match->GameController()); };
+    const auto currentRace = [&parts]() { return dynamic_cast<const ACircuitGameController*>(parts.Controller()); };
     WindowedRaceScreens::Lent lent;
     lent.assistConfig = parts.config->GetAssistConfig();
     lent.preferences = defaultLevels;
@@ -437,7 +472,7 @@ MatchContext WindowedRace::CreateScreens(Parts& parts, GameCameraController* cam
     MatchContext context;
     context.Config = parts.config;
     context.Profile = parts.profile;
-    context.Screens = parts.screens;
+    context.Screens = parts.hostScreens ? parts.hostScreens(parts.screens) : parts.screens;
     context.AssistPreferences = defaultLevels;
     return context;
 }
@@ -461,7 +496,7 @@ void WindowedRace::SwitchCamera() {
     }
 }
 
-bool WindowedRace::Ended() const { return _parts->match->Ended() || _parts->raceCoachEnded || _parts->gaveUp; }
+bool WindowedRace::Ended() const { return _parts->MatchEnded() || _parts->raceCoachEnded || _parts->gaveUp; }
 
 bool WindowedRace::GaveUp() const { return _parts->gaveUp; }
 
@@ -470,11 +505,18 @@ ControlType WindowedRace::Controls() const { return _parts->controlsContext ? _p
 platform::ui::Canvas* WindowedRace::HudCanvas() const { return _parts->hudCanvas.Get(); }
 
 bool WindowedRace::Abandoned() const {
-    const AGameController* controller = _parts->match->GameController();
+    const AGameController* controller = _parts->Controller();
     return controller && controller->CurrentState()->CurrentState() == RaceState::State::Aborted;
 }
 
 ClientLocalMatch& WindowedRace::Match() const { return *_parts->match; }
+
+AGameController* WindowedRace::GameController() const { return _parts->Controller(); }
+
+std::optional<LocalMatchResult> WindowedRace::Result() const {
+    if (_parts->match) return _parts->match->Result();
+    return _parts->online ? _parts->online->Result() : std::nullopt;
+}
 
 IRaceProfile& WindowedRace::Profile() const { return *_parts->profile; }
 
@@ -485,29 +527,40 @@ const render::Camera* WindowedRace::ViewCamera() const { return _parts->camera.G
 const ScenePostStack* WindowedRace::Look() const { return _parts->look.get(); }
 
 float WindowedRace::RaceTime() const {
-    const AGameController* controller = _parts->match->GameController();
+    const AGameController* controller = _parts->Controller();
     return controller ? controller->CurrentState()->RaceTime : 0.0f;
 }
 
 bool WindowedRace::Racing() const {
-    const AGameController* controller = _parts->match->GameController();
+    const AGameController* controller = _parts->Controller();
     return controller && controller->CurrentState()->CurrentState() == RaceState::State::Racing;
+}
+
+const char* WindowedRace::CameraRole() const {
+    const GameCameraController* cameras = _parts->cameras.Get();
+    return cameras && cameras->RaceEndRunning() ? "raceEnd" : cameras && cameras->PreviewRunning() ? "preview" : "race";
 }
 
 void WindowedRace::CreateSceneOnceLoaded() {
     if (_parts->scene) return;
-    const auto* circuit = dynamic_cast<const ACircuitGameController*>(_parts->match->GameController());
+    const auto* circuit = dynamic_cast<const ACircuitGameController*>(_parts->Controller());
     const TrackController* track = circuit ? circuit->GetTrackController() : nullptr;
     if (track == nullptr || !track->Built()) return;
     _parts->scene = std::make_unique<RaceScene>(track->Built(), track->transform());
     _parts->look =
         ScenePostStack::Load(_parts->trackScene, {_parts->options.quality, _parts->options.effects, _parts->options.renderLog.has_value()});
+    _parts->scene->LoadSurfaces(_parts->trackScene);
 }
 
 void WindowedRace::UpdateCarSounds() {
     std::erase_if(_parts->carSounds, [](const auto& entry) { return entry.second.Get() == nullptr; });
-    const AGameController* controller = _parts->match->GameController();
+    const AGameController* controller = _parts->Controller();
     if (controller == nullptr || !controller->AllCars()) return;
+    // The cameras carry the race's listener object along; the sounds are panned from it.
+    if (_parts->ear.Get() == nullptr) {
+        if (platform::engine::Transform* listener = controller->transform()->Find("AudioListener"))
+            _parts->ear = listener->entity()->AddComponent<AudioObjectListener>();
+    }
     const platform::engine::Ref<GameCameraController> cameras = _parts->cameras;
     for (const auto& [id, car] : *controller->AllCars()) {
         if (car == nullptr || _parts->carSounds.contains(car)) continue;
@@ -559,14 +612,13 @@ void WindowedRace::Draw(render::Renderer& renderer) {
     }
     if (const GameCameraController* following = _parts->cameras.Get()) FollowGameCamera(*following, *camera);
     _parts->cars.clear();
-    const AGameController* controller = _parts->match->GameController();
+    const AGameController* controller = _parts->Controller();
     const ICar* player = nullptr;
     if (controller && controller->AllCars()) {
         for (const auto& [id, car] : *controller->AllCars()) _parts->cars.push_back(car);
         if (const auto* circuit = dynamic_cast<const ACircuitGameController*>(controller)) player = circuit->LocalPlayerCar();
     }
-    const GameCameraController* cameras = _parts->cameras.Get();
-    const char* role = cameras && cameras->RaceEndRunning() ? "raceEnd" : cameras && cameras->PreviewRunning() ? "preview" : "race";
+    const char* role = CameraRole();
     RaceScene& scene = *_parts->scene;
     scene.CapturePoses(_parts->cars);
     _parts->look->Render(
@@ -594,6 +646,8 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, GameAud
         render::GlRenderer renderer;
         const auto target = std::make_shared<render::RenderTarget>(options.width, options.height, "screenshot");
         const double limit = HeadlessRace::RaceTimeLimit(options.laps.value_or(3)) / kFrameStep;
+        const std::string role = options.phase == "end" ? "raceEnd" : options.phase;
+        double phaseTime = -1.0;
         for (long frame = 0;; ++frame) {
             MainLoop::RunFrame(kFrameStep);
             audio.Advance(kFrameStep);
@@ -601,10 +655,19 @@ int RunOffscreen(WindowedRace& race, const WindowedRaceOptions& options, GameAud
                 result = 2;
                 break;
             }
-            const bool reached = (race.Racing() && race.RaceTime() >= options.at) || race.Ended() || frame > limit;
+            // The race's phase runs on race time; the preview and the race end on frames from
+            // their first one.
+            const bool inPhase = options.phase == "race" ? race.Racing() : role == race.CameraRole();
+            if (!inPhase && phaseTime >= 0.0 && options.phase != "race") {
+                err << "torvane: the " << options.phase << " camera ran " << phaseTime << " s, before --at " << options.at << " s\n";
+                result = 1;
+                break;
+            }
+            if (inPhase) phaseTime = options.phase == "race" ? race.RaceTime() : (phaseTime < 0.0 ? 0.0 : phaseTime + kFrameStep);
+            const bool reached = (inPhase && phaseTime >= options.at) || race.Ended() || frame > limit;
             // Only the kept frame and the two before it are drawn (motion blur needs the camera's
             // last view): the software renderer's frames are what a run costs.
-            const bool leadingUp = race.Racing() && race.RaceTime() >= options.at - 2.0 * kFrameStep;
+            const bool leadingUp = inPhase && phaseTime >= options.at - 2.0 * kFrameStep;
             if (!reached && !leadingUp) continue;
             renderer.BeginFrame(options.width, options.height, target);
             race.Draw(renderer);

@@ -21,17 +21,22 @@ namespace platform::ui {
 class Canvas;
 }
 
+class AGameController;
 class ClientLocalMatch;
+class ClientOnlineMatch;
 class ConfigDatabase;
 class DefaultAssistLevels;
 class GameCameraController;
 class HeadlessHudTutorialController;
 class IHudInputController;
 class IRaceProfile;
+class IRaceScreens;
 class MatchAnalytics;
 class RaceScene;
 class ScenePostStack;
+class TrackData;
 struct HeadlessRaceSettings;
+struct LocalMatchResult;
 struct MatchContext;
 
 // Whom a logged-in client races: its own profile and the configuration its login loaded. The
@@ -48,6 +53,17 @@ struct WindowedRacePlayer {
     // The device's volumes, 0 to 100, for a race that is the program's whole run.
     int musicVolume = 100;
     int sfxVolume = 100;
+};
+
+// What an application around the race lends it. Without it the race is the window's whole
+// run: its states go nowhere and it ends by itself.
+struct WindowedRaceHost {
+    // The screens the race's states and pop-ups go to, wrapped around the race's own (its HUD,
+    // controls and cameras), which are handed in.
+    std::function<std::shared_ptr<IRaceScreens>(std::shared_ptr<IRaceScreens> own)> screens;
+    // A match found and joined elsewhere, raced on its track instead of an offline match.
+    std::shared_ptr<ClientOnlineMatch> online;
+    std::shared_ptr<const TrackData> track;
 };
 
 // Drawn on top of the race each frame: the race's HUD.
@@ -68,6 +84,10 @@ public:
     static std::unique_ptr<WindowedRace> Start(const WindowedRaceOptions& options, std::ostream& err);
     // The client's player; the device preference store is left as it is.
     static std::unique_ptr<WindowedRace> Start(const WindowedRaceOptions& options, WindowedRacePlayer player, std::ostream& err);
+    // The client's player, in the application's screens; the online match of the host, when it
+    // names one, is started here with the race's controls and screens.
+    static std::unique_ptr<WindowedRace> Start(const WindowedRaceOptions& options, WindowedRacePlayer player, WindowedRaceHost host,
+                                               std::ostream& err);
     ~WindowedRace();
     WindowedRace(const WindowedRace&) = delete;
     WindowedRace& operator=(const WindowedRace&) = delete;
@@ -89,7 +109,14 @@ public:
     // Seconds raced since the start lights went out; 0 before.
     float RaceTime() const;
     bool Racing() const;
+    // The role the drawn camera's effects take: "preview", "raceEnd" or "race".
+    const char* CameraRole() const;
+    // The offline match; an online race has none.
     ClientLocalMatch& Match() const;
+    // The race's controller, offline or online; none once the match has released it.
+    AGameController* GameController() const;
+    // How the match ended; none before.
+    std::optional<LocalMatchResult> Result() const;
     IRaceProfile& Profile() const;
     // None until the track has loaded.
     const RaceScene* Scene() const;
@@ -116,6 +143,7 @@ private:
                                                            std::ostream& err);
     static void CreateMatch(Parts& parts, std::shared_ptr<IRaceProfile> profile, const HeadlessRaceSettings& settings,
                             const MatchAnalytics& analytics);
+    static void JoinMatch(Parts& parts, std::shared_ptr<IRaceProfile> profile, WindowedRaceHost& host);
     static GameCameraController* CreateCameras(Parts& parts);
     static ControlType ChooseControls(const WindowedRaceOptions& options, const WindowedRacePlayer& player, const ConfigDatabase& config);
     static std::shared_ptr<IHudInputController> CreateControls(Parts& parts, GameCameraController* cameras,

@@ -11,6 +11,7 @@
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
+#include "presentation/scene/TrackMirrors.h"
 #include "simulation/car/ICar.h"
 #include "simulation/physics/ICarPhysicalBody.h"
 #include "simulation/physics/Suspension.h"
@@ -76,10 +77,7 @@ const std::shared_ptr<const Shader>& SceneShader() {
 Material Lit(Color color) {
     Material material(SceneShader());
     material.SetColor(color);
-    const Vector3 sun = RaceScene::SunDirection.Normalized();
-    material.SetVector("_SunDirection", Vector4(sun.x, sun.y, sun.z, 0.0f));
-    material.SetVector("_SkyColour", Vector4(RaceScene::Sky.r, RaceScene::Sky.g, RaceScene::Sky.b, 1.0f));
-    material.SetVector("_Lighting", Vector4(RaceScene::SkyLight, RaceScene::GroundLight, RaceScene::SunLight, RaceScene::FogDensity));
+    RaceScene::SetLighting(material);
     return material;
 }
 
@@ -133,6 +131,15 @@ Color RaceScene::Shade(Color base, Vector3 normal, float depth) {
     return {channel(base.r, Sky.r), channel(base.g, Sky.g), channel(base.b, Sky.b), 1.0f};
 }
 
+void RaceScene::SetLighting(Material& material) {
+    const Vector3 sun = SunDirection.Normalized();
+    material.SetVector("_SunDirection", Vector4(sun.x, sun.y, sun.z, 0.0f));
+    material.SetVector("_SkyColour", Vector4(Sky.r, Sky.g, Sky.b, 1.0f));
+    material.SetVector("_Lighting", Vector4(SkyLight, GroundLight, SunLight, FogDensity));
+}
+
+void RaceScene::LoadSurfaces(const std::string& sceneFolder) { _mirrors = TrackMirrors::Load(sceneFolder, *_track, _trackRoot.Get()); }
+
 Color RaceScene::ColourOf(const ICar& car, bool player) { return player ? PlayerColour : BotColours[PaletteIndex(car)]; }
 
 void RaceScene::Draw(platform::render::Renderer& renderer, const platform::render::Camera& camera, std::span<ICar* const> cars,
@@ -157,8 +164,8 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
     for (const ICar* car : cars) {
         if (car != nullptr && car->IsAlive()) DrawCar(renderer, *car, car == player, viewProjection);
     }
-    // What else the world holds (racers' badges), over the road and the cars.
-    platform::render::DrawRenderers(renderer, viewProjection);
+    // What else the world holds (racers' badges, wet road), over the road and the cars.
+    platform::render::DrawRenderers(renderer, viewProjection, camera.cullingMask);
     renderer.SetViewport({0, 0, width, height});
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 #include "platform/engine/core/Ref.h"
@@ -20,6 +21,7 @@ namespace torvane {
 class GameCameraController;
 class ICar;
 class TrackRenderer;
+class TrackMirrors;
 
 // A race as it is drawn: the sky, the ground, the track's road, kerbs, walls and art, and the
 // cars as lit boxes in their colours on four wheels that steer with the car and ride its
@@ -72,6 +74,11 @@ public:
     // its depth in metres.
     static platform::engine::Color Shade(platform::engine::Color base, platform::engine::Vector3 normal, float depth);
     static platform::engine::Color ColourOf(const ICar& car, bool player);
+    // The scene's sky, sun and fog on a material of a shader that lights as the scene's does.
+    static void SetLighting(platform::render::Material& material);
+    // The wet or polished stretches of the road from the track scene's folder ("Surfaces.json").
+    void LoadSurfaces(const std::string& sceneFolder);
+    const TrackMirrors* Mirrors() const { return _mirrors.get(); }
     const TrackMeshes& Meshes() const { return _meshes; }
     const SceneArtDrawer& ArtDrawer() const { return *_artDrawer; }
 
@@ -96,6 +103,7 @@ private:
     platform::render::Material _motionMaterial;
     std::unordered_map<const ICar*, platform::engine::Matrix4x4> _poses;
     std::unordered_map<const ICar*, platform::engine::Matrix4x4> _previousPoses;
+    std::unique_ptr<TrackMirrors> _mirrors;
 };
 
 // Puts the render camera where the race's active gameplay camera is, with its lens's field of

@@ -145,14 +145,14 @@ std::unique_ptr<ScenePostStack> ScenePostStack::FromJson(const json& document, c
             look->_restrictions.Add(std::move(off));
         }
     }
-    for (const char* role : {"race", "preview", "raceEnd"}) {
-        render::VolumeProfile profile;
-        if (const auto cameras = document.find("cameras"); cameras != document.end() && cameras->contains(role)) {
-            profile = ReadProfile((*cameras)[role], source + " camera " + role);
+    Merge(look->_anyRole, quality);
+    Merge(look->_anyRole, look->_restrictions);
+    if (const auto cameras = document.find("cameras"); cameras != document.end() && cameras->is_object()) {
+        for (const auto& [role, components] : cameras->items()) {
+            render::VolumeProfile profile = ReadProfile(components, source + " camera " + role);
+            Merge(profile, look->_anyRole);
+            look->_roles.emplace(role, std::move(profile));
         }
-        Merge(profile, quality);
-        Merge(profile, look->_restrictions);
-        look->_roles.emplace(role, std::move(profile));
     }
     return look;
 }
@@ -162,7 +162,7 @@ const render::VolumeStack& ScenePostStack::Evaluate(const std::string& role) {
     volumes.reserve(_volumes.size());
     for (std::size_t i = 0; i < _volumes.size(); ++i) volumes.push_back({&_volumes[i], _priorities[i]});
     const auto found = _roles.find(role);
-    _stack.Evaluate(volumes, found != _roles.end() ? &found->second : &_restrictions);
+    _stack.Evaluate(volumes, found != _roles.end() ? &found->second : &_anyRole);
     return _stack;
 }
 

@@ -27,7 +27,7 @@ namespace torvane {
 // frame's list of passes.
 //
 // Settings, later over earlier: the volumes by priority, the camera's role ("race",
-// "preview", "raceEnd"), the quality level ("low", "medium", "high") and the effects the
+// "preview", "raceEnd", or a menu scene's own, any name under "cameras"), the quality level ("low", "medium", "high") and the effects the
 // command line allows.
 class ScenePostStack {
 public:
@@ -71,6 +71,8 @@ private:
     std::vector<float> _priorities;
     std::map<std::string, platform::render::VolumeProfile> _roles;
     platform::render::VolumeProfile _restrictions;
+    // What every role takes: the quality level, then the command line.
+    platform::render::VolumeProfile _anyRole;
     platform::engine::Color _fogColor;
     platform::render::CommandBufferPool _pool;
     platform::render::RecordingBackend _recording;

@@ -4,7 +4,10 @@
 #include "driving/bots/ArcadeBotHandler.h"
 #include "driving/bots/BotBehaviourConfig.h"
 #include "foundation/core/Logger.h"
+#include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/ObjectTemplate.h"
+#include "race/ICarVisual.h"
 #include "race/PlayerDeck.h"
 #include "race/layers/ClientLayerAssigner.h"
 #include "simulation/car/ICar.h"
@@ -19,11 +22,17 @@ namespace torvane {
 using platform::engine::Object;
 using platform::engine::Routine;
 
-void SandboxController::Configure(std::shared_ptr<const ConfigDatabase> config, std::shared_ptr<const TrackData> trackData,
-                                  std::vector<SandboxCar> cars) {
+bool SandboxController::Configure(std::shared_ptr<const ConfigDatabase> config, std::shared_ptr<const TrackData> trackData,
+                                  std::vector<SandboxCar> cars, std::string& error) {
+    if (cars.size() > static_cast<std::size_t>(MaxCars)) {
+        error = "the sandbox takes at most " + std::to_string(MaxCars) + " cars; " + std::to_string(cars.size()) + " are configured";
+        Logger::LogError("[Sandbox] {0}", error);
+        return false;
+    }
     _config = std::move(config);
     _trackData = std::move(trackData);
     _cars = std::move(cars);
+    return true;
 }
 
 void SandboxController::Start() { StartRoutine(StartUp()); }
@@ -57,8 +66,7 @@ Routine SandboxController::StartUp() {
 
 void SandboxController::SpawnConfiguredCars() {
     const BotBehaviourConfig behaviour = BotBehaviourConfig::Default();
-    const int count = std::min<int>(static_cast<int>(_cars.size()), MaxCars);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < static_cast<int>(_cars.size()); ++i) {
         const SandboxCar& car = _cars[static_cast<std::size_t>(i)];
         std::vector<AbilityData::Item> abilities;
         for (const auto& [id, ability] : _config->Abilities()) {
@@ -75,11 +83,11 @@ void SandboxController::SpawnConfiguredCars() {
             Logger::LogError("[Sandbox] Car {0} could not be created: {1}; it is left out", i, error.what());
             continue;
         }
-        AddBotCar(std::move(deck), behaviour, i, static_cast<std::int16_t>(i));
+        AddBotCar(std::move(deck), behaviour, i, i == 0, static_cast<std::int16_t>(i));
     }
 }
 
-void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot,
+void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot, bool cameraFocus,
                                   std::int16_t id) {
     const platform::engine::Transform* slot = _spawner->SpawnSlot(spawnSlot);
     if (slot == nullptr) {
@@ -96,12 +104,32 @@ void SandboxController::AddBotCar(std::shared_ptr<const PlayerDeck> deck, const 
         bot->Setup(config);
         bot->Enabled = true;
         _allCars.Set(id, car);
+        SpawnAndConfigureCarVisual(*car, deck->Car.get(), cameraFocus, id);
         _decks.push_back(std::move(deck));
     } catch (const std::exception& error) {
         Logger::LogError("[Sandbox] Car {0} could not be created: {1}; it is left out", id, error.what());
         _allCars.Remove(id);
         undo.DestroyNewObjects();
     }
+}
+
+void SandboxController::SpawnAndConfigureCarVisual(ICar& car, const CarData* carData, bool localPlayer, std::int16_t id) {
+    if (carData == nullptr || !platform::engine::ComponentRegistry::IsRegistered(ICarVisual::TypeName)) return;
+    const auto visualTemplate = CarSpawner::VisualTemplateFor(*carData);
+    if (!visualTemplate) return;
+    platform::engine::Entity* object = Object::Instantiate(*visualTemplate, transform());
+    auto* visual = object->GetComponent<ICarVisual>();
+    if (visual == nullptr) {
+        Object::DestroyImmediate(object);
+        return;
+    }
+    visual->Init(car, _trackController->GetSurfaceData(), localPlayer, _cameraController);
+    _visuals.Set(id, visual);
+}
+
+ICarVisual* SandboxController::Visual(std::int16_t id) const {
+    const auto* found = _visuals.Find(id);
+    return found ? found->Get() : nullptr;
 }
 
 void SandboxController::FixedUpdate() {
@@ -125,6 +153,10 @@ void SandboxController::OnDestroy() {
         if (car != nullptr && car->IsAlive()) Object::DestroyImmediate(car->entity());
     }
     _allCars.Clear();
+    for (auto& [id, visual] : _visuals) {
+        if (ICarVisual* alive = visual.Get()) Object::DestroyImmediate(alive->entity());
+    }
+    _visuals.Clear();
 }
 
 }  // namespace torvane

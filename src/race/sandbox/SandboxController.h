@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "config/cars/CarData.h"
@@ -9,6 +10,7 @@
 #include "config/tours/TrackData.h"
 #include "foundation/containers/ClientIdMap.h"
 #include "foundation/containers/FiniteArray.h"
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/ScriptBehaviour.h"
 #include "platform/engine/physics/PhysicsScene.h"
 #include "race/CarSpawner.h"
@@ -21,6 +23,8 @@ class BotBehaviourConfig;
 class CarLogicCache;
 class ConfigDatabase;
 class ICar;
+class ICarVisual;
+class IGameCameraController;
 class TrackController;
 struct PlayerDeck;
 
@@ -41,11 +45,19 @@ public:
     };
 
     // The scene's settings, before the object's first frame; the configuration must be loaded.
-    void Configure(std::shared_ptr<const ConfigDatabase> config, std::shared_ptr<const TrackData> trackData, std::vector<SandboxCar> cars);
+    // More than MaxCars cars are refused whole, with the reason in `error`: the collision set
+    // holds MaxCars entries and the collision bit ids would repeat past 32.
+    bool Configure(std::shared_ptr<const ConfigDatabase> config, std::shared_ptr<const TrackData> trackData, std::vector<SandboxCar> cars,
+                   std::string& error);
+    // The camera rig the cars' visuals report to; none leaves them without one.
+    void SetCameraController(IGameCameraController* cameraController) { _cameraController = cameraController; }
 
     bool Ready() const { return _ready; }
     const ClientIdMap<ICar*>& AllCars() const { return _allCars; }
     const TrackController* GetTrackController() const { return _trackController; }
+    const RaceTrack* Track() const { return _track ? &*_track : nullptr; }
+    // The visual of a car, when the program shows cars (it registered the car visual).
+    ICarVisual* Visual(std::int16_t id) const;
     int SequentialCarsCount() const { return _spawner ? _spawner->SequentialCarsCount() : 0; }
 
 protected:
@@ -58,7 +70,9 @@ private:
     // The track's first MaxCars cars, each with the configuration's first three abilities and
     // first steering system.
     void SpawnConfiguredCars();
-    void AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot, std::int16_t id);
+    void AddBotCar(std::shared_ptr<const PlayerDeck> deck, const BotBehaviourConfig& config, int spawnSlot, bool cameraFocus,
+                   std::int16_t id);
+    void SpawnAndConfigureCarVisual(ICar& car, const CarData* carData, bool localPlayer, std::int16_t id);
 
     std::shared_ptr<const ConfigDatabase> _config;
     std::shared_ptr<const TrackData> _trackData;
@@ -68,6 +82,8 @@ private:
     std::shared_ptr<platform::engine::PhysicsScene> _scene;
     std::unique_ptr<DynamicCollisionSolver> _dynamicCollisionSolver;
     ClientIdMap<ICar*> _allCars;
+    ClientIdMap<platform::engine::Ref<ICarVisual>> _visuals;
+    IGameCameraController* _cameraController = nullptr;
     FiniteArray<CarLogicCache*> _collidableCars{MaxCars};
     std::optional<RaceTrack> _track;
     // Made once the track is in; it counts the cars created.

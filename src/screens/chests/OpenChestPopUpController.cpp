@@ -19,8 +19,21 @@ void OpenChestPopUpController::ResgisterViewEvents() {
     }
 }
 
+// The blocker waits for the pop-up to be on the stack, so that it lies over it.
+void OpenChestPopUpController::Present(bool wasOnScreen) {
+    AScreenController::Present(wasOnScreen);
+    const auto profile = context().profile();
+    _showChestTutorial = profile && !profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::OpenChest);
+    auto* shown = view();
+    if (!_showChestTutorial || !shown) return;
+    _tutorial.Show(uiContext(), context(), shown->OpenNowRect(), [this] {
+        if (auto* popUp = view()) popUp->OpenNow();
+    });
+}
+
 void OpenChestPopUpController::Dismiss() {
     _closed = true;
+    _tutorial.Close();
     AScreenController::Dismiss();
 }
 
@@ -37,6 +50,10 @@ OpenChestPopUpModel OpenChestPopUpController::BuildModel() {
 
 void OpenChestPopUpController::OpenNow() {
     if (_opening || _closed) return;
+    if (_showChestTutorial) {
+        _showChestTutorial = false;
+        _tutorial.Close();
+    }
     const auto profile = context().profile();
     const auto chest = profile ? profile->ChestInventory().GetChestFromSlot(_slot) : nullptr;
     if (!chest) {

@@ -9,13 +9,15 @@
 #include "screens/chests/OpenChestPopUpView.h"
 #include "views/AScreenController.h"
 #include "views/ShortLivedMessageViewController.h"
+#include "views/tutorial/TutorialOverlay.h"
 
 namespace torvane::screens {
 
 // The pop-up of a slot chest that cannot open yet: start unlocking it, or open it at once for
 // the gems its time left costs. One open request at a time: a press while one is out does
-// nothing. The open-chest tutorial step is finished by an open that succeeds. It closes
-// itself, never the pop-up over it. Made shared: its request holds it weakly.
+// nothing. While the open-chest tutorial is unfinished it leads the player to open now, and an
+// open that succeeds finishes it. It closes itself, never the pop-up over it. Made shared: its
+// request holds it weakly.
 class OpenChestPopUpController final : public views::AScreenController<OpenChestPopUpView, OpenChestPopUpModel>,
                                        public IOpenChestPopUpController,
                                        public std::enable_shared_from_this<OpenChestPopUpController> {
@@ -30,7 +32,9 @@ public:
         _links = std::move(links);
         SetupScreen(context);
     }
+    void Present(bool wasOnScreen) override;
     void Dismiss() override;
+    bool TutorialShown() const { return _tutorial.Shown(); }
 
     void OpenNow();
     void StartUnlocking();
@@ -50,7 +54,9 @@ private:
     ChestLinks _links;
     bool _opening = false;
     bool _closed = false;
+    bool _showChestTutorial = false;
     std::shared_ptr<views::ShortLivedMessageViewController> _message;
+    views::TutorialOverlay _tutorial;
 };
 
 }  // namespace torvane::screens

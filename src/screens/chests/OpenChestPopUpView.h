@@ -39,6 +39,8 @@ public:
     void Dismiss() override { Hide(); }
 
     platform::ui::RectTransform* OpenNowRect() const { return _openNowButton; }
+    // The open-now press, as its button and the tutorial's highlight make it.
+    void OpenNow() const { Raise(EventOpenNow); }
 
     platform::engine::Event<> EventOpenNow;
     platform::engine::Event<> EventStartUnlocking;
@@ -49,7 +51,7 @@ protected:
     void Update() override;
 
 private:
-    void Raise(platform::engine::Event<>& event) const {
+    void Raise(const platform::engine::Event<>& event) const {
         if (_pressGuard.Ready() && !event.empty()) event.Invoke();
     }
 

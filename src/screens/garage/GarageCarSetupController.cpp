@@ -10,6 +10,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "presentation/scene/ScenePostStackCamera.h"
 #include "screens/garage/DraggableRotator.h"
 
 namespace torvane::screens {
@@ -62,6 +63,7 @@ GarageCarSetupController& GarageCarSetupController::Build(platform::render::Came
     stage->_camera = &camera;
     stage->_landscapeConfig = {{0.0f, 2.6f, -7.4f}, {14.0f, 0.0f, 0.0f}, 38.0f};
     stage->Setup();
+    camera.entity()->AddComponent<ScenePostStackCamera>()->Load("Scenes/Garage", "garage");
     return *stage;
 }
 

@@ -1,8 +1,13 @@
 #include "screens/home/BottomBarController.h"
 
 #include "config/cars/CarParts.h"
+#include "config/database/ConfigDatabase.h"
+#include "foundation/text/LocalizationManager.h"
+#include "metagame/decks/PlayerDeck.h"
 #include "metagame/inventory/PlayerInventory.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "screens/tours/MatchDeckFigures.h"
+#include "services/TorvaneAnalytics.h"
 #include "views/IMenuAudioPlayer.h"
 #include "views/Navigator.h"
 
@@ -26,8 +31,53 @@ void Count(const User::PlayerInventory::ItemList& items, BottomBarModel& model) 
 void BottomBarController::ResgisterViewEvents() {
     if (auto* shown = view()) {
         Listen(shown->OnStateChanged, [this](NavigatorState state) { ChangeState(state); });
-        Listen(shown->OnRefreshDue, [this] { Refresh(); });
+        Listen(shown->OnRefreshDue, [this] { SetupAgain(); });
     }
+}
+
+void BottomBarController::Present(bool wasOnScreen) {
+    AScreenController::Present(wasOnScreen);
+    if (auto* shown = view()) shown->RequestRefresh();
+}
+
+void BottomBarController::Dismiss() {
+    _tutorial.Close();
+    AScreenController::Dismiss();
+}
+
+void BottomBarController::OnModelBuilt() {
+    if (auto* shown = view()) shown->RequestRefresh();
+}
+
+bool BottomBarController::DisplayGoHomeTutorial() const {
+    return _showTutorialHandCars && context().navigator().CurrentState() == static_cast<int>(NavigatorState::Home);
+}
+
+bool BottomBarController::GetTutorialStepsForUpgrade() const {
+    const auto profile = context().profile();
+    const auto config = context().config();
+    if (!profile || !config || profile->GetTutorialSubStep(PrivateProfile::TutorialStep::Upgrade) != 0) return false;
+    if (profile->MatchRewards().LastPosition() <= VersusSeats(*config) / 2) return false;
+    const auto& car = profile->SelectedDeck().GetCar();
+    if (!car || !car->CanUpgradeWithItemsAndSoft(profile->Wallet())) return false;
+    return profile->IsTutorialStepFinished(PrivateProfile::TutorialStep::SetNameAndFlag);
+}
+
+void BottomBarController::SetupAgain() {
+    if (DisplayGoHomeTutorial()) _tutorial.Close();
+    _showTutorialHandCars = GetTutorialStepsForUpgrade();
+    Refresh();
+    auto* shown = view();
+    if (!DisplayGoHomeTutorial() || !shown) return;
+    auto* strings = context().localisation();
+    const std::string key(LocalizationKeys::TutorialUpgradePositive);
+    _tutorial.Show(uiContext(), context(), shown->CarsItem(),
+                   [this] {
+                       if (auto* analytics = context().analytics()) analytics->TutorialUpgradeTip();
+                       if (const auto profile = context().profile()) profile->SetTutorialStepTo(PrivateProfile::TutorialStep::Upgrade, 1);
+                       ChangeState(NavigatorState::Workshop);
+                   },
+                   {strings ? strings->GetLocalizedString(key) : key});
 }
 
 BottomBarModel BottomBarController::BuildModel() {
@@ -55,6 +105,7 @@ void BottomBarController::SubscribeModel(views::EventHandles& handles) {
 }
 
 void BottomBarController::ChangeState(NavigatorState toState) {
+    if (_showTutorialHandCars) _tutorial.Close();
     if (static_cast<int>(toState) == context().navigator().CurrentState()) return;
     if (auto* audio = context().menuAudio()) audio->ButtonClick();
     if (_links.Goto) _links.Goto(toState);

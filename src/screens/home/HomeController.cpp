@@ -9,20 +9,34 @@
 #include "metagame/profile/ChestInventory.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/responses/OpenChestResponse.h"
+#include "services/TorvaneAnalytics.h"
 #include "views/IMenuAudioPlayer.h"
 #include "views/PopUpManager.h"
 
 namespace torvane::screens {
 
+using TutorialStep = PrivateProfile::TutorialStep;
+
 void HomeController::Setup(views::IScreenContext& context, HomeLinks links) {
     _links = std::move(links);
+    const auto profile = context.profile();
+    _showRaceTutorial = profile && !profile->IsTutorialStepFinished(TutorialStep::FirstRace);
     SetupScreen(context);
     static_cast<void>(ConsumeRewardsLater(weak_from_this()));
+}
+
+// The tutorials wait for the screen to be shown, so that their blocker lies over it.
+void HomeController::Present(bool wasOnScreen) {
+    AScreenController::Present(wasOnScreen);
+    if (_tutorialsChecked) return;
+    _tutorialsChecked = true;
+    CheckTutorials();
 }
 
 void HomeController::Dismiss() {
     _closed = true;
     _messages.clear();
+    _tutorial.Close();
     AScreenController::Dismiss();
 }
 
@@ -60,10 +74,18 @@ void HomeController::SubscribeModel(views::EventHandles& handles) {
     auto& chests = profile->ChestInventory();
     handles.Subscribe(profile, chests.ChestSlotChanged(), [this](const std::shared_ptr<ChestData::Item>&) { Refresh(); });
     if (const auto& daily = chests.GetDailyChest()) {
-        handles.Subscribe(daily, daily->OnUnlockPointsChanged(), [this](std::int32_t points, std::int32_t) {
-            if (auto* shown = view()) shown->DailyChestUnlockPointsChanged(points);
-        });
+        handles.Subscribe(daily, daily->OnUnlockPointsChanged(),
+                          [this](std::int32_t points, std::int32_t change) { DailyPointsChanged(points, change); });
     }
+}
+
+void HomeController::DailyPointsChanged(std::int32_t points, std::int32_t change) {
+    auto* shown = view();
+    if (!shown) return;
+    shown->DailyChestUnlockPointsChanged(points);
+    if (change <= 0 || !_links.RewardAnimation) return;
+    if (auto tokens = _links.RewardAnimation(shown->DailyChestRect(), change, shown->ChestUnlockPointsSprite(), nullptr))
+        tokens->Present(false);
 }
 
 Task<void> HomeController::ConsumeRewardsLater(std::weak_ptr<HomeController> self) {
@@ -99,12 +121,36 @@ std::string Localized(const views::IScreenContext& context, std::string_view key
 
 }  // namespace
 
+void HomeController::CheckTutorials() {
+    const auto profile = context().profile();
+    auto* shown = view();
+    if (!profile || !shown) return;
+    if (_showRaceTutorial) {
+        _tutorial.Show(uiContext(), context(), shown->PlayOnlineButton(), [this] { Play(); },
+                       {Localized(context(), LocalizationKeys::FirstMatchTutorialMessage)});
+        return;
+    }
+    _showChestTutorial = !profile->IsTutorialStepFinished(TutorialStep::OpenChest);
+    if (_showChestTutorial && !profile->ChestInventory().IsChestSlotEmpty(0)) {
+        if (auto* analytics = context().analytics()) analytics->TutorialTrophiesTip();
+        _tutorial.Show(uiContext(), context(), shown->FirstChestSlotsRect(),
+                       [this] {
+                           if (auto* analytics = context().analytics()) analytics->TutorialChestTip();
+                           SlotClicked(0);
+                       },
+                       {Localized(context(), LocalizationKeys::TutorialEarnings), Localized(context(), LocalizationKeys::TutorialChest)});
+        return;
+    }
+    if (!profile->IsTutorialStepFinished(TutorialStep::SetNameAndFlag) && _links.TutorialChangeName) Show(_links.TutorialChangeName());
+}
+
 void HomeController::Settings() {
     Click();
     if (_links.Settings) Show(_links.Settings());
 }
 
 void HomeController::Play() {
+    if (_showRaceTutorial) _tutorial.Close();
     Click();
     if (_links.Goto) _links.Goto(NavigatorState::Tours);
 }
@@ -120,6 +166,7 @@ void HomeController::Rankings() {
 }
 
 void HomeController::SlotClicked(std::int32_t slot) {
+    if (_showChestTutorial) _tutorial.Close();
     const auto profile = context().profile();
     if (!profile) return;
     auto& chests = profile->ChestInventory();

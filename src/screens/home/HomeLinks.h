@@ -4,11 +4,16 @@
 #include <memory>
 
 #include "metagame/chests/ChestItem.h"
+#include "platform/ui/Sprite.h"
 #include "views/IViewController.h"
 #include "views/NavigatorState.h"
 
 namespace torvane {
 class OpenChestResponse;
+}
+
+namespace torvane::platform::ui {
+class RectTransform;
 }
 
 namespace torvane::screens {
@@ -24,6 +29,13 @@ struct HomeLinks {
     std::function<Made()> Settings;
     std::function<Made()> Rankings;
     std::function<Made()> Profile;
+    // The name, flag and picture pop-up of a new player.
+    std::function<Made()> TutorialChangeName;
+    // Tokens with that picture flying to the rectangle; the callback runs once they have landed.
+    // The caller presents it.
+    std::function<Made(platform::ui::RectTransform* target, int amount, std::shared_ptr<const platform::ui::Sprite> sprite,
+                       std::function<void()> onFinished)>
+        RewardAnimation;
     std::function<Made(int slot)> OpenChestPopUp;
     std::function<Made(std::shared_ptr<const OpenChestResponse>, std::shared_ptr<ChestData::Item>)> ChestOpening;
 };

@@ -27,6 +27,7 @@ void HomeView::OnAttached() {
         .Bind("_dailyChest", dailyChest)
         .Check();
     _chestItem = UiTemplate::LoadOrThrow(ChestItem::kTemplateName);
+    _chestUnlockPointsSprite = platform::ui::Sprites::Find(ChestUnlockPointsSpriteName);
     _freeChest = &FreeChestItem::On(UiTemplate::LoadOrThrow(FreeChestItem::kTemplateName)->Instantiate(&RectTransform::Of(*freeChest)));
     _dailyChest = &DailyChestItem::On(UiTemplate::LoadOrThrow(DailyChestItem::kTemplateName)->Instantiate(&RectTransform::Of(*dailyChest)));
     _freeChest->OnOpenFreeChest.Subscribe([this] { Raise(OnFreeChestClicked); });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/core/Event.h"
+#include "platform/ui/Sprite.h"
 #include "screens/chests/ChestItem.h"
 #include "screens/chests/DailyChestItem.h"
 #include "screens/home/HomeModel.h"
@@ -34,6 +35,9 @@ public:
     platform::ui::RectTransform* FirstChestSlotsRect() const;
     platform::ui::RectTransform* DailyChestRect() const;
     platform::ui::RectTransform* PlayOnlineButton() const { return _playOnlineButton; }
+    // One daily-chest point flying into the daily chest.
+    const std::shared_ptr<const platform::ui::Sprite>& ChestUnlockPointsSprite() const { return _chestUnlockPointsSprite; }
+    static constexpr std::string_view ChestUnlockPointsSpriteName = "Chests/daily/Icon";
     void DailyChestUnlockPointsChanged(std::int32_t points) { _dailyChest->UpdateUnlockpoints(points); }
     const std::vector<ChestItem*>& ChestSlots() const { return _chestSlots; }
     DailyChestItem& DailyChest() const { return *_dailyChest; }
@@ -65,6 +69,7 @@ private:
     DailyChestItem* _dailyChest = nullptr;
     std::shared_ptr<const platform::ui::UiTemplate> _chestItem;
     std::shared_ptr<const CarData> _currentCar;
+    std::shared_ptr<const platform::ui::Sprite> _chestUnlockPointsSprite;
     std::vector<ChestItem*> _chestSlots;
 };
 

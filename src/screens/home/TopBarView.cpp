@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text/Utils.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -44,6 +45,9 @@ void TopBarView::OnAttached() {
         .Bind("_softCurrency", _soft.text)
         .Bind("_hardCurrency", _hard.text)
         .Check();
+    _trophySprite = platform::ui::Sprites::Find(TrophySpriteName);
+    _softSprite = platform::ui::Sprites::Find(SoftSpriteName);
+    _hardSprite = platform::ui::Sprites::Find(HardSpriteName);
     _soft.spaced = true;
     _hard.spaced = true;
     OnClick("_profileButton", [this] { Raise(OnOpenProfile); });
@@ -78,6 +82,7 @@ void TopBarView::Update() {
         if (_slide >= SlideSeconds) _slide = -1.0f;
     }
     for (auto* counter : {&_trophies, &_soft, &_hard}) counter->Step(step);
+    ReleaseGains();
     for (auto unlock = _tourUnlocks.begin(); unlock != _tourUnlocks.end();) {
         unlock->secondsLeft -= step;
         if (unlock->secondsLeft > 0.0f) {
@@ -91,5 +96,26 @@ void TopBarView::Update() {
         return;
     }
 }
+
+// In the order told; one that waits holds back those after it.
+void TopBarView::ReleaseGains() {
+    while (!_gains.empty()) {
+        auto& next = _gains.front();
+        if (!next.framePassed) {
+            for (auto& gain : _gains) gain.framePassed = true;
+            return;
+        }
+        if (_gainGate && !_gainGate()) return;
+        const Gain due = next;
+        _gains.erase(_gains.begin());
+        if (!OnGainDue.empty()) OnGainDue.Invoke(due.counter, due.change);
+        // Its handler may have taken the bar off the screen.
+        if (!entity()->activeInHierarchy()) return;
+    }
+}
+
+RectTransform* TopBarView::TrophiesRect() const { return &RectTransform::Of(*_trophies.text->entity()); }
+RectTransform* TopBarView::SoftRect() const { return &RectTransform::Of(*_soft.text->entity()); }
+RectTransform* TopBarView::HardRect() const { return &RectTransform::Of(*_hard.text->entity()); }
 
 }  // namespace torvane::screens

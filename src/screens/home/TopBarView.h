@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 namespace torvane::platform::ui {
 class Image;
+class RectTransform;
 class Text;
 }  // namespace torvane::platform::ui
 
@@ -27,11 +29,15 @@ struct TopBarModel {
 
 // The strip above the menu screens: the player's name and image, trophies, coins and gems. A
 // counter told of a new value counts to it over a second; one told again while it counts
-// counts from what it shows to the newer value.
+// counts from what it shows to the newer value. A gain of coins or gems waits, from the frame
+// after it was told, until the gate lets it fly (no pop-up shown), then raises OnGainDue.
 class TopBarView final : public views::AView<TopBarModel> {
 public:
     static constexpr std::string_view kClassName = "TopBarView";
     static constexpr float CountSeconds = 1.0f;
+    static constexpr std::string_view TrophySpriteName = "Trophy";
+    static constexpr std::string_view SoftSpriteName = "SoftCurrency";
+    static constexpr std::string_view HardSpriteName = "HardCurrency";
 
     void Setup(const TopBarModel& model) override;
     static constexpr float SlideSeconds = 0.3f;
@@ -41,6 +47,7 @@ public:
     // A bar taken off the screen forgets the tour unlocks it was to announce.
     void Dismiss() override {
         _tourUnlocks.clear();
+        _gains.clear();
         Hide();
     }
 
@@ -51,6 +58,20 @@ public:
     // Raises OnTourUnlockDue with the tour after that many seconds of game time on screen.
     void ScheduleTourUnlock(std::int32_t tour, float seconds) { _tourUnlocks.push_back({tour, seconds}); }
 
+    enum class Counted { Trophies, Soft, Hard };
+    // Raised with the gain once its frame has passed and the gate is open.
+    void QueueGain(Counted counter, std::int32_t change) { _gains.push_back({counter, change, false}); }
+    void SetGainGate(std::function<bool()> open) { _gainGate = std::move(open); }
+    std::size_t GainsWaiting() const { return _gains.size(); }
+
+    // The counters' rectangles and their tokens' pictures, for the reward animations.
+    platform::ui::RectTransform* TrophiesRect() const;
+    platform::ui::RectTransform* SoftRect() const;
+    platform::ui::RectTransform* HardRect() const;
+    const std::shared_ptr<const platform::ui::Sprite>& TrophySprite() const { return _trophySprite; }
+    const std::shared_ptr<const platform::ui::Sprite>& SoftSprite() const { return _softSprite; }
+    const std::shared_ptr<const platform::ui::Sprite>& HardSprite() const { return _hardSprite; }
+
     bool LastWasOnScreen() const { return _lastWasOnScreen; }
     std::int32_t ShownTrophies() const { return _trophies.shown; }
     std::int32_t ShownSoft() const { return _soft.shown; }
@@ -60,6 +81,7 @@ public:
     platform::engine::Event<> OnOpenCoinsStore;
     platform::engine::Event<> OnOpenGemsStore;
     platform::engine::Event<std::int32_t> OnTourUnlockDue;
+    platform::engine::Event<Counted, std::int32_t> OnGainDue;
 
 protected:
     void OnAttached() override;
@@ -86,6 +108,17 @@ private:
         float secondsLeft = 0.0f;
     };
     std::vector<TourUnlock> _tourUnlocks;
+    struct Gain {
+        Counted counter = Counted::Soft;
+        std::int32_t change = 0;
+        bool framePassed = false;
+    };
+    void ReleaseGains();
+    std::vector<Gain> _gains;
+    std::function<bool()> _gainGate;
+    std::shared_ptr<const platform::ui::Sprite> _trophySprite;
+    std::shared_ptr<const platform::ui::Sprite> _softSprite;
+    std::shared_ptr<const platform::ui::Sprite> _hardSprite;
     platform::ui::Text* _title = nullptr;
     bool _lastWasOnScreen = false;
     float _slide = -1.0f;

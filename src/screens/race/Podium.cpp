@@ -9,6 +9,7 @@
 #include "platform/render/Shader.h"
 #include "presentation/hud/PlayerPodiumTag.h"
 #include "presentation/hud/WorldTagTemplates.h"
+#include "presentation/scene/ScenePostStackCamera.h"
 
 namespace torvane::screens {
 
@@ -79,6 +80,7 @@ Podium& Podium::Build(Transform& camera) {
     podium._camera = start->transform();
     camera.SetPosition(start->transform()->position());
     camera.SetRotation(start->transform()->rotation());
+    camera.entity()->AddComponent<ScenePostStackCamera>()->Load("Scenes/Podium", "podium");
     return podium;
 }
 

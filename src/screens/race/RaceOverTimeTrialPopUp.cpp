@@ -1,12 +1,13 @@
 #include "screens/race/RaceOverTimeTrialPopUp.h"
 
-#include "foundation/text/Utils.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "race/RaceState.h"
+#include "screens/race/RaceOverPanels.h"
+#include "screens/race/RaceOverRows.h"
 #include "services/TorvaneAnalytics.h"
 #include "views/PopUpManager.h"
 #include "views/ViewBinder.h"
@@ -24,11 +25,8 @@ void RaceOverTimeTrialPopUpView::Setup(const RaceOverTimeTrialPopUpModel& model)
     _rows.clear();
     int lap = 1;
     for (const float time : model.LapTimes) {
-        auto row = _rowTemplate->Instantiate(_content);
-        row.Get<platform::ui::Text>("_lap").SetText(std::to_string(lap++));
-        row.Get<platform::ui::Text>("_time").SetText(Utils::FormatTimeForRacing(time));
-        row.root()->SetActive(true);
-        _rows.push_back(std::move(row));
+        _rows.push_back(AddListRow(*_rowTemplate, *_content));
+        LapElement::On(_rows.back()).Setup(lap++, time);
     }
 }
 

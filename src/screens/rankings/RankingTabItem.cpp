@@ -33,7 +33,9 @@ RankingTabItem& RankingTabItem::On(const platform::ui::UiInstance& instance) {
 
 void RankingTabItem::Setup(std::shared_ptr<const TrackData> trackData) {
     _trackData = std::move(trackData);
-    const auto thumbnail = _trackData && !_trackData->Thumbnail().empty() ? platform::ui::Sprites::Find(_trackData->Thumbnail()) : nullptr;
+    const auto thumbnail = !_trackData                        ? platform::ui::Sprites::Find(kTrophiesThumb)
+                           : !_trackData->Thumbnail().empty() ? platform::ui::Sprites::Find(_trackData->Thumbnail())
+                                                              : nullptr;
     _activeThumb->SetSprite(thumbnail);
     _inactiveThumb->SetSprite(thumbnail);
     CacheLayoutElements();

@@ -21,6 +21,8 @@ namespace torvane::screens {
 class RankingTabItem final : public platform::engine::Behaviour {
 public:
     static constexpr std::string_view kTemplateName = "RankingTabItem";
+    // The trophy tab's picture.
+    static constexpr std::string_view kTrophiesThumb = "Rankings/Trophies";
 
     // A tab on the root of an instance of the tab template; the button on the root clicks it.
     static RankingTabItem& On(const platform::ui::UiInstance& instance);
@@ -31,6 +33,7 @@ public:
     void SetState(bool active);
     // The track's id; the empty id for the trophy tab.
     UniqueId TrackId() const;
+    const platform::ui::Image& Thumb() const { return *_activeThumb; }
 
     platform::engine::Event<UniqueId> OnTabSelected;
 

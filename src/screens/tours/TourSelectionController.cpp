@@ -123,6 +123,27 @@ TourSelectionModel TourSelectionController::BuildModel() {
 void TourSelectionController::OnModelBuilt() {
     // A resync rebuilds the list on the new profile: a search of the old one ends.
     ForceCancelFindMatch();
+    if (_presented) ShowEnterTourTutorial();
+}
+
+void TourSelectionController::Present(bool wasOnScreen) {
+    AScreenController::Present(wasOnScreen);
+    _presented = true;
+    ShowEnterTourTutorial();
+}
+
+void TourSelectionController::ShowEnterTourTutorial() {
+    auto* shown = view();
+    const auto index = static_cast<std::size_t>(_currentTour);
+    if (!_showEnterTourTutorial || !shown || index >= shown->TourCards().size() || index >= _tours.size()) {
+        _enterTourTutorial.Close();
+        return;
+    }
+    const UniqueId tourId = _tours[index]->GetUniqueId();
+    _enterTourTutorial.Show(uiContext(), context(), shown->TourCards()[index]->EnterTourRectTransform(), [this, tourId] {
+        _enterTourTutorial.Close();
+        FindOfflineMatch(tourId);
+    });
 }
 
 void TourSelectionController::ResgisterViewEvents() {
@@ -136,6 +157,7 @@ void TourSelectionController::ResgisterViewEvents() {
 }
 
 void TourSelectionController::Dismiss() {
+    _enterTourTutorial.Close();
     ForceCancelFindMatch();
     _closed = true;
     AScreenController::Dismiss();
@@ -341,7 +363,7 @@ void TourSelectionController::Connected(int search, UniqueId matchId, UniqueId p
     }
     ++_search;
     CloseFindingMatch();
-    if (_shell.StartOnlineMatch) _shell.StartOnlineMatch(std::move(match));
+    if (_shell.StartOnlineMatch) _shell.StartOnlineMatch(std::move(match), track);
 }
 
 void TourSelectionController::CancelFindMatch() {

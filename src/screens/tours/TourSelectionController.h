@@ -15,12 +15,14 @@
 #include "screens/tours/TourSelectionModel.h"
 #include "screens/tours/TourSelectionView.h"
 #include "views/AScreenController.h"
+#include "views/tutorial/TutorialOverlay.h"
 
 namespace torvane {
 class ClientOnlineMatch;
 class GameplayClient;
 class MatchProvider;
 class ProfileProvider;
+class TrackData;
 }  // namespace torvane
 
 namespace torvane::screens {
@@ -40,8 +42,8 @@ struct TourSelectionShell {
     std::function<std::shared_ptr<IFindingMatchPopUpController>()> CreateFindingMatchPopUp;
     std::function<std::shared_ptr<views::IViewController>(std::string title, std::string code, std::string message)> CreateErrorPopUp;
     std::function<std::shared_ptr<views::IViewController>()> CreateTimeRanking;
-    // The online match, accepted by its server, ready for StartGame.
-    std::function<void(std::shared_ptr<ClientOnlineMatch>)> StartOnlineMatch;
+    // The online match, accepted by its server, ready for StartGame, and the track it races.
+    std::function<void(std::shared_ptr<ClientOnlineMatch>, std::shared_ptr<const TrackData>)> StartOnlineMatch;
     std::function<void(const OfflineMatchFound&)> StartOfflineMatch;
 };
 
@@ -73,6 +75,7 @@ public:
     ~TourSelectionController() override;
 
     void Setup(views::IScreenContext& context, int tourUnlocked) override;
+    void Present(bool wasOnScreen) override;
     void Dismiss() override;
 
     void OnFindMatch(UniqueId tourId);
@@ -90,6 +93,7 @@ public:
     int CurrentTour() const { return _currentTour; }
     int ServerRetries() const { return _serverRetries; }
     bool Searching() const { return _findMatchController != nullptr; }
+    bool EnterTourTutorialShown() const { return _enterTourTutorial.Shown(); }
     const std::shared_ptr<IFindingMatchPopUpController>& FindingMatch() const { return _findMatchController; }
 
 protected:
@@ -99,6 +103,8 @@ protected:
     void OnModelBuilt() override;
 
 private:
+    // Over the shown screen only, so that the blocker lies over it.
+    void ShowEnterTourTutorial();
     void ShowFindingMatch(bool offline);
     void CloseFindingMatch();
     void FindMatch(UniqueId tourId);
@@ -122,6 +128,8 @@ private:
     int _currentTour = 0;
     int _tourUnlocked = -1;
     bool _showEnterTourTutorial = false;
+    bool _presented = false;
+    views::TutorialOverlay _enterTourTutorial;
     int _serverRetries = 0;
     float _findMatchTime = 0.0f;
     int _search = 0;

@@ -37,10 +37,12 @@ RaceLineTracker::RaceLineTracker(std::shared_ptr<const Points> points, Vector3 t
     }
     const std::span<const TrackPoint> line(*_trackLinePoints);
     _lengthUpTo.resize(line.size() + 1);
+    _segmentLength.resize(line.size());
     float sum = 0.0f;
     for (std::size_t i = 0; i < line.size(); ++i) {
         _lengthUpTo[i] = sum;
-        sum += SegmentLength(line, static_cast<int>(i));
+        _segmentLength[i] = SegmentLength(line, static_cast<int>(i));
+        sum += _segmentLength[i];
     }
     _lengthUpTo[line.size()] = sum;
     _trackLength = GetFullTrackLength(line);
@@ -176,7 +178,7 @@ const TrackPoint& RaceLineTracker::GetPointAhead(float metersAhead) {
     int a = _start;
     float t = _currentT;
     while (m > 0.0f) {
-        const float c = SegmentLength(Line(), a);
+        const float c = StoredLength(a);
         const float rest = c * (1.0f - t);
         if (m < rest) {
             t += m / c;
@@ -315,7 +317,7 @@ RaceLineTracker::CurveInfo RaceLineTracker::GetCurve() const {
         return info;
     }
     info.state = CurvePoint::None;
-    info.distance = GetLengthFromUpTo(_lastTargetPositionComputed, _start, initIndex, Line());
+    info.distance = LengthFromUpTo(_lastTargetPositionComputed, _start, initIndex);
     if (init != nullptr && mid != nullptr && last != nullptr) {
         GetGeometricValuesFromCurve(init->Point, mid->Point, last->Point, info.radius, info.signedAngle);
     } else {
@@ -346,8 +348,8 @@ float RaceLineTracker::GetPercentageInCurve() const {
     if (!curve.Init || !curve.Last) {
         return 0.0f;
     }
-    const float toLast = GetLengthFromUpTo(_lastTargetPositionComputed, _start, curve.Last->PrunedIndex, Line());
-    const float whole = GetLengthFromUpTo(curve.Init->PrunedIndex, curve.Last->PrunedIndex, Line());
+    const float toLast = LengthFromUpTo(_lastTargetPositionComputed, _start, curve.Last->PrunedIndex);
+    const float whole = LengthFromUpTo(curve.Init->PrunedIndex, curve.Last->PrunedIndex);
     if (!(whole > 0.0f)) {
         return 0.0f;
     }
@@ -359,12 +361,12 @@ float RaceLineTracker::GetDistanceRanInsideCurve() const {
     if (!curve.Init) {
         return 0.0f;
     }
-    return GetLengthFromUpTo(curve.Init->PrunedIndex, _start, Line()) +
+    return LengthFromUpTo(curve.Init->PrunedIndex, _start) +
            GetForwardLengthFromParametricValue(_lastTargetPositionComputed, At(_start).Point, At(_end).Point);
 }
 
 float RaceLineTracker::GetDistanceToTrackPoint(const TrackPoint& point) const {
-    return GetLengthFromUpTo(_lastTargetPositionComputed, _start, point.PrunedIndex, Line());
+    return LengthFromUpTo(_lastTargetPositionComputed, _start, point.PrunedIndex);
 }
 
 float RaceLineTracker::GetFullTrackLength(std::span<const TrackPoint> points) {
@@ -384,18 +386,26 @@ float RaceLineTracker::GetLengthUpTo(int upTo, std::span<const TrackPoint> point
 }
 
 float RaceLineTracker::GetLengthFromUpTo(int from, int upTo, std::span<const TrackPoint> points) {
+    return LengthFromUpTo(from, upTo, points, [&](int i) { return SegmentLength(points, i); });
+}
+
+float RaceLineTracker::GetLengthFromUpTo(Vector3 pos, int from, int upTo, std::span<const TrackPoint> points) {
+    return LengthFromUpTo(pos, from, upTo, points, [&](int i) { return SegmentLength(points, i); });
+}
+
+float RaceLineTracker::LengthFromUpTo(int from, int upTo, std::span<const TrackPoint> points, auto&& segmentLength) {
     const int n = static_cast<int>(points.size());
     if (upTo < from) {
         upTo += n;
     }
     float sum = 0.0f;
     for (int i = from; i < upTo; ++i) {
-        sum += SegmentLength(points, i);
+        sum += segmentLength(i);
     }
     return sum;
 }
 
-float RaceLineTracker::GetLengthFromUpTo(Vector3 pos, int from, int upTo, std::span<const TrackPoint> points) {
+float RaceLineTracker::LengthFromUpTo(Vector3 pos, int from, int upTo, std::span<const TrackPoint> points, auto&& segmentLength) {
     const int n = static_cast<int>(points.size());
     from = Wrap(from, n);
     upTo = Wrap(upTo, n);
@@ -410,9 +420,19 @@ float RaceLineTracker::GetLengthFromUpTo(Vector3 pos, int from, int upTo, std::s
     const int segments = Wrap(upTo - next, n);
     float sum = first;
     for (int k = 0; k < segments; ++k) {
-        sum += SegmentLength(points, next + k);
+        sum += segmentLength(next + k);
     }
     return sum;
+}
+
+float RaceLineTracker::StoredLength(int segment) const { return _segmentLength[static_cast<std::size_t>(Wrap(segment, Count()))]; }
+
+float RaceLineTracker::LengthFromUpTo(int from, int upTo) const {
+    return LengthFromUpTo(from, upTo, Line(), [this](int i) { return StoredLength(i); });
+}
+
+float RaceLineTracker::LengthFromUpTo(Vector3 pos, int from, int upTo) const {
+    return LengthFromUpTo(pos, from, upTo, Line(), [this](int i) { return StoredLength(i); });
 }
 
 int RaceLineTracker::FindClosestSegment(Vector3 point, std::span<const TrackPoint> points, bool includeClosing) {

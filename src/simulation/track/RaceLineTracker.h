@@ -129,10 +129,19 @@ private:
     const TrackPoint* GetStateTrackPointAhead(int startIndex, CurvePoint state) const;
     const TrackPoint* GetStateTrackPointBehind(int startIndex, CurvePoint state) const;
     static void GetGeometricValuesFromCurve(Vector3 init, Vector3 mid, Vector3 last, float& radius, float& signedAng);
+    // The length sums above over any source of segment lengths: the same additions in the same
+    // order, so the stored lengths give the same sums as lengths measured again.
+    static float LengthFromUpTo(int from, int upTo, std::span<const TrackPoint> points, auto&& segmentLength);
+    static float LengthFromUpTo(Vector3 pos, int from, int upTo, std::span<const TrackPoint> points, auto&& segmentLength);
+    float StoredLength(int segment) const;
+    float LengthFromUpTo(int from, int upTo) const;
+    float LengthFromUpTo(Vector3 pos, int from, int upTo) const;
 
     std::shared_ptr<const Points> _trackLinePoints;
     // Length of segments 0 to i - 1, added in the same order as GetLengthUpTo adds them.
     std::vector<float> _lengthUpTo;
+    // Length of segment i, measured once: the bots sum stretches of the line every step.
+    std::vector<float> _segmentLength;
     // By curve marker kind (Init, Middle, Last): for each point, the index of the first point of
     // that kind at or after it, and at or before it, going round the line; -1 when the line has
     // none. The bots and assists ask for the markers around them every step.

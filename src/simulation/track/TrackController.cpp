@@ -1,5 +1,9 @@
 #include "simulation/track/TrackController.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "platform/engine/core/CloneMap.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
@@ -21,6 +25,48 @@ Entity* Child(Transform& parent, const std::string& name, const TrackPose& pose 
 }
 
 std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& name) { return name.empty() ? nullptr : ObjectTemplate::Load(name); }
+
+// A track's collider meshes placed at one pose. Held weakly: the matches a server runs at once
+// on one track share them, and they go with the last of those matches.
+struct PlacedTrack {
+    std::weak_ptr<const BuiltTrack> track;
+    platform::engine::Vector3 position;
+    platform::engine::Quaternion rotation;
+    std::vector<std::weak_ptr<const platform::engine::PlacedMesh>> meshes;
+};
+
+bool SamePose(const PlacedTrack& placed, platform::engine::Vector3 position, platform::engine::Quaternion rotation) {
+    const auto& p = placed.position;
+    const auto& q = placed.rotation;
+    return p.x == position.x && p.y == position.y && p.z == position.z && q.x == rotation.x && q.y == rotation.y && q.z == rotation.z &&
+           q.w == rotation.w;
+}
+
+// One entry (none) for a malformed mesh, which was logged when it was refused.
+std::vector<std::shared_ptr<const platform::engine::PlacedMesh>> PlaceColliders(const std::shared_ptr<const BuiltTrack>& track,
+                                                                                platform::engine::Vector3 position,
+                                                                                platform::engine::Quaternion rotation) {
+    static std::mutex mutex;
+    static std::vector<PlacedTrack> placedTracks;
+    std::lock_guard lock(mutex);
+    std::erase_if(placedTracks, [](const PlacedTrack& placed) { return placed.track.expired(); });
+    auto found = std::find_if(placedTracks.begin(), placedTracks.end(), [&](const PlacedTrack& placed) {
+        return placed.track.lock() == track && SamePose(placed, position, rotation);
+    });
+    if (found == placedTracks.end()) {
+        found = placedTracks.insert(placedTracks.end(), PlacedTrack{track, position, rotation, {}});
+        found->meshes.resize(track->colliders.size());
+    }
+    std::vector<std::shared_ptr<const platform::engine::PlacedMesh>> meshes(track->colliders.size());
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        meshes[i] = found->meshes[i].lock();
+        if (meshes[i] == nullptr) {
+            meshes[i] = platform::engine::PlacedMesh::Build(track->colliders[i].mesh, position, rotation);
+            found->meshes[i] = meshes[i];
+        }
+    }
+    return meshes;
+}
 
 }  // namespace
 
@@ -92,14 +138,15 @@ std::unique_ptr<TrackPhysics> TrackController::AddColliders(platform::engine::Ph
     }
     auto physics = std::make_unique<TrackPhysics>(scene);
     const Transform& root = *transform();
-    for (const TrackColliderData& data : _built->colliders) {
-        platform::engine::MeshCollider* collider = scene.CreateMesh(data.mesh);
+    const auto placed = PlaceColliders(_built, root.position(), root.rotation());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const TrackColliderData& data = _built->colliders[i];
+        platform::engine::MeshCollider* collider = scene.CreateMesh(placed[i]);
         if (collider == nullptr) {
             continue;
         }
         collider->SetTag(data.tag);
         collider->SetLayer(trackLayer);
-        collider->SetPose(root.position(), root.rotation());
         collider->SetOwner(const_cast<TrackController*>(this));
         physics->AddCollider(*collider);
     }

@@ -74,6 +74,48 @@ TEST(Mixer, GainOfVoiceAndBusMultiply) {
     EXPECT_TRUE(mixer.IsPlaying(voice)) << "a silent bus keeps its voices";
 }
 
+TEST(Mixer, PanFadesTheFarEarAndKeepsTheNearOne) {
+    struct Case {
+        float pan;
+        double left;
+        double right;
+    };
+    const double full = 1.0 / std::sqrt(2.0);
+    const Case cases[] = {{0.0f, full, full}, {-1.0f, full, 0.0}, {1.0f, 0.0, full}, {0.5f, full / 2, full}, {-4.0f, full, 0.0}};
+    for (const Case& test : cases) {
+        Mixer mixer;
+        RecordingAudioOutput output(mixer);
+        VoiceSettings settings;
+        settings.loop = true;
+        settings.pan = test.pan;
+        ASSERT_TRUE(mixer.Play(Tone(), settings));
+        // The first call glides in from silence.
+        output.Render(0.02);
+        output.Render(0.28);
+        EXPECT_NEAR((SoundListening{output.samples(), 48000, 0}.Rms(0.05, 0.3)), test.left, 0.01) << test.pan;
+        EXPECT_NEAR((SoundListening{output.samples(), 48000, 1}.Rms(0.05, 0.3)), test.right, 0.01) << test.pan;
+    }
+}
+
+TEST(Mixer, PanMovesWithoutAStep) {
+    Mixer mixer;
+    RecordingAudioOutput output(mixer);
+    VoiceSettings settings;
+    settings.loop = true;
+    const VoiceId voice = mixer.Play(Tone(), settings);
+    output.Render(0.1);
+    mixer.SetPan(voice, 1.0f);
+    output.Render(0.01);
+    output.Render(0.1);
+    const auto& samples = output.samples();
+    float largestStep = 0.0f;
+    for (std::size_t frame = 4801; frame < 4800 + 480; ++frame)
+        largestStep = std::max(largestStep, std::abs(samples[2 * frame] - samples[2 * (frame - 1)]));
+    // A 1 kHz sine moves at most 2 pi / 48 per sample; a jump to silence would be larger.
+    EXPECT_LT(largestStep, 0.14f);
+    EXPECT_NEAR((SoundListening{samples, 48000, 0}.Rms(0.12, 0.21)), 0.0, 1e-6);
+}
+
 TEST(Mixer, OneShotEndsAndItsIdGoesStale) {
     Mixer mixer;
     RecordingAudioOutput output(mixer);

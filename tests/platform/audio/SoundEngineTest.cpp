@@ -141,6 +141,44 @@ TEST_F(SoundEngineTest, SwitchChoosesWhetherAnActionRuns) {
     EXPECT_EQ(engine.PlayingCount("OnGrass", 4), 1) << "a forgotten object has no switch; what played plays on";
 }
 
+TEST_F(SoundEngineTest, PlacedSoundsPanTowardsTheirSideOfTheEar) {
+    WriteBank("Engine", kEngineBank);
+    Load("Engine");
+    const engine::Vector3 right{1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(engine.PanOf(7), 0.0f) << "no ear";
+    engine.SetListener({0.0f, 0.0f, 0.0f}, right * 3.0f);
+    engine.SetObjectPosition(7, {10.0f, 0.0f, 0.0f});
+    engine.SetObjectPosition(8, {0.0f, 0.0f, 10.0f});
+    EXPECT_EQ(engine.PanOf(7), 1.0f);
+    EXPECT_EQ(engine.PanOf(8), 0.0f) << "straight ahead";
+    EXPECT_EQ(engine.PanOf(9), 0.0f) << "unplaced";
+    engine.SetObjectPosition(kGlobalObject, {-10.0f, 0.0f, 0.0f});
+    EXPECT_EQ(engine.PanOf(kGlobalObject), 0.0f) << "the global object has no place";
+
+    engine.PostEvent("Start", 7);
+    Listen(0.2);
+    const auto ear = [this](int channel, double from, double to) { return SoundListening{output.samples(), 48000, channel}.Rms(from, to); };
+    EXPECT_LT(ear(0, 0.05, 0.2), 0.01);
+    EXPECT_GT(ear(1, 0.05, 0.2), 0.3);
+
+    // The car drives round to the left; the next update follows it.
+    engine.SetObjectPosition(7, {-10.0f, 0.0f, 1.0f});
+    engine.Update();
+    Listen(0.2);
+    EXPECT_GT(ear(0, 0.25, 0.4), 0.3);
+    EXPECT_LT(ear(1, 0.25, 0.4), 0.01);
+
+    engine.ForgetObject(7);
+    engine.Update();
+    Listen(0.2);
+    EXPECT_NEAR(ear(0, 0.45, 0.6), ear(1, 0.45, 0.6), 1e-6) << "a forgotten object is in the middle";
+    engine.SetObjectPosition(7, {10.0f, 0.0f, 0.0f});
+    engine.ClearListener();
+    EXPECT_EQ(engine.PanOf(7), 0.0f);
+    engine.SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(engine.PanOf(7), 0.0f) << "an ear with no right hand is no ear";
+}
+
 TEST_F(SoundEngineTest, UnloadStopsTheBanksVoicesAndItsEvents) {
     WriteBank("Engine", kEngineBank);
     Load("Engine");

@@ -5,9 +5,12 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/math/Quaternion.h"
 #include "platform/ui/Button.h"
 #include "presentation/audio/AudioController.h"
 #include "presentation/audio/AudioFixture.h"
+#include "presentation/audio/AudioObject.h"
 #include "presentation/audio/CarAudioPlayer.h"
 #include "presentation/audio/CarVisualSound.h"
 #include "presentation/audio/CoreAudioPlayer.h"
@@ -22,6 +25,7 @@ namespace {
 using platform::engine::Entity;
 using platform::engine::Object;
 using platform::engine::Ref;
+using testing::SoundListening;
 
 template <class Player, class Collection>
 Player* AddPlayer(Entity& object, std::shared_ptr<Collection> collection) {
@@ -106,6 +110,32 @@ TEST_F(GameSoundPlayersTest, EnginePitchRisesWithSpeedGearByGear) {
     car->StopCarEngine();
     Advance(0.05);
     EXPECT_EQ(Playing("PlayCarEngine", object), 0);
+}
+
+TEST_F(GameSoundPlayersTest, PlacedObjectsAreHeardFromTheirSideOfTheEar) {
+    auto* ear = Entity::Create("AudioListener");
+    ear->AddComponent<AudioObjectListener>();
+    auto* object = Entity::Create("Car");
+    object->transform()->SetPosition({20.0f, 0.0f, 5.0f});
+    object->AddComponent<AudioObject>();
+    auto* car = AddPlayer<CarAudioPlayer>(*object, AudioCollection::LoadAsset<CarAudioCollection>("CarAudioCollection"));
+    car->PlayCarEngine();
+    const auto loudness = [this](int channel, double from) {
+        return SoundListening{output.samples(), 48000, channel}.Rms(from, from + 0.2);
+    };
+
+    Advance(0.3);
+    EXPECT_GT(loudness(1, 0.1), 0.01);
+    EXPECT_LT(loudness(0, 0.1), 0.2 * loudness(1, 0.1)) << "a car on the right is heard on the right";
+
+    // Turned round, the ear has the car on its left.
+    ear->transform()->SetRotation(platform::engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    Advance(0.3);
+    EXPECT_LT(loudness(1, 0.4), 0.2 * loudness(0, 0.4));
+
+    ear->SetActive(false);
+    Advance(0.3);
+    EXPECT_NEAR(loudness(0, 0.7), loudness(1, 0.7), 1e-4) << "without an ear every sound is in the middle";
 }
 
 TEST_F(GameSoundPlayersTest, MenuMusicFollowsTheNavigatorStates) {

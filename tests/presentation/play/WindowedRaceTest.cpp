@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <unistd.h>
@@ -489,6 +491,44 @@ TEST_F(WindowedRaceTest, AnOffscreenRaceRunsToTheEndAndWritesItsLastFrame) {
         EXPECT_TRUE(std::filesystem::is_regular_file(file));
         EXPECT_NE(out.str().find("wrote"), std::string::npos);
         std::filesystem::remove(file);
+    }
+}
+
+// The preview and race-end cameras show depth of field, which the race camera does not.
+TEST_F(WindowedRaceTest, TheScreenshotReachesEachPhaseOfTheRaceWithItsCamerasEffects) {
+    struct Case {
+        const char* phase;
+        const char* at;
+        int code;
+        bool depthOfField;
+    } cases[] = {
+        {"preview", "1", 0, true},
+        {"race", "2", 0, false},
+        {"end", "1", 0, true},
+        {"preview", "600", 1, false},
+    };
+    const auto stem = std::filesystem::temp_directory_path() / ("torvane-phase-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.phase) + " at " + c.at);
+        const auto file = stem.string() + ".png";
+        const auto log = stem.string() + ".txt";
+        std::ostringstream out;
+        std::ostringstream err;
+        std::string error;
+        const auto options = WindowedRaceOptions::Parse({"--race", "versus", "--laps", "1", "--screenshot", file, "--render-log", log,
+                                                         "--phase", c.phase, "--at", c.at, "--size", "64x36"},
+                                                        error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(RunWindowedRace(*options, out, err), c.code) << err.str();
+        if (c.code != 0) {
+            EXPECT_NE(err.str().find("the preview camera ran"), std::string::npos) << err.str();
+            continue;
+        }
+        std::ifstream passes(log);
+        const std::string frame((std::istreambuf_iterator<char>(passes)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(frame.find("[DepthOfField]") != std::string::npos, c.depthOfField) << frame;
+        std::filesystem::remove(file);
+        std::filesystem::remove(log);
     }
 }
 

@@ -94,6 +94,27 @@ TEST_F(ChestScreens, AnEarlyOpenPaysOnceFinishesTheTutorialAndShowsWhatItGave) {
     EXPECT_TRUE(context.current->IsTutorialStepFinished(Step::OpenChest));
 }
 
+TEST_F(ChestScreens, TheOpenChestTutorialLeadsToOpenNowAndEndsWithTheOpen) {
+    SilverInFirstSlot();
+    auto popUp = PopUp(0);
+    ASSERT_TRUE(popUp->TutorialShown());
+    EXPECT_EQ(context.hand.targets, std::vector<platform::ui::RectTransform*>{popUp->view()->OpenNowRect()}) << "no tips: at once";
+    ASSERT_NE(Blocker(), nullptr);
+    Blocker()->view()->PressHighlight();
+    EXPECT_EQ(context.server->Count(), 0u) << "the second tap of the double tap that opened the pop-up";
+    Frames(15);
+    Blocker()->view()->PressHighlight();
+    ASSERT_EQ(context.server->Count(), 1u);
+    EXPECT_EQ(context.server->Route(0), "metagame.chestHandler.openEarly");
+    EXPECT_EQ(context.stack.Top(), popUp.get()) << "the blocker has closed";
+    EXPECT_TRUE(context.hand.hidden);
+    context.server->Answer(0, R"({"Code":"200","Msg":"","reward":{"currency":{"soft":30,"hard":0}}})");
+    EXPECT_TRUE(context.current->IsTutorialStepFinished(Step::OpenChest));
+
+    SilverInFirstSlot();
+    EXPECT_FALSE(PopUp(0)->TutorialShown()) << "done once";
+}
+
 TEST_F(ChestScreens, StartingToUnlockAsksForNotificationsOnlyForUnlocksLongerThanFiveSeconds) {
     struct Case {
         const char* chest;

@@ -25,6 +25,8 @@
 #include "views/PopUpManager.h"
 #include "views/ResourcePoolViewLoader.h"
 #include "views/UIContext.h"
+#include "views/tutorial/ITutorialHandController.h"
+#include "views/tutorial/TutorialBlockerController.h"
 
 namespace torvane::screens::testing {
 
@@ -36,6 +38,21 @@ public:
     int backs = 0;
 };
 
+// Where the tutorial hand was sent, and whether it is hidden now.
+class RecordingHand final : public views::ITutorialHandController {
+public:
+    void Present(bool) override {}
+    void Dismiss() override {}
+    void Setup(views::IScreenContext*) override {}
+    void GoToPosition(platform::ui::RectTransform* target) override {
+        targets.push_back(target);
+        hidden = false;
+    }
+    void Hide() override { hidden = true; }
+    std::vector<platform::ui::RectTransform*> targets;
+    bool hidden = true;
+};
+
 // What a home or chest screen is given: a profile built from the test's login answer on the
 // shipped configuration, a settable clock, and a server the test answers.
 class HomeContext final : public testing::ScreenContextStub {
@@ -44,6 +61,7 @@ public:
     std::shared_ptr<ProfileProvider> profileProvider() const override { return profiles; }
     std::shared_ptr<ChestProvider> chestProvider() const override { return chests; }
     views::IMenuAudioPlayer* menuAudio() const override { return &audio; }
+    views::ITutorialHandController* tutorialHand() const override { return &hand; }
 
     std::shared_ptr<PrivateProfile> Build(const torvane::Json& answer) {
         return std::make_shared<PrivateProfile>(torvane::testing::ReadLoginAnswer(answer), analyticsSink, torvane::testing::ShippedConfig(),
@@ -58,6 +76,7 @@ public:
     std::shared_ptr<ProfileProvider> profiles = std::make_shared<ProfileProvider>(server);
     std::shared_ptr<PrivateProfile> current;
     mutable CountingAudio audio;
+    mutable RecordingHand hand;
 };
 
 // A fresh world with the project's templates, a canvas and a loader to make screens on.
@@ -79,6 +98,7 @@ protected:
     }
     User::ChestInventory& Chests() { return context.current->ChestInventory(); }
     std::shared_ptr<ChestData::Item> Chest(const char* id, int tour = 0) { return Chests().CreateChestItem(UniqueId::Parse(id), tour); }
+    views::TutorialBlockerController* Blocker() const { return dynamic_cast<views::TutorialBlockerController*>(context.stack.Top()); }
     static void Frames(int count = 1) {
         for (int i = 0; i < count; ++i) platform::engine::MainLoop::RunFrame(0.02);
     }

@@ -6,7 +6,9 @@
 
 #include "config/database/ConfigDatabase.h"
 #include "metagame/support/ShippedConfig.h"
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "race/DriverInfo.h"
@@ -15,8 +17,13 @@
 #include "screens/race/MatchRewardAnimation.h"
 #include "screens/race/PodiumController.h"
 #include "screens/race/RaceFinishedViewController.h"
+#include "screens/race/RaceOverPanels.h"
+#include "screens/race/RaceOverPopUp.h"
+#include "screens/race/RaceOverRows.h"
 #include "screens/race/RaceOverTimeTrialPopUp.h"
 #include "screens/rankings/RankingsFixture.h"
+#include "simulation/car/RaceCarState.h"
+#include "views/IMenuAudioPlayer.h"
 #include "views/Navigator.h"
 #include "views/NoTransition.h"
 #include "views/PopUpManager.h"
@@ -28,6 +35,14 @@ namespace {
 
 class RaceContext final : public testing::ScreenContextStub {
 public:
+    struct Clicks final : views::IMenuAudioPlayer {
+        void ButtonClick() override { ++clicks; }
+        void ButtonBack() override {}
+        int clicks = 0;
+    };
+    views::IMenuAudioPlayer* menuAudio() const override { return &audio; }
+
+    mutable Clicks audio;
 };
 
 class RaceScreensTest : public testing::RankingsWorld {
@@ -46,6 +61,18 @@ protected:
         driver->SetFinalPosition(place);
         if (laps) driver->SetLapTimes(*laps);
         return driver;
+    }
+    // Cars by client id, each with its rank.
+    static RaceState Ranked(std::initializer_list<std::pair<std::int16_t, int>> cars) {
+        RaceState state;
+        state.carStates = std::make_shared<RaceState::CarStates>();
+        for (const auto& [id, rank] : cars) {
+            auto car = std::make_shared<RaceCarState>();
+            car->rank = rank;
+            car->name = "car " + std::to_string(id);
+            state.carStates->Add(id, car);
+        }
+        return state;
     }
     static void Frames(int count, float step = 0.1f) {
         for (int i = 0; i < count; ++i) platform::engine::MainLoop::RunFrame(step);
@@ -114,6 +141,92 @@ TEST_F(RaceScreensTest, TimeTrialListsEveryLapAndContinueClosesItselfOnlyThenGoe
     popUp->OnContinue();
     EXPECT_FALSE(context.stack.IsShowing());
     EXPECT_EQ(backToMenu, 1);
+    EXPECT_EQ(context.audio.clicks, 0) << "the time trial's Continue makes no click";
+}
+
+// The ranking by rank, the player's place and, online, the result's colours and rewards.
+TEST_F(RaceScreensTest, VersusRaceOverRanksEveryCarAndShowsTheOnlineResult) {
+    const auto suffix = std::string("race_over.position_suffix");
+    struct Case {
+        bool online;
+        int trophies;
+        int prize;
+        bool noEmpty;
+        const char* trophiesText;
+        const char* prizeText;
+        bool win;
+        bool chestShown;
+        bool markerShown;
+    } cases[] = {
+        {false, 25, 40, false, "", "", false, false, false},    {true, 0, -3, false, "0", "0", false, false, false},
+        {true, -7, 0, true, "-7", "0", false, false, false},    {true, 25, 40, true, "+25", "+40", true, false, true},
+        {true, 25, 40, false, "+25", "+40", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.online ? "online " : "offline ") + std::to_string(c.trophies) + (c.noEmpty ? " no empty slot" : ""));
+        int backToMenu = 0;
+        auto popUp = std::make_shared<RaceOverPopUpController>(*ui);
+        popUp->Setup(context, Ranked({{4, 3}, {7, 1}, {2, 2}, {9, 2}}), 2, MatchConfig(), c.online, c.trophies, c.prize, nullptr, c.noEmpty,
+                     [&] { ++backToMenu; });
+        context.stack.ShowPopUp(popUp);
+        const RaceOverPopUpView& view = *popUp->view();
+        const auto& made = view.instance();
+        std::vector<std::string> places;
+        for (const auto& row : view.Rows())
+            places.push_back(row.Get<platform::ui::Text>("_position").text() + " " + row.Get<platform::ui::Text>("_name").text());
+        EXPECT_EQ(places, (std::vector<std::string>{"1" + suffix + " car 7", "2" + suffix + " car 2", "2" + suffix + " car 9",
+                                                    "3" + suffix + " car 4"}))
+            << "by rank; equal ranks keep the race's order";
+        const auto& element = *view.Rows()[1].root()->GetComponent<RankingElement>();
+        EXPECT_EQ(view.Rows()[1].Get<platform::ui::Image>("_bg").color(), element.localPlayerColor) << "the player's own row";
+        EXPECT_EQ(view.Rows()[2].Get<platform::ui::Image>("_positionBg").color(), element.enemyColorPlayerColor);
+        EXPECT_EQ(made.Get<platform::ui::Text>("_finishedPlace").text(), "2" + suffix);
+        EXPECT_EQ(made.Object("_onlineGroup").activeSelf(), c.online);
+        if (c.online) {
+            EXPECT_EQ(made.Get<platform::ui::Text>("_trophies").text(), c.trophiesText);
+            EXPECT_EQ(made.Get<platform::ui::Text>("_prizeMoney").text(), c.prizeText);
+            EXPECT_EQ(made.Get<platform::ui::Image>("_onlineGroup").color(), c.win ? view._winColor : view._loseColor);
+            if (c.win) {
+                EXPECT_EQ(made.Object("_chestThumb").activeSelf(), c.chestShown);
+                EXPECT_EQ(made.Object("_noEmptySlots").activeSelf(), c.markerShown);
+            }
+        }
+        const int clicks = context.audio.clicks;
+        popUp->OnContinue();
+        EXPECT_EQ(context.audio.clicks, clicks + 1) << "Continue clicks";
+        EXPECT_FALSE(context.stack.IsShowing());
+        EXPECT_EQ(backToMenu, 1);
+    }
+}
+
+TEST_F(RaceScreensTest, RaceOverPanelsLayOutEveryCarOrLapInTheirContainer) {
+    auto* host = platform::ui::UiTemplate::LoadOrThrow("LapElement")->Instantiate(&canvas->root()).root();
+    auto& content = platform::ui::RectTransform::Of(*host);
+    auto* ranking = host->AddComponent<RaceOverPanel>();
+    ranking->_content = &content;
+    ranking->_rowTemplate = platform::ui::UiTemplate::LoadOrThrow("RankingElement");
+    ranking->_finishedPlace = &platform::ui::UiTemplate::LoadOrThrow("LapElement")->Instantiate(&content).Get<platform::ui::Text>("_time");
+    struct Case {
+        int rank;
+        const char* place;
+    } cases[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {11, "11th"}, {12, "12th"}, {21, "21th"}};
+    for (const Case& c : cases) {
+        ranking->Setup(Ranked({{1, 1}, {5, c.rank}, {3, 2}}), 5);
+        EXPECT_EQ(ranking->Rows().size(), 3u);
+        EXPECT_EQ(ranking->_finishedPlace->text(), c.place);
+    }
+    auto* laps = host->AddComponent<RaceOverTimeTrialPanel>();
+    laps->_content = &content;
+    laps->_rowTemplate = platform::ui::UiTemplate::LoadOrThrow("LapElement");
+    RaceState state;
+    laps->Setup(state);
+    EXPECT_TRUE(laps->Rows().empty()) << "no lap times, no rows";
+    state.raceEndLapTimes = std::make_shared<RaceState::LapTimes>();
+    state.raceEndLapTimes->Add(1, {61.5f, 59.25f, 60.0f});
+    laps->Setup(state);
+    ASSERT_EQ(laps->Rows().size(), 3u);
+    EXPECT_EQ(laps->Rows()[2].Get<platform::ui::Text>("_lap").text(), "3");
+    EXPECT_EQ(laps->Rows()[2].Get<platform::ui::Text>("_time").text(), "01:00.000");
 }
 
 TEST_F(RaceScreensTest, RewardTokensFlyToTheCounterAndCallBackOnceBoundedByThePool) {

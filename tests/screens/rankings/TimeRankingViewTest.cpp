@@ -84,6 +84,7 @@ TEST_F(TimeRankingViewTest, TheLoadingPanelCoversTheViewUntilSetInfoWhichOpensTh
     EXPECT_FALSE(Object("_loadingPanel").activeSelf());
     ASSERT_EQ(view->Tabs().size(), 3u);
     EXPECT_EQ(view->Tabs()[0]->TrackId(), UniqueId::Empty);
+    EXPECT_NE(view->Tabs()[0]->Thumb().sprite(), nullptr) << "the trophy tab has its picture";
     EXPECT_EQ(view->Tabs()[1]->TrackId(), kHarbour);
     EXPECT_EQ(view->Tabs()[2]->TrackId(), kCanyon);
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Ines", "Marta", "Piotr", "Jonas"})) << "by place, equal places in sent order";

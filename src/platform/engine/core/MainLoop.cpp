@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -121,6 +122,14 @@ void MainLoop::Run() {
         int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
         std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate)));
     }
+}
+
+double MainLoop::SecondsToNextFixedStep() {
+    const auto& time = detail::Engine().time;
+    const double missing = time.fixedDeltaTime - time.fixedAccumulator - kStepTolerance;
+    if (missing <= 0.0) return 0.0;
+    if (!(time.timeScale > 0.0)) return std::numeric_limits<double>::infinity();
+    return missing / time.timeScale;
 }
 
 Event<>& MainLoop::earlyUpdate() { return detail::Engine().loop.earlyUpdate; }

@@ -25,6 +25,10 @@ public:
     // Runs frames paced to Application::targetFrameRate (60 when unset) until the application
     // has quit.
     static void Run();
+    // Real seconds until the next fixed step is due at the current time scale: a loop that
+    // sleeps this long runs one step per frame. 0 when one is due now; infinite while time
+    // stands still.
+    static double SecondsToNextFixedStep();
 
     static Event<>& earlyUpdate();
     static Event<>& physicsStep();

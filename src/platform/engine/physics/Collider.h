@@ -57,6 +57,11 @@ public:
 protected:
     Collider(PhysicsScene& scene, ColliderKind kind, std::uint32_t id);
 
+    // Keeps a checked pose with a normalised rotation, telling no one.
+    void AdoptPose(Vector3 position, Quaternion rotation) {
+        _position = position;
+        _rotation = rotation;
+    }
     // The shape's world geometry follows a change of pose, scale or shape.
     void PoseChanged();
     virtual void UpdateWorldGeometry() = 0;

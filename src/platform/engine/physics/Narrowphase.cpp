@@ -63,6 +63,50 @@ bool Separates(const OrientedBox& a, const B& b, const btVector3& candidate) {
     return maxA < minB || maxB < minA;
 }
 
+enum class FaceAxesVerdict { Apart, Overlapping, Unsure };
+
+// The cheap part of the box-box test, in a's frame with the rotation between the boxes computed
+// once: b clearly apart from a on a face axis of either box, b clearly inside a, or b's centre
+// pulled into a clearly inside b as well (a point both hold). "Clearly" is by a margin well
+// above the rounding of either computation, so the full test would give the same answer; only
+// boxes near touching are left to it.
+FaceAxesVerdict ClassifyOnFaceAxes(const OrientedBox& a, const OrientedBox& b) {
+    const btVector3 offset = b.center - a.center;
+    btVector3 farthest = a.center.absolute();
+    farthest.setMax(b.center.absolute());
+    const btScalar scale =
+        btMax(farthest.x(), btMax(farthest.y(), farthest.z())) + a.half[0] + a.half[1] + a.half[2] + b.half[0] + b.half[1] + b.half[2];
+    const btScalar margin = scale * btScalar(4e-5);
+    btScalar rotation[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) rotation[i][j] = btFabs(a.axis[i].dot(b.axis[j]));
+    }
+    bool inside = true;
+    btVector3 common = a.center;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar along = offset.dot(a.axis[i]);
+        const btScalar distance = btFabs(along);
+        const btScalar reachB = b.half[0] * rotation[i][0] + b.half[1] * rotation[i][1] + b.half[2] * rotation[i][2];
+        if (distance > a.half[i] + reachB + margin) return FaceAxesVerdict::Apart;
+        inside = inside && distance + reachB < a.half[i] - margin;
+        const btScalar limit = a.half[i] - btScalar(2) * margin;
+        common += a.axis[i] * btMax(-limit, btMin(along, limit));
+    }
+    if (inside) return FaceAxesVerdict::Overlapping;
+    for (int j = 0; j < 3; ++j) {
+        const btScalar distance = btFabs(offset.dot(b.axis[j]));
+        const btScalar reachA = a.half[0] * rotation[0][j] + a.half[1] * rotation[1][j] + a.half[2] * rotation[2][j];
+        if (distance > b.half[j] + reachA + margin) return FaceAxesVerdict::Apart;
+    }
+    if (a.half.x() > btScalar(2) * margin && a.half.y() > btScalar(2) * margin && a.half.z() > btScalar(2) * margin) {
+        const btVector3 fromB = common - b.center;
+        bool shared = true;
+        for (int j = 0; j < 3; ++j) shared = shared && btFabs(fromB.dot(b.axis[j])) < b.half[j] - margin;
+        if (shared) return FaceAxesVerdict::Overlapping;
+    }
+    return FaceAxesVerdict::Unsure;
+}
+
 template <typename B>
 bool PenetrationOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int count, btVector3& direction, btScalar& depth) {
     btScalar bestFace = Infinity;
@@ -391,6 +435,11 @@ bool SphereTriangle(const btVector3& center, btScalar radius, const TriangleShap
 }
 
 bool Overlap(const OrientedBox& a, const OrientedBox& b) {
+    switch (ClassifyOnFaceAxes(a, b)) {
+        case FaceAxesVerdict::Apart: return false;
+        case FaceAxesVerdict::Overlapping: return true;
+        case FaceAxesVerdict::Unsure: break;
+    }
     for (const btVector3& axis : a.axis) {
         if (Separates(a, b, axis)) return false;
     }

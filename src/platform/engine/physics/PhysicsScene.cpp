@@ -101,24 +101,13 @@ BoxCollider& PhysicsScene::CreateBox(Vector3 center, Vector3 size) {
     return Register(std::unique_ptr<BoxCollider>(new BoxCollider(*this, _nextId++, center, size)));
 }
 
-MeshCollider* PhysicsScene::CreateMesh(TriangleMesh mesh) {
-    const char* fault = nullptr;
-    if (mesh.triangles.empty() || mesh.triangles.size() % 3 != 0) fault = "it has no whole triangle";
-    if (!fault && !mesh.uvs.empty() && mesh.uvs.size() != mesh.vertices.size()) {
-        fault = "its texture coordinates do not match its vertices";
-    }
-    if (!fault && !std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [](Vector3 v) { return IsFinite(v); })) {
-        fault = "a vertex is not finite";
-    }
-    if (!fault && !std::all_of(mesh.triangles.begin(), mesh.triangles.end(),
-                               [&](int index) { return index >= 0 && static_cast<size_t>(index) < mesh.vertices.size(); })) {
-        fault = "a triangle index is out of range";
-    }
-    if (fault) {
-        Debug::LogError(std::string("[Physics] A mesh collider was refused: ") + fault + ".");
-        return nullptr;
-    }
-    return &Register(std::unique_ptr<MeshCollider>(new MeshCollider(*this, _nextId++, std::move(mesh))));
+MeshCollider* PhysicsScene::CreateMesh(TriangleMesh mesh, Vector3 position, Quaternion rotation) {
+    return CreateMesh(PlacedMesh::Build(std::move(mesh), position, rotation));
+}
+
+MeshCollider* PhysicsScene::CreateMesh(std::shared_ptr<const PlacedMesh> placed) {
+    if (placed == nullptr) return nullptr;
+    return &Register(std::unique_ptr<MeshCollider>(new MeshCollider(*this, _nextId++, std::move(placed))));
 }
 
 void PhysicsScene::Destroy(Collider& collider) {

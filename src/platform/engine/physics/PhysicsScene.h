@@ -51,9 +51,11 @@ public:
     std::weak_ptr<const void> Lifeline() const { return _lifeline; }
 
     BoxCollider& CreateBox(Vector3 center, Vector3 size);
-    // None, logged, when the mesh is malformed (no triangle, an index out of range, a
-    // non-finite vertex, a texture coordinate count other than zero or the vertex count).
-    MeshCollider* CreateMesh(TriangleMesh mesh);
+    // None, logged, when the mesh is malformed (see PlacedMesh::Build). Its hierarchy is built
+    // at the pose given, so a mesh placed once is never refitted.
+    MeshCollider* CreateMesh(TriangleMesh mesh, Vector3 position = Vector3::Zero(), Quaternion rotation = Quaternion::Identity());
+    // A collider on a mesh placed already, shared with any other scene's; none for none.
+    MeshCollider* CreateMesh(std::shared_ptr<const PlacedMesh> placed);
     // The collider and every pointer to it are gone at once; during trigger reporting the
     // removal waits until the listener has had every event of the step.
     void Destroy(Collider& collider);

@@ -36,6 +36,8 @@ TriangleMeshShape::TriangleMeshShape(std::vector<btScalar> vertices, std::vector
     part.m_vertexType = PHY_FLOAT;
     _meshInterface.addIndexedMesh(part, PHY_INTEGER);
     ComputeBounds();
+    // Bounds handed over, so that Bullet does not find them again with six passes of its own.
+    _meshInterface.setPremadeAabb(_min, _max);
     _shape = std::make_unique<btBvhTriangleMeshShape>(&_meshInterface, true, _min, _max, true);
 }
 

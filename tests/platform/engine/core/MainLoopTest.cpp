@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/engine/core/Application.h"
@@ -50,6 +51,29 @@ TEST_F(MainLoopTest, FixedStepsFollowTheAccumulator) {
         }
         EXPECT_EQ(steps, test.stepsPerFrame) << "frames of " << test.frame << " s";
     }
+}
+
+// A loop that sleeps for the time to the next step (the server's) runs one step per frame,
+// whatever the frame it started with and the time scale.
+TEST_F(MainLoopTest, FramesThatWaitForTheNextStepRunOneStepEach) {
+    const struct {
+        double firstFrame;
+        float timeScale;
+        double firstWait;
+    } cases[] = {{0.005, 1.0f, 0.015}, {0.02, 1.0f, 0.02}, {0.013, 0.5f, 0.027}, {0.001, 2.0f, 0.009}};
+    for (const auto& test : cases) {
+        World::Reset();
+        Time::SetTimeScale(test.timeScale);
+        auto* counter = Entity::Create()->AddComponent<StepCounter>();
+        MainLoop::RunFrame(test.firstFrame);
+        EXPECT_NEAR(MainLoop::SecondsToNextFixedStep(), test.firstWait, 1e-8) << "after a first frame of " << test.firstFrame << " s";
+        const int before = counter->fixedSteps;
+        for (int frame = 0; frame < 6; ++frame) MainLoop::RunFrame(MainLoop::SecondsToNextFixedStep());
+        EXPECT_EQ(counter->fixedSteps - before, 6) << "time scale " << test.timeScale;
+    }
+    Time::SetTimeScale(0.0f);
+    EXPECT_EQ(MainLoop::SecondsToNextFixedStep(), std::numeric_limits<double>::infinity()) << "time standing still";
+    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(MainLoopTest, FixedTimeStandsStillBetweenSteps) {

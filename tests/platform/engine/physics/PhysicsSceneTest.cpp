@@ -112,15 +112,44 @@ TEST_F(PhysicsSceneTest, RayOnMeshGivesTheTextureCoordinateAtTheHit) {
 }
 
 TEST_F(PhysicsSceneTest, MeshFollowsItsPoseAndIsNotHitFromBehind) {
-    MeshCollider* wall = scene.CreateMesh(FlatSquare(1.0f));
-    ASSERT_NE(wall, nullptr);
-    wall->SetPose({0, 0, 5}, Quaternion::Euler(-90, 0, 0));  // the face now looks along -Z
+    const Vector3 position{0, 0, 5};
+    const Quaternion rotation = Quaternion::Euler(-90, 0, 0);  // the face now looks along -Z
+    for (const bool createdThere : {false, true}) {
+        SCOPED_TRACE(createdThere ? "created at its pose" : "moved after creation");
+        PhysicsScene scene;
+        MeshCollider* wall = createdThere ? scene.CreateMesh(FlatSquare(1.0f), position, rotation) : scene.CreateMesh(FlatSquare(1.0f));
+        ASSERT_NE(wall, nullptr);
+        if (!createdThere) wall->SetPose(position, rotation);
+        ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
+        EXPECT_NEAR(hits[0].distance, 5.0f, Tolerance);
+        ExpectNear(hits[0].normal, Vector3::Back());
+        EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 0);
+        EXPECT_EQ(scene.OverlapSphere({0, 0, 5.5f}, 0.6f, colliders), 1) << "the scene's bounds follow the pose";
+        scene.SetQueriesHitBackfaces(true);
+        EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 1);
+    }
+}
+
+// Two scenes on one placed mesh (two matches of a track) share its hierarchy until one of them
+// moves its collider, which then moves alone.
+TEST_F(PhysicsSceneTest, MeshesOnOnePlacedMeshShareItUntilOneMoves) {
+    const auto placed = PlacedMesh::Build(FlatSquare(1.0f), {0, 0, 5}, Quaternion::Euler(-90, 0, 0));
+    ASSERT_NE(placed, nullptr);
+    PhysicsScene other;
+    MeshCollider* here = scene.CreateMesh(placed);
+    MeshCollider* there = other.CreateMesh(placed);
+    ASSERT_NE(here, nullptr);
+    ASSERT_NE(there, nullptr);
+    EXPECT_EQ(&here->Shape(), &there->Shape());
+    ExpectNear(here->Position(), {0, 0, 5});
+
+    here->SetPose({0, 0, 8}, placed->Rotation());
+    EXPECT_NE(&here->Shape(), &there->Shape());
     ASSERT_EQ(scene.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
-    EXPECT_NEAR(hits[0].distance, 5.0f, Tolerance);
-    ExpectNear(hits[0].normal, Vector3::Back());
-    EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 0);
-    scene.SetQueriesHitBackfaces(true);
-    EXPECT_EQ(scene.Raycast({0, 0, 10}, Vector3::Back(), hits), 1);
+    EXPECT_NEAR(hits[0].distance, 8.0f, Tolerance);
+    ASSERT_EQ(other.Raycast(Vector3::Zero(), Vector3::Forward(), hits), 1);
+    EXPECT_NEAR(hits[0].distance, 5.0f, Tolerance) << "the other scene's collider stays";
+    EXPECT_EQ(scene.CreateMesh(std::shared_ptr<const PlacedMesh>()), nullptr);
 }
 
 TEST_F(PhysicsSceneTest, RayReportsOneHitPerColliderInCreationOrderAndKeepsTheOldestWhenFull) {
@@ -478,7 +507,10 @@ TEST_F(PhysicsSceneTest, RefusesNonFinitePosesAndMalformedMeshes) {
     broken.uvs.pop_back();
     EXPECT_EQ(scene.CreateMesh(broken), nullptr);
     EXPECT_EQ(scene.CreateMesh(TriangleMesh{}), nullptr);
-    EXPECT_EQ(log.lines.size(), 5u);
+    EXPECT_EQ(scene.CreateMesh(FlatSquare(1.0f), {inf, 0, 0}), nullptr);
+    EXPECT_EQ(scene.CreateMesh(FlatSquare(1.0f), Vector3::Zero(), Quaternion(0, 0, 0, 0)), nullptr);
+    EXPECT_EQ(log.lines.size(), 7u);
+    EXPECT_EQ(scene.ColliderCount(), 1);
 }
 
 }  // namespace
