@@ -324,7 +324,12 @@ void BM_OpenCardsScreenOfSixty(benchmark::State& state) {
     options.logoSeconds = 0.0;
     App app(options);
     app.Start();
-    if (!RunToHome(app)) {
+    // A new player's home shows its first tutorial's pop-up; the cards screen is opened over
+    // home without it.
+    RunToHome(app);
+    while (app.popUpManager().IsShowing()) app.popUpManager().Back();
+    engine::MainLoop::RunFrame(1.0 / 60.0);
+    if (!AtHome(app)) {
         state.SkipWithError("the home screen was not reached");
         return;
     }
