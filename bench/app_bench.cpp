@@ -1,15 +1,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/App.h"
 #include "app/GameStates.h"
 #include "app/ViewControllerFactory.h"
 #include "config/database/ConfigDatabase.h"
+#include "config/files/MetagameConfig.h"
 #include "foundation/text/LocalizationManager.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "platform/engine/core/MainLoop.h"
@@ -262,6 +268,92 @@ void BM_OpenCardsScreen(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_OpenCardsScreen)->Unit(benchmark::kMicrosecond);
+
+// The built-in data with the configuration's engines cloned up to sixty, each clone with ids
+// of its own, in a folder of its own.
+class SixtyEngineData {
+public:
+    static constexpr int kEngines = 60;
+    SixtyEngineData() {
+        namespace fs = std::filesystem;
+        fs::copy(TORVANE_SOURCE_DIR "/data", Folder(), fs::copy_options::recursive);
+        auto database = Read("ConfigDatabase.json");
+        auto configs = Read("Metagame/CarEngineConfig.json");
+        const auto records = database["carEngines"];
+        const auto builtIn = configs;
+        int serial = 0;
+        const auto nextId = [&serial] {
+            char id[40];
+            std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", ++serial);
+            return std::string(id);
+        };
+        for (std::size_t made = records.size(); made < kEngines; ++made) {
+            auto record = records[made % records.size()];
+            auto config = builtIn.at(record["id"].get<std::string>());
+            record["id"] = nextId();
+            for (auto& level : config["partUpgrades"]["master"]["levels"]) level["id"] = nextId();
+            configs[record["id"].get<std::string>()] = std::move(config);
+            database["carEngines"].push_back(std::move(record));
+        }
+        Write("ConfigDatabase.json", database);
+        Write("Metagame/CarEngineConfig.json", configs);
+    }
+    std::filesystem::path Folder() const { return _root.Path() / "data"; }
+
+private:
+    nlohmann::json Read(const char* name) const { return nlohmann::json::parse(std::ifstream(Folder() / name)); }
+    void Write(const char* name, const nlohmann::json& json) const { std::ofstream(Folder() / name) << json.dump(1); }
+    torvane::testing::TempFolder _root;
+};
+
+// The cards screen of sixty engines from the view cache: the recycled grid makes and binds the
+// cards of the rows in view only.
+void BM_OpenCardsScreenOfSixty(benchmark::State& state) {
+    const SixtyEngineData data;
+    FreshDevice device;
+    engine::Resources::SetDataFolder(data.Folder());
+    // The built-in record files are read once a process: this client reads the copy's, and
+    // those after it the data's again.
+    torvane::MetagameConfig::ResetInstance();
+    struct Reread {
+        ~Reread() { torvane::MetagameConfig::ResetInstance(); }
+    } reread;
+    Oxbel::Modules::LocalizationManager localization;
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 0.0;
+    App app(options);
+    app.Start();
+    // A new player's home shows its first tutorial's pop-up; the cards screen is opened over
+    // home without it.
+    RunToHome(app);
+    while (app.popUpManager().IsShowing()) app.popUpManager().Back();
+    engine::MainLoop::RunFrame(1.0 / 60.0);
+    if (!AtHome(app)) {
+        state.SkipWithError("the home screen was not reached");
+        return;
+    }
+    const auto profile = app.gameContext().profile();
+    if (!profile || profile->Inventory().GetAllEngines().size() != SixtyEngineData::kEngines) {
+        state.SkipWithError("the configuration does not hold sixty engines");
+        return;
+    }
+    const auto engineId = profile->SelectedDeck().GetEngine()->GetUniqueId();
+    render::Batch2D batch;
+    for (auto _ : state) {
+        auto screen = app.services().factory->CreateCardsController(engineId, 0);
+        screen->Present(false);
+        app.canvas()->UpdateLayout();
+        batch.Clear();
+        app.canvas()->BuildDrawList(batch);
+        benchmark::DoNotOptimize(batch);
+        state.PauseTiming();
+        screen->Dismiss();
+        engine::MainLoop::RunFrame(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenCardsScreenOfSixty)->Unit(benchmark::kMicrosecond);
 
 // The decks screen, whose view the menu's entry cached, with its six part cards.
 void BM_OpenDecksScreen(benchmark::State& state) {

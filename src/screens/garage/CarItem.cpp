@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "config/Localization.h"
-#include "foundation/core/CompositeFormat.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
@@ -14,19 +13,6 @@
 #include "views/ViewBinder.h"
 
 namespace torvane::screens {
-
-namespace {
-
-std::string LocalizedWith(const std::string& key, int argument) {
-    const std::string text = LocalizedText(key);
-    try {
-        return Format(text, argument);
-    } catch (const std::invalid_argument&) {
-        return text;
-    }
-}
-
-}  // namespace
 
 CarViewInfo CarViewInfo::Of(const std::shared_ptr<CarData::CarItem>& car, const UniqueId& selectedCarId, int softCurrency) {
     CarViewInfo info;
@@ -104,7 +90,7 @@ void CarItem::UpdateUI() {
     if (!info.showButtons) {
         _locked->SetActive(false);
     } else {
-        _unlocksAt->SetText(LocalizedWith(_localizationKeys.UnlocksAtKey, card->TourUnlock + 1));
+        views::ShowLocalized(*_unlocksAt, _localizationKeys.UnlocksAtKey, {std::to_string(card->TourUnlock + 1)});
         _locked->SetActive(!info.isUnlocked);
         _selected->SetActive(info.isUnlocked && info.isSelected);
         _select->SetActive(info.isUnlocked && !info.isSelected);

@@ -1,7 +1,6 @@
 #include "screens/garage/CardItem.h"
 
 #include "config/Localization.h"
-#include "foundation/core/CompositeFormat.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -10,23 +9,12 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "screens/garage/PartCard.h"
+#include "views/LocalizedLabel.h"
 #include "views/ViewBinder.h"
 
 namespace torvane::screens {
 
 using platform::ui::Image;
-
-namespace {
-
-std::string FormatOr(const std::string& format, int value, const std::string& fallback) {
-    try {
-        return Format(format, value);
-    } catch (const std::invalid_argument&) {
-        return fallback;
-    }
-}
-
-}  // namespace
 
 CardItem& CardItem::On(const platform::ui::UiInstance& instance) {
     auto* card = instance.root()->AddComponent<CardItem>();
@@ -88,7 +76,7 @@ void CardItem::Setup(UniqueId itemId, std::shared_ptr<const platform::ui::Sprite
     _upgradeGroup->SetActive(amount >= amountNextUpg && !maxedOut);
     _equipped->SetActive(equipped);
     _locked->SetActive(!owned);
-    _tourUnlock->SetText(FormatOr(LocalizedText(_localizationKeys.UnlocksKey), tourUnlock + 1, std::to_string(tourUnlock + 1)));
+    views::ShowLocalized(*_tourUnlock, _localizationKeys.UnlocksKey, {std::to_string(tourUnlock + 1)});
     _upgradeBadge->SetActive(avaiablUpgrades > 0 && newItems == 0);
     _avaiableUpgradesForCards->SetText(std::to_string(avaiablUpgrades));
     _newItemsBadge->SetActive(newItems > 0);

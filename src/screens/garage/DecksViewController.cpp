@@ -7,7 +7,7 @@
 #include "config/cars/CarData.h"
 #include "config/cars/CarParts.h"
 #include "config/database/ConfigDatabase.h"
-#include "foundation/core/CompositeFormat.h"
+#include "foundation/text/LocalizationManager.h"
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/providers/ProfileProvider.h"
 #include "metagame/providers/StoreProvider.h"
@@ -33,13 +33,11 @@ constexpr float kDegToRad = 3.14159265f / 180.0f;
 // The window's width over height the stage's camera pose was set for.
 constexpr float kStageAspect = 2.2f;
 
+// The text of a key with one argument: the strings are asked with it, as a text with a
+// placeholder looked up alone does not format.
 std::string LocalizedFormat(std::string_view key, int argument) {
-    const std::string text = LocalizedText(key);
-    try {
-        return Format(text, argument);
-    } catch (const std::invalid_argument&) {
-        return text;
-    }
+    auto* strings = Oxbel::Modules::LocalizationManager::Instance();
+    return strings ? strings->GetLocalizedString(key, std::to_string(argument)) : std::string(key);
 }
 
 // Items of the list other than the deck's that their cards would upgrade, and those new.
