@@ -18,6 +18,7 @@
 #include "config/files/MetagameConfig.h"
 #include "foundation/text/LocalizationManager.h"
 #include "metagame/profile/PrivateProfile.h"
+#include "metagame/tutorial/TutorialProfile.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/services/ApplicationPaths.h"
@@ -36,6 +37,8 @@
 #include "screens/tours/ITourSelectionController.h"
 #include "support/MetagameStandInRunner.h"
 #include "support/TempFolder.h"
+#include "views/PopUpManager.h"
+#include "views/tutorial/TutorialBlockerController.h"
 
 namespace {
 
@@ -49,11 +52,15 @@ using Clock = std::chrono::steady_clock;
 // A new user's machine: its own user folder and preferences, the built-in data.
 class FreshDevice {
 public:
-    FreshDevice() {
+    // A returning player's device has done its tutorials: no tutorial leads the menus measured.
+    enum class Player { New, Returning };
+
+    explicit FreshDevice(Player player = Player::Returning) {
         engine::World::Reset();
         engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
         engine::ApplicationPaths::SetPersistentDataPath(_home.Path());
         engine::PreferenceStore::UseFile(_home.Path() / "PlayerPrefs.json");
+        if (player == Player::Returning) torvane::TutorialProfile().SkipAll();
     }
     ~FreshDevice() {
         engine::World::Reset();
@@ -103,6 +110,13 @@ bool AtHome(App& app) {
            !app.popUpManager().IsShowing() && !app.LoginRunning();
 }
 
+// A new player's home comes up led by its first tutorial, whose blocker is the one pop-up.
+bool AtHomeLedByATutorial(App& app) {
+    const bool led = app.popUpManager().Count() == 1 && dynamic_cast<torvane::views::TutorialBlockerController*>(app.popUpManager().Top());
+    return app.navigator().CurrentState() == static_cast<int>(State::Home) && app.navigator().State().Active() &&
+           (led || !app.popUpManager().IsShowing()) && !app.LoginRunning();
+}
+
 // Frames until the home screen settles, for at most 10 s; whether it did.
 bool RunToHome(App& app) {
     const auto start = Clock::now();
@@ -124,17 +138,17 @@ void BM_LaunchToFirstInteractiveFrame(benchmark::State& state) {
     settings.newAccountsPerAddress = std::numeric_limits<int>::max();
     torvane::testing::MetagameStandInRunner server(settings);
     for (auto _ : state) {
-        FreshDevice device;
+        FreshDevice device(FreshDevice::Player::New);
         Oxbel::Modules::LocalizationManager localization;
         AppOptions options;
         options.metagameAddress = "127.0.0.1:" + std::to_string(server.Port());
         const auto start = Clock::now();
         auto app = std::make_unique<App>(options);
         app->Start();
-        while (!AtHome(*app) && Clock::now() - start < std::chrono::seconds(10)) frames.Frame(*app);
+        while (!AtHomeLedByATutorial(*app) && Clock::now() - start < std::chrono::seconds(10)) frames.Frame(*app);
         frames.Frame(*app);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (!AtHome(*app)) state.SkipWithError("the home screen was not reached");
+        if (!AtHomeLedByATutorial(*app)) state.SkipWithError("the home screen was not reached");
         app.reset();
     }
 }
@@ -324,12 +338,7 @@ void BM_OpenCardsScreenOfSixty(benchmark::State& state) {
     options.logoSeconds = 0.0;
     App app(options);
     app.Start();
-    // A new player's home shows its first tutorial's pop-up; the cards screen is opened over
-    // home without it.
-    RunToHome(app);
-    while (app.popUpManager().IsShowing()) app.popUpManager().Back();
-    engine::MainLoop::RunFrame(1.0 / 60.0);
-    if (!AtHome(app)) {
+    if (!RunToHome(app)) {
         state.SkipWithError("the home screen was not reached");
         return;
     }

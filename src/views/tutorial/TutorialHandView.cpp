@@ -56,7 +56,9 @@ bool TutorialHandView::pressing() const {
 }
 
 void TutorialHandView::GoToPosition(platform::ui::RectTransform* target) {
-    // Shown over everything: the hand was made at start-up, before the screens it points into.
+    // Shown over everything: the hand was made at start-up, before the screens it points into,
+    // and a screen shown later stays under it as under the pop-ups.
+    SetOverScreens(true);
     Show();
     _gliding = false;
     if (!target) return;
