@@ -51,9 +51,9 @@ struct FrameValues {
     int frames = 1;
 };
 
-void AddFrameOptions(OptionReader& reader, FrameValues& values) {
+void AddFrameOptions(OptionReader& reader, FrameValues& values, const char* framesHelp = "frames to run before the screenshot (1)") {
     reader.Path("--screenshot", "FILE.png", "draw offscreen (no display needed) and write the last frame", values.screenshot)
-        .Whole("--frames", "N", "frames to run before the screenshot (1)", 1, 100000, values.frames)
+        .Whole("--frames", "N", framesHelp, 1, 100000, values.frames)
         .Size("--size", "window or screenshot size in pixels (1280x720)", 1, 8192, [](const OptionReader::Dimensions&) {});
 }
 
@@ -90,7 +90,7 @@ OptionReader SandboxSceneTable(FrameValues& values, int& cars) {
         .Whole("--cars", "N", "cars on the track (4; at most 8)", 1, 8, cars)
         .Text("--fly-path", "NAME", "the camera flies along data/FlyPaths/NAME.json (MenuGarage, TrackPreview)", values.flyPath,
               "a fly path's name");
-    AddFrameOptions(reader, values);
+    AddFrameOptions(reader, values, "frames to run before the screenshot (60: the track loads first)");
     return reader;
 }
 
@@ -105,7 +105,7 @@ OptionReader VfxSceneTable(FrameValues& values, int& cars, std::string& effect, 
         .Choice("--effect", "an effect on the first car for a screenshot",
                 {"none", "prepare1", "prepare2", "prepare3", "affect1", "affect2", "affect3", "spawn1", "spawn2", "spawn3"}, effect)
         .Whole("--effect-frame", "N", "the frame the effect starts on (60)", 0, 100000, at);
-    AddFrameOptions(reader, values);
+    AddFrameOptions(reader, values, "frames to run before the screenshot (60, or 30 past the effect's start)");
     return reader;
 }
 

@@ -119,6 +119,8 @@ void SandboxStage::CheerAt(const ICar& car) {
 
 namespace {
 
+constexpr int kScreenshotFrames = 60;
+
 // Takes "--flag VALUE" out of the arguments; false when the flag is there without a value.
 bool TakeValue(std::vector<std::string>& arguments, std::string_view flag, std::optional<std::string>& value) {
     const auto found = std::find(arguments.begin(), arguments.end(), flag);
@@ -152,6 +154,9 @@ int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::
         }
     }
     render::FrameHost::Options options;
+    // The track loads over the first frames: a screenshot is taken a second in, unless
+    // --frames says otherwise.
+    options.frames = kScreenshotFrames;
     options.title = "Torvane sandbox: " + *trackName;
     std::string error;
     if (!render::FrameHost::TakeOptions(arguments, options, error)) {

@@ -23,6 +23,8 @@ namespace render = platform::render;
 
 namespace {
 
+constexpr int kScreenshotFrames = 60;
+
 bool TakeValue(std::vector<std::string>& arguments, std::string_view flag, std::optional<std::string>& value) {
     const auto found = std::find(arguments.begin(), arguments.end(), flag);
     if (found == arguments.end()) return true;
@@ -68,6 +70,9 @@ int RunVfxScene(std::vector<std::string> arguments, std::ostream& out, std::ostr
         return 2;
     }
     render::FrameHost::Options options;
+    // The track loads over the first frames: a screenshot is taken a second in, or half a
+    // second into the asked effect, unless --frames says otherwise.
+    options.frames = chosen != "none" ? *effectFrame + kScreenshotFrames / 2 : kScreenshotFrames;
     options.title = "Torvane effects: " + *trackName;
     std::string error;
     if (!render::FrameHost::TakeOptions(arguments, options, error)) {
