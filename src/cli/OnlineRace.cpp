@@ -176,8 +176,14 @@ int RunOnlineRace(const OnlineRaceSettings& settings, std::ostream& out, std::os
     while (!match.Ended() && !serverGone && frames.simulated < limit) {
         frames.Run();
         AGameController* controller = match.GameController();
+        const bool counting = controller != nullptr && controller->CurrentState() &&
+                              controller->CurrentState()->CurrentState() >= RaceState::State::Countdown;
+        // Frames faster than real time still wait in real time for the server to start the
+        // race: its packets and its wait for the racers take what they take, and a busy
+        // machine must not run the race's whole time limit before then.
+        if (!counting && !settings.realTime) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (controller == nullptr || !controller->CurrentState()) continue;
-        if (controller->CurrentState()->CurrentState() >= RaceState::State::Countdown) tellStart();
+        if (counting) tellStart();
         // The server's word on the laps, the same as its final table's.
         const RaceState& server = match.ServerGameState();
         if (!server.carStates) continue;
