@@ -1,6 +1,8 @@
 #include "screens/race/MatchRewardAnimation.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Time.h"
@@ -99,6 +101,18 @@ int MatchRewardAnimationView::TokensInFlight() const {
     return static_cast<int>(std::count_if(_flights.begin(), _flights.end(), [](const Flight& flight) { return flight.flying; }));
 }
 
+namespace {
+
+// Animations in flight are held here, not by themselves: a self-reference is a cycle the
+// process ends with. One whose view went with a reset world stays held, as destroying it would
+// reach into that view.
+std::vector<std::shared_ptr<MatchRewardAnimationViewController>>& Flying() {
+    static auto* flying = new std::vector<std::shared_ptr<MatchRewardAnimationViewController>>();
+    return *flying;
+}
+
+}  // namespace
+
 void MatchRewardAnimationViewController::Setup(views::IScreenContext& context, platform::ui::RectTransform* target, int amount,
                                                std::shared_ptr<const platform::ui::Sprite> sprite, std::function<void()> onFinished) {
     _built = {target, amount, std::move(sprite)};
@@ -112,7 +126,7 @@ void MatchRewardAnimationViewController::Present(bool wasOnScreen) {
         OnFinshed();
         return;
     }
-    _selfWhileFlying = shared_from_this();
+    Flying().push_back(shared_from_this());
 }
 
 void MatchRewardAnimationViewController::ResgisterViewEvents() {
@@ -121,7 +135,13 @@ void MatchRewardAnimationViewController::ResgisterViewEvents() {
 
 // The view goes back to the loader: an animation that has ended keeps nothing.
 void MatchRewardAnimationViewController::OnFinshed() {
-    auto keep = std::move(_selfWhileFlying);
+    std::shared_ptr<MatchRewardAnimationViewController> keep;
+    auto& flying = Flying();
+    const auto found = std::find_if(flying.begin(), flying.end(), [this](const auto& held) { return held.get() == this; });
+    if (found != flying.end()) {
+        keep = std::move(*found);
+        flying.erase(found);
+    }
     auto onFinished = std::move(_onFinished);
     Dismiss();
     if (onFinished) onFinished();

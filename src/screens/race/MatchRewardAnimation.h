@@ -71,7 +71,7 @@ public:
                        std::shared_ptr<const platform::ui::Sprite> sprite, std::function<void()> onFinished) = 0;
 };
 
-// Presented by its caller outside the navigator and the pop-ups. It keeps itself alive while its
+// Presented by its caller outside the navigator and the pop-ups. It is kept alive while its
 // tokens fly and, once they have arrived, releases its view and calls back. A gain of 0 or less
 // flies nothing and calls back at once.
 class MatchRewardAnimationViewController final : public views::AScreenController<MatchRewardAnimationView, MatchRewardAnimationModel>,
@@ -93,7 +93,6 @@ protected:
 private:
     MatchRewardAnimationModel _built;
     std::function<void()> _onFinished;
-    std::shared_ptr<MatchRewardAnimationViewController> _selfWhileFlying;
 };
 
 }  // namespace torvane::screens
