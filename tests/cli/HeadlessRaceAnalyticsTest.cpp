@@ -29,6 +29,8 @@ TEST(HeadlessRaceAnalytics, AVersusRaceLeavesItsStartFinishAndRewardsInTheAnalyt
     platform::engine::PreferenceStore::Reset();
     ASSERT_EQ(code, 0) << err.str();
 
+    // The device's files are written on a thread of their own.
+    bridge->Flush();
     std::vector<nlohmann::json> events;
     std::ifstream file(bridge->AnalyticsFile());
     for (std::string line; std::getline(file, line);) events.push_back(nlohmann::json::parse(line));
