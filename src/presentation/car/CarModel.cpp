@@ -7,15 +7,7 @@
 
 namespace torvane::CarModel {
 
-using platform::engine::Color;
-using platform::engine::Color32;
-using platform::engine::Vector3;
-using platform::engine::Vector4;
-using platform::render::Mesh;
-
-namespace {
-
-constexpr const char* kVertex = R"(#version 330 core
+extern const char* const kLitVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 3) in vec4 inColour;
@@ -31,6 +23,14 @@ void main() {
     depth = gl_Position.w;
 }
 )";
+
+using platform::engine::Color;
+using platform::engine::Color32;
+using platform::engine::Vector3;
+using platform::engine::Vector4;
+using platform::render::Mesh;
+
+namespace {
 
 // The race scene's light, with paint by the vertex alpha, a glow and the ghost's alpha.
 constexpr const char* kFragment = R"(#version 330 core
@@ -107,7 +107,7 @@ constexpr Color32 kTrim{28, 28, 32, 0};
 }  // namespace
 
 const std::shared_ptr<const platform::render::Shader>& GhostShader() {
-    static const auto shader = std::make_shared<const platform::render::Shader>("Car", kVertex, kFragment);
+    static const auto shader = std::make_shared<const platform::render::Shader>("Car", kLitVertexShader, kFragment);
     return shader;
 }
 

@@ -16,6 +16,10 @@ namespace torvane {
 // sky and sun light, "_Alpha" for the ghost look, "_Emission" for what glows).
 namespace CarModel {
 
+// The vertex stage of the lit scene (position, normal and colour; the depth for the fog), which
+// the race scene's world shares with the cars.
+extern const char* const kLitVertexShader;
+
 // The scene's light as the shader reads it: the sun's direction, the sky's colour, and the sky,
 // ground and sun shares with the fog density.
 struct SceneLight {

@@ -16,6 +16,7 @@
 #include "presentation/cameras/GameCameraController.h"
 #include "presentation/cameras/ICamera.h"
 #include "presentation/cameras/ICameraLens.h"
+#include "presentation/car/CarModel.h"
 #include "presentation/car/CarVisual.h"
 #include "presentation/scene/TrackMirrors.h"
 #include "simulation/car/ICar.h"
@@ -38,23 +39,6 @@ using platform::render::Shader;
 
 namespace {
 
-constexpr const char* kSceneVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-layout(location = 1) in vec3 inNormal;
-layout(location = 3) in vec4 inColour;
-uniform mat4 _ModelViewProjection;
-uniform mat4 _Model;
-out vec4 colour;
-out vec3 normal;
-out float depth;
-void main() {
-    gl_Position = _ModelViewProjection * vec4(inPosition, 1.0);
-    colour = inColour;
-    normal = mat3(_Model) * inNormal;
-    depth = gl_Position.w;
-}
-)";
-
 // The same sums as RaceScene::Shade.
 constexpr const char* kSceneFragment = R"(#version 330 core
 in vec4 colour;
@@ -76,7 +60,7 @@ void main() {
 )";
 
 const std::shared_ptr<const Shader>& SceneShader() {
-    static const auto shader = std::make_shared<const Shader>("RaceScene", kSceneVertex, kSceneFragment);
+    static const auto shader = std::make_shared<const Shader>("RaceScene", CarModel::kLitVertexShader, kSceneFragment);
     return shader;
 }
 
