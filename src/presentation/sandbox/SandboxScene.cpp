@@ -32,6 +32,27 @@ namespace torvane {
 using platform::engine::Entity;
 namespace render = platform::render;
 
+std::unique_ptr<render::FrameHost> SandboxStage::OpenHost(std::vector<std::string>& arguments, render::FrameHost::Options& options,
+                                                          std::ostream& err, int& code) {
+    std::string error;
+    if (!render::FrameHost::TakeOptions(arguments, options, error)) {
+        err << "torvane: " << error << "\n" << render::FrameHost::Usage();
+        code = 2;
+        return nullptr;
+    }
+    if (!arguments.empty()) {
+        err << "torvane: unexpected argument " << arguments.front() << "\n";
+        code = 2;
+        return nullptr;
+    }
+    auto host = render::FrameHost::Open(options, error);
+    if (!host) {
+        err << "torvane: " << error << "\n";
+        code = 1;
+    }
+    return host;
+}
+
 std::shared_ptr<ConfigDatabase> SandboxStage::Prepare(std::ostream& err) {
     std::error_code folderError;
     if (const auto folder = platform::engine::Resources::DataFolder(); !std::filesystem::is_directory(folder, folderError)) {
@@ -119,8 +140,6 @@ void SandboxStage::CheerAt(const ICar& car) {
 
 namespace {
 
-constexpr int kScreenshotFrames = 60;
-
 // Takes "--flag VALUE" out of the arguments; false when the flag is there without a value.
 bool TakeValue(std::vector<std::string>& arguments, std::string_view flag, std::optional<std::string>& value) {
     const auto found = std::find(arguments.begin(), arguments.end(), flag);
@@ -154,25 +173,13 @@ int RunSandboxScene(std::vector<std::string> arguments, std::ostream& out, std::
         }
     }
     render::FrameHost::Options options;
-    // The track loads over the first frames: a screenshot is taken a second in, unless
-    // --frames says otherwise.
-    options.frames = kScreenshotFrames;
+    options.frames = SandboxStage::kScreenshotFrames;
     options.title = "Torvane sandbox: " + *trackName;
-    std::string error;
-    if (!render::FrameHost::TakeOptions(arguments, options, error)) {
-        err << "torvane: " << error << "\n" << render::FrameHost::Usage();
-        return 2;
-    }
-    if (!arguments.empty()) {
-        err << "torvane: unexpected argument " << arguments.front() << "\n";
-        return 2;
-    }
+    int code = 0;
     // The GL context first and last: the scene's meshes release their GPU objects into it.
-    auto host = render::FrameHost::Open(options, error);
-    if (!host) {
-        err << "torvane: " << error << "\n";
-        return 1;
-    }
+    auto host = SandboxStage::OpenHost(arguments, options, err, code);
+    if (!host) return code;
+    std::string error;
     int result = 1;
     {
         const auto config = SandboxStage::Prepare(err);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/core/Transform.h"
+#include "platform/render/FrameHost.h"
 #include "platform/render/Renderer.h"
 #include "race/sandbox/SandboxController.h"
 
@@ -31,6 +32,15 @@ public:
     static std::shared_ptr<const TrackData> FindTrack(const ConfigDatabase& config, const std::string& idOrName, std::ostream& err);
     // The configuration's cars in turn, each with the first record of every part table.
     static std::vector<SandboxController::SandboxCar> Cars(const ConfigDatabase& config, int count);
+    // The track loads over the first frames: a screenshot is taken a second in, unless
+    // --frames says otherwise.
+    static constexpr int kScreenshotFrames = 60;
+    // Takes the frame options left in `arguments` into `options` and opens the window or the
+    // offscreen context; none, with the reason on `err` and the exit code in `code`, when an
+    // option is bad or no context opens.
+    static std::unique_ptr<platform::render::FrameHost> OpenHost(std::vector<std::string>& arguments,
+                                                                 platform::render::FrameHost::Options& options, std::ostream& err,
+                                                                 int& code);
 
     SandboxStage();
     ~SandboxStage();

@@ -23,8 +23,6 @@ namespace render = platform::render;
 
 namespace {
 
-constexpr int kScreenshotFrames = 60;
-
 bool TakeValue(std::vector<std::string>& arguments, std::string_view flag, std::optional<std::string>& value) {
     const auto found = std::find(arguments.begin(), arguments.end(), flag);
     if (found == arguments.end()) return true;
@@ -70,24 +68,13 @@ int RunVfxScene(std::vector<std::string> arguments, std::ostream& out, std::ostr
         return 2;
     }
     render::FrameHost::Options options;
-    // The track loads over the first frames: a screenshot is taken a second in, or half a
-    // second into the asked effect, unless --frames says otherwise.
-    options.frames = chosen != "none" ? *effectFrame + kScreenshotFrames / 2 : kScreenshotFrames;
+    // Half a second into the asked effect, else as the sandbox.
+    options.frames = chosen != "none" ? *effectFrame + SandboxStage::kScreenshotFrames / 2 : SandboxStage::kScreenshotFrames;
     options.title = "Torvane effects: " + *trackName;
+    int code = 0;
+    auto host = SandboxStage::OpenHost(arguments, options, err, code);
+    if (!host) return code;
     std::string error;
-    if (!render::FrameHost::TakeOptions(arguments, options, error)) {
-        err << "torvane: " << error << "\n" << render::FrameHost::Usage();
-        return 2;
-    }
-    if (!arguments.empty()) {
-        err << "torvane: unexpected argument " << arguments.front() << "\n";
-        return 2;
-    }
-    auto host = render::FrameHost::Open(options, error);
-    if (!host) {
-        err << "torvane: " << error << "\n";
-        return 1;
-    }
     int result = 1;
     {
         const auto config = SandboxStage::Prepare(err);
