@@ -153,9 +153,10 @@ int Run(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
-    // Every race of the client shows its cars through their visuals, the headless ones too:
-    // their drift and surface times reach the race analytics from there.
-    torvane::CarVisual::Register();
+    // Every race of the client has its cars' visuals, the headless ones too: their drift and
+    // surface times reach the race analytics from there. A headless race draws nothing, so its
+    // visuals build no model, effects or sound.
+    torvane::CarVisual::Register(!Has(arguments, "--headless"));
     FrameValues values;
     if (Has(arguments, "--headless")) {
         if (torvane::HeadlessLogin::Wants(arguments)) return torvane::HeadlessLogin::Main(arguments, std::cout, std::cerr);

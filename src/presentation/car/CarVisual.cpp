@@ -101,9 +101,15 @@ ParticleSystem* Particles(platform::engine::Transform* parent, const char* name,
 // Backwards out of the car, a little up.
 const Vector3 kBackUp(-15.0f, 180.0f, 0.0f);
 
+bool& WithLooks() {
+    static bool withLooks = true;
+    return withLooks;
+}
+
 }  // namespace
 
-void CarVisual::Register() {
+void CarVisual::Register(bool withLooks) {
+    WithLooks() = withLooks;
     platform::engine::ComponentRegistry::Register<CarVisual>(TypeName);
     // The time trial's ghost car takes the same model.
     platform::engine::ComponentRegistry::Register<TimeTrialGhostLook>(TimeTrialGameController::GhostLookTypeName);
@@ -133,9 +139,11 @@ void CarVisual::Init(ICar& car, std::span<const std::shared_ptr<const PhysicsMod
     _cameraController = cameraController;
     _cameraRig = dynamic_cast<GameCameraController*>(cameraController);
     _localPlayer = localPlayer;
-    if (!_body.Get()) BuildModel(car);
-    if (!_vfx.Get()) BuildEffects(car);
-    CreateGroundParticles();
+    if (WithLooks()) {
+        if (!_body.Get()) BuildModel(car);
+        if (!_vfx.Get()) BuildEffects(car);
+        CreateGroundParticles();
+    }
     ShowSpeedLines(_localPlayer);
     ActivateVfx();
     if (GameCameraController* rig = _cameraRig.Get()) {
@@ -144,7 +152,7 @@ void CarVisual::Init(ICar& car, std::span<const std::shared_ptr<const PhysicsMod
             else if (_localPlayer) ShowSpeedLines(true);
         });
     }
-    AttachSound(car);
+    if (WithLooks()) AttachSound(car);
     if (!_registered) LiveVisuals().push_back(this);
     _registered = true;
 }

@@ -52,7 +52,9 @@ public:
 
     ~CarVisual() override;
 
-    static void Register();
+    // `withLooks` false: a race nobody watches (headless) keeps the visual's events for its
+    // analytics, without the model, effects and sound it would never show.
+    static void Register(bool withLooks = true);
     // The visual bound to this car, if any.
     static CarVisual* Showing(const ICar& car);
 

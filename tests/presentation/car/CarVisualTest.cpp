@@ -290,10 +290,9 @@ TEST_F(CarVisualTest, EachSurfaceThatLeavesDustHasItsSlotPlayedOnlyWhereTheCarIs
     EXPECT_EQ(visual->GroundParticles(2), nullptr);
 }
 
-// The client's races spawn a visual per car, whose surface and drift times reach the race's
-// finish event.
-TEST(CarVisualRace, EveryCarOfAHeadlessRaceReportsItsSurfaceTime) {
-    CarVisual::Register();
+// The parameters of a one-lap headless race's finish event, with the visuals registered so.
+nlohmann::json FinishOfHeadlessRace(bool withLooks) {
+    CarVisual::Register(withLooks);
     testing::TempFolder folder;
     platform::engine::PreferenceStore::UseFile(folder.Path() / "prefs.json");
     auto bridge = std::make_shared<platform::android::DesktopAndroidBridge>(folder.Path());
@@ -303,7 +302,8 @@ TEST(CarVisualRace, EveryCarOfAHeadlessRaceReportsItsSurfaceTime) {
     const int code = HeadlessRace::Main({"--headless", "--race", "versus", "--laps", "1", "--seed", "3"}, out, err);
     platform::android::AndroidBridge::Install(previous);
     platform::engine::PreferenceStore::Reset();
-    ASSERT_EQ(code, 0) << err.str();
+    CarVisual::Register();
+    EXPECT_EQ(code, 0) << err.str();
 
     std::ifstream file(bridge->AnalyticsFile());
     nlohmann::json finish;
@@ -311,12 +311,22 @@ TEST(CarVisualRace, EveryCarOfAHeadlessRaceReportsItsSurfaceTime) {
         auto event = nlohmann::json::parse(line);
         if (event["event"] == "Match_Finish") finish = event["parameters"];
     }
-    ASSERT_FALSE(finish.is_null());
+    return finish;
+}
+
+// The client's races spawn a visual per car, whose surface and drift times reach the race's
+// finish event; a headless race's visuals, without their looks, report the same times.
+TEST(CarVisualRace, EveryCarOfAHeadlessRaceReportsItsSurfaceTime) {
+    const nlohmann::json shown = FinishOfHeadlessRace(true);
+    const nlohmann::json headless = FinishOfHeadlessRace(false);
+    ASSERT_FALSE(shown.is_null());
+    ASSERT_FALSE(headless.is_null());
     for (int car = 0; car < 8; ++car) {
-        const std::string key = std::to_string(car) + "_Surface_0_Time";
-        ASSERT_TRUE(finish.contains(key)) << key;
-        EXPECT_GT(std::stof(finish[key].get<std::string>()), 30.0f) << key;
-        EXPECT_TRUE(finish.contains(std::to_string(car) + "_DriftTime"));
+        for (const std::string& key : {std::to_string(car) + "_Surface_0_Time", std::to_string(car) + "_DriftTime"}) {
+            ASSERT_TRUE(shown.contains(key)) << key;
+            EXPECT_EQ(headless.value(key, nlohmann::json()), shown[key]) << key;
+        }
+        EXPECT_GT(std::stof(shown[std::to_string(car) + "_Surface_0_Time"].get<std::string>()), 30.0f) << car;
     }
 }
 
