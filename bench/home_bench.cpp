@@ -1,10 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "ScreenBench.h"
 #include "metagame/chests/SettableClock.h"
 #include "metagame/profile/ChestInventory.h"
 #include "metagame/profile/IProfileAnalytics.h"
@@ -13,9 +12,6 @@
 #include "metagame/support/LoginAnswer.h"
 #include "metagame/support/SentRequests.h"
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/World.h"
-#include "platform/engine/services/PreferenceStore.h"
-#include "platform/engine/services/Resources.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Gl.h"
 #include "platform/render/GlRenderer.h"
@@ -25,12 +21,6 @@
 #include "screens/home/BottomBarController.h"
 #include "screens/home/HomeController.h"
 #include "screens/home/TopBarViewController.h"
-#include "views/IScreenContext.h"
-#include "views/Navigator.h"
-#include "views/NoTransition.h"
-#include "views/PopUpManager.h"
-#include "views/ResourcePoolViewLoader.h"
-#include "views/UIContext.h"
 
 namespace {
 
@@ -42,15 +32,9 @@ using torvane::UniqueId;
 
 // A player with four chests (idle, unlocking, ready, idle) and the daily chest, on the shipped
 // configuration; the server is never answered.
-class HomeBench final : public views::IScreenContext {
+class HomeBench final : public torvane::bench::ScreenBench {
 public:
-    HomeBench() : _prefs(std::filesystem::temp_directory_path() / ("torvane-screens-bench-" + std::to_string(::getpid()) + ".json")) {
-        engine::World::Reset();
-        engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
-        engine::PreferenceStore::UseFile(_prefs);
-        canvas = torvane::platform::ui::Canvas::Create(1280, 720);
-        loader = std::make_unique<views::ResourcePoolViewLoader>(&canvas->root());
-        ui = std::make_unique<views::UIContext>(*loader, nav, stack);
+    HomeBench() : ScreenBench("screens") {
         _profile = std::make_shared<torvane::PrivateProfile>(torvane::testing::ReadLoginAnswer(torvane::testing::LoginAnswerJson()),
                                                              std::make_shared<torvane::NullProfileAnalytics>(),
                                                              torvane::testing::ShippedConfig(), _clock);
@@ -59,11 +43,6 @@ public:
             chests.AddChestToSlot(chests.CreateChestItem(UniqueId::Parse(torvane::testing::SilverChest), 1), slot);
         static_cast<void>(chests.StartUnlockingChestSlot(1, _chests));
         chests.GetChestFromSlot(2)->LockedUntil = _clock.UtcNow() - torvane::TimeSpan::FromSeconds(1);
-    }
-    ~HomeBench() override {
-        engine::World::Reset();
-        engine::PreferenceStore::Reset();
-        std::filesystem::remove(_prefs);
     }
 
     // The home screen and its bars as the Home state makes them, from the view pool.
@@ -91,38 +70,17 @@ public:
     }
 
     std::shared_ptr<torvane::PrivateProfile> profile() const override { return _profile; }
-    std::shared_ptr<torvane::Store::Store> store() const override { return nullptr; }
-    std::shared_ptr<torvane::ConfigDatabase> config() const override { return torvane::testing::ShippedConfig(); }
-    std::shared_ptr<torvane::MatchProvider> matchProvider() const override { return nullptr; }
-    std::shared_ptr<torvane::ProfileProvider> profileProvider() const override { return nullptr; }
-    std::shared_ptr<torvane::RankingProvider> rankingProvider() const override { return nullptr; }
     std::shared_ptr<torvane::ChestProvider> chestProvider() const override { return _chests; }
-    std::shared_ptr<torvane::StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    torvane::ITorvaneAnalytics* analytics() const override { return nullptr; }
-    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    engine::Event<>& onResync() override { return _resync; }
 
-    torvane::platform::ui::Canvas* canvas = nullptr;
-    std::unique_ptr<views::ResourcePoolViewLoader> loader;
-    std::unique_ptr<views::UIContext> ui;
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
     std::shared_ptr<screens::TopBarViewController> top;
     std::shared_ptr<screens::BottomBarController> bottom;
     std::shared_ptr<screens::HomeController> home;
 
 private:
-    std::filesystem::path _prefs;
     torvane::testing::SettableClock _clock;
     std::shared_ptr<torvane::ChestProvider> _chests =
         std::make_shared<torvane::ChestProvider>(std::make_shared<torvane::testing::SentRequests>());
     std::shared_ptr<torvane::PrivateProfile> _profile;
-    engine::Event<> _resync;
 };
 
 // Home opened from the view pool, to its first frame on the CPU: the three controllers made,

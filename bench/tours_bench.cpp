@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "ScreenBench.h"
 #include "config/database/ConfigDatabaseJson.h"
 #include "config/files/MetagameConfig.h"
 #include "config/json/JsonMapping.h"
@@ -16,19 +15,11 @@
 #include "metagame/profile/PrivateProfile.h"
 #include "metagame/support/LoginAnswer.h"
 #include "platform/engine/core/MainLoop.h"
-#include "platform/engine/core/World.h"
-#include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/Resources.h"
 #include "platform/render/Batch2D.h"
 #include "platform/ui/Canvas.h"
 #include "screens/tours/TourSelectionController.h"
 #include "support/FakeConfigLoader.h"
-#include "views/IScreenContext.h"
-#include "views/Navigator.h"
-#include "views/NoTransition.h"
-#include "views/PopUpManager.h"
-#include "views/ResourcePoolViewLoader.h"
-#include "views/UIContext.h"
 
 namespace {
 
@@ -68,24 +59,13 @@ std::shared_ptr<torvane::ConfigDatabase> SixTours() {
 }
 
 // A player past the tutorial races on the six-tour configuration; the server is never answered.
-class ToursBench final : public views::IScreenContext {
+class ToursBench final : public torvane::bench::ScreenBench {
 public:
-    ToursBench() : _prefs(std::filesystem::temp_directory_path() / ("torvane-tours-bench-" + std::to_string(::getpid()) + ".json")) {
-        engine::World::Reset();
-        engine::Resources::SetDataFolder(TORVANE_SOURCE_DIR "/data");
-        engine::PreferenceStore::UseFile(_prefs);
+    ToursBench() : ScreenBench("tours") {
         _config = SixTours();
-        canvas = torvane::platform::ui::Canvas::Create(1280, 720);
-        loader = std::make_unique<views::ResourcePoolViewLoader>(&canvas->root());
-        ui = std::make_unique<views::UIContext>(*loader, nav, stack);
         _profile = std::make_shared<torvane::PrivateProfile>(torvane::testing::ReadLoginAnswer(torvane::testing::LoginAnswerJson()),
                                                              std::make_shared<torvane::NullProfileAnalytics>(), _config, _clock);
         _profile->SetTutorialStepTo(torvane::PrivateProfile::TutorialStep::SecondRace, 1);
-    }
-    ~ToursBench() override {
-        engine::World::Reset();
-        engine::PreferenceStore::Reset();
-        std::filesystem::remove(_prefs);
     }
 
     // The tour screen's view as the menu's entry caches it.
@@ -101,35 +81,14 @@ public:
     }
 
     std::shared_ptr<torvane::PrivateProfile> profile() const override { return _profile; }
-    std::shared_ptr<torvane::Store::Store> store() const override { return nullptr; }
     std::shared_ptr<torvane::ConfigDatabase> config() const override { return _config; }
-    std::shared_ptr<torvane::MatchProvider> matchProvider() const override { return nullptr; }
-    std::shared_ptr<torvane::ProfileProvider> profileProvider() const override { return nullptr; }
-    std::shared_ptr<torvane::RankingProvider> rankingProvider() const override { return nullptr; }
-    std::shared_ptr<torvane::ChestProvider> chestProvider() const override { return nullptr; }
-    std::shared_ptr<torvane::StoreProvider> storeProvider() const override { return nullptr; }
-    views::Navigator& navigator() const override { return nav; }
-    views::PopUpManager& popUps() const override { return stack; }
-    Oxbel::Modules::LocalizationManager* localisation() const override { return nullptr; }
-    torvane::ITorvaneAnalytics* analytics() const override { return nullptr; }
-    views::IMenuAudioPlayer* menuAudio() const override { return nullptr; }
-    views::ITutorialHandController* tutorialHand() const override { return nullptr; }
-    engine::Event<>& onResync() override { return _resync; }
 
-    torvane::platform::ui::Canvas* canvas = nullptr;
-    std::unique_ptr<views::ResourcePoolViewLoader> loader;
-    std::unique_ptr<views::UIContext> ui;
-    mutable views::NoTransition transition;
-    mutable views::Navigator nav{transition};
-    mutable views::PopUpManager stack;
     std::shared_ptr<screens::TourSelectionController> tours;
 
 private:
-    std::filesystem::path _prefs;
     torvane::testing::SettableClock _clock;
     std::shared_ptr<torvane::ConfigDatabase> _config;
     std::shared_ptr<torvane::PrivateProfile> _profile;
-    engine::Event<> _resync;
 };
 
 // The tour screen with six tours opened from the view pool, to its first frame on the CPU: the
