@@ -190,11 +190,22 @@ void RaceScene::DrawCar(platform::render::Renderer& renderer, const ICar& car, b
                    [&](const Matrix4x4& model, const Material& paint) { renderer.DrawMesh(_cube, paint, model, viewProjection); });
 }
 
+namespace {
+
+// Where a car is drawn: its visual follows the physics between steps, so the visual's pose,
+// not the body's, is what moves on the screen from frame to frame.
+Matrix4x4 DrawnPose(const ICar& car) {
+    if (const CarVisual* visual = CarVisual::Showing(car)) return visual->transform()->localToWorldMatrix();
+    return car.Body().localToWorldMatrix();
+}
+
+}  // namespace
+
 void RaceScene::CapturePoses(std::span<ICar* const> cars) {
     std::swap(_poses, _previousPoses);
     _poses.clear();
     for (const ICar* car : cars) {
-        if (car != nullptr && car->IsAlive()) _poses[car] = car->Body().localToWorldMatrix();
+        if (car != nullptr && car->IsAlive()) _poses[car] = DrawnPose(*car);
     }
 }
 
@@ -208,9 +219,11 @@ void RaceScene::DrawMotionVectors(platform::render::Renderer& renderer, std::spa
         // A car seen for the first time has no motion of its own yet.
         _motionMaterial.SetFloat("_HasLastWorldMatrix", before == _previousPoses.end() ? 0.0f : 1.0f);
         const Matrix4x4 moved = before == _previousPoses.end() ? Matrix4x4::Identity() : before->second * now->second.Inverse();
+        // The parts are laid out on the body; take them to where the car is drawn.
+        const Matrix4x4 drawn = now->second * car->Body().localToWorldMatrix().Inverse();
         ForEachCarPart(*car, false, [&](const Matrix4x4& model, const Material&) {
-            _motionMaterial.SetMatrix("_PreviousM", moved * model);
-            renderer.DrawMesh(_cube, _motionMaterial, model, viewProjection);
+            _motionMaterial.SetMatrix("_PreviousM", moved * drawn * model);
+            renderer.DrawMesh(_cube, _motionMaterial, drawn * model, viewProjection);
         });
     }
 }

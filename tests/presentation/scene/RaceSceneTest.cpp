@@ -5,15 +5,22 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
+#include "platform/render/Renderer.h"
+#include "presentation/car/CarVisual.h"
 #include "presentation/scene/TrackMeshes.h"
+#include "simulation/physics/ICarPhysicalBody.h"
 #include "simulation/track/TrackLibrary.h"
+#include "support/RaceCarRig.h"
 
 namespace torvane {
 namespace {
 
 using platform::engine::Color32;
+using platform::engine::Matrix4x4;
 using platform::engine::Vector3;
 
 // Academy Loop: kerbs on both sides, walls, and cones beside its first straight.
@@ -81,6 +88,70 @@ TEST(RaceSceneTest, TheTrackArtStandsBesideTheRoad) {
         EXPECT_EQ(scene.ArtDrawer().Pieces().size(), count) << "each frame's batches replace the last frame's";
     }
     platform::engine::World::Reset();
+}
+
+// Keeps each motion-vector draw: where the part is now and where its "_PreviousM" puts it.
+class MotionRecorder final : public platform::render::Renderer {
+public:
+    struct Draw {
+        Vector3 now;
+        Vector3 before;
+    };
+    void BeginFrame(int, int, std::shared_ptr<platform::render::RenderTarget>) override {}
+    void SetViewport(const platform::render::PixelRect&) override {}
+    void Clear(std::optional<platform::engine::Color>, bool) override {}
+    std::shared_ptr<platform::render::RenderTarget> SwitchTarget(std::shared_ptr<platform::render::RenderTarget> target) override {
+        return target;
+    }
+    void SetInvertCulling(bool) override {}
+    void DrawBatch(const platform::render::Batch2D&) override {}
+    platform::render::PixelImage ReadPixels() override { return {}; }
+    void EndFrame() override {}
+    using Renderer::DrawMesh;
+    void DrawMesh(const std::shared_ptr<const platform::render::Mesh>&, const platform::render::Material& material,
+                  const platform::render::MaterialPropertySet*, const Matrix4x4& model, const Matrix4x4&) override {
+        const auto previous = material.properties().find("_PreviousM");
+        ASSERT_NE(previous, material.properties().end());
+        draws.push_back({model.MultiplyPoint3x4(Vector3::Zero()), std::get<Matrix4x4>(previous->second).MultiplyPoint3x4(Vector3::Zero())});
+    }
+    std::vector<Draw> draws;
+};
+
+class RaceSceneMotionTest : public testing::RaceCarTest {};
+
+// A car's visual follows its body between physics steps; its motion vectors must move with
+// what is drawn, or a car the camera follows smears while it stands still on the screen.
+TEST_F(RaceSceneMotionTest, ACarsMotionIsTheMotionOfItsVisual) {
+    CarVisual::Register();
+    const auto track = Track();
+    ASSERT_TRUE(track);
+    testing::RaceCarEnd end;
+    PlayerCarController& car = end.AddCar(testing::CarKind::LocalOffline);
+    auto* visual = platform::engine::Entity::Create("Visual")->AddComponent<CarVisual>();
+    visual->Init(car, {}, false, nullptr);
+    RaceScene scene(track);
+    ICar* const cars[] = {&car};
+    const Vector3 body = car.Body().localToWorldMatrix().MultiplyPoint3x4(Vector3::Zero());
+
+    // Draws the motion of a visual taken from `from` to `to` metres ahead of the body.
+    const auto motion = [&](float from, float to) {
+        visual->transform()->SetPosition(body + Vector3(0.0f, 0.0f, from));
+        scene.CapturePoses(cars);
+        visual->transform()->SetPosition(body + Vector3(0.0f, 0.0f, to));
+        scene.CapturePoses(cars);
+        MotionRecorder recorder;
+        scene.DrawMotionVectors(recorder, cars, Matrix4x4::Identity(), Matrix4x4::Identity());
+        return recorder.draws;
+    };
+    const auto still = motion(0.0f, 0.0f);
+    const auto moved = motion(1.0f, 1.5f);
+    ASSERT_FALSE(still.empty());
+    ASSERT_EQ(moved.size(), still.size());
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_NEAR((still[i].now - still[i].before).Magnitude(), 0.0f, 1e-4f);
+        EXPECT_NEAR((moved[i].now - moved[i].before).z, 0.5f, 1e-3f) << "the visual moved half a metre; the body did not move";
+        EXPECT_NEAR((moved[i].now - still[i].now).z, 1.5f, 1e-3f) << "each part sits where the visual is";
+    }
 }
 
 }  // namespace
