@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,22 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Where a farm's frames spent their CPU, when it is asked to count.
+struct FrameSplit {
+    // The stand-in players' clients, which a server process does not run.
+    double clientSeconds = 0.0;
+    // The engine's frame with the race steps, and within it the per-step hook of the match
+    // host (state sends, seat checks).
+    double frameSeconds = 0.0;
+    double hostStepSeconds = 0.0;
+};
+
 // One server process as an operator runs it: the configuration, a match host listening on
 // loopback, and its matches of one person (a headless client that joins and says it is ready,
 // then sends nothing) and seven bots.
@@ -72,7 +89,12 @@ public:
         _host = std::make_unique<MatchHost>(_config);
         std::string error;
         _host->Initialize(0, error);
-        _physicsStep = platform::engine::MainLoop::physicsStep().Subscribe([this] { _host->FixedStep(); });
+        _physicsStep = platform::engine::MainLoop::physicsStep().Subscribe([this] {
+            if (_split == nullptr) return _host->FixedStep();
+            const double start = ThreadCpuSeconds();
+            _host->FixedStep();
+            _split->hostStepSeconds += ThreadCpuSeconds() - start;
+        });
         baselineMegabytes = ResidentMegabytes();
     }
     ~ServerFarm() {
@@ -82,10 +104,25 @@ public:
     }
 
     void Frame(double deltaSeconds = Step) {
-        platform::netlib::NetLibRuntime::Pump();
+        if (_split == nullptr) {
+            platform::netlib::NetLibRuntime::Pump();
+            platform::engine::MainLoop::RunFrame(deltaSeconds);
+            _host->Update();
+            return;
+        }
+        platform::netlib::NetLibRuntime::PumpServers();
+        const double clientsStart = ThreadCpuSeconds();
+        platform::netlib::NetLibRuntime::PumpClients();
+        const double frameStart = ThreadCpuSeconds();
         platform::engine::MainLoop::RunFrame(deltaSeconds);
+        const double frameEnd = ThreadCpuSeconds();
         _host->Update();
+        _split->clientSeconds += frameStart - clientsStart;
+        _split->frameSeconds += frameEnd - frameStart;
     }
+
+    // Counts where the next frames' CPU goes; none stops counting.
+    void CountInto(FrameSplit* split) { _split = split; }
 
     // Creates a match, lets its person join and waits for the countdown.
     bool AddMatch() {
@@ -151,6 +188,7 @@ private:
     std::unique_ptr<MatchHost> _host;
     std::vector<std::unique_ptr<GameplayClient>> _clients;
     platform::engine::Event<>::Subscription _physicsStep{};
+    FrameSplit* _split = nullptr;
 };
 
 // Set in the environment of the process that only measures memory.
@@ -235,8 +273,11 @@ ProcessTimes ProcessTimesNow() {
 
 // Twelve eight-car matches served in real time as the server program paces its frames: each
 // iteration is five seconds of wall time. "core_percent_per_match" is the process's CPU time
-// over the wall time, per match, in percent of one core (the goal is 0.5);
-// "wakeups_per_s" counts its context switches.
+// over the wall time, per match, in percent of one core; "server_core_percent_per_match" leaves
+// out the stand-in players' clients, which share this process but not a server's (the goal is
+// 0.5); "race_step_percent" is the share of the server's CPU that the race steps take (the
+// engine's frame without the match host's state sends and seat checks); "wakeups_per_s" counts
+// the process's context switches.
 void BM_TwelveMatchesInRealTime(benchmark::State& state) {
     ServerFarm farm;
     for (std::size_t i = 0; i < Matches; ++i) {
@@ -249,6 +290,8 @@ void BM_TwelveMatchesInRealTime(benchmark::State& state) {
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
     long switches = 0;
+    FrameSplit split;
+    farm.CountInto(&split);
     for (auto _ : state) {
         ServerFrameClock clock;
         const ProcessTimes before = ProcessTimesNow();
@@ -259,8 +302,13 @@ void BM_TwelveMatchesInRealTime(benchmark::State& state) {
         cpuSeconds += after.cpuSeconds - before.cpuSeconds;
         switches += after.contextSwitches - before.contextSwitches;
     }
+    farm.CountInto(nullptr);
     if (farm.ActiveMatches() != Matches) state.SkipWithError("a match ended while it was measured");
-    state.counters["core_percent_per_match"] = 100.0 * cpuSeconds / wallSeconds / static_cast<double>(Matches);
+    const double serverSeconds = cpuSeconds - split.clientSeconds;
+    const double perMatch = 100.0 / wallSeconds / static_cast<double>(Matches);
+    state.counters["core_percent_per_match"] = cpuSeconds * perMatch;
+    state.counters["server_core_percent_per_match"] = serverSeconds * perMatch;
+    state.counters["race_step_percent"] = 100.0 * (split.frameSeconds - split.hostStepSeconds) / serverSeconds;
     state.counters["wakeups_per_s"] = static_cast<double>(switches) / wallSeconds;
 }
 BENCHMARK(BM_TwelveMatchesInRealTime)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
