@@ -124,8 +124,8 @@ public:
     // Counts where the next frames' CPU goes; none stops counting.
     void CountInto(FrameSplit* split) { _split = split; }
 
-    // Creates a match, lets its person join and waits for the countdown.
-    bool AddMatch() {
+    // Creates a match, lets its people join and waits for the countdown; bots take the other seats.
+    bool AddMatch(std::size_t people = 1) {
         const ConfigDatabase& config = *_config;
         const auto& tour = *config.Tours().begin()->second;
         const UniqueId trackId = tour.Config()->Tracks().front().TrackId();
@@ -148,34 +148,41 @@ public:
         request.Config =
             MatchConfig(GameMode::Versus, Laps, config.GetGameData()->Config()->Modes().At(GameMode::Versus).GetAbilityConfig(),
                         request.MatchId, tour.GetUniqueId());
-        const UniqueId person = UniqueId::Generate();
         for (std::size_t seat = 0; seat < MatchHost::SeatsPerMatch; ++seat) {
             MatchSeat made;
-            made.PublicId = seat == 0 ? person : UniqueId::Generate();
-            made.IsBot = seat > 0;
-            made.PlayerName = seat == 0 ? "Player" : "Bot" + std::to_string(seat);
+            made.PublicId = UniqueId::Generate();
+            made.IsBot = seat >= people;
+            made.PlayerName = made.IsBot ? "Bot" + std::to_string(seat) : "Player";
             made.BotDifficulty = 1.0f;
             made.Decks.push_back(deck);
             request.Seats.push_back(std::move(made));
         }
         const UniqueId matchId = request.MatchId;
+        std::vector<UniqueId> peopleIds;
+        for (const MatchSeat& seat : request.Seats) {
+            if (!seat.IsBot) peopleIds.push_back(seat.PublicId);
+        }
         if (_host->CreateMatch(std::move(request)) != MatchCreation::Created) return false;
 
-        auto client = std::make_unique<GameplayClient>(matchId, "127.0.0.1", _host->Port(),
-                                                       std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>()));
-        bool countdown = false;
-        GameplayClient* raw = client.get();
-        client->Connect(
-            person, nullptr, [raw](const PrepareMatchMessage&) { raw->SendReadyForMatch(); }, nullptr);
-        client->OnReceiveStartCountDown([&countdown](const CountdownMessage&) { countdown = true; });
-        _clients.push_back(std::move(client));
+        // Counted by every person's client: the countdown goes out once all of them are ready.
+        std::size_t countdowns = 0;
+        const std::size_t first = _clients.size();
+        for (const UniqueId& person : peopleIds) {
+            auto client = std::make_unique<GameplayClient>(
+                matchId, "127.0.0.1", _host->Port(), std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>()));
+            GameplayClient* raw = client.get();
+            client->Connect(
+                person, nullptr, [raw](const PrepareMatchMessage&) { raw->SendReadyForMatch(); }, nullptr);
+            client->OnReceiveStartCountDown([&countdowns](const CountdownMessage&) { ++countdowns; });
+            _clients.push_back(std::move(client));
+        }
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!countdown && std::chrono::steady_clock::now() < deadline) {
+        while (countdowns < peopleIds.size() && std::chrono::steady_clock::now() < deadline) {
             Frame();
             std::this_thread::sleep_for(1ms);
         }
-        _clients.back()->OnReceiveStartCountDown(nullptr);
-        return countdown;
+        for (std::size_t i = first; i < _clients.size(); ++i) _clients[i]->OnReceiveStartCountDown(nullptr);
+        return countdowns == peopleIds.size();
     }
 
     std::size_t ActiveMatches() const { return _host->ActiveMatches().size(); }
@@ -258,6 +265,29 @@ void BM_TwelveEightCarMatchesOnOneCore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TwelveEightCarMatchesOnOneCore)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One match of one or eight people (clients that join, get ready and then send nothing) and
+// bots in the other seats, stepped on one thread. "host_step_us" is the match host's CPU per
+// step: the seat checks, and on every fifth step the state sent to each person, the part of a
+// match's cost that grows with its people.
+void BM_HostStepWithPeople(benchmark::State& state) {
+    ServerFarm farm;
+    if (!farm.AddMatch(static_cast<std::size_t>(state.range(0)))) {
+        state.SkipWithError("the match did not reach its countdown");
+        return;
+    }
+    for (int frame = 0; frame < 400; ++frame) farm.Frame();
+    FrameSplit split;
+    farm.CountInto(&split);
+    double steps = 0.0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 50; ++frame) farm.Frame();
+        steps += 50.0;
+    }
+    farm.CountInto(nullptr);
+    state.counters["host_step_us"] = 1e6 * split.hostStepSeconds / steps;
+}
+BENCHMARK(BM_HostStepWithPeople)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 struct ProcessTimes {
     double cpuSeconds = 0.0;
