@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,22 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Where a farm's frames spent their CPU, when it is asked to count.
+struct FrameSplit {
+    // The stand-in players' clients, which a server process does not run.
+    double clientSeconds = 0.0;
+    // The engine's frame with the race steps, and within it the per-step hook of the match
+    // host (state sends, seat checks).
+    double frameSeconds = 0.0;
+    double hostStepSeconds = 0.0;
+};
+
 // One server process as an operator runs it: the configuration, a match host listening on
 // loopback, and its matches of one person (a headless client that joins and says it is ready,
 // then sends nothing) and seven bots.
@@ -72,7 +89,12 @@ public:
         _host = std::make_unique<MatchHost>(_config);
         std::string error;
         _host->Initialize(0, error);
-        _physicsStep = platform::engine::MainLoop::physicsStep().Subscribe([this] { _host->FixedStep(); });
+        _physicsStep = platform::engine::MainLoop::physicsStep().Subscribe([this] {
+            if (_split == nullptr) return _host->FixedStep();
+            const double start = ThreadCpuSeconds();
+            _host->FixedStep();
+            _split->hostStepSeconds += ThreadCpuSeconds() - start;
+        });
         baselineMegabytes = ResidentMegabytes();
     }
     ~ServerFarm() {
@@ -82,13 +104,28 @@ public:
     }
 
     void Frame(double deltaSeconds = Step) {
-        platform::netlib::NetLibRuntime::Pump();
+        if (_split == nullptr) {
+            platform::netlib::NetLibRuntime::Pump();
+            platform::engine::MainLoop::RunFrame(deltaSeconds);
+            _host->Update();
+            return;
+        }
+        platform::netlib::NetLibRuntime::PumpServers();
+        const double clientsStart = ThreadCpuSeconds();
+        platform::netlib::NetLibRuntime::PumpClients();
+        const double frameStart = ThreadCpuSeconds();
         platform::engine::MainLoop::RunFrame(deltaSeconds);
+        const double frameEnd = ThreadCpuSeconds();
         _host->Update();
+        _split->clientSeconds += frameStart - clientsStart;
+        _split->frameSeconds += frameEnd - frameStart;
     }
 
-    // Creates a match, lets its person join and waits for the countdown.
-    bool AddMatch() {
+    // Counts where the next frames' CPU goes; none stops counting.
+    void CountInto(FrameSplit* split) { _split = split; }
+
+    // Creates a match, lets its people join and waits for the countdown; bots take the other seats.
+    bool AddMatch(std::size_t people = 1) {
         const ConfigDatabase& config = *_config;
         const auto& tour = *config.Tours().begin()->second;
         const UniqueId trackId = tour.Config()->Tracks().front().TrackId();
@@ -111,34 +148,41 @@ public:
         request.Config =
             MatchConfig(GameMode::Versus, Laps, config.GetGameData()->Config()->Modes().At(GameMode::Versus).GetAbilityConfig(),
                         request.MatchId, tour.GetUniqueId());
-        const UniqueId person = UniqueId::Generate();
         for (std::size_t seat = 0; seat < MatchHost::SeatsPerMatch; ++seat) {
             MatchSeat made;
-            made.PublicId = seat == 0 ? person : UniqueId::Generate();
-            made.IsBot = seat > 0;
-            made.PlayerName = seat == 0 ? "Player" : "Bot" + std::to_string(seat);
+            made.PublicId = UniqueId::Generate();
+            made.IsBot = seat >= people;
+            made.PlayerName = made.IsBot ? "Bot" + std::to_string(seat) : "Player";
             made.BotDifficulty = 1.0f;
             made.Decks.push_back(deck);
             request.Seats.push_back(std::move(made));
         }
         const UniqueId matchId = request.MatchId;
+        std::vector<UniqueId> peopleIds;
+        for (const MatchSeat& seat : request.Seats) {
+            if (!seat.IsBot) peopleIds.push_back(seat.PublicId);
+        }
         if (_host->CreateMatch(std::move(request)) != MatchCreation::Created) return false;
 
-        auto client = std::make_unique<GameplayClient>(matchId, "127.0.0.1", _host->Port(),
-                                                       std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>()));
-        bool countdown = false;
-        GameplayClient* raw = client.get();
-        client->Connect(
-            person, nullptr, [raw](const PrepareMatchMessage&) { raw->SendReadyForMatch(); }, nullptr);
-        client->OnReceiveStartCountDown([&countdown](const CountdownMessage&) { countdown = true; });
-        _clients.push_back(std::move(client));
+        // Counted by every person's client: the countdown goes out once all of them are ready.
+        std::size_t countdowns = 0;
+        const std::size_t first = _clients.size();
+        for (const UniqueId& person : peopleIds) {
+            auto client = std::make_unique<GameplayClient>(
+                matchId, "127.0.0.1", _host->Port(), std::make_shared<NetLibGameClient>(std::make_unique<NetLibGameClient::Connector>()));
+            GameplayClient* raw = client.get();
+            client->Connect(
+                person, nullptr, [raw](const PrepareMatchMessage&) { raw->SendReadyForMatch(); }, nullptr);
+            client->OnReceiveStartCountDown([&countdowns](const CountdownMessage&) { ++countdowns; });
+            _clients.push_back(std::move(client));
+        }
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!countdown && std::chrono::steady_clock::now() < deadline) {
+        while (countdowns < peopleIds.size() && std::chrono::steady_clock::now() < deadline) {
             Frame();
             std::this_thread::sleep_for(1ms);
         }
-        _clients.back()->OnReceiveStartCountDown(nullptr);
-        return countdown;
+        for (std::size_t i = first; i < _clients.size(); ++i) _clients[i]->OnReceiveStartCountDown(nullptr);
+        return countdowns == peopleIds.size();
     }
 
     std::size_t ActiveMatches() const { return _host->ActiveMatches().size(); }
@@ -151,6 +195,7 @@ private:
     std::unique_ptr<MatchHost> _host;
     std::vector<std::unique_ptr<GameplayClient>> _clients;
     platform::engine::Event<>::Subscription _physicsStep{};
+    FrameSplit* _split = nullptr;
 };
 
 // Set in the environment of the process that only measures memory.
@@ -221,6 +266,29 @@ void BM_TwelveEightCarMatchesOnOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_TwelveEightCarMatchesOnOneCore)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// One match of one or eight people (clients that join, get ready and then send nothing) and
+// bots in the other seats, stepped on one thread. "host_step_us" is the match host's CPU per
+// step: the seat checks, and on every fifth step the state sent to each person, the part of a
+// match's cost that grows with its people.
+void BM_HostStepWithPeople(benchmark::State& state) {
+    ServerFarm farm;
+    if (!farm.AddMatch(static_cast<std::size_t>(state.range(0)))) {
+        state.SkipWithError("the match did not reach its countdown");
+        return;
+    }
+    for (int frame = 0; frame < 400; ++frame) farm.Frame();
+    FrameSplit split;
+    farm.CountInto(&split);
+    double steps = 0.0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 50; ++frame) farm.Frame();
+        steps += 50.0;
+    }
+    farm.CountInto(nullptr);
+    state.counters["host_step_us"] = 1e6 * split.hostStepSeconds / steps;
+}
+BENCHMARK(BM_HostStepWithPeople)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 struct ProcessTimes {
     double cpuSeconds = 0.0;
     long contextSwitches = 0;
@@ -235,8 +303,11 @@ ProcessTimes ProcessTimesNow() {
 
 // Twelve eight-car matches served in real time as the server program paces its frames: each
 // iteration is five seconds of wall time. "core_percent_per_match" is the process's CPU time
-// over the wall time, per match, in percent of one core (the goal is 0.5);
-// "wakeups_per_s" counts its context switches.
+// over the wall time, per match, in percent of one core; "server_core_percent_per_match" leaves
+// out the stand-in players' clients, which share this process but not a server's (the goal is
+// 0.5); "race_step_percent" is the share of the server's CPU that the race steps take (the
+// engine's frame without the match host's state sends and seat checks); "wakeups_per_s" counts
+// the process's context switches.
 void BM_TwelveMatchesInRealTime(benchmark::State& state) {
     ServerFarm farm;
     for (std::size_t i = 0; i < Matches; ++i) {
@@ -249,6 +320,8 @@ void BM_TwelveMatchesInRealTime(benchmark::State& state) {
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
     long switches = 0;
+    FrameSplit split;
+    farm.CountInto(&split);
     for (auto _ : state) {
         ServerFrameClock clock;
         const ProcessTimes before = ProcessTimesNow();
@@ -259,8 +332,13 @@ void BM_TwelveMatchesInRealTime(benchmark::State& state) {
         cpuSeconds += after.cpuSeconds - before.cpuSeconds;
         switches += after.contextSwitches - before.contextSwitches;
     }
+    farm.CountInto(nullptr);
     if (farm.ActiveMatches() != Matches) state.SkipWithError("a match ended while it was measured");
-    state.counters["core_percent_per_match"] = 100.0 * cpuSeconds / wallSeconds / static_cast<double>(Matches);
+    const double serverSeconds = cpuSeconds - split.clientSeconds;
+    const double perMatch = 100.0 / wallSeconds / static_cast<double>(Matches);
+    state.counters["core_percent_per_match"] = cpuSeconds * perMatch;
+    state.counters["server_core_percent_per_match"] = serverSeconds * perMatch;
+    state.counters["race_step_percent"] = 100.0 * (split.frameSeconds - split.hostStepSeconds) / serverSeconds;
     state.counters["wakeups_per_s"] = static_cast<double>(switches) / wallSeconds;
 }
 BENCHMARK(BM_TwelveMatchesInRealTime)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

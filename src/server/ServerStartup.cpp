@@ -209,8 +209,11 @@ void ServerStartup::Shutdown() {
 }
 
 void ServerStartup::UpdateMetadata() {
+    std::vector<UniqueId> matches = _gameplayServer->ActiveMatches();
+    if (matches == _metadataMatches) return;
+    _metadataMatches = std::move(matches);
     _activeMatchesMetata = nlohmann::json::object();
-    for (const auto& id : _gameplayServer->ActiveMatches()) _activeMatchesMetata[id.ToString()] = nlohmann::json::object();
+    for (const auto& id : _metadataMatches) _activeMatchesMetata[id.ToString()] = nlohmann::json::object();
 }
 
 void ServerStartup::UpdateDorvik() {

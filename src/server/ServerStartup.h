@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +94,9 @@ private:
     std::unique_ptr<GameplayMatchRemote> _remoteClient;
     std::shared_ptr<ConfigDatabase> _configDatabase;
     nlohmann::json _activeMatchesMetata = nlohmann::json::object();
+    // The matches the metadata was built from: the scheduler is told every frame, the metadata
+    // is built again only when they change.
+    std::vector<UniqueId> _metadataMatches;
     std::optional<Task<void>> _initialization;
 
     // Work handed to the dispatcher checks it, so none runs after the start-up is gone.

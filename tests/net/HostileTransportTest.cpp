@@ -180,6 +180,18 @@ TEST_F(HostileTransport, UnfinishedHandshakesLeaveSlotsForPlayers) {
     EXPECT_LE(LinesWith("unfinished handshake"), 4u);
 }
 
+// The host looks for unfinished handshakes only after a datagram that could open one: a single
+// connect reaching a server that has been quiet for a while still expires.
+TEST_F(HostileTransport, AHandshakeOpenedOnAQuietServerExpires) {
+    testing::PumpFor(100ms, [this] { Frame(); });
+    RawUdp stranger("127.0.0.2");
+    ASSERT_TRUE(stranger.bound);
+    stranger.SendTo(server->Port(), ConnectDatagram(7));
+
+    EXPECT_TRUE(Pump([this] { return LinesWith("unfinished handshake") == 1; },
+                     std::chrono::milliseconds(platform::netlib::EnetHost::HalfOpenTimeoutMs) + 3000ms));
+}
+
 TEST_F(HostileTransport, PeersThatNeverJoinAndReconnectLeaveSlotsForPlayers) {
     ENetAddress local{};
     enet_address_set_host(&local, "127.0.0.2");

@@ -16,6 +16,13 @@ public:
     virtual bool Send(std::int16_t msgType, const IMessageBase& msg) = 0;
     // Unreliable, sequenced channel; same result.
     virtual bool SendUnreliable(std::int16_t msgType, const IMessageBase& msg) = 0;
+    // Sends what `sender` last sent, on its channel, without encoding it again, when both
+    // belong to a transport that keeps the encoding; false when this one cannot, and the caller
+    // sends the message itself. A message to many receivers is so encoded once.
+    virtual bool SendAgain(const INetworkConnection& sender) {
+        static_cast<void>(sender);
+        return false;
+    }
     virtual void Disconnect() = 0;
 };
 

@@ -241,6 +241,7 @@ int EnetHost::Screen() {
     // Compressed datagrams are ENet's to refuse: this host has no compressor.
     if ((peerWord & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) return 0;
     const std::size_t peerIndex = peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerIndex == ENET_PROTOCOL_MAXIMUM_PEER_ID) _peerlessDatagram = true;
     std::size_t offset = (peerWord & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
     const ENetPeer* peer = peerIndex < _host->peerCount ? &_host->peers[peerIndex] : nullptr;
     // Anyone can write a peer's index: a fault counts against the peer only from its own address.
@@ -295,6 +296,8 @@ int EnetHost::Screen() {
 }
 
 void EnetHost::ExpireHalfOpen() {
+    if (_halfOpen.empty() && !_peerlessDatagram) return;
+    _peerlessDatagram = false;
     const enet_uint32 now = enet_time_get();
     for (std::size_t i = 0; i < _host->peerCount; ++i) {
         ENetPeer* peer = &_host->peers[i];

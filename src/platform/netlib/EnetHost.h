@@ -135,6 +135,9 @@ private:
     std::int32_t _nextConnectionId = FirstConnectionId;
     std::unordered_map<std::int32_t, _ENetPeer*> _peers;
     std::unordered_map<_ENetPeer*, HalfOpen> _halfOpen;
+    // Only a datagram that names no peer can open a handshake: until one comes, and while none
+    // is open, the peers need no walk for handshakes to expire.
+    bool _peerlessDatagram = false;
     std::unordered_map<std::int32_t, std::uint32_t> _faults;
     std::unordered_map<std::int32_t, std::uint32_t> _connectedAt;
     std::unordered_set<std::int32_t> _seated;

@@ -423,15 +423,18 @@ void RaceMatchServer::DestroyAbility(std::int16_t netId) {
     SendAllReady(GameplayMsg::DestroyAbility, destroy);
 }
 
-void RaceMatchServer::SendAllReady(std::int16_t type, const IMessageBase& message) {
-    for (const auto& [key, client] : _clients) {
-        if (client.Ready && client.Connection) client.Connection->Send(type, message);
-    }
-}
+void RaceMatchServer::SendAllReady(std::int16_t type, const IMessageBase& message) { SendToReady(type, message, true); }
 
-void RaceMatchServer::SendUnreliableAllReady(std::int16_t type, const IMessageBase& message) {
+void RaceMatchServer::SendUnreliableAllReady(std::int16_t type, const IMessageBase& message) { SendToReady(type, message, false); }
+
+void RaceMatchServer::SendToReady(std::int16_t type, const IMessageBase& message, bool reliable) {
+    // Encoded for the first receiver only, where the transport lets the others take its bytes.
+    INetworkConnection* encoded = nullptr;
     for (const auto& [key, client] : _clients) {
-        if (client.Ready && client.Connection) client.Connection->SendUnreliable(type, message);
+        if (!client.Ready || !client.Connection) continue;
+        INetworkConnection& connection = *client.Connection;
+        if (encoded != nullptr && connection.SendAgain(*encoded)) continue;
+        if (reliable ? connection.Send(type, message) : connection.SendUnreliable(type, message)) encoded = &connection;
     }
 }
 

@@ -90,6 +90,7 @@ private:
     void DestroyAbility(std::int16_t netId);
     void SendAllReady(std::int16_t type, const IMessageBase& message);
     void SendUnreliableAllReady(std::int16_t type, const IMessageBase& message);
+    void SendToReady(std::int16_t type, const IMessageBase& message, bool reliable);
     bool IsConnected(const UniqueId& publicId) const;
     UniqueId PublicIdFromClientId(std::int16_t clientId) const;
     Client* Find(std::int32_t connectionId);

@@ -209,13 +209,16 @@ TEST_F(RaceMatchServerTest, AHostileRacerCannotCrashOthersFloodThemOrOutrunTheSt
     ASSERT_TRUE(Pump([&] { return honest.emojis.size() == 1u && cheat.emojis.size() == 1u; }));
     PumpFor(200ms, [this] { Frame(); });
 
+    // Both players take the one encoding of each relay and state.
     EXPECT_EQ(honest.emojis, std::vector<int>{2});
+    EXPECT_EQ(cheat.emojis, std::vector<int>{2});
     EXPECT_EQ(honest.abilities, 0);
     const auto* car = Match(matchId).GameController()->AllCars()->Find(cheatId);
     ASSERT_NE(car, nullptr);
     EXPECT_TRUE(log.Contains("the client is ahead of the server's clock")) << "the inputs past the step budget are dropped";
     EXPECT_EQ(State(matchId), RaceState::State::Racing);
     EXPECT_EQ(honest.lastState, RaceState::State::Racing);
+    EXPECT_EQ(cheat.lastState, RaceState::State::Racing);
 }
 
 TEST_F(RaceMatchServerTest, InputsStampedWithTheMatchsClockDriveTheCarWhereverTheServersStopwatchStands) {
