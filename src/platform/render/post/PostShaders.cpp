@@ -173,6 +173,17 @@ constexpr const char* kFogShadows = R"(
 void main() { fragment = vec4(1.0); }
 )";
 
+// The plain fog over the frame darkened by the occlusion term first, in one pass.
+constexpr const char* kFogOccluded = R"(
+uniform sampler2D _OcclusionTex;
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    vec3 world;
+    float fog = FogAmount(world);
+    fragment = vec4(mix(c.rgb * texture(_OcclusionTex, uv).r, FogColour(world), fog), c.a);
+}
+)";
+
 constexpr const char* kFogShadowed = R"(
 uniform sampler2D _FogShadowsTex;
 void main() {
@@ -251,6 +262,29 @@ void main() {
 }
 )";
 
+// The blur with bloom's glow added, unblurred: the glow is smooth already.
+constexpr const char* kMotionBlurBloom = R"(
+uniform sampler2D _MotionVector;
+uniform sampler2D _BloomTex;
+uniform float _Intensity;
+uniform float _BloomIntensity;
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    vec3 glow = texture(_BloomTex, uv).rgb * _BloomIntensity;
+    vec2 motion = texture(_MotionVector, uv).xy * _Intensity;
+    float span = length(motion * _MainTex_TexelSize.zw);
+    if (span < 0.5) {
+        fragment = vec4(c.rgb + glow, c.a);
+        return;
+    }
+    int taps = int(clamp(ceil(span), 2.0, 8.0));
+    float last = float(taps - 1);
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < taps; ++i) sum += texture(_MainTex, uv - motion * (float(i) / last - 0.5)).rgb;
+    fragment = vec4(sum / float(taps) + glow, c.a);
+}
+)";
+
 constexpr const char* kMotionDebug = R"(
 uniform sampler2D _MotionVector;
 uniform vec4 _Levels;
@@ -291,9 +325,10 @@ void AddPostStackShaders(ShaderLibrary& shaders) {
     shaders.Add(Make(DepthOfFieldPass::ShaderName, {Source(kDofCoc, true), Source(kDofBlur), Source(kDofCombine)}));
     const std::string fog = std::string(kDepth) + kFogCommon;
     shaders.Add(Make(HeightFogPass::ShaderName,
-                     {std::string(kHeader) + fog + kFogPlain, Source(kFogShadows), std::string(kHeader) + fog + kFogShadowed}));
+                     {std::string(kHeader) + fog + kFogPlain, Source(kFogShadows), std::string(kHeader) + fog + kFogShadowed,
+                      std::string(kHeader) + fog + kFogOccluded}));
     shaders.Add(Make(OcclusionPass::ShaderName, {Source(kAoTerm, true), Source(kAoApply), Source(kAoDebug)}));
-    shaders.Add(Make(MotionBlurPass::ShaderName, {Source(kMotionBlur), Source(kMotionDebug)}));
+    shaders.Add(Make(MotionBlurPass::ShaderName, {Source(kMotionBlur), Source(kMotionDebug), Source(kMotionBlurBloom)}));
     auto vectors = Make(MotionVectorPass::ShaderName, {Source(kCameraMotion, true)});
     std::vector<PassShader::Pass> passes{vectors->pass(0)};
     passes[0].writesDepth = true;
