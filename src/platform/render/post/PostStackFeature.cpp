@@ -54,7 +54,8 @@ void PostStackFeature::FoldPasses() {
     const bool occlusion =
         adjacent(_occlusion.get(), _heightFog.get()) && !_occlusion->occlusion->debug.value() && !_heightFog->heightFog->shadows.value();
     // Bloom's glow is added by the blur's shader instead of a composite of its own.
-    const bool bloom = adjacent(_bloom.get(), _motionBlur.get()) && !_bloom->bloom->debug.value() && !_motionBlur->_MotionBlur->debug.value();
+    const bool bloom =
+        adjacent(_bloom.get(), _motionBlur.get()) && !_bloom->bloom->debug.value() && !_motionBlur->_MotionBlur->debug.value();
     // A chain folded down to one pass would take the copy pass and save nothing.
     const std::size_t left = activePasses.size() - (occlusion ? 1 : 0) - (bloom ? 1 : 0);
     if (left < 2) return;
