@@ -108,6 +108,8 @@ void main() {
 
 // The blur: the spiral's 16 taps out to `radius` of the screen's height, each weighed by its
 // own circle of confusion, so that a sharp subject does not bleed into the blur behind it.
+// A texel in focus skips the taps: the combine reads the same texel of both targets and takes
+// none of the blur there.
 constexpr const char* kDofBlur = R"(
 uniform vec4 _Params;
 uniform vec4 _Offsets[16];
@@ -116,7 +118,8 @@ void main() {
     vec2 scale = vec2(_Params.w * 100.0 * 0.04) * vec2(_MainTex_TexelSize.w / _MainTex_TexelSize.z, 1.0);
     vec3 sum = texture(_MainTex, uv).rgb;
     float total = 1.0;
-    for (int i = 0; i < 16; ++i) {
+    int taps = texture(_CocTex, uv).r > 0.0 ? 16 : 0;
+    for (int i = 0; i < taps; ++i) {
         vec2 at = uv + _Offsets[i].xy * scale;
         float weight = texture(_CocTex, at).r;
         sum += texture(_MainTex, at).rgb * weight;
