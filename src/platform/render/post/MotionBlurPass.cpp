@@ -12,7 +12,7 @@ MotionVectorPass::MotionVectorPass(const ShaderLibrary& shaders, unsigned layerM
 void MotionVectorPass::Configure(CommandBuffer& cmd, const RenderTextureDescriptor& cameraTarget) {
     _textureWidth = std::max(cameraTarget.width / Downsample, 1);
     _textureHeight = std::max(cameraTarget.height / Downsample, 1);
-    cmd.GetTemporaryRT(TextureName, _textureWidth, _textureHeight, cameraTarget.depthBufferBits, FilterMode::Point,
+    cmd.GetTemporaryRT(TextureName, _textureWidth, _textureHeight, cameraTarget.depthBufferBits, FilterMode::Bilinear,
                        RenderTextureFormat::RGHalf);
     _textureRequested = true;
     cmd.SetRenderTarget(TextureName);

@@ -22,8 +22,9 @@ public:
     static constexpr const char* MotionVectorTexName = "_MotionVector";
     static constexpr const char* TextureName = "_MotionVectorTexture";
     static constexpr const char* ShaderName = "Hidden/MotionVectors";
-    // The vectors at half the camera's size: the motion of neighbouring pixels hardly differs,
-    // and the target's clear, depth and camera-motion pass cost a quarter.
+    // The vectors at half the camera's size, read bilinearly so that the blur's edges do not
+    // step: the motion of neighbouring pixels hardly differs, and the target's clear, depth and
+    // camera-motion pass cost a quarter.
     static constexpr int Downsample = 2;
 
     MotionVectorPass(const ShaderLibrary& shaders, unsigned layerMask);
