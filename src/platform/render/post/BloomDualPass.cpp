@@ -35,6 +35,7 @@ void BloomDualPass::Execute(ScriptableRenderContext& context, const RenderingDat
                      _material.get(), 2);
         }
         cmd.SetGlobalTexture("_BloomTex", tempTextures[0]);
+        if (folded) return;
         cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), bloom->debug.value() ? 4 : 3);
     });
 }

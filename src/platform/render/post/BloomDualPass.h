@@ -9,7 +9,7 @@
 namespace torvane::platform::render {
 
 // Bloom: the frame's bright parts filled into a chain of halved targets, walked back up, and
-// laid over the frame.
+// laid over the frame (by motion blur's pass when folded into it).
 class BloomDualPass final : public PostStackEffectPass {
 public:
     static constexpr const char* ShaderName = "PostProcess/BloomDual";

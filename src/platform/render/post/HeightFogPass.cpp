@@ -28,7 +28,7 @@ void HeightFogPass::Execute(ScriptableRenderContext& context, const RenderingDat
             cmd.Blit(source, BlitDstDiscardContent(cmd, "_FogShadowsTex"), _material.get(), 1);
             cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), 2);
         } else {
-            cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), 0);
+            cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), occlusionFolded ? 3 : 0);
         }
     });
 }

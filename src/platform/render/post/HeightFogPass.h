@@ -20,6 +20,8 @@ public:
     void Execute(ScriptableRenderContext& context, const RenderingData& data) override;
 
     const HeightFog* heightFog = nullptr;
+    // The occlusion pass before it left its darkening to this one (pass 3), this frame.
+    bool occlusionFolded = false;
 
 private:
     void ReleaseOwnTargets(CommandBuffer* cmd) override;

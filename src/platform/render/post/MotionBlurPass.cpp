@@ -1,5 +1,6 @@
 #include "platform/render/post/MotionBlurPass.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace torvane::platform::render {
@@ -9,9 +10,9 @@ MotionVectorPass::MotionVectorPass(const ShaderLibrary& shaders, unsigned layerM
 }
 
 void MotionVectorPass::Configure(CommandBuffer& cmd, const RenderTextureDescriptor& cameraTarget) {
-    _textureWidth = cameraTarget.width;
-    _textureHeight = cameraTarget.height;
-    cmd.GetTemporaryRT(TextureName, _textureWidth, _textureHeight, cameraTarget.depthBufferBits, FilterMode::Point,
+    _textureWidth = std::max(cameraTarget.width / Downsample, 1);
+    _textureHeight = std::max(cameraTarget.height / Downsample, 1);
+    cmd.GetTemporaryRT(TextureName, _textureWidth, _textureHeight, cameraTarget.depthBufferBits, FilterMode::Bilinear,
                        RenderTextureFormat::RGHalf);
     _textureRequested = true;
     cmd.SetRenderTarget(TextureName);
@@ -69,6 +70,9 @@ void MotionBlurPass::Execute(ScriptableRenderContext& context, const RenderingDa
             const FloatRange levels = _MotionBlur->displayLevel.value();
             _material->SetVector("_Levels", {levels.x, levels.y, 0.0f, 0.0f});
             cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), 1);
+        } else if (bloomFolded) {
+            _material->SetFloat("_BloomIntensity", bloomIntensity);
+            cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), 2);
         } else {
             cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), 0);
         }

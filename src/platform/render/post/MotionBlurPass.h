@@ -11,10 +11,10 @@
 
 namespace torvane::platform::render {
 
-// Draws each frame's per-pixel motion into a two-channel half-float target, published as
-// "_MotionVector": the camera's own motion for the whole frame from the depth and the
-// previous frame's view-projection, then the moving objects through their "MotionVector"
-// shader passes. Not part of the chain; it runs before it.
+// Draws each frame's per-pixel motion into a two-channel half-float target of half the
+// camera's size, published as "_MotionVector": the camera's own motion for the whole frame
+// from the depth and the previous frame's view-projection, then the moving objects through
+// their "MotionVector" shader passes. Not part of the chain; it runs before it.
 class MotionVectorPass final : public ScriptableRenderPass {
 public:
     static constexpr const char* ShaderTagIdName = "MotionVector";
@@ -22,6 +22,10 @@ public:
     static constexpr const char* MotionVectorTexName = "_MotionVector";
     static constexpr const char* TextureName = "_MotionVectorTexture";
     static constexpr const char* ShaderName = "Hidden/MotionVectors";
+    // The vectors at half the camera's size, read bilinearly so that the blur's edges do not
+    // step: the motion of neighbouring pixels hardly differs, and the target's clear, depth and
+    // camera-motion pass cost a quarter.
+    static constexpr int Downsample = 2;
 
     MotionVectorPass(const ShaderLibrary& shaders, unsigned layerMask);
 
@@ -58,6 +62,9 @@ public:
     MotionVectorPass& motionVectorPass() { return _MotionVectorPass; }
 
     const MotionBlur* _MotionBlur = nullptr;
+    // The bloom pass before it left its glow to this one (pass 2), this frame.
+    bool bloomFolded = false;
+    float bloomIntensity = 0.0f;
 
 private:
     MotionVectorPass _MotionVectorPass;

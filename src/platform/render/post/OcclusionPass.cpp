@@ -49,6 +49,7 @@ void OcclusionPass::Execute(ScriptableRenderContext& context, const RenderingDat
                            RenderTextureFormat::R8);
         _targetRequested = true;
         cmd.Blit(source, BlitDstDiscardContent(cmd, "_OcclusionTex"), _material.get(), 0);
+        if (folded) return;
         cmd.Blit(source, BlitDstDiscardContent(cmd, target), _material.get(), occlusion->debug.value() ? 2 : 1);
     });
 }

@@ -9,7 +9,8 @@
 namespace torvane::platform::render {
 
 // Ambient occlusion: an occlusion term from the depth into a reduced single-channel target,
-// sampled on 16 spiral offsets, then laid over the frame. First in the chain.
+// sampled on 16 spiral offsets, then laid over the frame (by the fog's pass when folded into
+// it). First in the chain.
 class OcclusionPass final : public PostStackEffectPass {
 public:
     static constexpr const char* ShaderName = "PostProcess/Occlusion";

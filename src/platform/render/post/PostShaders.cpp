@@ -33,9 +33,10 @@ float EyeDepth(vec2 at) {
 
 std::string Source(const char* body, bool depth = false) { return std::string(kHeader) + (depth ? kDepth : "") + body; }
 
-// Dual filtering: each step down averages a centre and four diagonal taps half a texel out,
-// each step up a tent; the first step down keeps of each tap only what lies
-// above the threshold, with a soft knee of `softness` around it.
+// Dual filtering: each step down averages four diagonal taps half a texel out, which at half
+// the size land on the four texels under the pixel (a centre tap would add their mean again);
+// each step up is a tent. The first step down keeps of each tap only what lies above the
+// threshold, with a soft knee of `softness` around it.
 constexpr const char* kBloomPrefilter = R"(
 uniform vec4 _Params;
 vec3 Bright(vec2 at) {
@@ -48,24 +49,22 @@ vec3 Bright(vec2 at) {
 }
 void main() {
     vec2 h = _MainTex_TexelSize.xy * 0.5;
-    vec3 sum = Bright(uv) * 4.0;
-    sum += Bright(uv + vec2(-h.x, -h.y));
+    vec3 sum = Bright(uv + vec2(-h.x, -h.y));
     sum += Bright(uv + vec2(h.x, -h.y));
     sum += Bright(uv + vec2(-h.x, h.y));
     sum += Bright(uv + vec2(h.x, h.y));
-    fragment = vec4(sum * 0.125, 1.0);
+    fragment = vec4(sum * 0.25, 1.0);
 }
 )";
 
 constexpr const char* kBloomDown = R"(
 void main() {
     vec2 h = _MainTex_TexelSize.xy * 0.5;
-    vec3 sum = texture(_MainTex, uv).rgb * 4.0;
-    sum += texture(_MainTex, uv + vec2(-h.x, -h.y)).rgb;
+    vec3 sum = texture(_MainTex, uv + vec2(-h.x, -h.y)).rgb;
     sum += texture(_MainTex, uv + vec2(h.x, -h.y)).rgb;
     sum += texture(_MainTex, uv + vec2(-h.x, h.y)).rgb;
     sum += texture(_MainTex, uv + vec2(h.x, h.y)).rgb;
-    fragment = vec4(sum * 0.125, 1.0);
+    fragment = vec4(sum * 0.25, 1.0);
 }
 )";
 
@@ -109,6 +108,8 @@ void main() {
 
 // The blur: the spiral's 16 taps out to `radius` of the screen's height, each weighed by its
 // own circle of confusion, so that a sharp subject does not bleed into the blur behind it.
+// A texel in focus skips the taps: the combine reads the same texel of both targets and takes
+// none of the blur there.
 constexpr const char* kDofBlur = R"(
 uniform vec4 _Params;
 uniform vec4 _Offsets[16];
@@ -117,7 +118,8 @@ void main() {
     vec2 scale = vec2(_Params.w * 100.0 * 0.04) * vec2(_MainTex_TexelSize.w / _MainTex_TexelSize.z, 1.0);
     vec3 sum = texture(_MainTex, uv).rgb;
     float total = 1.0;
-    for (int i = 0; i < 16; ++i) {
+    int taps = texture(_CocTex, uv).r > 0.0 ? 16 : 0;
+    for (int i = 0; i < taps; ++i) {
         vec2 at = uv + _Offsets[i].xy * scale;
         float weight = texture(_CocTex, at).r;
         sum += texture(_MainTex, at).rgb * weight;
@@ -145,9 +147,12 @@ uniform vec4 _Params;
 uniform mat4 _MatrixHClipToWorld;
 float FogAmount(out vec3 world) {
     float d = texture(_CameraDepthTexture, uv).r;
-    vec4 h = _MatrixHClipToWorld * vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
+    // The pixel's point and its point on the near plane share all but the depth's column.
+    vec2 ndc = uv * 2.0 - 1.0;
+    vec4 base = _MatrixHClipToWorld[0] * ndc.x + _MatrixHClipToWorld[1] * ndc.y + _MatrixHClipToWorld[3];
+    vec4 h = base + _MatrixHClipToWorld[2] * (d * 2.0 - 1.0);
     world = h.xyz / h.w;
-    vec4 eye = _MatrixHClipToWorld * vec4(uv * 2.0 - 1.0, -1.0, 1.0);
+    vec4 eye = base - _MatrixHClipToWorld[2];
     vec3 from = eye.xyz / eye.w;
     float distance = length(world - from);
     float height = clamp(world.y - _Params.x, -20.0, 60.0);
@@ -171,6 +176,17 @@ void main() {
 // The scene casts no shadow into the fog yet: the shadow term is full light.
 constexpr const char* kFogShadows = R"(
 void main() { fragment = vec4(1.0); }
+)";
+
+// The plain fog over the frame darkened by the occlusion term first, in one pass.
+constexpr const char* kFogOccluded = R"(
+uniform sampler2D _OcclusionTex;
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    vec3 world;
+    float fog = FogAmount(world);
+    fragment = vec4(mix(c.rgb * texture(_OcclusionTex, uv).r, FogColour(world), fog), c.a);
+}
 )";
 
 constexpr const char* kFogShadowed = R"(
@@ -199,6 +215,11 @@ float Slope(float before, float centre, float after) {
 void main() {
     vec2 texel = vec2(1.0) / vec2(textureSize(_CameraDepthTexture, 0));
     vec2 at = uv + _MainTex_TexelSize.xy * _Params.w;
+    // The sky lies on no surface: its blocks skip the taps.
+    if (texture(_CameraDepthTexture, at).r >= 1.0) {
+        fragment = vec4(1.0);
+        return;
+    }
     float centre = EyeDepth(at);
     vec2 slope = vec2(Slope(EyeDepth(at - vec2(texel.x, 0.0)), centre, EyeDepth(at + vec2(texel.x, 0.0))),
                       Slope(EyeDepth(at - vec2(0.0, texel.y)), centre, EyeDepth(at + vec2(0.0, texel.y))));
@@ -229,9 +250,9 @@ uniform sampler2D _OcclusionTex;
 void main() { fragment = vec4(vec3(texture(_OcclusionTex, uv).r), 1.0); }
 )";
 
-// Up to eight taps along the pixel's motion, centred on it, about one per pixel it spans: a
+// Up to six taps along the pixel's motion, centred on it, about one per pixel it spans: a
 // pixel that moved less than half a pixel keeps its colour, which spares the sky and the far
-// scenery seven taps on a software renderer.
+// scenery five taps on a software renderer.
 constexpr const char* kMotionBlur = R"(
 uniform sampler2D _MotionVector;
 uniform float _Intensity;
@@ -243,11 +264,34 @@ void main() {
         fragment = c;
         return;
     }
-    int taps = int(clamp(ceil(span), 2.0, 8.0));
+    int taps = int(clamp(ceil(span), 2.0, 6.0));
     float last = float(taps - 1);
     vec3 sum = vec3(0.0);
     for (int i = 0; i < taps; ++i) sum += texture(_MainTex, uv - motion * (float(i) / last - 0.5)).rgb;
     fragment = vec4(sum / float(taps), c.a);
+}
+)";
+
+// The blur with bloom's glow added, unblurred: the glow is smooth already.
+constexpr const char* kMotionBlurBloom = R"(
+uniform sampler2D _MotionVector;
+uniform sampler2D _BloomTex;
+uniform float _Intensity;
+uniform float _BloomIntensity;
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    vec3 glow = texture(_BloomTex, uv).rgb * _BloomIntensity;
+    vec2 motion = texture(_MotionVector, uv).xy * _Intensity;
+    float span = length(motion * _MainTex_TexelSize.zw);
+    if (span < 0.5) {
+        fragment = vec4(c.rgb + glow, c.a);
+        return;
+    }
+    int taps = int(clamp(ceil(span), 2.0, 6.0));
+    float last = float(taps - 1);
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < taps; ++i) sum += texture(_MainTex, uv - motion * (float(i) / last - 0.5)).rgb;
+    fragment = vec4(sum / float(taps) + glow, c.a);
 }
 )";
 
@@ -290,10 +334,10 @@ void AddPostStackShaders(ShaderLibrary& shaders) {
                      {Source(kBloomPrefilter), Source(kBloomDown), Source(kBloomUp), Source(kBloomComposite), Source(kBloomDebug)}));
     shaders.Add(Make(DepthOfFieldPass::ShaderName, {Source(kDofCoc, true), Source(kDofBlur), Source(kDofCombine)}));
     const std::string fog = std::string(kDepth) + kFogCommon;
-    shaders.Add(Make(HeightFogPass::ShaderName,
-                     {std::string(kHeader) + fog + kFogPlain, Source(kFogShadows), std::string(kHeader) + fog + kFogShadowed}));
+    shaders.Add(Make(HeightFogPass::ShaderName, {std::string(kHeader) + fog + kFogPlain, Source(kFogShadows),
+                                                 std::string(kHeader) + fog + kFogShadowed, std::string(kHeader) + fog + kFogOccluded}));
     shaders.Add(Make(OcclusionPass::ShaderName, {Source(kAoTerm, true), Source(kAoApply), Source(kAoDebug)}));
-    shaders.Add(Make(MotionBlurPass::ShaderName, {Source(kMotionBlur), Source(kMotionDebug)}));
+    shaders.Add(Make(MotionBlurPass::ShaderName, {Source(kMotionBlur), Source(kMotionDebug), Source(kMotionBlurBloom)}));
     auto vectors = Make(MotionVectorPass::ShaderName, {Source(kCameraMotion, true)});
     std::vector<PassShader::Pass> passes{vectors->pass(0)};
     passes[0].writesDepth = true;

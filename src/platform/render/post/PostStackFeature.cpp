@@ -1,5 +1,7 @@
 #include "platform/render/post/PostStackFeature.h"
 
+#include <algorithm>
+
 namespace torvane::platform::render {
 
 PostStackFeature::PostStackFeature(const ShaderLibrary& shaders)
@@ -15,16 +17,56 @@ void PostStackFeature::AddRenderPasses(ScriptableRenderer& renderer, const Rende
     targetManager.cameraColorTarget = renderer.cameraColorTarget();
     activePasses.clear();
     standalonePasses.clear();
+    for (IPostStackPass* pass : allPasses) pass->SetFolded(false);
     if (data.camera.isReflection || data.camera.volumes == nullptr) return;
     for (IPostStackPass* pass : allPasses) pass->AddRenderPasses(*data.camera.volumes, activePasses, standalonePasses);
-    if (activePasses.size() == 1) activePasses.push_back(&postStackPass);
+    FoldPasses();
+    std::vector<IPostStackPass*> chain;
+    for (IPostStackPass* pass : activePasses) {
+        if (!pass->IsFolded()) chain.push_back(pass);
+    }
+    if (chain.size() == 1) {
+        activePasses.push_back(&postStackPass);
+        chain.push_back(&postStackPass);
+    }
     for (ScriptableRenderPass* pass : standalonePasses) renderer.EnqueuePass(pass);
-    const std::size_t count = activePasses.size();
+    const std::size_t count = chain.size();
+    std::size_t next = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const PostStackPassOrder order = i == 0           ? PostStackPassOrder::First
                                          : i == count - 1 ? PostStackPassOrder::Last
                                                           : PostStackPassOrder::Middle;
-        renderer.EnqueuePass(activePasses[i]->Setup(targetManager, order));
+        // The passes folded into this one run just before it, from the same source.
+        for (; activePasses[next] != chain[i]; ++next) renderer.EnqueuePass(activePasses[next]->Setup(targetManager, order));
+        ++next;
+        renderer.EnqueuePass(chain[i]->Setup(targetManager, order));
+    }
+}
+
+void PostStackFeature::FoldPasses() {
+    _heightFog->occlusionFolded = false;
+    _motionBlur->bloomFolded = false;
+    const auto adjacent = [&](const IPostStackPass* first, const IPostStackPass* second) {
+        const auto at = std::find(activePasses.begin(), activePasses.end(), first);
+        return at != activePasses.end() && at + 1 != activePasses.end() && *(at + 1) == second;
+    };
+    // The occlusion's darkening is a multiply the fog can do on its way.
+    const bool occlusion =
+        adjacent(_occlusion.get(), _heightFog.get()) && !_occlusion->occlusion->debug.value() && !_heightFog->heightFog->shadows.value();
+    // Bloom's glow is added by the blur's shader instead of a composite of its own.
+    const bool bloom =
+        adjacent(_bloom.get(), _motionBlur.get()) && !_bloom->bloom->debug.value() && !_motionBlur->_MotionBlur->debug.value();
+    // A chain folded down to one pass would take the copy pass and save nothing.
+    const std::size_t left = activePasses.size() - (occlusion ? 1 : 0) - (bloom ? 1 : 0);
+    if (left < 2) return;
+    if (occlusion) {
+        _occlusion->SetFolded(true);
+        _heightFog->occlusionFolded = true;
+    }
+    if (bloom) {
+        _bloom->SetFolded(true);
+        _motionBlur->bloomFolded = true;
+        _motionBlur->bloomIntensity = _bloom->bloom->intensity.value();
     }
 }
 

@@ -16,8 +16,10 @@ namespace torvane::platform::render {
 // The game's full-screen effects for each camera: occlusion, height fog, depth of field,
 // bloom and motion blur, in that order whatever the volumes' order, each while the camera's
 // settings have it on and its shader was found. The active ones run through the manager's
-// two ping-pong targets; a lone effect gets the copy pass after it. Reflection cameras get
-// none: a mirrored view would blur with the main camera's motion and be graded twice.
+// two ping-pong targets; a lone effect gets the copy pass after it. Occlusion right before
+// the fog, and bloom right before motion blur, are folded into that next pass (their last
+// full-screen step done by its shader). Reflection cameras get none: a mirrored view would
+// blur with the main camera's motion and be graded twice.
 class PostStackFeature final : public ScriptableRendererFeature {
 public:
     explicit PostStackFeature(const ShaderLibrary& shaders);
@@ -37,6 +39,8 @@ public:
     MotionBlurPass& motionBlurPass() { return *_motionBlur; }
 
 private:
+    void FoldPasses();
+
     std::unique_ptr<OcclusionPass> _occlusion;
     std::unique_ptr<HeightFogPass> _heightFog;
     std::unique_ptr<DepthOfFieldPass> _depthOfField;

@@ -20,10 +20,17 @@ public:
     virtual void AddRenderPasses(const VolumeStack& volumes, std::vector<IPostStackPass*>& activePasses,
                                  std::vector<ScriptableRenderPass*>& standalonePasses) = 0;
     virtual ScriptableRenderPass* Setup(PostStackManager& manager, PostStackPassOrder order) = 0;
+    virtual void SetFolded(bool folded) = 0;
+    virtual bool IsFolded() const = 0;
 };
 
 // The common part of the chain's passes: the manager, the order, the configure step, and
 // the frame clean-up of the ping-pong targets.
+//
+// A folded pass runs just before the pass it is folded into, with that pass's order: it
+// reads the same source, draws only its own targets and leaves its last full-screen step to
+// the next pass's shader, so the chain neither flips nor makes or frees targets for it.
+// Each full-screen pass is a large share of a software renderer's frame.
 class PostStackChainPass : public ScriptableRenderPass, public IPostStackPass {
 public:
     ScriptableRenderPass* Setup(PostStackManager& manager, PostStackPassOrder order) override {
@@ -31,16 +38,19 @@ public:
         passOrder = order;
         return this;
     }
+    void SetFolded(bool value) override { folded = value; }
+    bool IsFolded() const override { return folded; }
     void Configure(CommandBuffer& cmd, const RenderTextureDescriptor& cameraTarget) override {
-        if (targetManager != nullptr) targetManager->Configure(cmd, cameraTarget, passOrder);
+        if (targetManager != nullptr && !folded) targetManager->Configure(cmd, cameraTarget, passOrder);
     }
     void FrameCleanup(CommandBuffer* cmd) override {
         ReleaseOwnTargets(cmd);
-        if (targetManager != nullptr) targetManager->FrameCleanup(cmd, passOrder);
+        if (targetManager != nullptr && !folded) targetManager->FrameCleanup(cmd, passOrder);
     }
 
     PostStackManager* targetManager = nullptr;
     PostStackPassOrder passOrder = PostStackPassOrder::First;
+    bool folded = false;
 
 protected:
     virtual void ReleaseOwnTargets(CommandBuffer* /*cmd*/) {}
@@ -57,7 +67,7 @@ protected:
         record(*cmd, targetManager->GetSource(passOrder), targetManager->GetTarget(passOrder));
         context.ExecuteCommandBuffer(*cmd);
         context.pool().Release(cmd);
-        targetManager->FlipBuffers(passOrder);
+        if (!folded) targetManager->FlipBuffers(passOrder);
     }
 };
 

@@ -153,6 +153,75 @@ TEST(PostStackPixels, EffectsThatShouldDoNothingLeaveThePictureAsItWas) {
     }
 }
 
+// Occlusion that darkens the far side of the rig's crease by a lot.
+void Crease(Occlusion& ao) {
+    ao.power.Override(2.0f);
+    ao.radius.Override(0.3f);
+    ao.downsample.Override(1);
+}
+
+// The largest difference between two pictures of the rig.
+float Worst(const std::vector<float>& a, const std::vector<float>& b) {
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
+TEST(PostStackPixels, FoldedPassesDrawWhatTheirSeparatePassesDraw) {
+    // Motion blur on a static first frame and fog of alpha 0 change nothing, so each pair
+    // differs only in whether the pass was folded into the next one.
+    struct Case {
+        const char* name;
+        std::function<void(PixelRig&)> folded;
+        std::function<void(PixelRig&)> separate;
+    } cases[] = {
+        {"occlusion into the fog",
+         [](PixelRig& rig) {
+             Crease(rig.Turn<Occlusion>());
+             rig.Turn<HeightFog>().heightFalloff.Override(0.3f);
+             rig.Turn<MotionBlur>();
+         },
+         [](PixelRig& rig) {
+             Crease(rig.Turn<Occlusion>());
+             HeightFog& fog = rig.Turn<HeightFog>();
+             fog.heightFalloff.Override(0.3f);
+             // Shadowed fog keeps the passes apart; its shadow term is full light.
+             fog.shadows.Override(true);
+             rig.Turn<MotionBlur>();
+         }},
+        {"bloom into motion blur",
+         [](PixelRig& rig) {
+             rig.Turn<HeightFog>().color.Override({1, 1, 1, 0});
+             rig.Turn<BloomDual>().threshold.Override(0.5f);
+             rig.Turn<MotionBlur>();
+         },
+         [](PixelRig& rig) { rig.Turn<BloomDual>().threshold.Override(0.5f); }},
+    };
+    const auto draw = [](const std::function<void(PixelRig&)>& set) {
+        PixelRig rig;
+        rig.Colour([](int x, int y) { return x == 20 && y == 40 ? engine::Color(4, 4, 4, 1) : Pattern(x, y); });
+        // A crease for the occlusion to find.
+        rig.Depth([](int x, int) { return x < 32 ? 5.0f : 5.4f; });
+        set(rig);
+        return rig.Frame();
+    };
+    const auto untouched = draw([](PixelRig&) {});
+    for (const Case& c : cases) {
+        const auto folded = draw(c.folded);
+        const auto separate = draw(c.separate);
+        ASSERT_EQ(folded.size(), separate.size()) << c.name;
+        EXPECT_LE(Worst(folded, separate), 2.0f / 255.0f) << c.name;
+        EXPECT_GT(Worst(separate, untouched), 0.1f) << c.name << ": the folded effect shows";
+    }
+    // Without the fog the occlusion alone shows in the first case: the fold kept it.
+    const auto occlusionOnly = draw([](PixelRig& rig) {
+        Crease(rig.Turn<Occlusion>());
+        rig.Turn<HeightFog>().color.Override({1, 1, 1, 0});
+        rig.Turn<MotionBlur>();
+    });
+    EXPECT_GT(Worst(occlusionOnly, untouched), 0.1f);
+}
+
 TEST(PostStackPixels, OneBrightPixelBloomsFartherWithMoreLevelsAndLeavesFarPixelsDark) {
     // The light added around the pixel, weighted by its distance: how far the halo reaches.
     const auto spread = [](int levels, float& corner) {

@@ -145,6 +145,104 @@ TEST(PostStack, PingPongsBetweenTheCameraTargetAndTwoTemporaries) {
     }
 }
 
+// The full-size blits of a frame (into the camera target or a ping-pong target): each
+// buffer with the shader pass it drew, the copy pass as pass 0.
+std::vector<std::pair<std::string, int>> FullSizeBlits(const RecordingBackend& recording) {
+    std::vector<std::pair<std::string, int>> blits;
+    for (const auto& entry : recording.entries()) {
+        const auto* blit = std::get_if<command::Blit>(&entry.command);
+        if (blit == nullptr) continue;
+        if (entry.resolvedDestination == "_CameraColorTexture" || entry.resolvedDestination.starts_with("_MainTex")) {
+            blits.emplace_back(entry.buffer, blit->pass);
+        }
+    }
+    return blits;
+}
+
+TEST(PostStack, FoldsOcclusionIntoTheFogAndBloomIntoMotionBlurWhenTwoPassesRemain) {
+    using Blits = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        const char* name;
+        std::function<void(StackRig&)> turnOn;
+        Blits blits;
+    } cases[] = {
+        {"occlusion into the fog",
+         [](StackRig& rig) {
+             rig.Turn<Occlusion>();
+             rig.Turn<HeightFog>();
+             rig.Turn<BloomDual>();
+         },
+         {{"HeightFog", 3}, {"BloomDual", 3}}},
+        {"not when the fog would be left alone, needing the copy",
+         [](StackRig& rig) {
+             rig.Turn<Occlusion>();
+             rig.Turn<HeightFog>();
+         },
+         {{"Occlusion", 1}, {"HeightFog", 0}}},
+        {"not the occlusion's debug view",
+         [](StackRig& rig) {
+             rig.Turn<Occlusion>().debug.Override(true);
+             rig.Turn<HeightFog>();
+             rig.Turn<BloomDual>();
+         },
+         {{"Occlusion", 2}, {"HeightFog", 0}, {"BloomDual", 3}}},
+        {"not into shadowed fog",
+         [](StackRig& rig) {
+             rig.Turn<Occlusion>();
+             rig.Turn<HeightFog>().shadows.Override(true);
+             rig.Turn<BloomDual>();
+         },
+         {{"Occlusion", 1}, {"HeightFog", 2}, {"BloomDual", 3}}},
+        {"bloom into motion blur",
+         [](StackRig& rig) {
+             rig.Turn<HeightFog>();
+             rig.Turn<BloomDual>();
+             rig.Turn<MotionBlur>();
+         },
+         {{"HeightFog", 0}, {"Render Motion Blur", 2}}},
+        {"not the bloom's debug view",
+         [](StackRig& rig) {
+             rig.Turn<HeightFog>();
+             rig.Turn<BloomDual>().debug.Override(true);
+             rig.Turn<MotionBlur>();
+         },
+         {{"HeightFog", 0}, {"BloomDual", 4}, {"Render Motion Blur", 0}}},
+        {"not with depth of field between",
+         [](StackRig& rig) {
+             rig.Turn<Occlusion>();
+             rig.Turn<DepthOfField>();
+             rig.Turn<BloomDual>();
+         },
+         {{"Occlusion", 1}, {"DepthOfField", 2}, {"BloomDual", 3}}},
+        {"all five: both",
+         [](StackRig& rig) {
+             rig.Turn<Occlusion>();
+             rig.Turn<HeightFog>();
+             rig.Turn<DepthOfField>();
+             rig.Turn<BloomDual>();
+             rig.Turn<MotionBlur>();
+         },
+         {{"HeightFog", 3}, {"DepthOfField", 2}, {"Render Motion Blur", 2}}},
+    };
+    for (const Case& c : cases) {
+        StackRig rig;
+        c.turnOn(rig);
+        rig.Frame();
+        EXPECT_EQ(FullSizeBlits(rig.recording), c.blits) << c.name;
+    }
+
+    // The next frame decides again: without the fog, the occlusion darkens the frame itself.
+    StackRig rig;
+    rig.Turn<Occlusion>();
+    HeightFog& fog = rig.Turn<HeightFog>();
+    rig.Turn<BloomDual>();
+    rig.Frame();
+    fog.on.Override(false);
+    rig.recording.Clear();
+    rig.Frame();
+    EXPECT_EQ(FullSizeBlits(rig.recording), (Blits{{"Occlusion", 1}, {"BloomDual", 3}}));
+}
+
 TEST(PostStack, SkipsAnEffectWhoseShaderIsMissing) {
     ShaderLibrary shaders = StubShaders();
     shaders.Remove(HeightFogPass::ShaderName);
