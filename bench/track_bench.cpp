@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/engine/physics/PlacedMesh.h"
 #include "platform/engine/services/Resources.h"
 #include "simulation/track/RaceLineTracker.h"
 #include "simulation/track/TrackBuilder.h"
@@ -65,6 +66,26 @@ void BM_RaceLineComputePerCarStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * kCars), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RaceLineComputePerCarStep);
+
+// A track's collider meshes placed with their trees, as a race's start builds them (Canyon
+// Dash, the track of the start-up figures).
+void BM_PlaceTrackColliders(benchmark::State& state) {
+    Resources::SetDataFolder(std::filesystem::path(TORVANE_SOURCE_DIR) / "data");
+    const auto built = TrackBuilder::Load(UniqueId::Parse("529a2202-a86c-9cd4-d9af-c52a0b6f9802"));
+    if (!built) {
+        state.SkipWithError("track not built");
+        return;
+    }
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        for (const auto& collider : built.track->colliders) {
+            const auto placed = torvane::platform::engine::PlacedMesh::Build(collider.mesh, Vector3::Zero(), {0, 0, 0, 1});
+            triangles += static_cast<std::size_t>(placed->Shape().TriangleCount());
+        }
+    }
+    state.counters["triangles"] = benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PlaceTrackColliders)->Unit(benchmark::kMillisecond);
 
 // The look-ahead the assists and bots ask for after each Compute.
 void BM_RaceLinePointAndCurveAhead(benchmark::State& state) {

@@ -61,7 +61,9 @@ std::vector<std::shared_ptr<const platform::engine::PlacedMesh>> PlaceColliders(
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         meshes[i] = found->meshes[i].lock();
         if (meshes[i] == nullptr) {
-            meshes[i] = platform::engine::PlacedMesh::Build(track->colliders[i].mesh, position, rotation);
+            // The built track holds the mesh; the placed one keeps the track rather than a copy.
+            const std::shared_ptr<const platform::engine::TriangleMesh> mesh(track, &track->colliders[i].mesh);
+            meshes[i] = platform::engine::PlacedMesh::Build(mesh, position, rotation);
             found->meshes[i] = meshes[i];
         }
     }

@@ -9,6 +9,11 @@
 namespace torvane::platform::engine {
 
 std::shared_ptr<const PlacedMesh> PlacedMesh::Build(TriangleMesh mesh, Vector3 position, Quaternion rotation) {
+    return Build(std::make_shared<const TriangleMesh>(std::move(mesh)), position, rotation);
+}
+
+std::shared_ptr<const PlacedMesh> PlacedMesh::Build(std::shared_ptr<const TriangleMesh> shared, Vector3 position, Quaternion rotation) {
+    const TriangleMesh& mesh = *shared;
     const char* fault = nullptr;
     if (mesh.triangles.empty() || mesh.triangles.size() % 3 != 0) fault = "it has no whole triangle";
     if (!fault && !mesh.uvs.empty() && mesh.uvs.size() != mesh.vertices.size()) {
@@ -29,12 +34,12 @@ std::shared_ptr<const PlacedMesh> PlacedMesh::Build(TriangleMesh mesh, Vector3 p
         Debug::LogError(std::string("[Physics] A mesh collider was refused: ") + fault + ".");
         return nullptr;
     }
-    return std::shared_ptr<const PlacedMesh>(new PlacedMesh(std::move(mesh), position, Quaternion::Normalize(rotation)));
+    return std::shared_ptr<const PlacedMesh>(new PlacedMesh(std::move(shared), position, Quaternion::Normalize(rotation)));
 }
 
-PlacedMesh::PlacedMesh(TriangleMesh mesh, Vector3 position, Quaternion rotation)
+PlacedMesh::PlacedMesh(std::shared_ptr<const TriangleMesh> mesh, Vector3 position, Quaternion rotation)
     : _mesh(std::move(mesh)), _position(position), _rotation(rotation) {
-    _shape = std::make_unique<TriangleMeshShape>(WorldVertices(_mesh, _position, _rotation, Vector3::One()), _mesh.triangles);
+    _shape = std::make_unique<TriangleMeshShape>(WorldVertices(*_mesh, _position, _rotation, Vector3::One()), _mesh->triangles);
 }
 
 std::vector<btScalar> PlacedMesh::WorldVertices(const TriangleMesh& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {

@@ -18,8 +18,10 @@ public:
     // non-finite vertex, a texture coordinate count other than zero or the vertex count) or the
     // pose is not finite.
     static std::shared_ptr<const PlacedMesh> Build(TriangleMesh mesh, Vector3 position, Quaternion rotation);
+    // The same on a mesh held elsewhere (a built track's), which it keeps rather than copies.
+    static std::shared_ptr<const PlacedMesh> Build(std::shared_ptr<const TriangleMesh> mesh, Vector3 position, Quaternion rotation);
 
-    const TriangleMesh& Mesh() const { return _mesh; }
+    const TriangleMesh& Mesh() const { return *_mesh; }
     Vector3 Position() const { return _position; }
     // Normalised.
     Quaternion Rotation() const { return _rotation; }
@@ -29,9 +31,9 @@ public:
     static std::vector<btScalar> WorldVertices(const TriangleMesh& mesh, Vector3 position, Quaternion rotation, Vector3 scale);
 
 private:
-    PlacedMesh(TriangleMesh mesh, Vector3 position, Quaternion rotation);
+    PlacedMesh(std::shared_ptr<const TriangleMesh> mesh, Vector3 position, Quaternion rotation);
 
-    TriangleMesh _mesh;
+    std::shared_ptr<const TriangleMesh> _mesh;
     Vector3 _position;
     Quaternion _rotation;
     std::unique_ptr<TriangleMeshShape> _shape;

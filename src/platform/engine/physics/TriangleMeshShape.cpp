@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/engine/physics/QuantizedTree.h"
+
 namespace torvane::platform::engine {
 
 namespace {
@@ -38,7 +40,9 @@ TriangleMeshShape::TriangleMeshShape(std::vector<btScalar> vertices, std::vector
     ComputeBounds();
     // Bounds handed over, so that Bullet does not find them again with six passes of its own.
     _meshInterface.setPremadeAabb(_min, _max);
-    _shape = std::make_unique<btBvhTriangleMeshShape>(&_meshInterface, true, _min, _max, true);
+    _tree = std::make_unique<QuantizedTree>(_vertices, _indices, _min, _max);
+    _shape = std::make_unique<btBvhTriangleMeshShape>(&_meshInterface, true, _min, _max, false);
+    _shape->setOptimizedBvh(_tree.get());
 }
 
 void TriangleMeshShape::Triangle(int index, btVector3 out[3]) const {

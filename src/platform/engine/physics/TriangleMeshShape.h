@@ -116,6 +116,7 @@ private:
     std::vector<btScalar> _vertices;
     std::vector<int> _indices;
     btTriangleIndexVertexArray _meshInterface;
+    std::unique_ptr<btOptimizedBvh> _tree;  // the shape's, which it walks but does not own
     std::unique_ptr<btBvhTriangleMeshShape> _shape;
     btVector3 _min{0, 0, 0};
     btVector3 _max{0, 0, 0};

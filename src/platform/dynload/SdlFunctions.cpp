@@ -1,0 +1,67 @@
+// SDL 2, mapped when the client first opens a window, a game controller or the sound device.
+
+#include <SDL.h>
+
+#include "platform/dynload/SharedLibrary.h"
+
+namespace {
+constexpr const char* kSdl = "libSDL2-2.0.so.0";
+}  // namespace
+
+#define FORWARD(ret, name, params, args) TORVANE_FORWARD(kSdl, ret, name, params, args)
+
+FORWARD(SDL_AudioDeviceID, SDL_OpenAudioDevice, (const char* a0, int a1, const SDL_AudioSpec* a2, SDL_AudioSpec* a3, int a4),
+        (a0, a1, a2, a3, a4))
+FORWARD(SDL_Cursor*, SDL_CreateSystemCursor, (SDL_SystemCursor a0), (a0))
+FORWARD(SDL_GLContext, SDL_GL_CreateContext, (SDL_Window * a0), (a0))
+FORWARD(SDL_GLContext, SDL_GL_GetCurrentContext, (), ())
+FORWARD(SDL_GameController*, SDL_GameControllerOpen, (int a0), (a0))
+FORWARD(SDL_Keymod, SDL_GetModState, (), ())
+FORWARD(SDL_Window*, SDL_CreateWindow, (const char* a0, int a1, int a2, int a3, int a4, Uint32 a5), (a0, a1, a2, a3, a4, a5))
+FORWARD(SDL_Window*, SDL_GL_GetCurrentWindow, (), ())
+FORWARD(SDL_Window*, SDL_GetKeyboardFocus, (), ())
+FORWARD(SDL_Window*, SDL_GetMouseFocus, (), ())
+FORWARD(SDL_bool, SDL_IsGameController, (int a0), (a0))
+FORWARD(SDL_bool, SDL_SetHint, (const char* a0, const char* a1), (a0, a1))
+FORWARD(Sint16, SDL_GameControllerGetAxis, (SDL_GameController * a0, SDL_GameControllerAxis a1), (a0, a1))
+FORWARD(Uint32, SDL_GetGlobalMouseState, (int* a0, int* a1), (a0, a1))
+FORWARD(Uint32, SDL_GetMouseState, (int* a0, int* a1), (a0, a1))
+FORWARD(Uint32, SDL_GetWindowFlags, (SDL_Window * a0), (a0))
+FORWARD(Uint32, SDL_WasInit, (Uint32 a0), (a0))
+FORWARD(Uint64, SDL_GetPerformanceCounter, (), ())
+FORWARD(Uint64, SDL_GetPerformanceFrequency, (), ())
+FORWARD(Uint8, SDL_GameControllerGetButton, (SDL_GameController * a0, SDL_GameControllerButton a1), (a0, a1))
+FORWARD(char*, SDL_GetClipboardText, (), ())
+FORWARD(const char*, SDL_GameControllerGetStringForAxis, (SDL_GameControllerAxis a0), (a0))
+FORWARD(const char*, SDL_GameControllerGetStringForButton, (SDL_GameControllerButton a0), (a0))
+FORWARD(const char*, SDL_GetCurrentAudioDriver, (), ())
+FORWARD(const char*, SDL_GetCurrentVideoDriver, (), ())
+FORWARD(const char*, SDL_GetError, (), ())
+FORWARD(const char*, SDL_GetKeyName, (SDL_Keycode a0), (a0))
+FORWARD(int, SDL_CaptureMouse, (SDL_bool a0), (a0))
+FORWARD(int, SDL_GL_SetAttribute, (SDL_GLattr a0, int a1), (a0, a1))
+FORWARD(int, SDL_GL_SetSwapInterval, (int a0), (a0))
+FORWARD(int, SDL_InitSubSystem, (Uint32 a0), (a0))
+FORWARD(int, SDL_NumJoysticks, (), ())
+FORWARD(int, SDL_PollEvent, (SDL_Event * a0), (a0))
+FORWARD(int, SDL_SetClipboardText, (const char* a0), (a0))
+FORWARD(int, SDL_ShowCursor, (int a0), (a0))
+FORWARD(int, SDL_setenv, (const char* a0, const char* a1, int a2), (a0, a1, a2))
+FORWARD(void, SDL_AddEventWatch, (SDL_EventFilter a0, void* a1), (a0, a1))
+FORWARD(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID a0), (a0))
+FORWARD(void, SDL_DelEventWatch, (SDL_EventFilter a0, void* a1), (a0, a1))
+FORWARD(void, SDL_DestroyWindow, (SDL_Window * a0), (a0))
+FORWARD(void, SDL_FreeCursor, (SDL_Cursor * a0), (a0))
+FORWARD(void, SDL_GL_DeleteContext, (SDL_GLContext a0), (a0))
+FORWARD(void, SDL_GL_GetDrawableSize, (SDL_Window * a0, int* a1, int* a2), (a0, a1, a2))
+FORWARD(void, SDL_GL_SwapWindow, (SDL_Window * a0), (a0))
+FORWARD(void, SDL_GameControllerClose, (SDL_GameController * a0), (a0))
+FORWARD(void, SDL_GetWindowPosition, (SDL_Window * a0, int* a1, int* a2), (a0, a1, a2))
+FORWARD(void, SDL_GetWindowSize, (SDL_Window * a0, int* a1, int* a2), (a0, a1, a2))
+FORWARD(void, SDL_PauseAudioDevice, (SDL_AudioDeviceID a0, int a1), (a0, a1))
+FORWARD(void, SDL_QuitSubSystem, (Uint32 a0), (a0))
+FORWARD(void, SDL_SetCursor, (SDL_Cursor * a0), (a0))
+FORWARD(void, SDL_StartTextInput, (), ())
+FORWARD(void, SDL_StopTextInput, (), ())
+FORWARD(void, SDL_WarpMouseInWindow, (SDL_Window * a0, int a1, int a2), (a0, a1, a2))
+FORWARD(void, SDL_free, (void* a0), (a0))
