@@ -77,10 +77,7 @@ public:
         const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
         auto uncached = [&](void* data) { visit(data, -1); };
         if (_staticLayers & layerMask) {
-            if (candidates._version != _staticVersion || !candidates._box.Contain(volume)) {
-                Gather(volume, candidates);
-                gathered(static_cast<const StaticCandidates&>(candidates));
-            }
+            KeepCandidates(volume, candidates, gathered);
             if (candidates._count < 0) {
                 Policy<decltype(uncached)> policy{uncached};
                 _static.collideTVNoStackAlloc(_static.m_root, volume, _stack, policy);
@@ -92,6 +89,14 @@ public:
         }
         Policy<decltype(uncached)> policy{uncached};
         if (_dynamicLayers & layerMask) _dynamic.collideTVNoStackAlloc(_dynamic.m_root, volume, _stack, policy);
+    }
+
+    // Makes candidates cover [min, max], gathering them anew (and calling gathered(candidates))
+    // only when they do not, so that later queries inside find them kept.
+    template <typename Gathered>
+    void KeepCandidates(const btVector3& min, const btVector3& max, unsigned layerMask, StaticCandidates& candidates, Gathered&& gathered) {
+        Prepare();
+        if (_staticLayers & layerMask) KeepCandidates(btDbvtVolume::FromMM(min, max), candidates, gathered);
     }
 
     // visit(void* data) for every leaf whose bounds the segment from..to crosses.
@@ -131,6 +136,12 @@ private:
         _static.optimizeTopDown();
         _staticChanged = false;
         _staticVersion = NextVersion();
+    }
+    template <typename Gathered>
+    void KeepCandidates(const btDbvtVolume& volume, StaticCandidates& candidates, Gathered& gathered) {
+        if (candidates._version == _staticVersion && candidates._box.Contain(volume)) return;
+        Gather(volume, candidates);
+        gathered(static_cast<const StaticCandidates&>(candidates));
     }
     void Gather(const btDbvtVolume& volume, StaticCandidates& candidates);
     // Unique across trees, so candidates kept for one tree never pass for another's.

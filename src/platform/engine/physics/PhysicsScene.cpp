@@ -201,10 +201,7 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
             const RayCandidates::Range* kept = candidate >= 0 ? &candidates->_ranges[static_cast<std::size_t>(candidate)] : nullptr;
             const bool found =
                 kept != nullptr && kept->count >= 0 && kept->version == mesh.Shape().Version()
-                    ? mesh.Shape().RaycastLeaves(from, to, _queriesHitBackfaces,
-                                                 std::span(candidates->_triangles)
-                                                     .subspan(static_cast<std::size_t>(kept->first), static_cast<std::size_t>(kept->count)),
-                                                 meshHit)
+                    ? mesh.Shape().RaycastLeaves(from, to, _queriesHitBackfaces, candidates->_triangles, kept->first, kept->count, meshHit)
                     : mesh.Shape().Raycast(from, to, _queriesHitBackfaces, meshHit);
             if (!found) return;
             hit.distance = meshHit.fraction * length;
@@ -224,22 +221,7 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
         min.setMin(to);
         max.setMax(to);
         if (candidates != nullptr) {
-            // Kept meshes keep their triangles around the ray too, for the same box.
-            const auto gathered = [&](const BroadphaseTree::StaticCandidates& colliders) {
-                int used = 0;
-                for (int i = 0; i < colliders.Count(); ++i) {
-                    RayCandidates::Range& range = candidates->_ranges[static_cast<std::size_t>(i)];
-                    range = {};
-                    const Collider& collider = *static_cast<const Collider*>(colliders.Data(i));
-                    if (collider.Kind() != ColliderKind::Mesh) continue;
-                    const TriangleMeshShape& shape = static_cast<const MeshCollider&>(collider).Shape();
-                    const int taken = shape.GatherRayLeaves(colliders.Box().Mins(), colliders.Box().Maxs(),
-                                                            std::span(candidates->_triangles).subspan(static_cast<std::size_t>(used)));
-                    if (taken < 0) continue;
-                    range = {used, taken, shape.Version()};
-                    used += taken;
-                }
-            };
+            const auto gathered = [&](const BroadphaseTree::StaticCandidates& colliders) { GatherMeshLeaves(colliders, *candidates); };
             _tree.QueryBounds(min, max, layerMask, candidates->_colliders, visit, gathered);
         } else {
             _tree.QueryBounds(min, max, layerMask, [&](void* data) { visit(data, -1); });
@@ -248,6 +230,28 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
         _tree.QuerySegment(from, to, layerMask, [&](void* data) { visit(data, -1); });
     }
     return count;
+}
+
+// Kept meshes keep their triangles around the rays too, for the same box.
+void PhysicsScene::GatherMeshLeaves(const BroadphaseTree::StaticCandidates& colliders, RayCandidates& candidates) {
+    int used = 0;
+    for (int i = 0; i < colliders.Count(); ++i) {
+        RayCandidates::Range& range = candidates._ranges[static_cast<std::size_t>(i)];
+        range = {};
+        const Collider& collider = *static_cast<const Collider*>(colliders.Data(i));
+        if (collider.Kind() != ColliderKind::Mesh) continue;
+        const TriangleMeshShape& shape = static_cast<const MeshCollider&>(collider).Shape();
+        const int taken = shape.GatherRayLeaves(colliders.Box().Mins(), colliders.Box().Maxs(), candidates._triangles, used);
+        if (taken < 0) continue;
+        range = {used, taken, shape.Version()};
+        used += taken;
+    }
+}
+
+void PhysicsScene::KeepRayCandidates(Vector3 min, Vector3 max, std::uint32_t layerMask, RayCandidates& candidates) {
+    if (!IsFinite(min) || !IsFinite(max)) return;
+    _tree.KeepCandidates(ToBullet(Vector3::Min(min, max)), ToBullet(Vector3::Max(min, max)), layerMask, candidates._colliders,
+                         [&](const BroadphaseTree::StaticCandidates& colliders) { GatherMeshLeaves(colliders, candidates); });
 }
 
 int PhysicsScene::OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask,
