@@ -47,13 +47,14 @@ public:
     BroadphaseTree& operator=(const BroadphaseTree&) = delete;
 
     // layer: the single-bit mask of the leaf's layer; a query skips a tree that holds none of
-    // the layers it asks for.
+    // the layers it asks for (a car's box, made static and then moved to the dynamic tree, no
+    // longer sends the cars' queries through the track's tree).
     Leaf Insert(const btVector3& min, const btVector3& max, void* data, bool dynamic, unsigned layer);
-    void AddLayer(bool dynamic, unsigned layer) { (dynamic ? _dynamicLayers : _staticLayers) |= layer; }
+    void ChangeLayer(bool dynamic, unsigned previousLayer, unsigned layer);
     // Bounds that still fit inside the leaf's stored ones leave the tree as it is; otherwise the
     // leaf is stored again, grown by margin on every side so that small moves cost nothing.
     void Update(Leaf leaf, const btVector3& min, const btVector3& max, btScalar margin, bool dynamic);
-    void Remove(Leaf leaf, bool dynamic);
+    void Remove(Leaf leaf, bool dynamic, unsigned layer);
 
     // visit(void* data) for every leaf whose bounds overlap [min, max], in the trees that hold
     // a layer of layerMask.
@@ -151,6 +152,9 @@ private:
     btDbvt _dynamic;
     bool _staticChanged = false;
     std::uint64_t _staticVersion = NextVersion();
+    // Leaves per layer in each tree, and the layers that have any.
+    void CountLayer(bool dynamic, unsigned layer, int change);
+    std::array<std::array<int, 32>, 2> _layerLeaves{};
     unsigned _staticLayers = 0;
     unsigned _dynamicLayers = 0;
     btAlignedObjectArray<const btDbvtNode*> _stack;

@@ -20,6 +20,8 @@ constexpr btScalar StaticBoundsMargin = btScalar(0.01);
 constexpr btScalar DynamicBoundsMargin = btScalar(0.1);
 constexpr float ShortRayLength = 10.0f;
 
+unsigned LayerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
 bool OnLayer(const Collider& collider, std::uint32_t layerMask) {
     return ((layerMask >> static_cast<unsigned>(collider.Layer())) & 1u) != 0;
 }
@@ -92,7 +94,7 @@ T& PhysicsScene::Register(std::unique_ptr<T> collider) {
     btVector3 min, max;
     result.Bounds(min, max);
     const btVector3 margin(StaticBoundsMargin, StaticBoundsMargin, StaticBoundsMargin);
-    result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(), 1u << static_cast<unsigned>(result.Layer()));
+    result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(), LayerBit(result.Layer()));
     _colliders.push_back(std::move(collider));
     return result;
 }
@@ -125,23 +127,23 @@ void PhysicsScene::Remove(Collider& collider) {
     const auto involves = [&](const TriggerPair& pair) { return pair.trigger == &collider || pair.other == &collider; };
     std::erase_if(_previousPairs, involves);
     std::erase_if(_currentPairs, involves);
-    _tree.Remove(static_cast<BroadphaseTree::Leaf>(collider._leaf), collider.IsDynamic());
+    _tree.Remove(static_cast<BroadphaseTree::Leaf>(collider._leaf), collider.IsDynamic(), LayerBit(collider.Layer()));
     std::erase_if(_colliders, [&](const std::unique_ptr<Collider>& owned) { return owned.get() == &collider; });
 }
 
-void PhysicsScene::LayerChanged(Collider& collider) {
-    if (collider._leaf != nullptr) _tree.AddLayer(collider.IsDynamic(), 1u << static_cast<unsigned>(collider.Layer()));
+void PhysicsScene::LayerChanged(Collider& collider, int previousLayer) {
+    if (collider._leaf != nullptr) _tree.ChangeLayer(collider.IsDynamic(), LayerBit(previousLayer), LayerBit(collider.Layer()));
 }
 
 void PhysicsScene::MotionChanged(Collider& collider) {
     // The collider moves to the other tree.
     const auto leaf = static_cast<BroadphaseTree::Leaf>(collider._leaf);
-    _tree.Remove(leaf, !collider.IsDynamic());
+    _tree.Remove(leaf, !collider.IsDynamic(), LayerBit(collider.Layer()));
     btVector3 min, max;
     collider.Bounds(min, max);
     const btScalar margin = collider.IsDynamic() ? DynamicBoundsMargin : StaticBoundsMargin;
     const btVector3 grown(margin, margin, margin);
-    collider._leaf = _tree.Insert(min - grown, max + grown, &collider, collider.IsDynamic(), 1u << static_cast<unsigned>(collider.Layer()));
+    collider._leaf = _tree.Insert(min - grown, max + grown, &collider, collider.IsDynamic(), LayerBit(collider.Layer()));
 }
 
 void PhysicsScene::ColliderMoved(Collider& collider) {

@@ -139,7 +139,7 @@ private:
     T& Register(std::unique_ptr<T> collider);
     void ColliderMoved(Collider& collider);
     void MotionChanged(Collider& collider);
-    void LayerChanged(Collider& collider);
+    void LayerChanged(Collider& collider, int previousLayer);
     void Remove(Collider& collider);
     bool SeesTriggers(QueryTriggerInteraction triggers) const;
     void CollectTriggerPairs();

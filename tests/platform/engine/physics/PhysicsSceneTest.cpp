@@ -320,6 +320,19 @@ TEST_F(PhysicsSceneTest, CollidersAreFoundWhateverTheirLayerOrMotionWasWhenTheyW
     box.SetLayer(3);
     EXPECT_EQ(scene.OverlapSphere({0, 0, 50}, 1.0f, colliders, 1u << 3), 1);
     EXPECT_EQ(scene.OverlapSphere({0, 0, 50}, 1.0f, colliders, 1u << 20), 0);
+
+    // A neighbour on the same layer stays found whatever the first one does.
+    Box({0, 0, 52}, Vector3::One(), 3);
+    const auto layerThree = [&] { return scene.OverlapSphere({0, 0, 51}, 1.6f, colliders, 1u << 3); };
+    box.SetLayer(4);
+    EXPECT_EQ(layerThree(), 1);
+    box.SetLayer(3);
+    box.SetDynamic(true);
+    EXPECT_EQ(layerThree(), 2);
+    box.SetLayer(4);
+    EXPECT_EQ(layerThree(), 1);
+    scene.Destroy(box);
+    EXPECT_EQ(layerThree(), 1);
 }
 
 TEST_F(PhysicsSceneTest, LayersOutsideTheMaskRangeAreRefused) {
