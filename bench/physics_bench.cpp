@@ -67,8 +67,8 @@ public:
         car.Logic().Step(DeltaTime, input);
 
         const Vector3 path = car.Rb().position - start;
-        const int count =
-            scene.Raycast(start, path, hits, path.Magnitude(), LayerMask(layers.GetTrackLayer()), QueryTriggerInteraction::Ignore);
+        const int count = scene.Raycast(start, path, hits, path.Magnitude(), LayerMask(layers.GetTrackLayer()),
+                                        QueryTriggerInteraction::Ignore, car.Body().Ground());
         if (count > 0) {
             float nearest = hits[0].distance;
             for (int i = 1; i < count; ++i) nearest = std::min(nearest, hits[static_cast<size_t>(i)].distance);

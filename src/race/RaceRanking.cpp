@@ -31,8 +31,15 @@ void RaceRanking::Rebuild(const RaceState::CarStates& carStates) {
 }
 
 void RaceRanking::OrderIdsByRaceProgress(const RaceState::CarStates& carStates, int count) {
-    auto at = [&](int i) -> const RaceCarState& { return *carStates.At(_ids[static_cast<std::size_t>(i)]); };
-    auto swapWithNext = [this](int i) { std::swap(_ids[static_cast<std::size_t>(i)], _ids[static_cast<std::size_t>(i + 1)]); };
+    if (count < 2) return;
+    // The states looked up once and sorted beside their ids, not looked up at every comparison.
+    std::array<const RaceCarState*, MaxCars> states{};
+    for (int i = 0; i < count; ++i) states[static_cast<std::size_t>(i)] = carStates.At(_ids[static_cast<std::size_t>(i)]).get();
+    auto at = [&](int i) -> const RaceCarState& { return *states[static_cast<std::size_t>(i)]; };
+    auto swapWithNext = [&](int i) {
+        std::swap(_ids[static_cast<std::size_t>(i)], _ids[static_cast<std::size_t>(i + 1)]);
+        std::swap(states[static_cast<std::size_t>(i)], states[static_cast<std::size_t>(i + 1)]);
+    };
     for (int pass = 0; pass < count - 1; ++pass) {
         for (int i = 0; i < count - 1 - pass; ++i) {
             if (at(i).rank > at(i + 1).rank) swapWithNext(i);

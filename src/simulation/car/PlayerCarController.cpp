@@ -494,7 +494,7 @@ Vector3 PlayerCarController::GetContinuousCollisionOffset(Vector3 p0, Vector3 pf
     const float length = travel.Magnitude();
     const Vector3 direction = travel.Normalized();
     const int hits = _scene->Raycast(p0, direction, _continousCollisionHits, length, LayerMask(_layerAssigner->GetTrackLayer()),
-                                     platform::engine::QueryTriggerInteraction::Ignore);
+                                     platform::engine::QueryTriggerInteraction::Ignore, _physics->Body().Ground());
     if (hits == 0) return Vector3::Zero();
     const float hitDistance = _continousCollisionHits[static_cast<std::size_t>(ClosestHitIndex(_continousCollisionHits, hits))].distance;
     // The car ends 0.25 m short of the surface, on the side it came from.

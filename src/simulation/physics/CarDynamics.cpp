@@ -59,6 +59,8 @@ void CarDynamics::Step(float deltaTime, const UserInput& input) {
 
     // Suspension forces; each call refreshes its wheel's contact.
     const Vector3 up = _body.up();
+    Suspension* const wheels[] = {&_frontRightSuspension, &_frontLeftSuspension, &_rearRightSuspension, &_rearLeftSuspension};
+    Suspension::KeepGroundUnder(wheels, up);
     const Vector3 frontRight = _frontRightSuspension.GetSuspensionForce(up);
     const Vector3 frontLeft = _frontLeftSuspension.GetSuspensionForce(up);
     const Vector3 rearRight = _rearRightSuspension.GetSuspensionForce(up);

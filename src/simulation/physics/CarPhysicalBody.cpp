@@ -14,6 +14,7 @@ CarPhysicalBody::CarPhysicalBody(platform::engine::BoxCollider& collider, std::u
       _frontLeft(std::move(frontLeft)),
       _position(collider.Position()),
       _rotation(collider.Rotation()) {
+    for (Suspension* wheel : {_rearRight.get(), _rearLeft.get(), _frontRight.get(), _frontLeft.get()}) wheel->ShareGround(_ground);
     Place(_position, _rotation);
 }
 

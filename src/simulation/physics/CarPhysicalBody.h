@@ -14,6 +14,9 @@ public:
     // The wheels in the order rear right, rear left, front right, front left.
     CarPhysicalBody(platform::engine::BoxCollider& collider, std::unique_ptr<Suspension> rearRight, std::unique_ptr<Suspension> rearLeft,
                     std::unique_ptr<Suspension> frontRight, std::unique_ptr<Suspension> frontLeft);
+    // The wheels point at the body's kept track.
+    CarPhysicalBody(const CarPhysicalBody&) = delete;
+    CarPhysicalBody& operator=(const CarPhysicalBody&) = delete;
 
     Vector3 forward() const override { return _forward; }
     Vector3 up() const override { return _up; }
@@ -31,6 +34,8 @@ public:
     Suspension& RearLeftSuspension() const override { return *_rearLeft; }
     Suspension& FrontRightSuspension() const override { return *_frontRight; }
     Suspension& FrontLeftSuspension() const override { return *_frontLeft; }
+    // The track kept around the car for its short rays, the four wheels' and the step's travel.
+    platform::engine::PhysicsScene::RayCandidates& Ground() { return _ground; }
     int GetSurfaceId() const override;
     bool IsGrounded() const override;
     bool IsJumping() const override;
@@ -45,6 +50,7 @@ private:
     std::unique_ptr<Suspension> _rearLeft;
     std::unique_ptr<Suspension> _frontRight;
     std::unique_ptr<Suspension> _frontLeft;
+    platform::engine::PhysicsScene::RayCandidates _ground;
     Vector3 _position;
     Quaternion _rotation;
     Vector3 _forward = Vector3::Forward();

@@ -11,9 +11,25 @@ Suspension::Suspension(platform::engine::PhysicsScene& scene, Vector3 localPosit
 
 void Suspension::Setup(const ILayerAssigner& layerAssigner) { _groundMask = LayerMask(layerAssigner.GetTrackLayer()); }
 
+void Suspension::KeepGroundUnder(std::span<Suspension* const> wheels, Vector3 up) {
+    if (wheels.empty() || wheels.front()->_ground == nullptr) return;
+    const Suspension& first = *wheels.front();
+    Vector3 min = first._position;
+    Vector3 max = first._position;
+    for (const Suspension* wheel : wheels) {
+        const Vector3 end = wheel->_position - up * wheel->springMaxLength;
+        min = Vector3::Min(min, Vector3::Min(wheel->_position, end));
+        max = Vector3::Max(max, Vector3::Max(wheel->_position, end));
+    }
+    first._scene.KeepRayCandidates(min, max, first._groundMask, *first._ground);
+}
+
 Vector3 Suspension::GetSuspensionForce(Vector3 up) {
     springLength = springMaxLength;
-    const int count = _scene.Raycast(_position, -up, _results, springMaxLength, _groundMask, QueryTriggerInteraction::Ignore, _ground);
+    const int count =
+        _ground != nullptr
+            ? _scene.Raycast(_position, -up, _results, springMaxLength, _groundMask, QueryTriggerInteraction::Ignore, *_ground)
+            : _scene.Raycast(_position, -up, _results, springMaxLength, _groundMask, QueryTriggerInteraction::Ignore);
     Vector3 normal;
     if (count > 0) {
         const auto& nearest = _results[static_cast<size_t>(ClosestHitIndex(_results, count))];

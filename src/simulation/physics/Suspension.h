@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/engine/physics/PhysicsScene.h"
 #include "simulation/EngineTypes.h"
@@ -24,6 +25,11 @@ public:
     float damperStrengh = 100000.0f;  // N per metre of compression change between two steps
 
     void Setup(const ILayerAssigner& layerAssigner);
+    // The track kept around the car, shared by its wheels.
+    void ShareGround(platform::engine::PhysicsScene::RayCandidates& ground) { _ground = &ground; }
+    // Keeps the shared track around the rays of all the wheels (which share one) at once, so
+    // that their rays of this step find it kept: one gathering for the car, not one per wheel.
+    static void KeepGroundUnder(std::span<Suspension* const> wheels, Vector3 up);
     // The force of this wheel on the car; up is the car body's up axis at the start of the step.
     Vector3 GetSuspensionForce(Vector3 up);
 
@@ -49,8 +55,8 @@ private:
     float springLength = 0.4f;
     std::array<platform::engine::RaycastHit, 4> _results;
     std::uint32_t _groundMask = 0;
-    // The track colliders around the wheel, kept between steps.
-    platform::engine::PhysicsScene::RayCandidates _ground;
+    // The track colliders around the car, kept between steps; none: the ray walks the scene.
+    platform::engine::PhysicsScene::RayCandidates* _ground = nullptr;
 };
 
 }  // namespace torvane

@@ -1,13 +1,27 @@
 #include "platform/engine/physics/BroadphaseTree.h"
 
 #include <atomic>
+#include <bit>
 
 namespace torvane::platform::engine {
 
 BroadphaseTree::Leaf BroadphaseTree::Insert(const btVector3& min, const btVector3& max, void* data, bool dynamic, unsigned layer) {
     if (!dynamic) _staticChanged = true;
-    AddLayer(dynamic, layer);
+    CountLayer(dynamic, layer, 1);
     return (dynamic ? _dynamic : _static).insert(btDbvtVolume::FromMM(min, max), data);
+}
+
+void BroadphaseTree::ChangeLayer(bool dynamic, unsigned previousLayer, unsigned layer) {
+    CountLayer(dynamic, previousLayer, -1);
+    CountLayer(dynamic, layer, 1);
+}
+
+void BroadphaseTree::CountLayer(bool dynamic, unsigned layer, int change) {
+    if (layer == 0) return;
+    int& leaves = _layerLeaves[dynamic ? 1 : 0][static_cast<std::size_t>(std::countr_zero(layer))];
+    leaves += change;
+    unsigned& layers = dynamic ? _dynamicLayers : _staticLayers;
+    layers = leaves > 0 ? layers | layer : layers & ~layer;
 }
 
 void BroadphaseTree::Update(Leaf leaf, const btVector3& min, const btVector3& max, btScalar margin, bool dynamic) {
@@ -45,8 +59,9 @@ void BroadphaseTree::Gather(const btDbvtVolume& volume, StaticCandidates& candid
     candidates._version = _staticVersion;
 }
 
-void BroadphaseTree::Remove(Leaf leaf, bool dynamic) {
+void BroadphaseTree::Remove(Leaf leaf, bool dynamic, unsigned layer) {
     if (!dynamic) _staticChanged = true;
+    CountLayer(dynamic, layer, -1);
     (dynamic ? _dynamic : _static).remove(leaf);
 }
 

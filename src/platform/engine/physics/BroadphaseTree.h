@@ -47,13 +47,14 @@ public:
     BroadphaseTree& operator=(const BroadphaseTree&) = delete;
 
     // layer: the single-bit mask of the leaf's layer; a query skips a tree that holds none of
-    // the layers it asks for.
+    // the layers it asks for (a car's box, made static and then moved to the dynamic tree, no
+    // longer sends the cars' queries through the track's tree).
     Leaf Insert(const btVector3& min, const btVector3& max, void* data, bool dynamic, unsigned layer);
-    void AddLayer(bool dynamic, unsigned layer) { (dynamic ? _dynamicLayers : _staticLayers) |= layer; }
+    void ChangeLayer(bool dynamic, unsigned previousLayer, unsigned layer);
     // Bounds that still fit inside the leaf's stored ones leave the tree as it is; otherwise the
     // leaf is stored again, grown by margin on every side so that small moves cost nothing.
     void Update(Leaf leaf, const btVector3& min, const btVector3& max, btScalar margin, bool dynamic);
-    void Remove(Leaf leaf, bool dynamic);
+    void Remove(Leaf leaf, bool dynamic, unsigned layer);
 
     // visit(void* data) for every leaf whose bounds overlap [min, max], in the trees that hold
     // a layer of layerMask.
@@ -77,10 +78,7 @@ public:
         const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
         auto uncached = [&](void* data) { visit(data, -1); };
         if (_staticLayers & layerMask) {
-            if (candidates._version != _staticVersion || !candidates._box.Contain(volume)) {
-                Gather(volume, candidates);
-                gathered(static_cast<const StaticCandidates&>(candidates));
-            }
+            KeepCandidates(volume, candidates, gathered);
             if (candidates._count < 0) {
                 Policy<decltype(uncached)> policy{uncached};
                 _static.collideTVNoStackAlloc(_static.m_root, volume, _stack, policy);
@@ -92,6 +90,14 @@ public:
         }
         Policy<decltype(uncached)> policy{uncached};
         if (_dynamicLayers & layerMask) _dynamic.collideTVNoStackAlloc(_dynamic.m_root, volume, _stack, policy);
+    }
+
+    // Makes candidates cover [min, max], gathering them anew (and calling gathered(candidates))
+    // only when they do not, so that later queries inside find them kept.
+    template <typename Gathered>
+    void KeepCandidates(const btVector3& min, const btVector3& max, unsigned layerMask, StaticCandidates& candidates, Gathered&& gathered) {
+        Prepare();
+        if (_staticLayers & layerMask) KeepCandidates(btDbvtVolume::FromMM(min, max), candidates, gathered);
     }
 
     // visit(void* data) for every leaf whose bounds the segment from..to crosses.
@@ -132,6 +138,12 @@ private:
         _staticChanged = false;
         _staticVersion = NextVersion();
     }
+    template <typename Gathered>
+    void KeepCandidates(const btDbvtVolume& volume, StaticCandidates& candidates, Gathered& gathered) {
+        if (candidates._version == _staticVersion && candidates._box.Contain(volume)) return;
+        Gather(volume, candidates);
+        gathered(static_cast<const StaticCandidates&>(candidates));
+    }
     void Gather(const btDbvtVolume& volume, StaticCandidates& candidates);
     // Unique across trees, so candidates kept for one tree never pass for another's.
     static std::uint64_t NextVersion();
@@ -140,6 +152,9 @@ private:
     btDbvt _dynamic;
     bool _staticChanged = false;
     std::uint64_t _staticVersion = NextVersion();
+    // Leaves per layer in each tree, and the layers that have any.
+    void CountLayer(bool dynamic, unsigned layer, int change);
+    std::array<std::array<int, 32>, 2> _layerLeaves{};
     unsigned _staticLayers = 0;
     unsigned _dynamicLayers = 0;
     btAlignedObjectArray<const btDbvtNode*> _stack;

@@ -13,8 +13,9 @@ void Collider::SetLayer(int layer) {
         Debug::LogError("[Physics] A collider's layer must lie in 0 to 31; the layer was left as it was.");
         return;
     }
+    const int previous = _layer;
     _layer = layer;
-    _scene.LayerChanged(*this);
+    _scene.LayerChanged(*this, previous);
 }
 
 void Collider::SetDynamic(bool isDynamic) {

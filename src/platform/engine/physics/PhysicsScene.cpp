@@ -20,6 +20,8 @@ constexpr btScalar StaticBoundsMargin = btScalar(0.01);
 constexpr btScalar DynamicBoundsMargin = btScalar(0.1);
 constexpr float ShortRayLength = 10.0f;
 
+unsigned LayerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
 bool OnLayer(const Collider& collider, std::uint32_t layerMask) {
     return ((layerMask >> static_cast<unsigned>(collider.Layer())) & 1u) != 0;
 }
@@ -92,7 +94,7 @@ T& PhysicsScene::Register(std::unique_ptr<T> collider) {
     btVector3 min, max;
     result.Bounds(min, max);
     const btVector3 margin(StaticBoundsMargin, StaticBoundsMargin, StaticBoundsMargin);
-    result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(), 1u << static_cast<unsigned>(result.Layer()));
+    result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(), LayerBit(result.Layer()));
     _colliders.push_back(std::move(collider));
     return result;
 }
@@ -125,23 +127,23 @@ void PhysicsScene::Remove(Collider& collider) {
     const auto involves = [&](const TriggerPair& pair) { return pair.trigger == &collider || pair.other == &collider; };
     std::erase_if(_previousPairs, involves);
     std::erase_if(_currentPairs, involves);
-    _tree.Remove(static_cast<BroadphaseTree::Leaf>(collider._leaf), collider.IsDynamic());
+    _tree.Remove(static_cast<BroadphaseTree::Leaf>(collider._leaf), collider.IsDynamic(), LayerBit(collider.Layer()));
     std::erase_if(_colliders, [&](const std::unique_ptr<Collider>& owned) { return owned.get() == &collider; });
 }
 
-void PhysicsScene::LayerChanged(Collider& collider) {
-    if (collider._leaf != nullptr) _tree.AddLayer(collider.IsDynamic(), 1u << static_cast<unsigned>(collider.Layer()));
+void PhysicsScene::LayerChanged(Collider& collider, int previousLayer) {
+    if (collider._leaf != nullptr) _tree.ChangeLayer(collider.IsDynamic(), LayerBit(previousLayer), LayerBit(collider.Layer()));
 }
 
 void PhysicsScene::MotionChanged(Collider& collider) {
     // The collider moves to the other tree.
     const auto leaf = static_cast<BroadphaseTree::Leaf>(collider._leaf);
-    _tree.Remove(leaf, !collider.IsDynamic());
+    _tree.Remove(leaf, !collider.IsDynamic(), LayerBit(collider.Layer()));
     btVector3 min, max;
     collider.Bounds(min, max);
     const btScalar margin = collider.IsDynamic() ? DynamicBoundsMargin : StaticBoundsMargin;
     const btVector3 grown(margin, margin, margin);
-    collider._leaf = _tree.Insert(min - grown, max + grown, &collider, collider.IsDynamic(), 1u << static_cast<unsigned>(collider.Layer()));
+    collider._leaf = _tree.Insert(min - grown, max + grown, &collider, collider.IsDynamic(), LayerBit(collider.Layer()));
 }
 
 void PhysicsScene::ColliderMoved(Collider& collider) {
@@ -201,10 +203,7 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
             const RayCandidates::Range* kept = candidate >= 0 ? &candidates->_ranges[static_cast<std::size_t>(candidate)] : nullptr;
             const bool found =
                 kept != nullptr && kept->count >= 0 && kept->version == mesh.Shape().Version()
-                    ? mesh.Shape().RaycastLeaves(from, to, _queriesHitBackfaces,
-                                                 std::span(candidates->_triangles)
-                                                     .subspan(static_cast<std::size_t>(kept->first), static_cast<std::size_t>(kept->count)),
-                                                 meshHit)
+                    ? mesh.Shape().RaycastLeaves(from, to, _queriesHitBackfaces, candidates->_triangles, kept->first, kept->count, meshHit)
                     : mesh.Shape().Raycast(from, to, _queriesHitBackfaces, meshHit);
             if (!found) return;
             hit.distance = meshHit.fraction * length;
@@ -224,22 +223,7 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
         min.setMin(to);
         max.setMax(to);
         if (candidates != nullptr) {
-            // Kept meshes keep their triangles around the ray too, for the same box.
-            const auto gathered = [&](const BroadphaseTree::StaticCandidates& colliders) {
-                int used = 0;
-                for (int i = 0; i < colliders.Count(); ++i) {
-                    RayCandidates::Range& range = candidates->_ranges[static_cast<std::size_t>(i)];
-                    range = {};
-                    const Collider& collider = *static_cast<const Collider*>(colliders.Data(i));
-                    if (collider.Kind() != ColliderKind::Mesh) continue;
-                    const TriangleMeshShape& shape = static_cast<const MeshCollider&>(collider).Shape();
-                    const int taken = shape.GatherRayLeaves(colliders.Box().Mins(), colliders.Box().Maxs(),
-                                                            std::span(candidates->_triangles).subspan(static_cast<std::size_t>(used)));
-                    if (taken < 0) continue;
-                    range = {used, taken, shape.Version()};
-                    used += taken;
-                }
-            };
+            const auto gathered = [&](const BroadphaseTree::StaticCandidates& colliders) { GatherMeshLeaves(colliders, *candidates); };
             _tree.QueryBounds(min, max, layerMask, candidates->_colliders, visit, gathered);
         } else {
             _tree.QueryBounds(min, max, layerMask, [&](void* data) { visit(data, -1); });
@@ -248,6 +232,28 @@ int PhysicsScene::RaycastWith(Vector3 origin, Vector3 direction, std::span<Rayca
         _tree.QuerySegment(from, to, layerMask, [&](void* data) { visit(data, -1); });
     }
     return count;
+}
+
+// Kept meshes keep their triangles around the rays too, for the same box.
+void PhysicsScene::GatherMeshLeaves(const BroadphaseTree::StaticCandidates& colliders, RayCandidates& candidates) {
+    int used = 0;
+    for (int i = 0; i < colliders.Count(); ++i) {
+        RayCandidates::Range& range = candidates._ranges[static_cast<std::size_t>(i)];
+        range = {};
+        const Collider& collider = *static_cast<const Collider*>(colliders.Data(i));
+        if (collider.Kind() != ColliderKind::Mesh) continue;
+        const TriangleMeshShape& shape = static_cast<const MeshCollider&>(collider).Shape();
+        const int taken = shape.GatherRayLeaves(colliders.Box().Mins(), colliders.Box().Maxs(), candidates._triangles, used);
+        if (taken < 0) continue;
+        range = {used, taken, shape.Version()};
+        used += taken;
+    }
+}
+
+void PhysicsScene::KeepRayCandidates(Vector3 min, Vector3 max, std::uint32_t layerMask, RayCandidates& candidates) {
+    if (!IsFinite(min) || !IsFinite(max)) return;
+    _tree.KeepCandidates(ToBullet(Vector3::Min(min, max)), ToBullet(Vector3::Max(min, max)), layerMask, candidates._colliders,
+                         [&](const BroadphaseTree::StaticCandidates& colliders) { GatherMeshLeaves(colliders, candidates); });
 }
 
 int PhysicsScene::OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask,

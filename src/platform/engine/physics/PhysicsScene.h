@@ -78,7 +78,7 @@ public:
     public:
         static constexpr int Capacity = BroadphaseTree::StaticCandidates::Capacity;
         // Triangles kept for all the kept meshes together.
-        static constexpr int TriangleCapacity = 384;
+        static constexpr int TriangleCapacity = TriangleMeshShape::RayLeaves::Capacity;
 
     private:
         friend class PhysicsScene;
@@ -89,10 +89,13 @@ public:
         };
         BroadphaseTree::StaticCandidates _colliders;
         std::array<Range, Capacity> _ranges{};
-        std::array<TriangleMeshShape::RayLeaf, TriangleCapacity> _triangles{};
+        TriangleMeshShape::RayLeaves _triangles;
     };
     int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
                 QueryTriggerInteraction triggers, RayCandidates& candidates);
+    // Makes candidates cover every short ray inside [min, max] on layerMask, so that several
+    // rays near each other (a car's wheels) share one gathering of the colliders around them.
+    void KeepRayCandidates(Vector3 min, Vector3 max, std::uint32_t layerMask, RayCandidates& candidates);
     int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     int OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results, Quaternion orientation = Quaternion::Identity(),
@@ -129,13 +132,14 @@ private:
         friend bool operator==(const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; }
     };
 
+    static void GatherMeshLeaves(const BroadphaseTree::StaticCandidates& colliders, RayCandidates& candidates);
     int RaycastWith(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
                     QueryTriggerInteraction triggers, RayCandidates* candidates);
     template <typename T>
     T& Register(std::unique_ptr<T> collider);
     void ColliderMoved(Collider& collider);
     void MotionChanged(Collider& collider);
-    void LayerChanged(Collider& collider);
+    void LayerChanged(Collider& collider, int previousLayer);
     void Remove(Collider& collider);
     bool SeesTriggers(QueryTriggerInteraction triggers) const;
     void CollectTriggerPairs();

@@ -1,5 +1,7 @@
 #include "platform/engine/physics/TriangleMeshShape.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/engine/physics/QuantizedTree.h"
@@ -71,7 +73,7 @@ bool TriangleMeshShape::Raycast(const btVector3& from, const btVector3& to, bool
     return true;
 }
 
-int TriangleMeshShape::GatherRayLeaves(const btVector3& min, const btVector3& max, std::span<RayLeaf> out) const {
+int TriangleMeshShape::GatherRayLeaves(const btVector3& min, const btVector3& max, RayLeaves& out, int first) const {
     int count = 0;
     btQuantizedBvh& bvh = *_shape->getOptimizedBvh();
     unsigned short queryMin[3];
@@ -80,19 +82,20 @@ int TriangleMeshShape::GatherRayLeaves(const btVector3& min, const btVector3& ma
     bvh.quantizeWithClamp(queryMax, max, 1);
     const btQuantizedBvhNode* nodes = &bvh.getQuantizedNodeArray()[0];
     const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    const int room = RayLeaves::Capacity - first;
     for (int index = 0; index < end;) {
         const btQuantizedBvhNode& node = nodes[index];
         const bool overlaps =
             testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax) != 0;
         const bool leaf = node.isLeafNode();
         if (leaf && overlaps) {
-            if (count == static_cast<int>(out.size())) return -1;
-            RayLeaf& kept = out[static_cast<std::size_t>(count++)];
-            for (int i = 0; i < 3; ++i) {
-                kept.min[i] = node.m_quantizedAabbMin[i];
-                kept.max[i] = node.m_quantizedAabbMax[i];
+            if (count == room) return -1;
+            const auto slot = static_cast<std::size_t>(first + count++);
+            for (std::size_t i = 0; i < 3; ++i) {
+                out.min[i][slot] = node.m_quantizedAabbMin[i];
+                out.max[i][slot] = node.m_quantizedAabbMax[i];
             }
-            kept.triangle = node.getTriangleIndex();
+            out.triangle[slot] = node.getTriangleIndex();
         }
         index += overlaps || leaf ? 1 : node.getEscapeIndex();
     }
@@ -100,9 +103,10 @@ int TriangleMeshShape::GatherRayLeaves(const btVector3& min, const btVector3& ma
 }
 
 // The leaf test of Bullet's stackless walk of a quantized tree against a ray: the ray's bounds
-// against the leaf's, then the slab test over the leaf's bounds along the normalised ray.
-bool TriangleMeshShape::RaycastLeaves(const btVector3& from, const btVector3& to, bool hitBackfaces, std::span<const RayLeaf> leaves,
-                                      RayHit& hit) const {
+// against the leaf's, then the slab test over the leaf's bounds along the normalised ray. The
+// bounds test runs first over all the leaves, without branches, and only those it passes go on.
+bool TriangleMeshShape::RaycastLeaves(const btVector3& from, const btVector3& to, bool hitBackfaces, const RayLeaves& leaves, int first,
+                                      int count, RayHit& hit) const {
     const btQuantizedBvh& bvh = *_shape->getOptimizedBvh();
     btVector3 direction = to - from;
     direction.normalize();
@@ -118,17 +122,49 @@ bool TriangleMeshShape::RaycastLeaves(const btVector3& from, const btVector3& to
     bvh.quantizeWithClamp(queryMin, rayMin, 0);
     bvh.quantizeWithClamp(queryMax, rayMax, 1);
 
+    constexpr std::size_t block = RayLeaves::Block;
+    std::array<unsigned char, RayLeaves::Capacity + block> overlaps;
+    const auto begin = static_cast<std::size_t>(first);
+    const auto size = static_cast<std::size_t>(count);
+    const std::size_t blocks = (size + block - 1) / block;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t at = begin + b * block;
+        const unsigned short* minX = &leaves.min[0][at];
+        const unsigned short* minY = &leaves.min[1][at];
+        const unsigned short* minZ = &leaves.min[2][at];
+        const unsigned short* maxX = &leaves.max[0][at];
+        const unsigned short* maxY = &leaves.max[1][at];
+        const unsigned short* maxZ = &leaves.max[2][at];
+        unsigned char* out = &overlaps[b * block];
+        for (std::size_t i = 0; i < block; ++i) {
+            out[i] = static_cast<unsigned char>((queryMin[0] <= maxX[i]) & (queryMax[0] >= minX[i]) & (queryMin[1] <= maxY[i]) &
+                                                (queryMax[1] >= minY[i]) & (queryMin[2] <= maxZ[i]) & (queryMax[2] >= minZ[i]));
+        }
+    }
+
     unsigned int flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal;
     if (!hitBackfaces) flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     NearestRayHit callback(from, to, flags);
     btVector3 corners[3];
-    for (const RayLeaf& leaf : leaves) {
-        if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
-        const btVector3 bounds[2] = {bvh.unQuantize(leaf.min), bvh.unQuantize(leaf.max)};
+    for (std::size_t i = 0; i < size; ++i) {
+        // Most leaves miss: skip eight at a time.
+        if (i % 8 == 0 && i + 8 <= size) {
+            std::uint64_t eight;
+            std::memcpy(&eight, &overlaps[i], sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
+        if (!overlaps[i]) continue;
+        const std::size_t slot = begin + i;
+        const unsigned short leafMin[3] = {leaves.min[0][slot], leaves.min[1][slot], leaves.min[2][slot]};
+        const unsigned short leafMax[3] = {leaves.max[0][slot], leaves.max[1][slot], leaves.max[2][slot]};
+        const btVector3 bounds[2] = {bvh.unQuantize(leafMin), bvh.unQuantize(leafMax)};
         btScalar param = 1;
         if (!btRayAabb2(from, direction, sign, bounds, param, btScalar(0), lambdaMax)) continue;
-        Triangle(leaf.triangle, corners);
-        callback.processTriangle(corners, 0, leaf.triangle);
+        Triangle(leaves.triangle[slot], corners);
+        callback.processTriangle(corners, 0, leaves.triangle[slot]);
     }
     if (!callback.found) return false;
     hit = callback.hit;

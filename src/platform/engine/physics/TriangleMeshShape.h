@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -88,18 +89,24 @@ public:
     // The nearest triangle the segment from..to crosses, by Bullet's ray-triangle test.
     bool Raycast(const btVector3& from, const btVector3& to, bool hitBackfaces, RayHit& hit) const;
 
-    // One leaf of the hierarchy, as a ray's walk tests it.
-    struct RayLeaf {
-        unsigned short min[3];
-        unsigned short max[3];
-        int triangle;
+    // Leaves of the hierarchy as a ray's walk tests them, kept axis by axis so that a ray's
+    // first test runs over many leaves at once.
+    struct RayLeaves {
+        static constexpr int Capacity = 384;
+        // Leaves are tested in whole blocks; a block may run past the last kept leaf.
+        static constexpr int Block = 16;
+        std::array<std::array<unsigned short, Capacity + Block>, 3> min{};
+        std::array<std::array<unsigned short, Capacity + Block>, 3> max{};
+        std::array<int, Capacity> triangle{};
     };
-    // The leaves whose bounds overlap [min, max], in the walk's order; -1 when more than `out`
-    // holds. Good while Version() stays the same.
-    int GatherRayLeaves(const btVector3& min, const btVector3& max, std::span<RayLeaf> out) const;
-    // Raycast over gathered leaves only: for a segment inside the gathered box, the same
-    // triangles are tested in the same order as the full walk tests them, so the same answer.
-    bool RaycastLeaves(const btVector3& from, const btVector3& to, bool hitBackfaces, std::span<const RayLeaf> leaves, RayHit& hit) const;
+    // The leaves whose bounds overlap [min, max], in the walk's order, stored from `first` on;
+    // -1 when more than the rest of `out` holds. Good while Version() stays the same.
+    int GatherRayLeaves(const btVector3& min, const btVector3& max, RayLeaves& out, int first = 0) const;
+    // Raycast over `count` gathered leaves from `first` on: for a segment inside the gathered
+    // box, the same triangles are tested in the same order as the full walk tests them, so the
+    // same answer.
+    bool RaycastLeaves(const btVector3& from, const btVector3& to, bool hitBackfaces, const RayLeaves& leaves, int first, int count,
+                       RayHit& hit) const;
     // Moves whenever the vertices (and with them the hierarchy's bounds) change.
     std::uint64_t Version() const { return _version; }
 

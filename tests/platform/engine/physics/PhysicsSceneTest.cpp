@@ -194,7 +194,7 @@ TEST_F(PhysicsSceneTest, AMeshRayOverKeptTrianglesMatchesTheFullWalkBitForBit) {
     MeshCollider* ground = scene.CreateMesh(BumpyGround(80, 0.5f));
     ASSERT_NE(ground, nullptr);
     const TriangleMeshShape& shape = ground->Shape();
-    std::array<TriangleMeshShape::RayLeaf, 384> kept;
+    TriangleMeshShape::RayLeaves kept;
     std::uint32_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -217,7 +217,7 @@ TEST_F(PhysicsSceneTest, AMeshRayOverKeptTrianglesMatchesTheFullWalkBitForBit) {
             TriangleMeshShape::RayHit full;
             TriangleMeshShape::RayHit fast;
             const bool fullFound = shape.Raycast(from, to, false, full);
-            const bool fastFound = shape.RaycastLeaves(from, to, false, std::span(kept).first(static_cast<std::size_t>(count)), fast);
+            const bool fastFound = shape.RaycastLeaves(from, to, false, kept, 0, count, fast);
             ASSERT_EQ(fastFound, fullFound) << "spot " << spot << ", ray " << ray;
             if (!fullFound) continue;
             ++hitsSeen;
@@ -249,6 +249,9 @@ TEST_F(PhysicsSceneTest, ARayWithKeptCandidatesFindsWhatAFullWalkFinds) {
     mover.SetDynamic(true);
 
     PhysicsScene::RayCandidates candidates;
+    // Four wheels around the ray share one set, kept for all of them before they cast.
+    PhysicsScene::RayCandidates shared;
+    const Vector3 wheels[] = {{0.8f, 0, 1.3f}, {-0.8f, 0, 1.3f}, {0.8f, 0, -1.3f}, {-0.8f, 0, -1.3f}};
     std::array<RaycastHit, 8> kept;
     BoxCollider* added = nullptr;
     for (int step = 0; step < 600; ++step) {
@@ -267,6 +270,20 @@ TEST_F(PhysicsSceneTest, ARayWithKeptCandidatesFindsWhatAFullWalkFinds) {
             const auto index = static_cast<std::size_t>(i);
             ASSERT_EQ(kept[index].collider, hits[index].collider) << "step " << step << ", hit " << i;
             ASSERT_EQ(kept[index].distance, hits[index].distance) << "step " << step << ", hit " << i;
+        }
+
+        scene.KeepRayCandidates(origin + Vector3(-0.8f, -0.4f, -1.3f), origin + Vector3(0.8f, 0, 1.3f), 1u << 3, shared);
+        for (const Vector3 wheel : wheels) {
+            const int alone = scene.Raycast(origin + wheel, Vector3::Down(), hits, 0.4f, 1u << 3, QueryTriggerInteraction::Ignore);
+            const int together =
+                scene.Raycast(origin + wheel, Vector3::Down(), kept, 0.4f, 1u << 3, QueryTriggerInteraction::Ignore, shared);
+            ASSERT_EQ(together, alone) << "step " << step;
+            for (int i = 0; i < alone; ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                ASSERT_EQ(kept[index].collider, hits[index].collider) << "step " << step << ", hit " << i;
+                ASSERT_EQ(kept[index].distance, hits[index].distance) << "step " << step << ", hit " << i;
+                ASSERT_EQ(kept[index].normal, hits[index].normal) << "step " << step << ", hit " << i;
+            }
         }
     }
 }
@@ -303,6 +320,19 @@ TEST_F(PhysicsSceneTest, CollidersAreFoundWhateverTheirLayerOrMotionWasWhenTheyW
     box.SetLayer(3);
     EXPECT_EQ(scene.OverlapSphere({0, 0, 50}, 1.0f, colliders, 1u << 3), 1);
     EXPECT_EQ(scene.OverlapSphere({0, 0, 50}, 1.0f, colliders, 1u << 20), 0);
+
+    // A neighbour on the same layer stays found whatever the first one does.
+    Box({0, 0, 52}, Vector3::One(), 3);
+    const auto layerThree = [&] { return scene.OverlapSphere({0, 0, 51}, 1.6f, colliders, 1u << 3); };
+    box.SetLayer(4);
+    EXPECT_EQ(layerThree(), 1);
+    box.SetLayer(3);
+    box.SetDynamic(true);
+    EXPECT_EQ(layerThree(), 2);
+    box.SetLayer(4);
+    EXPECT_EQ(layerThree(), 1);
+    scene.Destroy(box);
+    EXPECT_EQ(layerThree(), 1);
 }
 
 TEST_F(PhysicsSceneTest, LayersOutsideTheMaskRangeAreRefused) {
