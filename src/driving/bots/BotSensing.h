@@ -38,8 +38,15 @@ inline float SteeringForTravel(float steeringAngle, float forwardSpeed) { return
 // The pull back toward the centre line: 0 up to 6 m from it, rising by 0.5 per metre.
 inline float WallsWeight(float distance) { return MathHelpers::InverseLerp(2.0f, 0.0f, MathHelpers::Clamp(8.0f - distance, 0.0f, 8.0f)); }
 
-// normalise(p - o) x k / |p - o|^2; an obstacle at the position itself pushes nowhere.
-Vector3 AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant);
+// An obstacle's push on a car and the distance it was computed from.
+struct AvoidPush {
+    Vector3 force;
+    float distance = 0.0f;
+};
+
+// normalise(p - o) x k / |p - o|^2; an obstacle at the position itself pushes nowhere. The
+// distance is |p - o|, the one square root the push and the nearest-car choice share.
+AvoidPush AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant);
 
 // The nearby cars in a box: colliders tagged "Player" or "Car" other than the car's own,
 // in the order the scene lists them. friends is cleared first; nothing is allocated once it

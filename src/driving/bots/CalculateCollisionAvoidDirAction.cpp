@@ -13,17 +13,20 @@ CalculateCollisionAvoidDirAction::CalculateCollisionAvoidDirAction(IStateMachine
 }
 
 void CalculateCollisionAvoidDirAction::UpdateFriends() {
-    const Vector3 forward = _transform.forward();
-    const Vector3 center = _transform.position() + forward * BoxHalfExtents.z;
-    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(forward), _handler.CarObject().layer(), _colliders,
+    // The transform walks its parents for each read; one read serves the box and the push.
+    _position = _transform.position();
+    _rotation = _transform.rotation();
+    _forward = _rotation * Vector3::Forward();
+    const Vector3 center = _position + _forward * BoxHalfExtents.z;
+    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(_forward), _handler.CarObject().layer(), _colliders,
                                _friends);
 }
 
 WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
     if (_friends.empty()) return {};
-    const Vector3 position = _transform.position();
-    const Vector3 forward = _transform.forward();
-    const Vector3 right = _transform.right();
+    const Vector3 position = _position;
+    const Vector3 forward = _forward;
+    const Vector3 right = _rotation * Vector3::Right();
 
     Vector3 sum = Vector3::Zero();
     Vector3 nearestForce = Vector3::Zero();
@@ -31,12 +34,11 @@ WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
     const std::size_t considered = std::min<std::size_t>(_friends.size(), MaxFriendsConsidered);
     for (std::size_t i = 0; i < considered; ++i) {
         const Vector3 obstacle = _friends[i]->Position();
-        const Vector3 force = BotSensing::AvoidForce(position, obstacle, _forceConstant);
-        sum += force;
-        const float distance = Vector3::Distance(position, obstacle);
-        if (distance < nearestDistance) {
-            nearestDistance = distance;
-            nearestForce = force;
+        const BotSensing::AvoidPush push = BotSensing::AvoidForce(position, obstacle, _forceConstant);
+        sum += push.force;
+        if (push.distance < nearestDistance) {
+            nearestDistance = push.distance;
+            nearestForce = push.force;
         }
     }
 

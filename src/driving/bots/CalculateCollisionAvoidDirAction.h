@@ -23,6 +23,7 @@ public:
     // forceConstant: 4 when overtaking, 2.8 in curves.
     CalculateCollisionAvoidDirAction(IStateMachineBotHandler& handler, float forceConstant);
     void Run() override;
+    // Also keeps the car's pose it looked from, which GetAvoidCollisionDir pushes against.
     void UpdateFriends();
     // Also sets the brake when the nearest car is close ahead.
     WeightedDirection GetAvoidCollisionDir();
@@ -36,6 +37,9 @@ private:
     const platform::engine::Transform& _transform;
     std::array<platform::engine::Collider*, ColliderBuffer> _colliders{};
     std::vector<const platform::engine::Collider*> _friends;
+    Vector3 _position = Vector3::Zero();
+    Quaternion _rotation = Quaternion::Identity();
+    Vector3 _forward = Vector3::Forward();
     float _forceConstant;
 };
 
