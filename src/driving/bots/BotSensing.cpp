@@ -32,9 +32,9 @@ void CollectFriends(IDrivenCar& car, Vector3 center, Vector3 halfExtents, Quater
     }
 }
 
-bool ReverseBoxBlocked(IDrivenCar& car, const platform::engine::Transform& transform, int carLayer, std::span<Collider*> buffer) {
-    const Vector3 center = transform.position() + transform.up() + transform.forward() * 5.0f;
-    const int count = car.Scene().OverlapBox(center, ReverseBoxHalfExtents, buffer, transform.rotation(), LayerMask(carLayer - 1),
+bool ReverseBoxBlocked(IDrivenCar& car, const BotPose& pose, int carLayer, std::span<Collider*> buffer) {
+    const Vector3 center = pose.position + pose.rotation * Vector3::Up() + pose.forward * 5.0f;
+    const int count = car.Scene().OverlapBox(center, ReverseBoxHalfExtents, buffer, pose.rotation, LayerMask(carLayer - 1),
                                              QueryTriggerInteraction::Ignore);
     return count > 0;
 }

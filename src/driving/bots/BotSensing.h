@@ -18,6 +18,19 @@ struct WeightedDirection {
     float weight = 0.0f;
 };
 
+// A car's world pose as the bots read it. The transform walks its parents on every read, so a
+// bot step reads it once for all its actions.
+struct BotPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 forward;
+
+    static BotPose Of(const platform::engine::Transform& transform) {
+        const Quaternion rotation = transform.rotation();
+        return {transform.position(), rotation, rotation * Vector3::Forward()};
+    }
+};
+
 // The ground-plane arithmetic and the scene queries the bots share.
 namespace BotSensing {
 
@@ -56,8 +69,7 @@ void CollectFriends(IDrivenCar& car, Vector3 center, Vector3 halfExtents, Quater
 
 // Whether the box ahead of the car (1 m up, 5 m forward, oriented as the car) touches anything
 // of the track layer, the layer just below the car object's.
-bool ReverseBoxBlocked(IDrivenCar& car, const platform::engine::Transform& transform, int carLayer,
-                       std::span<platform::engine::Collider*> buffer);
+bool ReverseBoxBlocked(IDrivenCar& car, const BotPose& pose, int carLayer, std::span<platform::engine::Collider*> buffer);
 
 }  // namespace BotSensing
 

@@ -8,25 +8,22 @@
 namespace torvane {
 
 CalculateCollisionAvoidDirAction::CalculateCollisionAvoidDirAction(IStateMachineBotHandler& handler, float forceConstant)
-    : _handler(handler), _car(handler.DrivenCar()), _transform(handler.Transform()), _forceConstant(forceConstant) {
+    : _handler(handler), _car(handler.DrivenCar()), _forceConstant(forceConstant) {
     _friends.reserve(ColliderBuffer);
 }
 
 void CalculateCollisionAvoidDirAction::UpdateFriends() {
-    // The transform walks its parents for each read; one read serves the box and the push.
-    _position = _transform.position();
-    _rotation = _transform.rotation();
-    _forward = _rotation * Vector3::Forward();
-    const Vector3 center = _position + _forward * BoxHalfExtents.z;
-    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(_forward), _handler.CarObject().layer(), _colliders,
-                               _friends);
+    _pose = _handler.Pose();
+    const Vector3 center = _pose.position + _pose.forward * BoxHalfExtents.z;
+    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(_pose.forward), _handler.CarObject().layer(),
+                               _colliders, _friends);
 }
 
 WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
     if (_friends.empty()) return {};
-    const Vector3 position = _position;
-    const Vector3 forward = _forward;
-    const Vector3 right = _rotation * Vector3::Right();
+    const Vector3 position = _pose.position;
+    const Vector3 forward = _pose.forward;
+    const Vector3 right = _pose.rotation * Vector3::Right();
 
     Vector3 sum = Vector3::Zero();
     Vector3 nearestForce = Vector3::Zero();

@@ -34,12 +34,9 @@ public:
 private:
     IStateMachineBotHandler& _handler;
     IDrivenCar& _car;
-    const platform::engine::Transform& _transform;
     std::array<platform::engine::Collider*, ColliderBuffer> _colliders{};
     std::vector<const platform::engine::Collider*> _friends;
-    Vector3 _position = Vector3::Zero();
-    Quaternion _rotation = Quaternion::Identity();
-    Vector3 _forward = Vector3::Forward();
+    BotPose _pose{Vector3::Zero(), Quaternion::Identity(), Vector3::Forward()};
     float _forceConstant;
 };
 
