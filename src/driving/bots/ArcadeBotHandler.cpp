@@ -61,7 +61,7 @@ void ArcadeBotHandler::PhysicsStep() {
     _steeringAngle = BotSensing::SteeringForTravel(_behaviour->GetSteeringAngle(), _car->Speed());
 
     if (_car->Speed() < DecideReverseAction::StuckSpeed &&
-        BotSensing::ReverseBoxBlocked(*_car, *transform(), entity()->layer(), _colliders)) {
+        BotSensing::ReverseBoxBlocked(*_car, BotPose::Of(*transform()), entity()->layer(), _colliders)) {
         _canReverse = true;
         _brakeIntensity = 0.0f;
         _thrust = -1.0f;

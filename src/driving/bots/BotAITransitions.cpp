@@ -6,9 +6,25 @@
 
 namespace torvane {
 
-bool IsInsideCurve(IStateMachineBotHandler& handler) {
-    const TrackPoint* first = handler.DrivenCar().CenterTrack().GetTrackPointAhead();
+namespace {
+
+bool FirstMarkerAheadInsideCurve(const RaceLineTracker& tracker) {
+    const TrackPoint* first = tracker.GetTrackPointAhead();
     return first != nullptr && (first->curvePoint == TrackPoint::CurvePoint::Middle || first->curvePoint == TrackPoint::CurvePoint::Last);
+}
+
+}  // namespace
+
+bool CurveSide::IsInsideCurve(IStateMachineBotHandler& handler) {
+    const RaceLineTracker& tracker = handler.DrivenCar().CenterTrack();
+    const RaceLineTracker::Points* points = &tracker.TrackLinePoints();
+    if (&tracker != _tracker || points != _points || tracker.StartIndex() != _start) {
+        _tracker = &tracker;
+        _points = points;
+        _start = tracker.StartIndex();
+        _inside = FirstMarkerAheadInsideCurve(tracker);
+    }
+    return _inside;
 }
 
 BotAITransitionBase::BotAITransitionBase(IBotAIStateMachine& machine, IBotAIStateMachine::State target)

@@ -9,12 +9,14 @@ namespace torvane::BotSensing {
 using platform::engine::Collider;
 using platform::engine::QueryTriggerInteraction;
 
-Vector3 AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant) {
+AvoidPush AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant) {
     const Vector3 offset = position - obstacle;
     const float distance = offset.Magnitude();
     // Normalising gives zero at 1e-5 and below; without this the magnitude would be infinite.
-    if (distance <= Vector3::kEpsilon) return Vector3::Zero();
-    return offset.Normalized() * (forceConstant / (distance * distance));
+    if (distance <= Vector3::kEpsilon) return {Vector3::Zero(), distance};
+    // What Normalized() gives above that length, without taking the root again.
+    const Vector3 unit(offset.x / distance, offset.y / distance, offset.z / distance);
+    return {unit * (forceConstant / (distance * distance)), distance};
 }
 
 void CollectFriends(IDrivenCar& car, Vector3 center, Vector3 halfExtents, Quaternion orientation, int carLayer, std::span<Collider*> buffer,
@@ -30,9 +32,9 @@ void CollectFriends(IDrivenCar& car, Vector3 center, Vector3 halfExtents, Quater
     }
 }
 
-bool ReverseBoxBlocked(IDrivenCar& car, const platform::engine::Transform& transform, int carLayer, std::span<Collider*> buffer) {
-    const Vector3 center = transform.position() + transform.up() + transform.forward() * 5.0f;
-    const int count = car.Scene().OverlapBox(center, ReverseBoxHalfExtents, buffer, transform.rotation(), LayerMask(carLayer - 1),
+bool ReverseBoxBlocked(IDrivenCar& car, const BotPose& pose, int carLayer, std::span<Collider*> buffer) {
+    const Vector3 center = pose.position + pose.rotation * Vector3::Up() + pose.forward * 5.0f;
+    const int count = car.Scene().OverlapBox(center, ReverseBoxHalfExtents, buffer, pose.rotation, LayerMask(carLayer - 1),
                                              QueryTriggerInteraction::Ignore);
     return count > 0;
 }

@@ -18,6 +18,19 @@ struct WeightedDirection {
     float weight = 0.0f;
 };
 
+// A car's world pose as the bots read it. The transform walks its parents on every read, so a
+// bot step reads it once for all its actions.
+struct BotPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 forward;
+
+    static BotPose Of(const platform::engine::Transform& transform) {
+        const Quaternion rotation = transform.rotation();
+        return {transform.position(), rotation, rotation * Vector3::Forward()};
+    }
+};
+
 // The ground-plane arithmetic and the scene queries the bots share.
 namespace BotSensing {
 
@@ -38,8 +51,15 @@ inline float SteeringForTravel(float steeringAngle, float forwardSpeed) { return
 // The pull back toward the centre line: 0 up to 6 m from it, rising by 0.5 per metre.
 inline float WallsWeight(float distance) { return MathHelpers::InverseLerp(2.0f, 0.0f, MathHelpers::Clamp(8.0f - distance, 0.0f, 8.0f)); }
 
-// normalise(p - o) x k / |p - o|^2; an obstacle at the position itself pushes nowhere.
-Vector3 AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant);
+// An obstacle's push on a car and the distance it was computed from.
+struct AvoidPush {
+    Vector3 force;
+    float distance = 0.0f;
+};
+
+// normalise(p - o) x k / |p - o|^2; an obstacle at the position itself pushes nowhere. The
+// distance is |p - o|, the one square root the push and the nearest-car choice share.
+AvoidPush AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant);
 
 // The nearby cars in a box: colliders tagged "Player" or "Car" other than the car's own,
 // in the order the scene lists them. friends is cleared first; nothing is allocated once it
@@ -49,8 +69,7 @@ void CollectFriends(IDrivenCar& car, Vector3 center, Vector3 halfExtents, Quater
 
 // Whether the box ahead of the car (1 m up, 5 m forward, oriented as the car) touches anything
 // of the track layer, the layer just below the car object's.
-bool ReverseBoxBlocked(IDrivenCar& car, const platform::engine::Transform& transform, int carLayer,
-                       std::span<platform::engine::Collider*> buffer);
+bool ReverseBoxBlocked(IDrivenCar& car, const BotPose& pose, int carLayer, std::span<platform::engine::Collider*> buffer);
 
 }  // namespace BotSensing
 

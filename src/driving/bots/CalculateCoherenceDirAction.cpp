@@ -5,8 +5,7 @@
 
 namespace torvane {
 
-CalculateCoherenceDirAction::CalculateCoherenceDirAction(IStateMachineBotHandler& handler)
-    : _handler(handler), _car(handler.DrivenCar()), _transform(handler.Transform()) {}
+CalculateCoherenceDirAction::CalculateCoherenceDirAction(IStateMachineBotHandler& handler) : _handler(handler), _car(handler.DrivenCar()) {}
 
 WeightedDirection CalculateCoherenceDirAction::GetCoherenceDir() {
     const float top = _car.CurrentCarInfo().TopSpeed();
@@ -15,7 +14,7 @@ WeightedDirection CalculateCoherenceDirAction::GetCoherenceDir() {
     const float nearEnd = _car.IsDrifting() ? 30.0f : 10.0f;
     const float lookAhead = MathHelpers::Lerp(nearEnd, 40.0f, s * s);
     const Vector3 point = _car.CenterTrack().GetPointAhead(lookAhead).Point;
-    return {BotSensing::Ground(point - _transform.position()), 1.0f};
+    return {BotSensing::Ground(point - _handler.Pose().position), 1.0f};
 }
 
 void CalculateCoherenceDirAction::Run() {

@@ -18,7 +18,6 @@ public:
 private:
     IStateMachineBotHandler& _handler;
     IDrivenCar& _car;
-    const platform::engine::Transform& _transform;
 };
 
 }  // namespace torvane

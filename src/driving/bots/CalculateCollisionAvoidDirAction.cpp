@@ -8,22 +8,22 @@
 namespace torvane {
 
 CalculateCollisionAvoidDirAction::CalculateCollisionAvoidDirAction(IStateMachineBotHandler& handler, float forceConstant)
-    : _handler(handler), _car(handler.DrivenCar()), _transform(handler.Transform()), _forceConstant(forceConstant) {
+    : _handler(handler), _car(handler.DrivenCar()), _forceConstant(forceConstant) {
     _friends.reserve(ColliderBuffer);
 }
 
 void CalculateCollisionAvoidDirAction::UpdateFriends() {
-    const Vector3 forward = _transform.forward();
-    const Vector3 center = _transform.position() + forward * BoxHalfExtents.z;
-    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(forward), _handler.CarObject().layer(), _colliders,
-                               _friends);
+    _pose = _handler.Pose();
+    const Vector3 center = _pose.position + _pose.forward * BoxHalfExtents.z;
+    BotSensing::CollectFriends(_car, center, BoxHalfExtents, Quaternion::LookRotation(_pose.forward), _handler.CarObject().layer(),
+                               _colliders, _friends);
 }
 
 WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
     if (_friends.empty()) return {};
-    const Vector3 position = _transform.position();
-    const Vector3 forward = _transform.forward();
-    const Vector3 right = _transform.right();
+    const Vector3 position = _pose.position;
+    const Vector3 forward = _pose.forward;
+    const Vector3 right = _pose.rotation * Vector3::Right();
 
     Vector3 sum = Vector3::Zero();
     Vector3 nearestForce = Vector3::Zero();
@@ -31,12 +31,11 @@ WeightedDirection CalculateCollisionAvoidDirAction::GetAvoidCollisionDir() {
     const std::size_t considered = std::min<std::size_t>(_friends.size(), MaxFriendsConsidered);
     for (std::size_t i = 0; i < considered; ++i) {
         const Vector3 obstacle = _friends[i]->Position();
-        const Vector3 force = BotSensing::AvoidForce(position, obstacle, _forceConstant);
-        sum += force;
-        const float distance = Vector3::Distance(position, obstacle);
-        if (distance < nearestDistance) {
-            nearestDistance = distance;
-            nearestForce = force;
+        const BotSensing::AvoidPush push = BotSensing::AvoidForce(position, obstacle, _forceConstant);
+        sum += push.force;
+        if (push.distance < nearestDistance) {
+            nearestDistance = push.distance;
+            nearestForce = push.force;
         }
     }
 

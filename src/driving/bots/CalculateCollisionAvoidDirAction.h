@@ -23,6 +23,7 @@ public:
     // forceConstant: 4 when overtaking, 2.8 in curves.
     CalculateCollisionAvoidDirAction(IStateMachineBotHandler& handler, float forceConstant);
     void Run() override;
+    // Also keeps the car's pose it looked from, which GetAvoidCollisionDir pushes against.
     void UpdateFriends();
     // Also sets the brake when the nearest car is close ahead.
     WeightedDirection GetAvoidCollisionDir();
@@ -33,9 +34,9 @@ public:
 private:
     IStateMachineBotHandler& _handler;
     IDrivenCar& _car;
-    const platform::engine::Transform& _transform;
     std::array<platform::engine::Collider*, ColliderBuffer> _colliders{};
     std::vector<const platform::engine::Collider*> _friends;
+    BotPose _pose{Vector3::Zero(), Quaternion::Identity(), Vector3::Forward()};
     float _forceConstant;
 };
 

@@ -6,10 +6,6 @@ namespace torvane {
 
 class IStateMachineBotHandler;
 
-namespace platform::engine {
-class Transform;
-}
-
 // The steering angle toward the summed heading, positive to the right; the car clamps it.
 // A heading that stays behind the car keeps the side the bot already turns to: its sign
 // would otherwise flip with every small change and the car would never turn round.
@@ -23,7 +19,6 @@ public:
 
 private:
     IStateMachineBotHandler& _handler;
-    const platform::engine::Transform& _transform;
 };
 
 }  // namespace torvane

@@ -6,10 +6,10 @@
 namespace torvane {
 
 CalculateWallsAvoidDirAction::CalculateWallsAvoidDirAction(IStateMachineBotHandler& handler)
-    : _handler(handler), _car(handler.DrivenCar()), _transform(handler.Transform()) {}
+    : _handler(handler), _car(handler.DrivenCar()) {}
 
 WeightedDirection CalculateWallsAvoidDirAction::GetAvoidWallsDir() {
-    const Vector3 position = _transform.position();
+    const Vector3 position = _handler.Pose().position;
     const float distance = BotSensing::Ground(_car.CenterTrack().CurrentPoint().Point - position).Magnitude();
     const float weight = MathHelpers::Clamp(BotSensing::WallsWeight(distance), 0.0f, MaxWeight);
     if (!(weight > 0.0f)) return {};

@@ -20,7 +20,6 @@ public:
 private:
     IStateMachineBotHandler& _handler;
     IDrivenCar& _car;
-    const platform::engine::Transform& _transform;
 };
 
 }  // namespace torvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "driving/bots/BotSensing.h"
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
 #include "simulation/EngineTypes.h"
@@ -36,6 +37,8 @@ public:
     virtual float CurrentMaxThrust() const = 0;
     // The transform of the car object the handler sits on.
     virtual const platform::engine::Transform& Transform() const = 0;
+    // Its world pose: read once per step while the step's actions run, read afresh otherwise.
+    virtual BotPose Pose() const = 0;
     // The car object, read for its physics layer.
     virtual const platform::engine::Entity& CarObject() const = 0;
     virtual bool LastLap() const = 0;

@@ -43,7 +43,10 @@ void StateMachineBotHandler::PhysicsStep() {
         _delayTimer += platform::engine::Time::deltaTime();
         return;
     }
-    for (IBotAIAction* action : _stateMachine->Update()) action->Run();
+    const std::span<IBotAIAction* const> actions = _stateMachine->Update();
+    _stepPose = BotPose::Of(*transform());
+    for (IBotAIAction* action : actions) action->Run();
+    _stepPose.reset();
 }
 
 void StateMachineBotHandler::SetCarInput() {

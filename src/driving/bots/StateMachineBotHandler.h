@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "driving/bots/BotBehaviourConfig.h"
 #include "driving/bots/IBotAIStateMachine.h"
@@ -52,6 +53,7 @@ public:
     BrakeAssist& GetBrakeAssist() override { return *_brakeAssist; }
     float CurrentMaxThrust() const override { return _currentMaxThrust; }
     const platform::engine::Transform& Transform() const override { return *transform(); }
+    BotPose Pose() const override { return _stepPose ? *_stepPose : BotPose::Of(*transform()); }
     const platform::engine::Entity& CarObject() const override { return *entity(); }
     bool LastLap() const override;
     void SetCanReverse(bool canReverse) override { _canReverse = canReverse; }
@@ -75,6 +77,8 @@ private:
     float _currentMaxThrust = 1.0f;
     std::unique_ptr<IBotAIStateMachine> _stateMachine;
     std::shared_ptr<const RaceCarState> _raceCarState;
+    // Set while a step's actions run: none of them moves the car.
+    std::optional<BotPose> _stepPose;
     float _delayTimer = 0.0f;
     int _numberOfLaps = 0;
 };

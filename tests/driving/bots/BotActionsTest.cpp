@@ -71,6 +71,15 @@ TEST(BotActions, WallsPullStartsSixMetresOffTheLineAndIsCapped) {
     }
 }
 
+TEST(BotActions, AnActionBetweenStepsReadsTheCarWhereItIsNow) {
+    testing::BotRig rig;
+    auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
+    Drive(bot.handler);
+    bot.car.Place({-7.4f, 0.0f, 100.0f}, 0.0f);
+    CalculateWallsAvoidDirAction walls(bot.handler);
+    EXPECT_NEAR(walls.GetAvoidWallsDir().weight, 0.7f, 1e-5f) << "not the pose of the last step, on the line";
+}
+
 TEST(BotActions, SteeringAngleIsPositiveTowardAHeadingOnTheRight) {
     testing::BotRig rig;
     auto bot = rig.AddBot({0.0f, 0.0f, 100.0f});
