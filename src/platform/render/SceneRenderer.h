@@ -7,13 +7,13 @@ namespace torvane::platform::render {
 
 // The 3D pass of a frame: every enabled camera on an active object, lowest depth first (ties
 // in creation order), clears its viewport as its flags say and draws every enabled mesh
-// renderer; a camera carrying an enabled CustomCameraRender draws through it instead. Answers
-// how many cameras drew.
+// renderer that may be in its view; a camera carrying an enabled CustomCameraRender draws
+// through it instead. Answers how many cameras drew.
 int RenderScene(Renderer& renderer);
 
 // Every enabled mesh renderer on an active object of a layer in the mask, in creation order,
 // with its own property set, seen through `viewProjection`: what a scene drawn in code adds
-// of the world's objects.
+// of the world's objects. One whose bounds lie wholly outside the view is skipped.
 void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask = ~0u);
 
 // The motion of every enabled mesh renderer that carries a DynamicObjectMotionVector, through

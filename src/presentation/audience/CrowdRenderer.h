@@ -18,7 +18,8 @@ class AudienceAnimator;
 // Draws the crowd members bound to it in one instanced call: each member's pose and its own
 // "_IdleAnimParams", "_CustomAnimParams" and "_TintColor" travel as instance data, the shader
 // time and the loop flag as the crowd's globals, and the vertices come from the baked sheet.
-// The instance data is gathered again only after a member changed.
+// The instance data is gathered again only after a member changed; a draw sends only the
+// members that may be in its view.
 class CrowdRenderer final : public platform::engine::Behaviour {
 public:
     // Per instance: the four model columns, then idle, custom and tint.
@@ -54,6 +55,8 @@ private:
 
     std::vector<AudienceAnimator*> _members;
     std::vector<platform::engine::Vector4> _instances;
+    std::vector<platform::engine::Vector4> _seen;
+    platform::render::Mesh::Bounds _sheetBounds;
     bool _changed = true;
 };
 

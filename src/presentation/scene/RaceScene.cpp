@@ -8,6 +8,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Quaternion.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/particles/ParticleView.h"
 #include "presentation/audience/AudienceShaderGlobals.h"
@@ -163,11 +164,15 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
 
     const platform::engine::Transform* root = _trackRoot.Get();
     const Matrix4x4 trackModel = root ? root->localToWorldMatrix() : Matrix4x4::Identity();
+    const platform::render::Frustum frustum(viewProjection);
     renderer.DrawMesh(_meshes.ground, _trackMaterial, trackModel, viewProjection);
-    renderer.DrawMesh(_meshes.road, _trackMaterial, trackModel, viewProjection);
-    renderer.DrawMesh(_meshes.walls, _trackMaterial, trackModel, viewProjection);
+    for (const auto& block : _meshes.blocks) {
+        if (frustum.MayShow(block->bounds(), trackModel)) renderer.DrawMesh(block, _trackMaterial, trackModel, viewProjection);
+    }
     for (const SceneArtDrawer::Piece& piece : _artDrawer->Pieces()) {
-        renderer.DrawMesh(piece.mesh, *piece.material, trackModel * piece.model, viewProjection);
+        const Matrix4x4 model = trackModel * piece.model;
+        if (piece.mesh && frustum.MayShow(piece.mesh->bounds(), model))
+            renderer.DrawMesh(piece.mesh, *piece.material, model, viewProjection);
     }
     for (const ICar* car : cars) {
         if (car == nullptr || !car->IsAlive()) continue;

@@ -196,6 +196,10 @@ TEST_F(SceneRendering, NullRendererCountsWhatTheSceneAsks) {
     hidden->AddComponent<MeshRenderer>()->mesh = Mesh::Cube();
     hidden->SetActive(false);
     engine::Entity::Create("Shown")->AddComponent<MeshRenderer>()->mesh = Mesh::Cube();
+    // Behind the camera, which looks along +z: out of its view.
+    auto* behind = engine::Entity::Create("Behind");
+    behind->transform()->SetPosition({0, 0, -10});
+    behind->AddComponent<MeshRenderer>()->mesh = Mesh::Cube();
     NullRenderer renderer;
     renderer.BeginFrame(320, 200);
     EXPECT_EQ(RenderScene(renderer), 1);
