@@ -80,6 +80,7 @@ std::vector<CrowdRenderer*>& Live() {
 }  // namespace
 
 CrowdRenderer::CrowdRenderer() : material(CrowdShader(), "Crowd") {
+    material.opaque = true;
     material.SetVector("_LightDirection", Vector4(-0.35f, -1.0f, 0.45f, 0.0f));
 }
 

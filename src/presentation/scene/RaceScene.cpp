@@ -67,6 +67,7 @@ const std::shared_ptr<const Shader>& SceneShader() {
 
 Material Lit(Color color) {
     Material material(SceneShader());
+    material.opaque = true;
     material.SetColor(color);
     RaceScene::SetLighting(material);
     return material;
@@ -165,7 +166,6 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
     const platform::engine::Transform* root = _trackRoot.Get();
     const Matrix4x4 trackModel = root ? root->localToWorldMatrix() : Matrix4x4::Identity();
     const platform::render::Frustum frustum(viewProjection);
-    renderer.DrawMesh(_meshes.ground, _trackMaterial, trackModel, viewProjection);
     for (const auto& block : _meshes.blocks) {
         if (frustum.MayShow(block->bounds(), trackModel)) renderer.DrawMesh(block, _trackMaterial, trackModel, viewProjection);
     }
@@ -174,6 +174,9 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
         if (piece.mesh && frustum.MayShow(piece.mesh->bounds(), model))
             renderer.DrawMesh(piece.mesh, *piece.material, model, viewProjection);
     }
+    // The ground after the road and the art, which hide much of it, so the GL shades less of
+    // it; before anything blended, which must lie over it.
+    renderer.DrawMesh(_meshes.ground, _trackMaterial, trackModel, viewProjection);
     for (const ICar* car : cars) {
         if (car == nullptr || !car->IsAlive()) continue;
         // A car with a visual is drawn by the visual's own renderers, in the car's colour.

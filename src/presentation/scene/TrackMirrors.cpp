@@ -189,6 +189,7 @@ void TrackMirrors::Add(const Strip& strip, const BuiltTrack& track, const platfo
     auto* renderer = object->AddComponent<render::MeshRenderer>();
     renderer->mesh = std::move(mesh);
     renderer->material = render::Material(WetShader());
+    renderer->material.opaque = true;
     renderer->material.SetColor(strip.color);
     RaceScene::SetLighting(renderer->material);
     renderer->material.SetFloat("_Reflectivity", strip.reflectivity);
