@@ -7,14 +7,14 @@ namespace torvane::platform::render {
 using engine::Vector3;
 using engine::Vector4;
 
-Frustum::Frustum(const engine::Matrix4x4& viewProjection) {
-    // A point is inside while -w <= x, y, z <= w in clip space: each plane is the last row
-    // plus or minus another.
+Frustum::Frustum(const engine::Matrix4x4& viewProjection, const ScreenArea& area) {
+    // A point is inside while minX·w <= x <= maxX·w (and so for y) and -w <= z <= w in clip
+    // space: each plane is a sum of the rows.
     const Vector4 x = viewProjection.GetRow(0);
     const Vector4 y = viewProjection.GetRow(1);
     const Vector4 z = viewProjection.GetRow(2);
     const Vector4 w = viewProjection.GetRow(3);
-    const Vector4 planes[6] = {w + x, w - x, w + y, w - y, w + z, w - z};
+    const Vector4 planes[6] = {x - w * area.minX, w * area.maxX - x, y - w * area.minY, w * area.maxY - y, w + z, w - z};
     for (int i = 0; i < 6; ++i) {
         const Vector4& plane = planes[i];
         const float length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);

@@ -14,7 +14,17 @@ namespace torvane::platform::render {
 // conservative (a box near a corner may pass and still be clipped).
 class Frustum {
 public:
-    explicit Frustum(const engine::Matrix4x4& viewProjection);
+    // A part of the screen in normalised device coordinates, -1 to 1 on each axis.
+    struct ScreenArea {
+        float minX = -1.0f;
+        float minY = -1.0f;
+        float maxX = 1.0f;
+        float maxY = 1.0f;
+    };
+
+    explicit Frustum(const engine::Matrix4x4& viewProjection) : Frustum(viewProjection, ScreenArea{}) {}
+    // Only what may show within `area` of the screen.
+    Frustum(const engine::Matrix4x4& viewProjection, const ScreenArea& area);
 
     // Whether any of the mesh's bounds, placed by `model`, may be seen; an empty mesh never is.
     bool MayShow(const Mesh::Bounds& bounds, const engine::Matrix4x4& model) const;

@@ -22,8 +22,8 @@ std::vector<MeshRenderer*> DrawnRenderers() {
     return meshes;
 }
 
-void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection, unsigned layerMask) {
-    const Frustum frustum(viewProjection);
+void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection, unsigned layerMask,
+          const Frustum& frustum) {
     for (const MeshRenderer* mesh : meshes) {
         const int layer = mesh->entity()->layer();
         if (layer >= 0 && layer < 32 && (layerMask & (1u << static_cast<unsigned>(layer))) == 0) continue;
@@ -37,7 +37,11 @@ void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const en
 }  // namespace
 
 void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask) {
-    Draw(renderer, DrawnRenderers(), viewProjection, layerMask);
+    Draw(renderer, DrawnRenderers(), viewProjection, layerMask, Frustum(viewProjection));
+}
+
+void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask, const Frustum& within) {
+    Draw(renderer, DrawnRenderers(), viewProjection, layerMask, within);
 }
 
 void DrawMotionVectorRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, const engine::Matrix4x4& previousViewProjection,
@@ -80,7 +84,7 @@ int RenderScene(Renderer& renderer) {
         }
         const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
         const engine::Matrix4x4 viewProjection = camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix();
-        Draw(renderer, meshes, viewProjection, camera->cullingMask);
+        Draw(renderer, meshes, viewProjection, camera->cullingMask, Frustum(viewProjection));
     }
     renderer.SetViewport({0, 0, width, height});
     return static_cast<int>(cameras.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/math/Matrix4x4.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Renderer.h"
 
 namespace torvane::platform::render {
@@ -15,6 +16,8 @@ int RenderScene(Renderer& renderer);
 // with its own property set, seen through `viewProjection`: what a scene drawn in code adds
 // of the world's objects. One whose bounds lie wholly outside the view is skipped.
 void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask = ~0u);
+// The same, skipping what lies outside `within` rather than outside the whole view.
+void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask, const Frustum& within);
 
 // The motion of every enabled mesh renderer that carries a DynamicObjectMotionVector, through
 // the motion-vector shader with its own "_PreviousM" and "_HasLastWorldMatrix".

@@ -129,6 +129,11 @@ void CrowdRenderer::Gather() {
 }
 
 void CrowdRenderer::Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection) {
+    Draw(renderer, viewProjection, platform::render::Frustum(viewProjection));
+}
+
+void CrowdRenderer::Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+                         const platform::render::Frustum& within) {
     if (!mesh) return;
     if (_changed) Gather();
     if (_instances.empty()) return;
@@ -139,13 +144,12 @@ void CrowdRenderer::Draw(platform::render::Renderer& renderer, const platform::e
                               : platform::render::Mesh::Bounds{platform::engine::Vector3::Min(bounds.min, _sheetBounds.min),
                                                                platform::engine::Vector3::Max(bounds.max, _sheetBounds.max), false};
     }
-    const platform::render::Frustum frustum(viewProjection);
     constexpr auto stride = static_cast<std::size_t>(kInstanceStride);
     _seen.clear();
     for (std::size_t first = 0; first + stride <= _instances.size(); first += stride) {
         const platform::engine::Matrix4x4 model(_instances[first], _instances[first + 1], _instances[first + 2], _instances[first + 3]);
         const auto begin = _instances.begin() + static_cast<std::ptrdiff_t>(first);
-        if (frustum.MayShow(bounds, model)) _seen.insert(_seen.end(), begin, begin + static_cast<std::ptrdiff_t>(stride));
+        if (within.MayShow(bounds, model)) _seen.insert(_seen.end(), begin, begin + static_cast<std::ptrdiff_t>(stride));
     }
     if (_seen.empty()) return;
     material.SetVector(AudienceAnimator::kTime, AudienceShaderGlobals::Time());
@@ -154,7 +158,12 @@ void CrowdRenderer::Draw(platform::render::Renderer& renderer, const platform::e
 }
 
 void CrowdRenderer::DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection) {
-    for (CrowdRenderer* crowd : Live()) crowd->Draw(renderer, viewProjection);
+    DrawAll(renderer, viewProjection, platform::render::Frustum(viewProjection));
+}
+
+void CrowdRenderer::DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+                            const platform::render::Frustum& within) {
+    for (CrowdRenderer* crowd : Live()) crowd->Draw(renderer, viewProjection, within);
 }
 
 }  // namespace torvane

@@ -6,6 +6,7 @@
 #include "platform/engine/core/Behaviour.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector4.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -39,8 +40,13 @@ public:
     std::size_t memberCount() const { return _members.size(); }
 
     void Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection);
+    // Only the members that may show within `within`.
+    void Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+              const platform::render::Frustum& within);
     // Every enabled crowd renderer on an active object, in the order they were enabled.
     static void DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection);
+    static void DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+                        const platform::render::Frustum& within);
 
     // Vertex animation from the baked sheet by "_IdleAnimParams", "_CustomAnimParams",
     // "_LoopCustomAnimation" and "_Time"; the tint colours the vertices whose colour alpha is 0.

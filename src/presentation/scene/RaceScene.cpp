@@ -165,7 +165,9 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
 
     const platform::engine::Transform* root = _trackRoot.Get();
     const Matrix4x4 trackModel = root ? root->localToWorldMatrix() : Matrix4x4::Identity();
-    const platform::render::Frustum frustum(viewProjection);
+    // A strip's reflection shows only through the strip: what lies outside it is left out.
+    const auto reflected = _mirrors ? _mirrors->ReflectedArea(camera, viewProjection) : std::nullopt;
+    const platform::render::Frustum frustum(viewProjection, reflected.value_or(platform::render::Frustum::ScreenArea{}));
     for (const auto& block : _meshes.blocks) {
         if (frustum.MayShow(block->bounds(), trackModel)) renderer.DrawMesh(block, _trackMaterial, trackModel, viewProjection);
     }
@@ -184,11 +186,11 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
         else DrawCar(renderer, *car, car == player, viewProjection);
     }
     // What else the world holds (racers' badges, wet road), over the road and the cars.
-    platform::render::DrawRenderers(renderer, viewProjection, camera.cullingMask);
+    platform::render::DrawRenderers(renderer, viewProjection, camera.cullingMask, frustum);
     // The crowds sit on the default layer.
     if ((camera.cullingMask & 1u) != 0) {
         AudienceShaderGlobals::SetTime(platform::engine::Time::time());
-        CrowdRenderer::DrawAll(renderer, viewProjection);
+        CrowdRenderer::DrawAll(renderer, viewProjection, frustum);
     }
     renderer.SetViewport({0, 0, width, height});
 }

@@ -49,6 +49,19 @@ TEST_F(FrustumTest, KeepsWhatMayShowAndDropsOnlyWhatLiesWhollyOutsideAPlane) {
     EXPECT_FALSE(frustum.MayShowSphere({0, 0, -5.0f}, 1.0f)) << "a sphere behind the camera";
 }
 
+TEST_F(FrustumTest, AScreenAreaNarrowsTheSidesAndKeepsTheDepthRange) {
+    auto* camera = engine::Entity::Create("Camera")->AddComponent<Camera>();
+    const Matrix4x4 viewProjection = camera->ProjectionMatrix(1.0f) * camera->worldToCameraMatrix();
+    // The right half of the screen's upper half.
+    const Frustum frustum(viewProjection, {0.0f, 0.0f, 1.0f, 1.0f});
+    const Mesh::Bounds unit = Mesh::Cube()->bounds();
+    EXPECT_TRUE(frustum.MayShow(unit, Matrix4x4::Translate({3, 3, 10})));
+    EXPECT_FALSE(frustum.MayShow(unit, Matrix4x4::Translate({-3, 3, 10}))) << "left";
+    EXPECT_FALSE(frustum.MayShow(unit, Matrix4x4::Translate({3, -3, 10}))) << "below";
+    EXPECT_TRUE(frustum.MayShow(unit, Matrix4x4::Translate({0.3f, 0.3f, 10}))) << "across the area's corner";
+    EXPECT_FALSE(frustum.MayShow(unit, Matrix4x4::Translate({3, 3, 1001}))) << "past the far plane";
+}
+
 TEST(MeshBounds, FollowThePositionsAndEmptyWithThem) {
     Mesh mesh("Triangle");
     mesh.SetPositions({{1, 2, 3}, {-1, 5, 0}, {4, -2, 1}});
