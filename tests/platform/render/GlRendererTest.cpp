@@ -225,6 +225,7 @@ TEST_F(SceneRendering, NullRendererCountsWhatTheSceneAsks) {
     AddRect(batch, 0, 0, 1, 1, kRed);
     renderer.DrawBatch(batch);
     EXPECT_EQ(renderer.counts().meshes, 1);
+    EXPECT_EQ(renderer.counts().meshTriangles, 12u) << "the shown cube's";
     EXPECT_EQ(renderer.counts().clears, 1);
     EXPECT_EQ(renderer.counts().batchTriangles, 2u);
     EXPECT_EQ(renderer.ReadPixels().width, 320);
