@@ -117,7 +117,8 @@ BENCHMARK(BM_RaceFrameEffectsOffscreen)->DenseRange(0, 5)->Unit(benchmark::kMill
 
 // The CPU cost of a frame outside any driver: the main loop (eight cars, the race, the
 // cameras, the HUD's timers) and what the scene and the full HUD hand a renderer, counted by
-// the null renderer. Argument 1 as above.
+// the null renderer (draws and triangles a frame: what llvmpipe's calling thread works
+// through). Argument 1 as above.
 void BM_RaceFrameCpu(benchmark::State& state) {
     auto race = StartedRace(Versus(state));
     if (!race) {
@@ -133,6 +134,8 @@ void BM_RaceFrameCpu(benchmark::State& state) {
     }
     const auto perFrame = [&state](double count) { return count / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)); };
     state.counters["meshes"] = perFrame(renderer.counts().meshes);
+    state.counters["instancedDraws"] = perFrame(renderer.counts().instancedDraws);
+    state.counters["meshTriangles"] = perFrame(static_cast<double>(renderer.counts().meshTriangles));
     state.counters["hudTriangles"] = perFrame(static_cast<double>(renderer.counts().batchTriangles));
     race.reset();
     platform::engine::World::Reset();

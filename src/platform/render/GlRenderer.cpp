@@ -357,8 +357,12 @@ void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Materia
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (material.opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     if (material.cullBackFaces) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -396,8 +400,12 @@ void GlRenderer::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, cons
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (material.opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     if (material.cullBackFaces) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -466,14 +474,21 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
 }
 
 PixelImage GlRenderer::ReadPixels() {
-    PixelImage image(_frameWidth, _frameHeight);
-    std::vector<std::uint8_t> bottomUp(image.rgba.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    PixelImage image;
+    image.width = _frameWidth;
+    image.height = _frameHeight;
     const std::size_t row = static_cast<std::size_t>(_frameWidth) * 4;
-    for (int y = 0; y < _frameHeight; ++y) {
-        std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y),
-                    bottomUp.data() + row * static_cast<std::size_t>(_frameHeight - 1 - y), row);
+    image.rgba.resize(row * static_cast<std::size_t>(_frameHeight));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL's rows go up from the bottom: swapped in place, a frame is read into one buffer.
+    std::vector<std::uint8_t> spare(row);
+    for (int y = 0; y < _frameHeight / 2; ++y) {
+        std::uint8_t* top = image.rgba.data() + row * static_cast<std::size_t>(y);
+        std::uint8_t* bottom = image.rgba.data() + row * static_cast<std::size_t>(_frameHeight - 1 - y);
+        std::memcpy(spare.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, spare.data(), row);
     }
     return image;
 }

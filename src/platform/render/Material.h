@@ -56,6 +56,9 @@ public:
 
     // Back faces are not drawn (the renderer's culling winding decides which are back).
     bool cullBackFaces = false;
+    // Written as the shader gives it, without blending over what is there: for a shader whose
+    // alpha is always one, where the blend would change nothing and cost every pixel.
+    bool opaque = false;
 
 private:
     template <class T>

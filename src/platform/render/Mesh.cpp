@@ -11,6 +11,14 @@ using engine::Vector3;
 
 void Mesh::SetPositions(std::vector<Vector3> positions) {
     _positions = std::move(positions);
+    _bounds = {};
+    if (!_positions.empty()) {
+        _bounds = {_positions.front(), _positions.front(), false};
+        for (const Vector3& position : _positions) {
+            _bounds.min = Vector3::Min(_bounds.min, position);
+            _bounds.max = Vector3::Max(_bounds.max, position);
+        }
+    }
     ++_version;
 }
 
@@ -42,6 +50,7 @@ bool Mesh::SetIndices(std::vector<std::uint32_t> indices) {
 
 void Mesh::Clear() {
     _positions.clear();
+    _bounds = {};
     _normals.clear();
     _uvs.clear();
     _colors.clear();

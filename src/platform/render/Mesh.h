@@ -16,6 +16,13 @@ namespace torvane::platform::render {
 // when the version moves.
 class Mesh {
 public:
+    // The box around the positions, in the mesh's own space; empty without positions.
+    struct Bounds {
+        engine::Vector3 min;
+        engine::Vector3 max;
+        bool empty = true;
+    };
+
     explicit Mesh(std::string name = {}) : _name(std::move(name)) {}
 
     const std::string& name() const { return _name; }
@@ -25,6 +32,7 @@ public:
     const std::vector<engine::Color32>& colors() const { return _colors; }
     const std::vector<std::uint32_t>& indices() const { return _indices; }
     std::uint64_t version() const { return _version; }
+    const Bounds& bounds() const { return _bounds; }
 
     void SetPositions(std::vector<engine::Vector3> positions);
     void SetNormals(std::vector<engine::Vector3> normals);
@@ -47,6 +55,7 @@ private:
     std::vector<engine::Vector2> _uvs;
     std::vector<engine::Color32> _colors;
     std::vector<std::uint32_t> _indices;
+    Bounds _bounds;
     std::uint64_t _version = 1;
 };
 

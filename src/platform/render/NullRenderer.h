@@ -14,6 +14,8 @@ public:
         int meshes = 0;
         int instancedDraws = 0;
         std::size_t instances = 0;
+        // Of plain and instanced mesh draws together, each instance counted.
+        std::size_t meshTriangles = 0;
         int batches = 0;
         std::size_t batchTriangles = 0;
     };

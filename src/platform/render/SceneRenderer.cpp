@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CustomCameraRender.h"
 #include "platform/render/DynamicObjectMotionVector.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace torvane::platform::render {
@@ -21,32 +22,41 @@ std::vector<MeshRenderer*> DrawnRenderers() {
     return meshes;
 }
 
-void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection, unsigned layerMask) {
+void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection, unsigned layerMask,
+          const Frustum& frustum) {
     for (const MeshRenderer* mesh : meshes) {
         const int layer = mesh->entity()->layer();
         if (layer >= 0 && layer < 32 && (layerMask & (1u << static_cast<unsigned>(layer))) == 0) continue;
+        const engine::Matrix4x4 model = mesh->transform()->localToWorldMatrix();
+        if (!frustum.MayShow(mesh->mesh->bounds(), model)) continue;
         const MaterialPropertySet& own = mesh->propertySet();
-        renderer.DrawMesh(mesh->mesh, mesh->material, own.empty() ? nullptr : &own, mesh->transform()->localToWorldMatrix(),
-                          viewProjection);
+        renderer.DrawMesh(mesh->mesh, mesh->material, own.empty() ? nullptr : &own, model, viewProjection);
     }
 }
 
 }  // namespace
 
 void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask) {
-    Draw(renderer, DrawnRenderers(), viewProjection, layerMask);
+    Draw(renderer, DrawnRenderers(), viewProjection, layerMask, Frustum(viewProjection));
+}
+
+void DrawRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, unsigned layerMask, const Frustum& within) {
+    Draw(renderer, DrawnRenderers(), viewProjection, layerMask, within);
 }
 
 void DrawMotionVectorRenderers(Renderer& renderer, const engine::Matrix4x4& viewProjection, const engine::Matrix4x4& previousViewProjection,
                                unsigned layerMask) {
     static Material motion(Shader::MotionVector());
     motion.SetMatrix("_PreviousVP", previousViewProjection);
+    const Frustum frustum(viewProjection);
     for (const MeshRenderer* mesh : DrawnRenderers()) {
         const auto* vectors = mesh->GetComponent<DynamicObjectMotionVector>();
         const int layer = mesh->entity()->layer();
         if (vectors == nullptr || !vectors->isActiveAndEnabled()) continue;
         if (layer >= 0 && layer < 32 && (layerMask & (1u << static_cast<unsigned>(layer))) == 0) continue;
-        renderer.DrawMesh(mesh->mesh, motion, &mesh->propertySet(), mesh->transform()->localToWorldMatrix(), viewProjection);
+        const engine::Matrix4x4 model = mesh->transform()->localToWorldMatrix();
+        if (!frustum.MayShow(mesh->mesh->bounds(), model)) continue;
+        renderer.DrawMesh(mesh->mesh, motion, &mesh->propertySet(), model, viewProjection);
     }
 }
 
@@ -74,7 +84,7 @@ int RenderScene(Renderer& renderer) {
         }
         const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
         const engine::Matrix4x4 viewProjection = camera->ProjectionMatrix(aspect) * camera->worldToCameraMatrix();
-        Draw(renderer, meshes, viewProjection, camera->cullingMask);
+        Draw(renderer, meshes, viewProjection, camera->cullingMask, Frustum(viewProjection));
     }
     renderer.SetViewport({0, 0, width, height});
     return static_cast<int>(cameras.size());

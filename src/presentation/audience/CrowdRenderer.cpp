@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/render/Frustum.h"
 #include "presentation/audience/AudienceAnimator.h"
 #include "presentation/audience/AudienceShaderGlobals.h"
 
@@ -79,6 +80,7 @@ std::vector<CrowdRenderer*>& Live() {
 }  // namespace
 
 CrowdRenderer::CrowdRenderer() : material(CrowdShader(), "Crowd") {
+    material.opaque = true;
     material.SetVector("_LightDirection", Vector4(-0.35f, -1.0f, 0.45f, 0.0f));
 }
 
@@ -93,6 +95,7 @@ void CrowdRenderer::SetSheet(const AnimationSheet& sheet) {
     const platform::engine::Vector3 size = sheet.maxBound - sheet.minBound;
     material.SetVector("_AnimBoundsSize", Vector4(size.x, size.y, size.z, 0.0f));
     material.SetFloat("_FrameCount", static_cast<float>(sheet.frameCount));
+    _sheetBounds = {sheet.minBound, sheet.maxBound, false};
 }
 
 void CrowdRenderer::Add(AudienceAnimator* member) {
@@ -126,16 +129,41 @@ void CrowdRenderer::Gather() {
 }
 
 void CrowdRenderer::Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection) {
+    Draw(renderer, viewProjection, platform::render::Frustum(viewProjection));
+}
+
+void CrowdRenderer::Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+                         const platform::render::Frustum& within) {
     if (!mesh) return;
     if (_changed) Gather();
     if (_instances.empty()) return;
+    // Each member inside the box of its mesh and of every baked pose.
+    platform::render::Mesh::Bounds bounds = mesh->bounds();
+    if (!_sheetBounds.empty) {
+        bounds = bounds.empty ? _sheetBounds
+                              : platform::render::Mesh::Bounds{platform::engine::Vector3::Min(bounds.min, _sheetBounds.min),
+                                                               platform::engine::Vector3::Max(bounds.max, _sheetBounds.max), false};
+    }
+    constexpr auto stride = static_cast<std::size_t>(kInstanceStride);
+    _seen.clear();
+    for (std::size_t first = 0; first + stride <= _instances.size(); first += stride) {
+        const platform::engine::Matrix4x4 model(_instances[first], _instances[first + 1], _instances[first + 2], _instances[first + 3]);
+        const auto begin = _instances.begin() + static_cast<std::ptrdiff_t>(first);
+        if (within.MayShow(bounds, model)) _seen.insert(_seen.end(), begin, begin + static_cast<std::ptrdiff_t>(stride));
+    }
+    if (_seen.empty()) return;
     material.SetVector(AudienceAnimator::kTime, AudienceShaderGlobals::Time());
     material.SetFloat(AudienceAnimator::kLoopCustomAnimation, static_cast<float>(AudienceShaderGlobals::LoopCustomAnimation()));
-    renderer.DrawMeshInstanced(mesh, material, nullptr, _instances, kInstanceStride, viewProjection);
+    renderer.DrawMeshInstanced(mesh, material, nullptr, _seen, kInstanceStride, viewProjection);
 }
 
 void CrowdRenderer::DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection) {
-    for (CrowdRenderer* crowd : Live()) crowd->Draw(renderer, viewProjection);
+    DrawAll(renderer, viewProjection, platform::render::Frustum(viewProjection));
+}
+
+void CrowdRenderer::DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+                            const platform::render::Frustum& within) {
+    for (CrowdRenderer* crowd : Live()) crowd->Draw(renderer, viewProjection, within);
 }
 
 }  // namespace torvane

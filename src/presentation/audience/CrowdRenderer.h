@@ -6,6 +6,7 @@
 #include "platform/engine/core/Behaviour.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector4.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -18,7 +19,8 @@ class AudienceAnimator;
 // Draws the crowd members bound to it in one instanced call: each member's pose and its own
 // "_IdleAnimParams", "_CustomAnimParams" and "_TintColor" travel as instance data, the shader
 // time and the loop flag as the crowd's globals, and the vertices come from the baked sheet.
-// The instance data is gathered again only after a member changed.
+// The instance data is gathered again only after a member changed; a draw sends only the
+// members that may be in its view.
 class CrowdRenderer final : public platform::engine::Behaviour {
 public:
     // Per instance: the four model columns, then idle, custom and tint.
@@ -38,8 +40,13 @@ public:
     std::size_t memberCount() const { return _members.size(); }
 
     void Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection);
+    // Only the members that may show within `within`.
+    void Draw(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+              const platform::render::Frustum& within);
     // Every enabled crowd renderer on an active object, in the order they were enabled.
     static void DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection);
+    static void DrawAll(platform::render::Renderer& renderer, const platform::engine::Matrix4x4& viewProjection,
+                        const platform::render::Frustum& within);
 
     // Vertex animation from the baked sheet by "_IdleAnimParams", "_CustomAnimParams",
     // "_LoopCustomAnimation" and "_Time"; the tint colours the vertices whose colour alpha is 0.
@@ -54,6 +61,8 @@ private:
 
     std::vector<AudienceAnimator*> _members;
     std::vector<platform::engine::Vector4> _instances;
+    std::vector<platform::engine::Vector4> _seen;
+    platform::render::Mesh::Bounds _sheetBounds;
     bool _changed = true;
 };
 

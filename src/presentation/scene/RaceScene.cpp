@@ -8,6 +8,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/math/Quaternion.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/particles/ParticleView.h"
 #include "presentation/audience/AudienceShaderGlobals.h"
@@ -66,6 +67,7 @@ const std::shared_ptr<const Shader>& SceneShader() {
 
 Material Lit(Color color) {
     Material material(SceneShader());
+    material.opaque = true;
     material.SetColor(color);
     RaceScene::SetLighting(material);
     return material;
@@ -163,12 +165,20 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
 
     const platform::engine::Transform* root = _trackRoot.Get();
     const Matrix4x4 trackModel = root ? root->localToWorldMatrix() : Matrix4x4::Identity();
-    renderer.DrawMesh(_meshes.ground, _trackMaterial, trackModel, viewProjection);
-    renderer.DrawMesh(_meshes.road, _trackMaterial, trackModel, viewProjection);
-    renderer.DrawMesh(_meshes.walls, _trackMaterial, trackModel, viewProjection);
-    for (const SceneArtDrawer::Piece& piece : _artDrawer->Pieces()) {
-        renderer.DrawMesh(piece.mesh, *piece.material, trackModel * piece.model, viewProjection);
+    // A strip's reflection shows only through the strip: what lies outside it is left out.
+    const auto reflected = _mirrors ? _mirrors->ReflectedArea(camera, viewProjection) : std::nullopt;
+    const platform::render::Frustum frustum(viewProjection, reflected.value_or(platform::render::Frustum::ScreenArea{}));
+    for (const auto& block : _meshes.blocks) {
+        if (frustum.MayShow(block->bounds(), trackModel)) renderer.DrawMesh(block, _trackMaterial, trackModel, viewProjection);
     }
+    for (const SceneArtDrawer::Piece& piece : _artDrawer->Pieces()) {
+        const Matrix4x4 model = trackModel * piece.model;
+        if (piece.mesh && frustum.MayShow(piece.mesh->bounds(), model))
+            renderer.DrawMesh(piece.mesh, *piece.material, model, viewProjection);
+    }
+    // The ground after the road and the art, which hide much of it, so the GL shades less of
+    // it; before anything blended, which must lie over it.
+    renderer.DrawMesh(_meshes.ground, _trackMaterial, trackModel, viewProjection);
     for (const ICar* car : cars) {
         if (car == nullptr || !car->IsAlive()) continue;
         // A car with a visual is drawn by the visual's own renderers, in the car's colour.
@@ -176,11 +186,11 @@ void RaceScene::Draw(platform::render::Renderer& renderer, const platform::rende
         else DrawCar(renderer, *car, car == player, viewProjection);
     }
     // What else the world holds (racers' badges, wet road), over the road and the cars.
-    platform::render::DrawRenderers(renderer, viewProjection, camera.cullingMask);
+    platform::render::DrawRenderers(renderer, viewProjection, camera.cullingMask, frustum);
     // The crowds sit on the default layer.
     if ((camera.cullingMask & 1u) != 0) {
         AudienceShaderGlobals::SetTime(platform::engine::Time::time());
-        CrowdRenderer::DrawAll(renderer, viewProjection);
+        CrowdRenderer::DrawAll(renderer, viewProjection, frustum);
     }
     renderer.SetViewport({0, 0, width, height});
 }

@@ -24,11 +24,11 @@ class ICar;
 class TrackRenderer;
 class TrackMirrors;
 
-// A race as it is drawn: the sky, the ground, the track's road, kerbs, walls and art, and the
-// cars in their colours, all in one light: a car with a visual through the visual's own
-// renderers, one without as lit boxes on four wheels that steer with the car and ride its
-// suspension. The art comes through the track renderer's batches, made on an
-// object of the scene's own.
+// A race as it is drawn: the sky, the ground, the track's road, kerbs, walls and art (of these
+// only the blocks and pieces that may be in view), and the cars in their colours, all in one
+// light: a car with a visual through the visual's own renderers, one without as lit boxes on
+// four wheels that steer with the car and ride its suspension. The art comes through the
+// track renderer's batches, made on an object of the scene's own.
 class RaceScene {
 public:
     static constexpr platform::engine::Color Sky{0.53f, 0.74f, 0.92f, 1.0f};

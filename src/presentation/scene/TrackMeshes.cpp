@@ -1,7 +1,10 @@
 #include "presentation/scene/TrackMeshes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace torvane {
@@ -22,6 +25,14 @@ struct FlatMesh {
             positions.push_back(corner);
             normals.push_back(normal);
             colors.push_back(color);
+        }
+    }
+
+    void AddTriangleOf(const FlatMesh& from, std::size_t first) {
+        for (std::size_t i = first; i < first + 3; ++i) {
+            positions.push_back(from.positions[i]);
+            normals.push_back(from.normals[i]);
+            colors.push_back(from.colors[i]);
         }
     }
 
@@ -68,6 +79,23 @@ void AddCollider(FlatMesh& out, const TrackColliderData& collider, std::size_t v
     }
 }
 
+// The triangles of every mesh in `whole`, grouped by the ground-plan square their centre lies in.
+std::vector<std::shared_ptr<Mesh>> CutIntoBlocks(std::initializer_list<const FlatMesh*> whole) {
+    std::map<std::pair<int, int>, FlatMesh> squares;
+    for (const FlatMesh* mesh : whole) {
+        for (std::size_t t = 0; t + 2 < mesh->positions.size(); t += 3) {
+            const Vector3 centre = (mesh->positions[t] + mesh->positions[t + 1] + mesh->positions[t + 2]) / 3.0f;
+            const std::pair<int, int> square(static_cast<int>(std::floor(centre.x / TrackMeshes::BlockSize)),
+                                             static_cast<int>(std::floor(centre.z / TrackMeshes::BlockSize)));
+            squares[square].AddTriangleOf(*mesh, t);
+        }
+    }
+    std::vector<std::shared_ptr<Mesh>> blocks;
+    blocks.reserve(squares.size());
+    for (auto& [square, mesh] : squares) blocks.push_back(mesh.Finish("TrackBlock"));
+    return blocks;
+}
+
 }  // namespace
 
 TrackMeshes TrackMeshes::Build(const BuiltTrack& track) {
@@ -99,6 +127,7 @@ TrackMeshes TrackMeshes::Build(const BuiltTrack& track) {
     ground.AddTriangle(a, d, c, Vector3::Up(), Grass);
     ground.AddTriangle(a, c, b, Vector3::Up(), Grass);
 
+    meshes.blocks = CutIntoBlocks({&road, &walls});
     meshes.road = road.Finish("Road");
     meshes.walls = walls.Finish("Walls");
     meshes.ground = ground.Finish("Ground");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/math/Color.h"
 #include "platform/render/Mesh.h"
@@ -24,9 +25,15 @@ struct TrackMeshes {
     // And lies this far below the track's lowest point, so that it never shows through the road.
     static constexpr float GroundDrop = 0.3f;
 
+    // The road and the walls are also cut into squares of the ground plan this wide, m, so
+    // that a view draws only the squares it may see.
+    static constexpr float BlockSize = 50.0f;
+
     std::shared_ptr<platform::render::Mesh> road;
     std::shared_ptr<platform::render::Mesh> walls;
     std::shared_ptr<platform::render::Mesh> ground;
+    // The same triangles as road and walls together, each in the square its centre lies in.
+    std::vector<std::shared_ptr<platform::render::Mesh>> blocks;
 
     static TrackMeshes Build(const BuiltTrack& track);
 };

@@ -143,6 +143,37 @@ std::vector<render::MirrorReflection*> TrackMirrors::Mirrors() const {
     return mirrors;
 }
 
+std::optional<render::Frustum::ScreenArea> TrackMirrors::ReflectedArea(const render::Camera& camera,
+                                                                       const Matrix4x4& viewProjection) const {
+    if (!camera.targetTexture) return std::nullopt;
+    for (const auto& ref : _mirrors) {
+        const render::MirrorReflection* mirror = ref.Get();
+        if (mirror == nullptr || mirror->reflectionTexture() != camera.targetTexture) continue;
+        const auto* surface = mirror->GetComponent<render::MeshRenderer>();
+        if (surface == nullptr || !surface->mesh || surface->mesh->positions().empty()) return std::nullopt;
+        // The reflection's view is the source camera's behind the mirror's reflection: reflected
+        // back, the strip lands where the source camera sees it.
+        const Vector3 normal = mirror->transform()->up();
+        const platform::engine::Vector4 plane(normal.x, normal.y, normal.z,
+                                              -Vector3::Dot(normal, mirror->transform()->position()) - mirror->m_ClipPlaneOffset);
+        const Matrix4x4 toScreen =
+            viewProjection * render::MirrorReflection::CalculateReflectionMatrix(plane) * surface->transform()->localToWorldMatrix();
+        // Two texels of the reflection on every side: its filtering reads past the strip's edge.
+        const float margin = 4.0f / static_cast<float>(std::max(mirror->m_TextureSize, 1));
+        render::Frustum::ScreenArea area{1.0f, 1.0f, -1.0f, -1.0f};
+        for (const Vector3& local : surface->mesh->positions()) {
+            const platform::engine::Vector4 clip = toScreen * platform::engine::Vector4(local.x, local.y, local.z, 1.0f);
+            if (clip.w <= 1e-4f) return std::nullopt;
+            area.minX = std::min(area.minX, clip.x / clip.w - margin);
+            area.minY = std::min(area.minY, clip.y / clip.w - margin);
+            area.maxX = std::max(area.maxX, clip.x / clip.w + margin);
+            area.maxY = std::max(area.maxY, clip.y / clip.w + margin);
+        }
+        return area;
+    }
+    return std::nullopt;
+}
+
 void TrackMirrors::Add(const Strip& strip, const BuiltTrack& track, const platform::engine::Transform* trackRoot,
                        const std::string& source) {
     std::vector<const TrackSection*> sections;
@@ -189,6 +220,7 @@ void TrackMirrors::Add(const Strip& strip, const BuiltTrack& track, const platfo
     auto* renderer = object->AddComponent<render::MeshRenderer>();
     renderer->mesh = std::move(mesh);
     renderer->material = render::Material(WetShader());
+    renderer->material.opaque = true;
     renderer->material.SetColor(strip.color);
     RaceScene::SetLighting(renderer->material);
     renderer->material.SetFloat("_Reflectivity", strip.reflectivity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/math/Color.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/MirrorReflection.h"
 #include "simulation/track/BuiltTrack.h"
 
@@ -45,6 +48,12 @@ public:
 
     // The strips' mirrors, in the file's order.
     std::vector<platform::render::MirrorReflection*> Mirrors() const;
+    // When `camera` draws one strip's reflection through `viewProjection`, the part of the
+    // screen the strip covers in the source camera's view (with a margin for the texture's
+    // filtering): all of the reflection that ever shows. None for another camera, or when the
+    // strip reaches behind the eye.
+    std::optional<platform::render::Frustum::ScreenArea> ReflectedArea(const platform::render::Camera& camera,
+                                                                       const platform::engine::Matrix4x4& viewProjection) const;
 
     // The scene's surface shader: the scene's light and fog over the road's colour mixed with the
     // reflection by "_Reflectivity".

@@ -189,6 +189,24 @@ TEST_F(SceneRendering, BrokenShaderIsReportedOnceAndSkipped) {
     EXPECT_TRUE(log.Contains("Broken"));
 }
 
+TEST_F(SceneRendering, OpaqueMaterialsWriteTheirColourAndOthersBlendByAlpha) {
+    auto offscreen = testing::Offscreen::Make(16, 16);
+    ASSERT_TRUE(offscreen);
+    // Half-clear red over green: blended it is half of each (alpha 0.5·0.5 + 1·0.5), opaque it
+    // is red with the shader's own alpha.
+    const std::pair<bool, Color32> cases[] = {{false, Color32(128, 128, 0, 191)}, {true, Color32(255, 0, 0, 128)}};
+    for (const auto& [opaque, expected] : cases) {
+        Material material(Shader::Unlit());
+        material.SetColor(engine::Color(1.0f, 0.0f, 0.0f, 0.5f));
+        material.opaque = opaque;
+        offscreen->BeginFrame();
+        offscreen->renderer().Clear(engine::Color::Green(), true);
+        offscreen->renderer().DrawMesh(Mesh::Quad(), material, {}, {});
+        const Color32 centre = ScreenPixel(offscreen->EndFrame(), 8, 8);
+        EXPECT_TRUE(Near(centre, expected)) << (opaque ? "opaque: " : "blended: ") << Describe(centre);
+    }
+}
+
 TEST_F(SceneRendering, NullRendererCountsWhatTheSceneAsks) {
     auto* cameraObject = engine::Entity::Create("Camera");
     cameraObject->AddComponent<Camera>();
@@ -196,6 +214,10 @@ TEST_F(SceneRendering, NullRendererCountsWhatTheSceneAsks) {
     hidden->AddComponent<MeshRenderer>()->mesh = Mesh::Cube();
     hidden->SetActive(false);
     engine::Entity::Create("Shown")->AddComponent<MeshRenderer>()->mesh = Mesh::Cube();
+    // Behind the camera, which looks along +z: out of its view.
+    auto* behind = engine::Entity::Create("Behind");
+    behind->transform()->SetPosition({0, 0, -10});
+    behind->AddComponent<MeshRenderer>()->mesh = Mesh::Cube();
     NullRenderer renderer;
     renderer.BeginFrame(320, 200);
     EXPECT_EQ(RenderScene(renderer), 1);
@@ -203,6 +225,7 @@ TEST_F(SceneRendering, NullRendererCountsWhatTheSceneAsks) {
     AddRect(batch, 0, 0, 1, 1, kRed);
     renderer.DrawBatch(batch);
     EXPECT_EQ(renderer.counts().meshes, 1);
+    EXPECT_EQ(renderer.counts().meshTriangles, 12u) << "the shown cube's";
     EXPECT_EQ(renderer.counts().clears, 1);
     EXPECT_EQ(renderer.counts().batchTriangles, 2u);
     EXPECT_EQ(renderer.ReadPixels().width, 320);

@@ -200,7 +200,7 @@ BuiltTrack StraightTrack() {
     return track;
 }
 
-TEST_F(AudienceTest, EachStandDrawsItsWholeCrowdInOneInstancedCall) {
+TEST_F(AudienceTest, EachStandDrawsTheCrowdInViewInOneInstancedCall) {
     const BuiltTrack track = StraightTrack();
     std::vector<AudienceStands::Stand> stands(2);
     stands[0].distance = 40.0f;
@@ -214,12 +214,29 @@ TEST_F(AudienceTest, EachStandDrawsItsWholeCrowdInOneInstancedCall) {
     EXPECT_GT(managers[0]->transform()->position().x, 5.0f);
     EXPECT_LT(managers[1]->transform()->position().x, -5.0f);
 
-    platform::render::NullRenderer renderer;
-    renderer.BeginFrame(64, 64);
-    CrowdRenderer::DrawAll(renderer, platform::engine::Matrix4x4::Identity());
-    EXPECT_EQ(renderer.counts().instancedDraws, 2);
-    EXPECT_EQ(renderer.counts().instances, managers[0]->peopleArray.size() + managers[1]->peopleArray.size());
-    EXPECT_EQ(renderer.counts().meshes, 0);
+    // Views as plain clip boxes: x/500 for the whole track, shifted a unit to the left for the
+    // right half of it (the first stand's side), and far off for none of it.
+    using platform::engine::Matrix4x4;
+    const Matrix4x4 whole = Matrix4x4::Scale(Vector3(1.0f / 500.0f, 1.0f / 500.0f, 1.0f / 500.0f));
+    struct Case {
+        const char* view;
+        Matrix4x4 viewProjection;
+        int draws;
+        std::size_t instances;
+    };
+    const Case cases[] = {
+        {"whole", whole, 2, managers[0]->peopleArray.size() + managers[1]->peopleArray.size()},
+        {"right half", Matrix4x4::Translate(Vector3(-1.0f, 0.0f, 0.0f)) * whole, 1, managers[0]->peopleArray.size()},
+        {"elsewhere", Matrix4x4::Translate(Vector3(10.0f, 0.0f, 0.0f)) * whole, 0, 0},
+    };
+    for (const Case& c : cases) {
+        platform::render::NullRenderer renderer;
+        renderer.BeginFrame(64, 64);
+        CrowdRenderer::DrawAll(renderer, c.viewProjection);
+        EXPECT_EQ(renderer.counts().instancedDraws, c.draws) << c.view;
+        EXPECT_EQ(renderer.counts().instances, c.instances) << c.view;
+        EXPECT_EQ(renderer.counts().meshes, 0) << c.view;
+    }
 }
 
 TEST_F(AudienceTest, StandDataRefusesValuesOutOfRange) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/engine/core/Entity.h"
@@ -32,7 +33,7 @@ std::shared_ptr<const BuiltTrack> Track() {
     return track;
 }
 
-TEST(TrackMeshesTest, TheRoadIsTarmacBetweenStripedKerbsAndTheGroundLiesBelowIt) {
+TEST(TrackMeshesTest, TheRoadIsTarmacBetweenStripedKerbsInBlocksAndTheGroundLiesBelowIt) {
     const auto track = Track();
     ASSERT_TRUE(track);
     const TrackMeshes meshes = TrackMeshes::Build(*track);
@@ -57,6 +58,22 @@ TEST(TrackMeshesTest, TheRoadIsTarmacBetweenStripedKerbsAndTheGroundLiesBelowIt)
     float lowestRoad = std::numeric_limits<float>::max();
     for (const Vector3& p : meshes.road->positions()) lowestRoad = std::min(lowestRoad, p.y);
     for (const Vector3& p : meshes.ground->positions()) EXPECT_LT(p.y, lowestRoad);
+    // The blocks hold the road's and the walls' triangles, each once, in squares of the plan.
+    std::size_t blockVertices = 0;
+    for (const auto& block : meshes.blocks) {
+        blockVertices += block->positions().size();
+        const Vector3 centre = (block->positions()[0] + block->positions()[1] + block->positions()[2]) / 3.0f;
+        const float squareX = std::floor(centre.x / TrackMeshes::BlockSize) * TrackMeshes::BlockSize;
+        const float squareZ = std::floor(centre.z / TrackMeshes::BlockSize) * TrackMeshes::BlockSize;
+        for (std::size_t t = 0; t + 2 < block->positions().size(); t += 3) {
+            const Vector3 c = (block->positions()[t] + block->positions()[t + 1] + block->positions()[t + 2]) / 3.0f;
+            EXPECT_TRUE(c.x >= squareX && c.x < squareX + TrackMeshes::BlockSize && c.z >= squareZ &&
+                        c.z < squareZ + TrackMeshes::BlockSize)
+                << "a triangle outside its block's square";
+        }
+    }
+    EXPECT_GT(meshes.blocks.size(), 1u);
+    EXPECT_EQ(blockVertices, meshes.road->positions().size() + meshes.walls->positions().size());
 }
 
 TEST(RaceSceneTest, TheTrackArtStandsBesideTheRoad) {

@@ -118,7 +118,35 @@ TEST_F(TrackMirrorsTest, OnGlTheWetStraightShowsWhatStandsOnItInReflection) {
     EXPECT_GT(red.r, red.g + 60) << "the red box in the wet road";
     EXPECT_LT(magenta.r, magenta.b + 60) << "no magenta, only sky and road";
     EXPECT_LT(std::abs(magenta.r - magenta.g), 60) << "no magenta, only sky and road";
-    EXPECT_NE(scene.Mirrors()->Mirrors().front()->ReflectionCameraFor(*camera), nullptr);
+    // From before the strip, with all of it ahead: its reflection is drawn only within the strip
+    // as this camera sees it, two of its 256 texels wider on each side; the camera's own view is
+    // not narrowed.
+    auto* before = Entity::Create("before")->AddComponent<render::Camera>();
+    before->transform()->SetPosition({10.0f, 1.5f, 0.0f});
+    before->transform()->SetRotation(platform::engine::Quaternion::LookRotation(Vector3(1.0f, -0.05f, 0.0f)));
+    offscreen->BeginFrame();
+    pipeline.Render(*before);
+    offscreen->EndFrame();
+    const render::MirrorReflection* mirror = scene.Mirrors()->Mirrors().front();
+    const render::Camera* reflection = mirror->ReflectionCameraFor(*before);
+    ASSERT_NE(reflection, nullptr);
+    const platform::engine::Matrix4x4 reflectionView = reflection->ProjectionMatrix(reflection->aspect) * reflection->worldToCameraMatrix();
+    const auto area = scene.Mirrors()->ReflectedArea(*reflection, reflectionView);
+    ASSERT_TRUE(area.has_value());
+    const platform::engine::Matrix4x4 sourceView = before->ProjectionMatrix(160.0f / 90.0f) * before->worldToCameraMatrix();
+    EXPECT_FALSE(scene.Mirrors()->ReflectedArea(*before, sourceView).has_value());
+    const auto* strip = mirror->GetComponent<render::MeshRenderer>();
+    render::Frustum::ScreenArea seen{1.0f, 1.0f, -1.0f, -1.0f};
+    for (const Vector3& local : strip->mesh->positions()) {
+        const Vector3 ndc = sourceView.MultiplyPoint(strip->transform()->localToWorldMatrix().MultiplyPoint3x4(local));
+        seen = {std::min(seen.minX, ndc.x), std::min(seen.minY, ndc.y), std::max(seen.maxX, ndc.x), std::max(seen.maxY, ndc.y)};
+    }
+    constexpr float kMargin = 4.0f / 256.0f;
+    EXPECT_NEAR(area->minX, seen.minX - kMargin, 1e-3f);
+    EXPECT_NEAR(area->minY, seen.minY - kMargin, 1e-3f);
+    EXPECT_NEAR(area->maxX, seen.maxX + kMargin, 1e-3f);
+    EXPECT_NEAR(area->maxY, seen.maxY + kMargin, 1e-3f);
+    EXPECT_LT(area->maxY - area->minY, 0.5f) << "the strip is a low band of the view, a quarter of its height at most";
 }
 
 }  // namespace
