@@ -491,9 +491,10 @@ void CarVisual::Update() {
         platform::engine::Object::Destroy(entity());
         return;
     }
-    FollowPose();
+    // Without its looks the visual is only its events: nothing is drawn where it stands.
+    if (WithLooks()) FollowPose();
     UpdateEffects(*car);
-    WeightTransfer(*car);
+    if (WithLooks()) WeightTransfer(*car);
     UpdateGhost(*car);
 }
 
