@@ -31,6 +31,12 @@ FORWARD(void, curl_slist_free_all, (struct curl_slist * a0), (a0))
 
 // The two variadic functions take exactly one value after the option, whose type the option's
 // number range gives (curl.h's CURLOPTTYPE_* and CURLINFO_* bases); getinfo always takes a pointer.
+// Their last named parameter is an enum, as in curl's own definitions, which read their values
+// the same way; clang warns of the enum's promotion, which the int-sized enums here never undergo.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int));
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     static const auto loaded = torvane::platform::dynload::Resolve<decltype(&curl_easy_setopt)>(kCurl, "curl_easy_setopt");
     va_list values;
