@@ -275,12 +275,19 @@ bool DrawPart(Painter& painter, const std::filesystem::path& file, const std::st
     return painter.End(file);
 }
 
-bool DrawChest(Painter& painter, const std::filesystem::path& file, const std::string& name, unsigned colour) {
+// Opened, the lid stands above the body and the inside glows.
+bool DrawChest(Painter& painter, const std::filesystem::path& file, const std::string& name, unsigned colour, bool opened) {
     auto& root = painter.Begin(96, 96, Hex(0x1B2636));
     Box(root, {0.18f, 0.3f}, {0.82f, 0.62f}, Hex(colour));
     const Color body = Hex(colour);
-    Box(root, {0.14f, 0.62f}, {0.86f, 0.78f}, Color(body.r * 0.75f, body.g * 0.75f, body.b * 0.75f, 1.0f));
-    Box(root, {0.44f, 0.5f}, {0.56f, 0.68f}, Hex(0xF5E6B8));
+    const Color lid(body.r * 0.75f, body.g * 0.75f, body.b * 0.75f, 1.0f);
+    if (opened) {
+        Box(root, {0.22f, 0.56f}, {0.78f, 0.64f}, Hex(0xFFE9A8));
+        Box(root, {0.14f, 0.76f}, {0.86f, 0.92f}, lid);
+    } else {
+        Box(root, {0.14f, 0.62f}, {0.86f, 0.78f}, lid);
+        Box(root, {0.44f, 0.5f}, {0.56f, 0.68f}, Hex(0xF5E6B8));
+    }
     Label(root, {0, 0}, {1, 0.26f}, name, 11);
     return painter.End(file);
 }
@@ -356,6 +363,10 @@ std::string RarityIn(const json& table, const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::cerr << "usage: torvane-art [DATA_FOLDER]   draws the game's pictures under DATA_FOLDER/ui/sprites\n";
+        return 2;
+    }
     const std::filesystem::path data = argc > 1 ? argv[1] : TORVANE_SOURCE_DIR "/data";
     engine::Resources::SetDataFolder(data);
     Painter painter;
@@ -413,7 +424,9 @@ int main(int argc, char** argv) {
     for (const auto& chest : config.at("chests")) {
         const std::string name = NameIn(chests, chest.at("id"), "Chest");
         const auto colour = chestColours.find(name.substr(0, name.find(' ')));
-        wrote(DrawChest(painter, SpriteFile(data, chest.at("icon")), name, colour == chestColours.end() ? 0x8B5A2B : colour->second));
+        const unsigned shade = colour == chestColours.end() ? 0x8B5A2B : colour->second;
+        wrote(DrawChest(painter, SpriteFile(data, chest.at("icon")), name, shade, false));
+        wrote(DrawChest(painter, SpriteFile(data, chest.at("iconOpenned")), name, shade, true));
     }
 
     static const unsigned kBadges[] = {0xC8102E, 0x3D8BFF, 0xF2B33D, 0x6B7785, 0x8B5A2B, 0x222831, 0x3A3F47, 0xA855F7};
