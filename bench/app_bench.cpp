@@ -124,6 +124,22 @@ bool RunToHome(App& app) {
     return AtHome(app);
 }
 
+// An offline client that skips its logo.
+AppOptions Offline() {
+    AppOptions options;
+    options.offline = true;
+    options.logoSeconds = 0.0;
+    return options;
+}
+
+// Starts the client and runs it to its home screen; skips the benchmark when it never gets there.
+bool StartedAtHome(App& app, benchmark::State& state) {
+    app.Start();
+    if (RunToHome(app)) return true;
+    state.SkipWithError("the home screen was not reached");
+    return false;
+}
+
 // From the start of the application object to the first frame of the home screen, for a new
 // player against a stand-in on loopback, the logo's 0.4 s included.
 void BM_LaunchToFirstInteractiveFrame(benchmark::State& state) {
@@ -159,15 +175,8 @@ BENCHMARK(BM_LaunchToFirstInteractiveFrame)->UseManualTime()->Unit(benchmark::kM
 void BM_StateChange(benchmark::State& state) {
     FreshDevice device;
     Oxbel::Modules::LocalizationManager localization;
-    AppOptions options;
-    options.offline = true;
-    options.logoSeconds = 0.0;
-    App app(options);
-    app.Start();
-    if (!RunToHome(app)) {
-        state.SkipWithError("the home screen was not reached");
-        return;
-    }
+    App app(Offline());
+    if (!StartedAtHome(app, state)) return;
     bool tours = true;
     for (auto _ : state) {
         const auto target = tours ? State::Tours : State::Training;
@@ -185,15 +194,8 @@ template <class Open>
 void OpenScreen(benchmark::State& state, Open open) {
     FreshDevice device;
     Oxbel::Modules::LocalizationManager localization;
-    AppOptions options;
-    options.offline = true;
-    options.logoSeconds = 0.0;
-    App app(options);
-    app.Start();
-    if (!RunToHome(app)) {
-        state.SkipWithError("the home screen was not reached");
-        return;
-    }
+    App app(Offline());
+    if (!StartedAtHome(app, state)) return;
     render::Batch2D batch;
     for (auto _ : state) {
         auto screen = open(app);
@@ -229,10 +231,7 @@ void BM_PodiumFrame(benchmark::State& state) {
     context->MakeCurrent();
     render::GlRenderer renderer;
     auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
-    AppOptions options;
-    options.offline = true;
-    options.logoSeconds = 0.0;
-    App app(options);
+    App app(Offline());
     app.Start();
     RunToHome(app);
     auto podium = std::make_shared<torvane::app::PodiumState::PodiumStateParam>();
@@ -333,15 +332,8 @@ void BM_OpenCardsScreenOfSixty(benchmark::State& state) {
         ~Reread() { torvane::MetagameConfig::ResetInstance(); }
     } reread;
     Oxbel::Modules::LocalizationManager localization;
-    AppOptions options;
-    options.offline = true;
-    options.logoSeconds = 0.0;
-    App app(options);
-    app.Start();
-    if (!RunToHome(app)) {
-        state.SkipWithError("the home screen was not reached");
-        return;
-    }
+    App app(Offline());
+    if (!StartedAtHome(app, state)) return;
     const auto profile = app.gameContext().profile();
     if (!profile || profile->Inventory().GetAllEngines().size() != SixtyEngineData::kEngines) {
         state.SkipWithError("the configuration does not hold sixty engines");
@@ -384,15 +376,8 @@ void BM_GarageFrame(benchmark::State& state) {
     auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
     FreshDevice device;
     Oxbel::Modules::LocalizationManager localization;
-    AppOptions options;
-    options.offline = true;
-    options.logoSeconds = 0.0;
-    App app(options);
-    app.Start();
-    if (!RunToHome(app)) {
-        state.SkipWithError("the home screen was not reached");
-        return;
-    }
+    App app(Offline());
+    if (!StartedAtHome(app, state)) return;
     static_cast<void>(app.navigator().GotoState(static_cast<int>(State::Workshop),
                                                 std::make_shared<torvane::app::DecksState::DecksStateParam>(0), 0.0f, nullptr));
     for (int i = 0; i < 30; ++i) engine::MainLoop::RunFrame(1.0 / 60.0);
