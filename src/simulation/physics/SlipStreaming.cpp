@@ -17,19 +17,18 @@ SlipStreaming::SlipStreaming(bool enabled, float minWidth, float maxWidth, float
 
 void SlipStreaming::UpdateSlipstreaming(float deltaTime, Vector3 position, Vector3 right, float speed) {
     if (!_enabled) return;
-    _liveMin = Vector3(MathHelpers::Infinity, MathHelpers::Infinity, MathHelpers::Infinity);
-    _liveMax = -_liveMin;
+    bool expired = false;
     for (size_t j = 0; j < SlipStreamingBlocks.size(); ++j) {
         SlipStreamingBlock& block = SlipStreamingBlocks[j];
         if (!(block.Lifetime > 0.0f)) continue;
         block.Lifetime -= deltaTime;
         if (block.Lifetime <= 0.0f) {
             EmptyIndexes.push_back(static_cast<int>(j));
-            continue;
+            expired = true;
         }
-        _liveMin = Vector3::Min(_liveMin, block.Position);
-        _liveMax = Vector3::Max(_liveMax, block.Position);
     }
+    // The box may hold more than the live blocks, never less: it shrinks only when one ends.
+    if (expired) FitLiveBox();
     _slipStreamingBlockTimer += deltaTime;
     if (_slipStreamingBlockInterval < _slipStreamingBlockTimer && speed > _minSpeedToCreateBlock) {
         AddBlock({position, right, _slipStreamingBlockLifetime});
@@ -47,6 +46,16 @@ void SlipStreaming::AddBlock(const SlipStreamingBlock& block) {
     SlipStreamingBlocks[static_cast<size_t>(index)] = block;
     _liveMin = Vector3::Min(_liveMin, block.Position);
     _liveMax = Vector3::Max(_liveMax, block.Position);
+}
+
+void SlipStreaming::FitLiveBox() {
+    _liveMin = Vector3(MathHelpers::Infinity, MathHelpers::Infinity, MathHelpers::Infinity);
+    _liveMax = -_liveMin;
+    for (const SlipStreamingBlock& block : SlipStreamingBlocks) {
+        if (!(block.Lifetime > 0.0f)) continue;
+        _liveMin = Vector3::Min(_liveMin, block.Position);
+        _liveMax = Vector3::Max(_liveMax, block.Position);
+    }
 }
 
 bool SlipStreaming::OutOfReach(Vector3 position) const {

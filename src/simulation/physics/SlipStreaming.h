@@ -36,6 +36,7 @@ public:
 
 private:
     void AddBlock(const SlipStreamingBlock& block);
+    void FitLiveBox();
     // Whether position lies farther than the widest trail from every live block's box.
     bool OutOfReach(Vector3 position) const;
 
