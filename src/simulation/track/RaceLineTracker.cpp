@@ -37,11 +37,12 @@ RaceLineTracker::RaceLineTracker(std::shared_ptr<const Points> points, Vector3 t
     }
     const std::span<const TrackPoint> line(*_trackLinePoints);
     _lengthUpTo.resize(line.size() + 1);
-    _segmentLength.resize(line.size());
+    _segmentLength.resize(2 * line.size());
     float sum = 0.0f;
     for (std::size_t i = 0; i < line.size(); ++i) {
         _lengthUpTo[i] = sum;
         _segmentLength[i] = SegmentLength(line, static_cast<int>(i));
+        _segmentLength[i + line.size()] = _segmentLength[i];
         sum += _segmentLength[i];
     }
     _lengthUpTo[line.size()] = sum;
@@ -349,7 +350,7 @@ float RaceLineTracker::GetPercentageInCurve() const {
         return 0.0f;
     }
     const float toLast = LengthFromUpTo(_lastTargetPositionComputed, _start, curve.Last->PrunedIndex);
-    const float whole = LengthFromUpTo(curve.Init->PrunedIndex, curve.Last->PrunedIndex);
+    const float whole = CurveLength(curve.Init->PrunedIndex, curve.Last->PrunedIndex);
     if (!(whole > 0.0f)) {
         return 0.0f;
     }
@@ -427,12 +428,39 @@ float RaceLineTracker::LengthFromUpTo(Vector3 pos, int from, int upTo, std::span
 
 float RaceLineTracker::StoredLength(int segment) const { return _segmentLength[static_cast<std::size_t>(Wrap(segment, Count()))]; }
 
+float RaceLineTracker::AddStoredLengths(float sum, int first, int count) const {
+    const float* length = _segmentLength.data() + first;
+    for (int k = 0; k < count; ++k) sum += length[k];
+    return sum;
+}
+
 float RaceLineTracker::LengthFromUpTo(int from, int upTo) const {
-    return LengthFromUpTo(from, upTo, Line(), [this](int i) { return StoredLength(i); });
+    const int n = Count();
+    if (from < 0 || from >= n || upTo < 0 || upTo >= n) {
+        return LengthFromUpTo(from, upTo, Line(), [this](int i) { return StoredLength(i); });
+    }
+    return AddStoredLengths(0.0f, from, upTo < from ? upTo + n - from : upTo - from);
 }
 
 float RaceLineTracker::LengthFromUpTo(Vector3 pos, int from, int upTo) const {
-    return LengthFromUpTo(pos, from, upTo, Line(), [this](int i) { return StoredLength(i); });
+    const int n = Count();
+    from = Wrap(from, n);
+    upTo = Wrap(upTo, n);
+    const int next = (from + 1) % n;
+    const float first = GetBackwardLengthFromParametricValue(pos, At(from).Point, At(next).Point);
+    if (upTo == from) {
+        return first;
+    }
+    return AddStoredLengths(first, next, Wrap(upTo - next, n));
+}
+
+float RaceLineTracker::CurveLength(int init, int last) const {
+    if (init != _curveLengthInit || last != _curveLengthLast) {
+        _curveLength = LengthFromUpTo(init, last);
+        _curveLengthInit = init;
+        _curveLengthLast = last;
+    }
+    return _curveLength;
 }
 
 int RaceLineTracker::FindClosestSegment(Vector3 point, std::span<const TrackPoint> points, bool includeClosing) {
