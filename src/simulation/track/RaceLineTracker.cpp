@@ -228,14 +228,18 @@ const TrackPoint& RaceLineTracker::GetPointBehind(float metersBehind, int startI
 }
 
 const TrackPoint* RaceLineTracker::GetTrackPointAhead() const {
+    if (_pointAheadStart == _start) return _pointAhead;
     const int n = Count();
+    _pointAheadStart = _start;
+    _pointAhead = nullptr;
     for (int k = 1; k <= n; ++k) {
         const TrackPoint& point = At((_start + k) % n);
         if (point.curvePoint != CurvePoint::None) {
-            return &point;
+            _pointAhead = &point;
+            break;
         }
     }
-    return nullptr;
+    return _pointAhead;
 }
 
 const TrackPoint* RaceLineTracker::GetStateTrackPointAhead(int startIndex, CurvePoint state) const {
@@ -267,11 +271,20 @@ TrackCurve RaceLineTracker::GetCurrentCurve() const {
     return TrackCurve(Copy(init), Copy(mid), Copy(last));
 }
 
-TrackCurve RaceLineTracker::GetCurveAhead() const {
-    const TrackPoint* init = GetStateTrackPointAhead(_start + 1, CurvePoint::Init);
-    const TrackPoint* mid = init != nullptr ? GetStateTrackPointAhead(init->PrunedIndex + 1, CurvePoint::Middle) : nullptr;
-    const TrackPoint* last = mid != nullptr ? GetStateTrackPointAhead(mid->PrunedIndex + 1, CurvePoint::Last) : nullptr;
-    return TrackCurve(Copy(init), Copy(mid), Copy(last));
+TrackCurve RaceLineTracker::GetCurveAhead() const { return KeptCurveAhead().curve; }
+
+float RaceLineTracker::GetCurveAheadRadius() const { return KeptCurveAhead().radius; }
+
+const RaceLineTracker::CurveAhead& RaceLineTracker::KeptCurveAhead() const {
+    if (!_curveAhead || _curveAhead->start != _start) {
+        const TrackPoint* init = GetStateTrackPointAhead(_start + 1, CurvePoint::Init);
+        const TrackPoint* mid = init != nullptr ? GetStateTrackPointAhead(init->PrunedIndex + 1, CurvePoint::Middle) : nullptr;
+        const TrackPoint* last = mid != nullptr ? GetStateTrackPointAhead(mid->PrunedIndex + 1, CurvePoint::Last) : nullptr;
+        TrackCurve curve(Copy(init), Copy(mid), Copy(last));
+        const float radius = GetCurveRadius(curve);
+        _curveAhead.emplace(CurveAhead{_start, std::move(curve), radius});
+    }
+    return *_curveAhead;
 }
 
 RaceLineTracker::CurveInfo RaceLineTracker::GetCurve() const {

@@ -87,6 +87,8 @@ public:
     const TrackPoint* GetTrackPointAhead() const;
     TrackCurve GetCurrentCurve() const;
     TrackCurve GetCurveAhead() const;
+    // GetCurveRadius of GetCurveAhead.
+    float GetCurveAheadRadius() const;
     CurveInfo GetCurve() const;
     // Through the curve's three points; infinite for a straight or an incomplete curve.
     static float GetCurveRadius(const TrackCurve& curve);
@@ -141,6 +143,14 @@ private:
     float LengthFromUpTo(Vector3 pos, int from, int upTo) const;
     // The whole length of the curve from its Init to its Last point, kept while the car is in it.
     float CurveLength(int init, int last) const;
+    // The curve ahead of a segment start and its radius: the assists ask every step, and a car
+    // stays on one segment for several.
+    struct CurveAhead {
+        int start;
+        TrackCurve curve;
+        float radius;
+    };
+    const CurveAhead& KeptCurveAhead() const;
 
     std::shared_ptr<const Points> _trackLinePoints;
     // Length of segments 0 to i - 1, added in the same order as GetLengthUpTo adds them.
@@ -152,6 +162,10 @@ private:
     mutable int _curveLengthInit = -1;
     mutable int _curveLengthLast = -1;
     mutable float _curveLength = 0.0f;
+    mutable std::optional<CurveAhead> _curveAhead;
+    // GetTrackPointAhead's answer for a segment start.
+    mutable int _pointAheadStart = -1;
+    mutable const TrackPoint* _pointAhead = nullptr;
     // By curve marker kind (Init, Middle, Last): for each point, the index of the first point of
     // that kind at or after it, and at or before it, going round the line; -1 when the line has
     // none. The bots and assists ask for the markers around them every step.
