@@ -178,19 +178,20 @@ const TrackPoint& RaceLineTracker::GetPointAhead(float metersAhead) {
     float m = WrapWalk(metersAhead);
     int a = _start;
     float t = _currentT;
+    // _start lies in [0, n), so the walk steps round by comparison instead of a modulo.
     while (m > 0.0f) {
-        const float c = StoredLength(a);
+        const float c = _segmentLength[static_cast<std::size_t>(a)];
         const float rest = c * (1.0f - t);
         if (m < rest) {
             t += m / c;
             break;
         }
-        a = (a + 1) % n;
+        a = a + 1 == n ? 0 : a + 1;
         t = 0.0f;
         m -= rest;
     }
     const TrackPoint& from = At(a);
-    const TrackPoint& to = At((a + 1) % n);
+    const TrackPoint& to = At(a + 1 == n ? 0 : a + 1);
     _cachedPointAhead.Point = from.Point + (to.Point - from.Point) * t;
     _cachedPointAhead.Direction = InterpolatedPointDirection(from, to, t);
     _cachedPointAhead.AngleForNextpoints = from.AngleForNextpoints;
