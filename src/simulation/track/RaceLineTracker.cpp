@@ -289,12 +289,23 @@ const RaceLineTracker::CurveAhead& RaceLineTracker::KeptCurveAhead() const {
 }
 
 RaceLineTracker::CurveInfo RaceLineTracker::GetCurve() const {
+    if (!_curve || _curve->start != _start) {
+        int initIndex = -1;
+        CurveInfo info = FindCurve(initIndex);
+        _curve.emplace(KeptCurve{_start, std::move(info), initIndex});
+    }
+    CurveInfo info = _curve->info;
+    if (_curve->initIndex >= 0) info.distance = LengthFromUpTo(_lastTargetPositionComputed, _start, _curve->initIndex);
+    return info;
+}
+
+RaceLineTracker::CurveInfo RaceLineTracker::FindCurve(int& initIndex) const {
     const int n = Count();
     const TrackPoint* first = nullptr;
     const TrackPoint* init = nullptr;
     const TrackPoint* mid = nullptr;
     const TrackPoint* last = nullptr;
-    int initIndex = -1;
+    initIndex = -1;
     for (int k = 1; k <= n && (init == nullptr || mid == nullptr || last == nullptr); ++k) {
         const int index = (_start + k) % n;
         const TrackPoint& point = At(index);
@@ -332,7 +343,6 @@ RaceLineTracker::CurveInfo RaceLineTracker::GetCurve() const {
         return info;
     }
     info.state = CurvePoint::None;
-    info.distance = LengthFromUpTo(_lastTargetPositionComputed, _start, initIndex);
     if (init != nullptr && mid != nullptr && last != nullptr) {
         GetGeometricValuesFromCurve(init->Point, mid->Point, last->Point, info.radius, info.signedAngle);
     } else {

@@ -151,6 +151,14 @@ private:
         float radius;
     };
     const CurveAhead& KeptCurveAhead() const;
+    // GetCurve without the distance to an Init point ahead, whose index it gives (-1 for none):
+    // the rest depends on the segment start only and is kept for it.
+    CurveInfo FindCurve(int& initIndex) const;
+    struct KeptCurve {
+        int start;
+        CurveInfo info;
+        int initIndex;
+    };
 
     std::shared_ptr<const Points> _trackLinePoints;
     // Length of segments 0 to i - 1, added in the same order as GetLengthUpTo adds them.
@@ -163,6 +171,7 @@ private:
     mutable int _curveLengthLast = -1;
     mutable float _curveLength = 0.0f;
     mutable std::optional<CurveAhead> _curveAhead;
+    mutable std::optional<KeptCurve> _curve;
     // GetTrackPointAhead's answer for a segment start.
     mutable int _pointAheadStart = -1;
     mutable const TrackPoint* _pointAhead = nullptr;
