@@ -18,7 +18,7 @@ BrakeAssist::SpeedCap BrakeAssist::GetSpeedCap(IDrivenCar& car, float idealSpeed
     const TrackPoint* ahead = tracker.GetTrackPointAhead();
     const CurvePoint state = ahead != nullptr ? ahead->curvePoint : CurvePoint::None;
     const TrackCurve curve = tracker.GetCurveAhead();
-    const float radius = RaceLineTracker::GetCurveRadius(curve);
+    const float radius = tracker.GetCurveAheadRadius();
     const float top = car.CurrentCarInfo().TopSpeed();
     SpeedCap result{top, top};
 

@@ -26,7 +26,7 @@ void HUDBrakeAssist::Apply(bool lastLap) {
     }
     const float now = Now();
     if (now - _lastActivationTime > _coolDownTime) {
-        const float radius = RaceLineTracker::GetCurveRadius(_car->IdealTrack().GetCurveAhead());
+        const float radius = _car->IdealTrack().GetCurveAheadRadius();
         _vc->CallBrakeAttention(Intensity(std::sqrt(v2), _car->IdealSpeed(radius) * _idealSpeedMultiplier));
     }
     _lastActivationTime = now;

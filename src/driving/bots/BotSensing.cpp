@@ -22,12 +22,10 @@ AvoidPush AvoidForce(Vector3 position, Vector3 obstacle, float forceConstant) {
 void CollectFriends(IDrivenCar& car, Vector3 center, Vector3 halfExtents, Quaternion orientation, int carLayer, std::span<Collider*> buffer,
                     std::vector<const Collider*>& friends) {
     friends.clear();
-    const int count =
-        car.Scene().OverlapBox(center, halfExtents, buffer, orientation, LayerMask(carLayer), QueryTriggerInteraction::Ignore);
-    const Collider* own = &car.BodyCollider();
+    const int count = car.Scene().OverlapBox(center, halfExtents, buffer, orientation, LayerMask(carLayer), QueryTriggerInteraction::Ignore,
+                                             &car.BodyCollider());
     for (int i = 0; i < count; ++i) {
         const Collider* collider = buffer[static_cast<std::size_t>(i)];
-        if (collider == own) continue;
         if (collider->CompareTag("Player") || collider->CompareTag("Car")) friends.push_back(collider);
     }
 }

@@ -439,8 +439,8 @@ void PlayerCarController::ApplyInput(UserInput& input, float deltaTime) {
     ClampInputValues(input);
     ApplyInputOffsets(input);
     ComputeModifiers(input);
-    LogicCache().CarLogic().Step(deltaTime, input);
-    ApplyContinuousCollision(initialPosition);
+    const bool stepped = LogicCache().CarLogic().Advance(deltaTime, input);
+    ApplyContinuousCollision(initialPosition, stepped);
     ApplyStaticCollision();
     CacheCurrentState(input.Tick, input.TimeStamp);
     const RigidBody& rb = Rb();
@@ -483,10 +483,15 @@ void PlayerCarController::ComputeModifiers(const UserInput& input) {
     }
 }
 
-void PlayerCarController::ApplyContinuousCollision(Vector3 initialPosition) {
+void PlayerCarController::ApplyContinuousCollision(Vector3 initialPosition, bool stepped) {
     RigidBody& rb = Rb();
     rb.position += GetContinuousCollisionOffset(initialPosition, rb.position);
-    Body().SyncToRigidBody(rb);
+    // A step's own sync would have turned the body already; the sweep does not read the body.
+    if (stepped) {
+        Body().SyncToRigidBodyAgain(rb);
+    } else {
+        Body().SyncToRigidBody(rb);
+    }
 }
 
 Vector3 PlayerCarController::GetContinuousCollisionOffset(Vector3 p0, Vector3 pf) {

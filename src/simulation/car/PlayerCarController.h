@@ -161,7 +161,8 @@ private:
     void ClampInputValues(UserInput& input) const;
     void ApplyInputOffsets(const UserInput& input);
     void ComputeModifiers(const UserInput& input);
-    void ApplyContinuousCollision(Vector3 initialPosition);
+    // stepped: the car logic advanced without syncing the body.
+    void ApplyContinuousCollision(Vector3 initialPosition, bool stepped);
     Vector3 GetContinuousCollisionOffset(Vector3 p0, Vector3 pf);
     void ApplyStaticCollision();
     void ApplyStaticCollisionAssist();

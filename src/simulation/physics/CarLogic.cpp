@@ -66,13 +66,17 @@ CarLogic::CarLogic(const CarInfo& baseInfo, CarDynamics& dynamics, ICarPhysicalB
       _baseInfo(baseInfo) {}
 
 void CarLogic::Step(float deltaTime, const UserInput& userInput) {
+    if (Advance(deltaTime, userInput)) _body.SyncToRigidBody(_rb);
+}
+
+bool CarLogic::Advance(float deltaTime, const UserInput& userInput) {
     // A zero step (a frozen game speed) is no step; a non-finite one is a fault.
     if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) {
         if (!std::isfinite(deltaTime) && !_reportedNonFinite) {
             _reportedNonFinite = true;
             Logger::LogError("[CarLogic] A car step of non-finite length was dropped.");
         }
-        return;
+        return false;
     }
     const Motion before(_rb);
     _dynamics.Step(deltaTime, userInput);
@@ -88,9 +92,9 @@ void CarLogic::Step(float deltaTime, const UserInput& userInput) {
             _reportedNonFinite = true;
             Logger::LogError("[CarLogic] A car step gave a non-finite state and was dropped; check the car's parameters.");
         }
-        return;
+        return false;
     }
-    _body.SyncToRigidBody(_rb);
+    return true;
 }
 
 CollisionResolution CarLogic::AggregateStaticCollision(CarLogicCache& logicCache) {

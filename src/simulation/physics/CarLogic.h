@@ -24,7 +24,11 @@ public:
     CarLogic(const CarInfo& baseInfo, CarDynamics& dynamics, ICarPhysicalBody& body, const ILayerAssigner& layerAssigner, RigidBody& rb,
              StaticCollisionSolver& staticSolver);
 
+    // One step, the body synced to the rigid body at its end.
     void Step(float deltaTime, const UserInput& userInput);
+    // The step without that sync, for a caller that moves the rigid body again before it syncs
+    // the body (SyncToRigidBodyAgain); false when the step was dropped and nothing moved.
+    bool Advance(float deltaTime, const UserInput& userInput);
     CollisionResolution AggregateStaticCollision(CarLogicCache& logicCache);
     void ApplyCollision(const CollisionResolution& resolution);
 

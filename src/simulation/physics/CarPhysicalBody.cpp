@@ -22,6 +22,11 @@ Matrix4x4 CarPhysicalBody::localToWorldMatrix() const { return Matrix4x4::TRS(_p
 
 void CarPhysicalBody::SyncToRigidBody(const RigidBody& rb) { Place(rb.position - CenterOffset(_rotation), rb.orientation()); }
 
+void CarPhysicalBody::SyncToRigidBodyAgain(const RigidBody& rb) {
+    const Quaternion rotation = rb.orientation();
+    Place(rb.position - CenterOffset(rotation), rotation);
+}
+
 int CarPhysicalBody::GetSurfaceId() const { return MathHelpers::Min(_rearRight->CurrentSurfaceId(), _rearLeft->CurrentSurfaceId()); }
 
 bool CarPhysicalBody::IsGrounded() const { return _rearRight->IsGrounded() && _rearLeft->IsGrounded(); }

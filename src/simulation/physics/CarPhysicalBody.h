@@ -26,6 +26,7 @@ public:
     Quaternion Rotation() const override { return _rotation; }
     void SetRotation(Quaternion rotation) override { Place(_position, rotation); }
     void SyncToRigidBody(const RigidBody& rb) override;
+    void SyncToRigidBodyAgain(const RigidBody& rb) override;
     Vector3 CenterOfMass() const override { return _position + CenterOffset(_rotation); }
     void SetCenterOfMass(Vector3 value) override { Place(value - CenterOffset(_rotation), _rotation); }
     Vector3 GroundPosition() const override { return _position; }

@@ -24,6 +24,9 @@ public:
     // Puts the box's centre on the rigid body's position (with the rotation the object has
     // before the call), then turns the object to the rigid body's orientation.
     virtual void SyncToRigidBody(const RigidBody& rb) = 0;
+    // SyncToRigidBody as a second sync right after a first one leaves it: the box's centre put
+    // on the position with the rigid body's own orientation.
+    virtual void SyncToRigidBodyAgain(const RigidBody& rb) = 0;
     // The world centre of the box.
     virtual Vector3 CenterOfMass() const = 0;
     virtual void SetCenterOfMass(Vector3 value) = 0;

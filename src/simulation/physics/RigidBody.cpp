@@ -6,7 +6,9 @@ RigidBody::RigidBody(Vector3 position, Quaternion rotation, float mass, Vector3 
     : position(position),
       eulerAngles(rotation.EulerAngles()),
       inertiaMatrix(CalculateInertiaTensorMatrix(mass, size.x, size.y, size.z)),
-      inverseInertiaMatrix(inertiaMatrix.Inverse()) {}
+      inverseInertiaMatrix(inertiaMatrix.Inverse()),
+      _orientationAngles(eulerAngles),
+      _orientation(Quaternion::Euler(eulerAngles)) {}
 
 Matrix3x3 RigidBody::CalculateInertiaTensorMatrix(float mass, float width, float height, float depth) {
     const float k = mass * 0.083333336f;

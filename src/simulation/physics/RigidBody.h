@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "simulation/EngineTypes.h"
 #include "simulation/physics/Matrix3x3.h"
 
@@ -25,7 +27,14 @@ public:
     const Matrix3x3 inertiaMatrix;
     const Matrix3x3 inverseInertiaMatrix;
 
-    Quaternion orientation() const { return Quaternion::Euler(eulerAngles); }
+    // Kept for the angles it was made from: a step asks for it again after moving the car only.
+    Quaternion orientation() const {
+        if (std::memcmp(&eulerAngles, &_orientationAngles, sizeof eulerAngles) != 0) {
+            _orientation = Quaternion::Euler(eulerAngles);
+            _orientationAngles = eulerAngles;
+        }
+        return _orientation;
+    }
 
     // The tensor of a solid box.
     static Matrix3x3 CalculateInertiaTensorMatrix(float mass, float width, float height, float depth);
@@ -36,6 +45,10 @@ public:
     void Reset(Vector3 position, Quaternion rotation);
     // Moves toward `to`: vectors by factor, the orientation by twice the factor.
     void Lerp(const RigidBody& to, float factor);
+
+private:
+    mutable Vector3 _orientationAngles;
+    mutable Quaternion _orientation;
 };
 
 }  // namespace torvane

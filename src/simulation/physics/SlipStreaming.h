@@ -36,6 +36,9 @@ public:
 
 private:
     void AddBlock(const SlipStreamingBlock& block);
+    void FitLiveBox();
+    // Whether position lies farther than the widest trail from every live block's box.
+    bool OutOfReach(Vector3 position) const;
 
     float _maxWitdh;
     float _minWitdh;
@@ -44,6 +47,10 @@ private:
     float _slipStreamingBlockTimer = 0.0f;
     float _minSpeedToCreateBlock;
     bool _enabled;
+    // The box around the live blocks' positions: every car behind every trail is asked about
+    // each step, and most are nowhere near it. Empty while min > max.
+    Vector3 _liveMin{MathHelpers::Infinity, MathHelpers::Infinity, MathHelpers::Infinity};
+    Vector3 _liveMax{-MathHelpers::Infinity, -MathHelpers::Infinity, -MathHelpers::Infinity};
 };
 
 }  // namespace torvane

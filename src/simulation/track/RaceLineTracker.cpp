@@ -37,11 +37,12 @@ RaceLineTracker::RaceLineTracker(std::shared_ptr<const Points> points, Vector3 t
     }
     const std::span<const TrackPoint> line(*_trackLinePoints);
     _lengthUpTo.resize(line.size() + 1);
-    _segmentLength.resize(line.size());
+    _segmentLength.resize(2 * line.size());
     float sum = 0.0f;
     for (std::size_t i = 0; i < line.size(); ++i) {
         _lengthUpTo[i] = sum;
         _segmentLength[i] = SegmentLength(line, static_cast<int>(i));
+        _segmentLength[i + line.size()] = _segmentLength[i];
         sum += _segmentLength[i];
     }
     _lengthUpTo[line.size()] = sum;
@@ -177,19 +178,20 @@ const TrackPoint& RaceLineTracker::GetPointAhead(float metersAhead) {
     float m = WrapWalk(metersAhead);
     int a = _start;
     float t = _currentT;
+    // _start lies in [0, n), so the walk steps round by comparison instead of a modulo.
     while (m > 0.0f) {
-        const float c = StoredLength(a);
+        const float c = _segmentLength[static_cast<std::size_t>(a)];
         const float rest = c * (1.0f - t);
         if (m < rest) {
             t += m / c;
             break;
         }
-        a = (a + 1) % n;
+        a = a + 1 == n ? 0 : a + 1;
         t = 0.0f;
         m -= rest;
     }
     const TrackPoint& from = At(a);
-    const TrackPoint& to = At((a + 1) % n);
+    const TrackPoint& to = At(a + 1 == n ? 0 : a + 1);
     _cachedPointAhead.Point = from.Point + (to.Point - from.Point) * t;
     _cachedPointAhead.Direction = InterpolatedPointDirection(from, to, t);
     _cachedPointAhead.AngleForNextpoints = from.AngleForNextpoints;
@@ -227,14 +229,18 @@ const TrackPoint& RaceLineTracker::GetPointBehind(float metersBehind, int startI
 }
 
 const TrackPoint* RaceLineTracker::GetTrackPointAhead() const {
+    if (_pointAheadStart == _start) return _pointAhead;
     const int n = Count();
+    _pointAheadStart = _start;
+    _pointAhead = nullptr;
     for (int k = 1; k <= n; ++k) {
         const TrackPoint& point = At((_start + k) % n);
         if (point.curvePoint != CurvePoint::None) {
-            return &point;
+            _pointAhead = &point;
+            break;
         }
     }
-    return nullptr;
+    return _pointAhead;
 }
 
 const TrackPoint* RaceLineTracker::GetStateTrackPointAhead(int startIndex, CurvePoint state) const {
@@ -266,20 +272,40 @@ TrackCurve RaceLineTracker::GetCurrentCurve() const {
     return TrackCurve(Copy(init), Copy(mid), Copy(last));
 }
 
-TrackCurve RaceLineTracker::GetCurveAhead() const {
-    const TrackPoint* init = GetStateTrackPointAhead(_start + 1, CurvePoint::Init);
-    const TrackPoint* mid = init != nullptr ? GetStateTrackPointAhead(init->PrunedIndex + 1, CurvePoint::Middle) : nullptr;
-    const TrackPoint* last = mid != nullptr ? GetStateTrackPointAhead(mid->PrunedIndex + 1, CurvePoint::Last) : nullptr;
-    return TrackCurve(Copy(init), Copy(mid), Copy(last));
+TrackCurve RaceLineTracker::GetCurveAhead() const { return KeptCurveAhead().curve; }
+
+float RaceLineTracker::GetCurveAheadRadius() const { return KeptCurveAhead().radius; }
+
+const RaceLineTracker::CurveAhead& RaceLineTracker::KeptCurveAhead() const {
+    if (!_curveAhead || _curveAhead->start != _start) {
+        const TrackPoint* init = GetStateTrackPointAhead(_start + 1, CurvePoint::Init);
+        const TrackPoint* mid = init != nullptr ? GetStateTrackPointAhead(init->PrunedIndex + 1, CurvePoint::Middle) : nullptr;
+        const TrackPoint* last = mid != nullptr ? GetStateTrackPointAhead(mid->PrunedIndex + 1, CurvePoint::Last) : nullptr;
+        TrackCurve curve(Copy(init), Copy(mid), Copy(last));
+        const float radius = GetCurveRadius(curve);
+        _curveAhead.emplace(CurveAhead{_start, std::move(curve), radius});
+    }
+    return *_curveAhead;
 }
 
 RaceLineTracker::CurveInfo RaceLineTracker::GetCurve() const {
+    if (!_curve || _curve->start != _start) {
+        int initIndex = -1;
+        CurveInfo info = FindCurve(initIndex);
+        _curve.emplace(KeptCurve{_start, std::move(info), initIndex});
+    }
+    CurveInfo info = _curve->info;
+    if (_curve->initIndex >= 0) info.distance = LengthFromUpTo(_lastTargetPositionComputed, _start, _curve->initIndex);
+    return info;
+}
+
+RaceLineTracker::CurveInfo RaceLineTracker::FindCurve(int& initIndex) const {
     const int n = Count();
     const TrackPoint* first = nullptr;
     const TrackPoint* init = nullptr;
     const TrackPoint* mid = nullptr;
     const TrackPoint* last = nullptr;
-    int initIndex = -1;
+    initIndex = -1;
     for (int k = 1; k <= n && (init == nullptr || mid == nullptr || last == nullptr); ++k) {
         const int index = (_start + k) % n;
         const TrackPoint& point = At(index);
@@ -317,7 +343,6 @@ RaceLineTracker::CurveInfo RaceLineTracker::GetCurve() const {
         return info;
     }
     info.state = CurvePoint::None;
-    info.distance = LengthFromUpTo(_lastTargetPositionComputed, _start, initIndex);
     if (init != nullptr && mid != nullptr && last != nullptr) {
         GetGeometricValuesFromCurve(init->Point, mid->Point, last->Point, info.radius, info.signedAngle);
     } else {
@@ -349,7 +374,7 @@ float RaceLineTracker::GetPercentageInCurve() const {
         return 0.0f;
     }
     const float toLast = LengthFromUpTo(_lastTargetPositionComputed, _start, curve.Last->PrunedIndex);
-    const float whole = LengthFromUpTo(curve.Init->PrunedIndex, curve.Last->PrunedIndex);
+    const float whole = CurveLength(curve.Init->PrunedIndex, curve.Last->PrunedIndex);
     if (!(whole > 0.0f)) {
         return 0.0f;
     }
@@ -427,12 +452,39 @@ float RaceLineTracker::LengthFromUpTo(Vector3 pos, int from, int upTo, std::span
 
 float RaceLineTracker::StoredLength(int segment) const { return _segmentLength[static_cast<std::size_t>(Wrap(segment, Count()))]; }
 
+float RaceLineTracker::AddStoredLengths(float sum, int first, int count) const {
+    const float* length = _segmentLength.data() + first;
+    for (int k = 0; k < count; ++k) sum += length[k];
+    return sum;
+}
+
 float RaceLineTracker::LengthFromUpTo(int from, int upTo) const {
-    return LengthFromUpTo(from, upTo, Line(), [this](int i) { return StoredLength(i); });
+    const int n = Count();
+    if (from < 0 || from >= n || upTo < 0 || upTo >= n) {
+        return LengthFromUpTo(from, upTo, Line(), [this](int i) { return StoredLength(i); });
+    }
+    return AddStoredLengths(0.0f, from, upTo < from ? upTo + n - from : upTo - from);
 }
 
 float RaceLineTracker::LengthFromUpTo(Vector3 pos, int from, int upTo) const {
-    return LengthFromUpTo(pos, from, upTo, Line(), [this](int i) { return StoredLength(i); });
+    const int n = Count();
+    from = Wrap(from, n);
+    upTo = Wrap(upTo, n);
+    const int next = (from + 1) % n;
+    const float first = GetBackwardLengthFromParametricValue(pos, At(from).Point, At(next).Point);
+    if (upTo == from) {
+        return first;
+    }
+    return AddStoredLengths(first, next, Wrap(upTo - next, n));
+}
+
+float RaceLineTracker::CurveLength(int init, int last) const {
+    if (init != _curveLengthInit || last != _curveLengthLast) {
+        _curveLength = LengthFromUpTo(init, last);
+        _curveLengthInit = init;
+        _curveLengthLast = last;
+    }
+    return _curveLength;
 }
 
 int RaceLineTracker::FindClosestSegment(Vector3 point, std::span<const TrackPoint> points, bool includeClosing) {

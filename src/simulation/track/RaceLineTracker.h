@@ -87,6 +87,8 @@ public:
     const TrackPoint* GetTrackPointAhead() const;
     TrackCurve GetCurrentCurve() const;
     TrackCurve GetCurveAhead() const;
+    // GetCurveRadius of GetCurveAhead.
+    float GetCurveAheadRadius() const;
     CurveInfo GetCurve() const;
     // Through the curve's three points; infinite for a straight or an incomplete curve.
     static float GetCurveRadius(const TrackCurve& curve);
@@ -134,14 +136,45 @@ private:
     static float LengthFromUpTo(int from, int upTo, std::span<const TrackPoint> points, auto&& segmentLength);
     static float LengthFromUpTo(Vector3 pos, int from, int upTo, std::span<const TrackPoint> points, auto&& segmentLength);
     float StoredLength(int segment) const;
+    // sum plus the stored lengths of count segments from first on, one by one; first in [0, n)
+    // and count at most n.
+    float AddStoredLengths(float sum, int first, int count) const;
     float LengthFromUpTo(int from, int upTo) const;
     float LengthFromUpTo(Vector3 pos, int from, int upTo) const;
+    // The whole length of the curve from its Init to its Last point, kept while the car is in it.
+    float CurveLength(int init, int last) const;
+    // The curve ahead of a segment start and its radius: the assists ask every step, and a car
+    // stays on one segment for several.
+    struct CurveAhead {
+        int start;
+        TrackCurve curve;
+        float radius;
+    };
+    const CurveAhead& KeptCurveAhead() const;
+    // GetCurve without the distance to an Init point ahead, whose index it gives (-1 for none):
+    // the rest depends on the segment start only and is kept for it.
+    CurveInfo FindCurve(int& initIndex) const;
+    struct KeptCurve {
+        int start;
+        CurveInfo info;
+        int initIndex;
+    };
 
     std::shared_ptr<const Points> _trackLinePoints;
     // Length of segments 0 to i - 1, added in the same order as GetLengthUpTo adds them.
     std::vector<float> _lengthUpTo;
-    // Length of segment i, measured once: the bots sum stretches of the line every step.
+    // Length of segment i, measured once: the bots sum stretches of the line every step. The
+    // lengths are stored twice over, so that a stretch across the line's start reads on
+    // without wrapping its index.
     std::vector<float> _segmentLength;
+    mutable int _curveLengthInit = -1;
+    mutable int _curveLengthLast = -1;
+    mutable float _curveLength = 0.0f;
+    mutable std::optional<CurveAhead> _curveAhead;
+    mutable std::optional<KeptCurve> _curve;
+    // GetTrackPointAhead's answer for a segment start.
+    mutable int _pointAheadStart = -1;
+    mutable const TrackPoint* _pointAhead = nullptr;
     // By curve marker kind (Init, Middle, Last): for each point, the index of the first point of
     // that kind at or after it, and at or before it, going round the line; -1 when the line has
     // none. The bots and assists ask for the markers around them every step.

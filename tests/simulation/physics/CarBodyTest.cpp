@@ -81,6 +81,24 @@ TEST(CarPhysicalBody, CentreOfMassIsTheWorldCentreOfTheBoxAndMovesTheColliderAnd
     EXPECT_EQ(car.Body().forward(), Vector3::Right());
 }
 
+TEST(CarPhysicalBody, ASecondSyncAloneLeavesTheBodyAsTwoSyncsDo) {
+    testing::CarRig rig;
+    CarPhysics& twice = rig.AddCar({0, 5, 0});
+    CarPhysics& again = rig.AddCar({0, 5, 0});
+    for (CarPhysics* car : {&twice, &again}) {
+        car->Rb().eulerAngles = {30, 90, 10};
+        car->Rb().position = {4, 6, -2};
+    }
+    twice.Body().SyncToRigidBody(twice.Rb());
+    twice.Body().SyncToRigidBody(twice.Rb());
+    again.Body().SyncToRigidBodyAgain(again.Rb());
+    EXPECT_EQ(again.Body().CenterOfMass(), twice.Body().CenterOfMass());
+    EXPECT_EQ(again.Body().GroundPosition(), twice.Body().GroundPosition());
+    EXPECT_EQ(again.Body().Collider().Position(), twice.Body().Collider().Position());
+    EXPECT_EQ(again.Body().FrontRightSuspension().Position(), twice.Body().FrontRightSuspension().Position());
+    EXPECT_NE(again.Body().GroundPosition(), Vector3(4, 5.2f, -2)) << "the centre's offset is turned with the car";
+}
+
 TEST(CarPhysics, ACarDestroyedAfterItsSceneLeavesTheSceneAlone) {
     auto scene = std::make_unique<platform::engine::PhysicsScene>();
     testing::FixedLayers layers;

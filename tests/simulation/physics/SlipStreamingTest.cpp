@@ -75,6 +75,25 @@ TEST(SlipStreaming, ACarBehindABlockQualifiesWithinItsWidthAndNotBesideOrAhead) 
     EXPECT_EQ(trail.GetFactor(trail.GetClosestBlock({0, 0, -3})), 1.0f) << "a new block gives the full factor";
 }
 
+TEST(SlipStreaming, AMovingCarsTrailServesItsLiveBlocksAndNotTheEndedOnes) {
+    // A car at 50 m/s along +Z lays a block every 0.12 s step; each lives 1 s.
+    SlipStreaming trail = Trail();
+    for (int step = 0; step < 20; ++step) {
+        trail.UpdateSlipstreaming(0.12f, {0, 0, 6.0f * static_cast<float>(step)}, Vector3::Right(), 50.0f);
+    }
+    // The newest block lies at z = 114 and the oldest live one at z = 66.
+    const struct {
+        Vector3 position;
+        bool qualifies;
+    } cases[] = {
+        {{0, 0, 110}, true},   // behind the newest block
+        {{0, 0, 62}, true},    // behind the oldest live one
+        {{0, 0, 10}, false},   // behind blocks that have ended
+        {{0, 0, 200}, false},  // ahead of the trail
+    };
+    for (const auto& c : cases) EXPECT_EQ(trail.GetClosestBlock(c.position).Lifetime > 0.0f, c.qualifies) << c.position.ToString();
+}
+
 TEST(SlipStreaming, TheWidthGrowsWithTheAgeInSecondsAndTheFactorFallsWithIt) {
     SlipStreaming trail(true, 1.5f, 8.0f, 2.0f, MinSpeed);
     trail.UpdateSlipstreaming(0.2f, Vector3::Zero(), Vector3::Right(), MinSpeed + 1.0f);

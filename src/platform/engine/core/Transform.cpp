@@ -1,6 +1,7 @@
 #include "platform/engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/Lifecycle.h"
@@ -10,6 +11,11 @@ namespace torvane::platform::engine {
 namespace {
 
 float DivideOrKeep(float value, float by) { return by != 0.0f ? value / by : value; }
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -37,6 +43,16 @@ Vector3 Transform::lossyScale() const {
         scale = Vector3::Scale(scale, at->_localScale);
     }
     return scale;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (_parent) return localToWorldMatrix().Inverse();
+    RootInverse& kept = _rootInverse;
+    if (!kept.made || !SameBits(kept.position, _localPosition) || !SameBits(kept.rotation, _localRotation) ||
+        !SameBits(kept.scale, _localScale)) {
+        kept = {_localPosition, _localRotation, _localScale, localToWorldMatrix().Inverse(), true};
+    }
+    return kept.inverse;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {

@@ -43,7 +43,7 @@ public:
     Vector3 up() const { return rotation() * Vector3::Up(); }
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
 
     // Points take position, rotation and scale; directions only the rotation.
     Vector3 TransformPoint(Vector3 point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
@@ -82,6 +82,16 @@ private:
     Vector3 _localScale = Vector3::One();
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    // A root's inverse: every move of one of its children asks for it. Kept with the pose it
+    // was made from, so that it is made again only when that pose changes.
+    struct RootInverse {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        Matrix4x4 inverse;
+        bool made = false;
+    };
+    mutable RootInverse _rootInverse;
 };
 
 }  // namespace torvane::platform::engine

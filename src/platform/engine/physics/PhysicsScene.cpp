@@ -279,7 +279,7 @@ int PhysicsScene::OverlapSphere(Vector3 position, float radius, std::span<Collid
 }
 
 int PhysicsScene::OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results, Quaternion orientation,
-                             std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+                             std::uint32_t layerMask, QueryTriggerInteraction triggers, const Collider* except) {
     const float length2 = Quaternion::Dot(orientation, orientation);
     if (results.empty() || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(orientation) || !(length2 > 0.0f)) {
         return 0;
@@ -292,7 +292,7 @@ int PhysicsScene::OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Coll
     int count = 0;
     _tree.QueryBounds(min, max, layerMask, [&](void* data) {
         Collider* collider = static_cast<Collider*>(data);
-        if (!OnLayer(*collider, layerMask) || (collider->IsTrigger() && !seesTriggers)) return;
+        if (collider == except || !OnLayer(*collider, layerMask) || (collider->IsTrigger() && !seesTriggers)) return;
         if (BoxOverlapsCollider(box, *collider)) InsertInOrder(results, count, collider);
     });
     return count;

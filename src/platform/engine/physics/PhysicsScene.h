@@ -98,8 +98,11 @@ public:
     void KeepRayCandidates(Vector3 min, Vector3 max, std::uint32_t layerMask, RayCandidates& candidates);
     int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // except, when given, is left out before its shape is tested: a car asking what lies
+    // around itself always overlaps its own body.
     int OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results, Quaternion orientation = Quaternion::Identity(),
-                   std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                   std::uint32_t layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                   const Collider* except = nullptr);
     // Every collider the box meets on its way; those it overlaps at the start come back with
     // distance 0, point (0, 0, 0) and normal -direction.
     int BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, std::span<RaycastHit> results,

@@ -61,6 +61,26 @@ TEST_F(TransformTest, WorldPositionsComeThroughTheParents) {
     }
 }
 
+TEST_F(TransformTest, AChildPlacedInTheWorldFollowsEveryNewPoseOfItsRoot) {
+    Transform* root = Make("Root", {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+    Transform* child = Make("Child", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, root);
+    const struct {
+        Vector3 position, euler, scale;
+    } poses[] = {
+        {{1, 2, 3}, {0, 0, 0}, {1, 1, 1}},
+        {{1, 2, 3}, {0, 90, 0}, {1, 1, 1}},
+        {{1, 2, 3}, {0, 90, 0}, {2, 2, 2}},
+        {{-4, 0, 7}, {30, 10, 0}, {2, 2, 2}},
+    };
+    for (const auto& pose : poses) {
+        root->SetLocalPosition(pose.position);
+        root->SetLocalEulerAngles(pose.euler);
+        root->SetLocalScale(pose.scale);
+        child->SetPosition({5, 6, 7});
+        ExpectNear(child->position(), {5, 6, 7});
+    }
+}
+
 TEST_F(TransformTest, RotationsComposeAndReadBackInDegreesFrom0To360) {
     Transform* parent = Make("Parent", {0, 0, 0}, {0, 90, 0}, {1, 1, 1});
     Transform* child = Make("Child", {0, 0, 0}, {0, 45, 0}, {1, 1, 1}, parent);

@@ -304,6 +304,10 @@ TEST_F(PhysicsSceneTest, LayerMasksAndTriggerSettingsFilterEveryQuery) {
     EXPECT_EQ(scene.BoxCast(Vector3::Zero(), {0.1f, 0.1f, 0.1f}, Vector3::Forward(), hits, Quaternion::Identity(), 100.0f,
                             (1u << 12) | (1u << 13), QueryTriggerInteraction::Collide),
               2);
+    BoxCollider& own = Box({0, 0, 6}, {1, 1, 1}, 12);
+    ASSERT_EQ(scene.OverlapBox({0, 0, 6}, {3, 3, 3}, colliders, Quaternion::Identity(), 1u << 12, QueryTriggerInteraction::Ignore, &own), 1)
+        << "the excepted collider is left out, the other kept";
+    EXPECT_NE(colliders[0], &own);
 }
 
 TEST_F(PhysicsSceneTest, CollidersAreFoundWhateverTheirLayerOrMotionWasWhenTheyWereMade) {
