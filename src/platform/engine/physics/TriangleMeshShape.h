@@ -107,6 +107,28 @@ public:
     // same answer.
     bool RaycastLeaves(const btVector3& from, const btVector3& to, bool hitBackfaces, const RayLeaves& leaves, int first, int count,
                        RayHit& hit) const;
+    // AnyTriangle over `count` gathered leaves from `first` on: for [min, max] inside the box
+    // they were gathered for, the same answer as the walk; for any other box, a true answer is
+    // the walk's too.
+    template <typename Test>
+    bool AnyGatheredTriangle(const RayLeaves& leaves, int first, int count, const btVector3& min, const btVector3& max, Test&& test) const {
+        const btQuantizedBvh& bvh = *_shape->getOptimizedBvh();
+        unsigned short queryMin[3];
+        unsigned short queryMax[3];
+        bvh.quantizeWithClamp(queryMin, min, 0);
+        bvh.quantizeWithClamp(queryMax, max, 1);
+        btVector3 corners[3];
+        for (int i = first; i < first + count; ++i) {
+            const auto slot = static_cast<std::size_t>(i);
+            const bool overlaps = (queryMin[0] <= leaves.max[0][slot]) & (queryMax[0] >= leaves.min[0][slot]) &
+                                  (queryMin[1] <= leaves.max[1][slot]) & (queryMax[1] >= leaves.min[1][slot]) &
+                                  (queryMin[2] <= leaves.max[2][slot]) & (queryMax[2] >= leaves.min[2][slot]);
+            if (!overlaps) continue;
+            Triangle(leaves.triangle[slot], corners);
+            if (test(static_cast<const btVector3*>(corners), leaves.triangle[slot])) return true;
+        }
+        return false;
+    }
     // Moves whenever the vertices (and with them the hierarchy's bounds) change.
     std::uint64_t Version() const { return _version; }
 
