@@ -90,13 +90,18 @@ public:
     bool Raycast(const btVector3& from, const btVector3& to, bool hitBackfaces, RayHit& hit) const;
 
     // Leaves of the hierarchy as a ray's walk tests them, kept axis by axis so that a ray's
-    // first test runs over many leaves at once.
+    // first test runs over many leaves at once. The quantized bounds are kept Biased: the same
+    // order as signed numbers, which compare in one instruction where unsigned ones take two.
     struct RayLeaves {
         static constexpr int Capacity = 384;
         // Leaves are tested in whole blocks; a block may run past the last kept leaf.
         static constexpr int Block = 16;
-        std::array<std::array<unsigned short, Capacity + Block>, 3> min{};
-        std::array<std::array<unsigned short, Capacity + Block>, 3> max{};
+        static std::int16_t Biased(unsigned short quantized) { return static_cast<std::int16_t>(quantized ^ 0x8000u); }
+        static unsigned short Unbiased(std::int16_t biased) {
+            return static_cast<unsigned short>(static_cast<unsigned short>(biased) ^ 0x8000u);
+        }
+        std::array<std::array<std::int16_t, Capacity + Block>, 3> min{};
+        std::array<std::array<std::int16_t, Capacity + Block>, 3> max{};
         std::array<int, Capacity> triangle{};
     };
     // The leaves whose bounds overlap [min, max], in the walk's order, stored from `first` on;
@@ -113,10 +118,16 @@ public:
     template <typename Test>
     bool AnyGatheredTriangle(const RayLeaves& leaves, int first, int count, const btVector3& min, const btVector3& max, Test&& test) const {
         const btQuantizedBvh& bvh = *_shape->getOptimizedBvh();
-        unsigned short queryMin[3];
-        unsigned short queryMax[3];
-        bvh.quantizeWithClamp(queryMin, min, 0);
-        bvh.quantizeWithClamp(queryMax, max, 1);
+        unsigned short quantizedMin[3];
+        unsigned short quantizedMax[3];
+        bvh.quantizeWithClamp(quantizedMin, min, 0);
+        bvh.quantizeWithClamp(quantizedMax, max, 1);
+        std::int16_t queryMin[3];
+        std::int16_t queryMax[3];
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            queryMin[axis] = RayLeaves::Biased(quantizedMin[axis]);
+            queryMax[axis] = RayLeaves::Biased(quantizedMax[axis]);
+        }
         btVector3 corners[3];
         for (int i = first; i < first + count; ++i) {
             const auto slot = static_cast<std::size_t>(i);
