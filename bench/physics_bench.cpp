@@ -206,6 +206,16 @@ BENCHMARK_F(QueryFixture, StaticSolverSphereOverlap)(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(track->scene.OverlapSphere(center, 5.0f, colliders, 1u << 12));
 }
 
+// The solver's own form: colliders kept around the sphere, the wheels' kept triangles tried first.
+BENCHMARK_F(QueryFixture, StaticSolverSphereOverlapKept)(benchmark::State& state) {
+    const Vector3 center = car->Body().CenterOfMass();
+    PhysicsScene::SphereCandidates around;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(track->scene.OverlapSphere(center, 5.0f, colliders, 1u << 12, QueryTriggerInteraction::UseGlobal, around,
+                                                            car->Body().Ground()));
+    }
+}
+
 BENCHMARK_F(QueryFixture, StaticSolve)(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(car->Logic().AggregateStaticCollision(car->Cache()));
 }

@@ -45,6 +45,7 @@ CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate&
                 _body.FrontRightSuspension(), _body.FrontLeftSuspension(), _engine, _body, clock),
       _staticSolver(scene),
       _logic(_baseInfo, _dynamics, _body, layerAssigner, _rb, _staticSolver) {
+    _staticSolver.ShareGround(_body.Ground());
     _body.SetRotation(rotation);
     _body.SetCenterOfMass(centerOfMass);
     _collider.SetOwner(&_cache);

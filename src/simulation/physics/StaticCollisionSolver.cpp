@@ -21,7 +21,10 @@ CollisionResolution StaticCollisionSolver::SolveStaticCollision(CollisionEvent* 
     Vector3 angular;
     bool hitWall = false;
 
-    const int count = _scene.OverlapSphere(center, _castDistance, _collidersBuffer, collisionMask, QueryTriggerInteraction::UseGlobal);
+    const int count = _ground != nullptr ? _scene.OverlapSphere(center, _castDistance, _collidersBuffer, collisionMask,
+                                                                QueryTriggerInteraction::UseGlobal, _around, *_ground)
+                                         : _scene.OverlapSphere(center, _castDistance, _collidersBuffer, collisionMask,
+                                                                QueryTriggerInteraction::UseGlobal);
     for (int i = 0; i < count; ++i) {
         const platform::engine::Collider& other = *_collidersBuffer[static_cast<size_t>(i)];
         if (other.IsTrigger()) continue;

@@ -22,6 +22,8 @@ public:
     StaticCollisionSolver(const StaticCollisionSolver&) = delete;
     StaticCollisionSolver& operator=(const StaticCollisionSolver&) = delete;
 
+    // The track kept around the car by its wheels; without it every step walks the track.
+    void ShareGround(const platform::engine::PhysicsScene::RayCandidates& ground) { _ground = &ground; }
     // onCollisionEnter may be null; mass is the car's base mass in kg.
     CollisionResolution SolveStaticCollision(CollisionEvent* onCollisionEnter, const platform::engine::BoxCollider& playerCollider,
                                              std::uint32_t collisionMask, float mass, const RigidBody& rb);
@@ -31,6 +33,8 @@ private:
     static std::pair<Vector3, Vector3> GetCollisionResponse(float e, const CollisionObject& obj, Vector3 normal);
 
     platform::engine::PhysicsScene& _scene;
+    const platform::engine::PhysicsScene::RayCandidates* _ground = nullptr;
+    platform::engine::PhysicsScene::SphereCandidates _around;
     std::array<platform::engine::Collider*, 32> _collidersBuffer{};
     std::array<platform::engine::RaycastHit, 4> _collisionHits{};
     float _castDistance = 5.0f;  // m: radius of the overlap sphere and length of the contact sweep

@@ -100,6 +100,12 @@ public:
         if (_staticLayers & layerMask) KeepCandidates(btDbvtVolume::FromMM(min, max), candidates, gathered);
     }
 
+    // Whether candidates hold every static leaf inside their box as the tree is now.
+    bool Holds(const StaticCandidates& candidates) {
+        Prepare();
+        return candidates._version == _staticVersion && candidates._count >= 0;
+    }
+
     // visit(void* data) for every leaf whose bounds the segment from..to crosses.
     template <typename Visit>
     void QuerySegment(const btVector3& from, const btVector3& to, unsigned layerMask, Visit&& visit) {

@@ -256,25 +256,61 @@ void PhysicsScene::KeepRayCandidates(Vector3 min, Vector3 max, std::uint32_t lay
                          [&](const BroadphaseTree::StaticCandidates& colliders) { GatherMeshLeaves(colliders, candidates); });
 }
 
+const PhysicsScene::RayCandidates::Range* PhysicsScene::KeptTriangles(const RayCandidates& candidates, const MeshCollider& mesh) {
+    for (int i = 0; i < candidates._colliders.Count(); ++i) {
+        if (static_cast<const Collider*>(candidates._colliders.Data(i)) != &mesh) continue;
+        const RayCandidates::Range& range = candidates._ranges[static_cast<std::size_t>(i)];
+        return range.count >= 0 && range.version == mesh.Shape().Version() ? &range : nullptr;
+    }
+    return nullptr;
+}
+
 int PhysicsScene::OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask,
                                 QueryTriggerInteraction triggers) {
+    return OverlapSphereWith(position, radius, results, layerMask, triggers, nullptr, nullptr);
+}
+
+int PhysicsScene::OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask,
+                                QueryTriggerInteraction triggers, SphereCandidates& around, const RayCandidates& near) {
+    return OverlapSphereWith(position, radius, results, layerMask, triggers, &around, _tree.Holds(near._colliders) ? &near : nullptr);
+}
+
+int PhysicsScene::OverlapSphereWith(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask,
+                                    QueryTriggerInteraction triggers, SphereCandidates* around, const RayCandidates* near) {
     if (results.empty() || !IsFinite(position) || !IsFinite(radius) || radius < 0.0f) return 0;
     const bool seesTriggers = SeesTriggers(triggers);
     const btVector3 center = ToBullet(position);
     const btVector3 extent(radius, radius, radius);
     int count = 0;
-    _tree.QueryBounds(center - extent, center + extent, layerMask, [&](void* data) {
+    const auto visit = [&](void* data) {
         Collider* collider = static_cast<Collider*>(data);
         if (!OnLayer(*collider, layerMask) || (collider->IsTrigger() && !seesTriggers)) return;
         bool overlaps;
         if (collider->Kind() == ColliderKind::Box) {
             overlaps = narrowphase::SphereBox(center, radius, static_cast<const BoxCollider*>(collider)->WorldBox());
         } else {
-            overlaps = AnyTriangle(*static_cast<const MeshCollider*>(collider), center - extent, center + extent,
-                                   [&](const TriangleShape& triangle) { return narrowphase::SphereTriangle(center, radius, triangle); });
+            const auto& mesh = *static_cast<const MeshCollider*>(collider);
+            const btVector3 min = center - extent;
+            const btVector3 max = center + extent;
+            const auto touches = [&](const btVector3* corners, int) {
+                return narrowphase::SphereTriangle(center, radius, TriangleShape{{corners[0], corners[1], corners[2]}});
+            };
+            // Any one triangle within the sphere settles it; the kept ones near the car mostly hold one.
+            const RayCandidates::Range* kept = near != nullptr ? KeptTriangles(*near, mesh) : nullptr;
+            overlaps = kept != nullptr && mesh.Shape().AnyGatheredTriangle(near->_triangles, kept->first, kept->count, min, max, touches);
+            if (!overlaps && !(kept != nullptr && near->_colliders.Box().Contain(btDbvtVolume::FromMM(min, max)))) {
+                overlaps = mesh.Shape().AnyTriangle(min, max, touches);
+            }
         }
         if (overlaps) InsertInOrder(results, count, collider);
-    });
+    };
+    if (around != nullptr) {
+        _tree.QueryBounds(
+            center - extent, center + extent, layerMask, around->_colliders, [&](void* data, int) { visit(data); },
+            [](const BroadphaseTree::StaticCandidates&) {});
+    } else {
+        _tree.QueryBounds(center - extent, center + extent, layerMask, visit);
+    }
     return count;
 }
 

@@ -98,6 +98,18 @@ public:
     void KeepRayCandidates(Vector3 min, Vector3 max, std::uint32_t layerMask, RayCandidates& candidates);
     int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask = AllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The static colliders around a sphere asked about again and again (a car's), kept between
+    // its queries while it stays near.
+    class SphereCandidates {
+    private:
+        friend class PhysicsScene;
+        BroadphaseTree::StaticCandidates _colliders;
+    };
+    // The same answer; the static colliders come from (and are kept in) around, and a mesh the
+    // ray candidates keep is tried on its kept triangles first, which mostly settle it without a
+    // walk of the mesh.
+    int OverlapSphere(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask,
+                      QueryTriggerInteraction triggers, SphereCandidates& around, const RayCandidates& near);
     // except, when given, is left out before its shape is tested: a car asking what lies
     // around itself always overlaps its own body.
     int OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Collider*> results, Quaternion orientation = Quaternion::Identity(),
@@ -136,6 +148,10 @@ private:
     };
 
     static void GatherMeshLeaves(const BroadphaseTree::StaticCandidates& colliders, RayCandidates& candidates);
+    // The mesh's kept triangles in candidates the tree holds, or none when they are not kept.
+    static const RayCandidates::Range* KeptTriangles(const RayCandidates& candidates, const MeshCollider& mesh);
+    int OverlapSphereWith(Vector3 position, float radius, std::span<Collider*> results, std::uint32_t layerMask,
+                          QueryTriggerInteraction triggers, SphereCandidates* around, const RayCandidates* near);
     int RaycastWith(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
                     QueryTriggerInteraction triggers, RayCandidates* candidates);
     template <typename T>

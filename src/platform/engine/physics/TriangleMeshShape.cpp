@@ -1,7 +1,9 @@
 #include "platform/engine/physics/TriangleMeshShape.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/engine/physics/QuantizedTree.h"
@@ -92,8 +94,8 @@ int TriangleMeshShape::GatherRayLeaves(const btVector3& min, const btVector3& ma
             if (count == room) return -1;
             const auto slot = static_cast<std::size_t>(first + count++);
             for (std::size_t i = 0; i < 3; ++i) {
-                out.min[i][slot] = node.m_quantizedAabbMin[i];
-                out.max[i][slot] = node.m_quantizedAabbMax[i];
+                out.min[i][slot] = RayLeaves::Biased(node.m_quantizedAabbMin[i]);
+                out.max[i][slot] = RayLeaves::Biased(node.m_quantizedAabbMax[i]);
             }
             out.triangle[slot] = node.getTriangleIndex();
         }
@@ -117,10 +119,18 @@ bool TriangleMeshShape::RaycastLeaves(const btVector3& from, const btVector3& to
     rayMin.setMin(to);
     btVector3 rayMax = from;
     rayMax.setMax(to);
-    unsigned short queryMin[3];
-    unsigned short queryMax[3];
-    bvh.quantizeWithClamp(queryMin, rayMin, 0);
-    bvh.quantizeWithClamp(queryMax, rayMax, 1);
+    unsigned short quantizedMin[3];
+    unsigned short quantizedMax[3];
+    bvh.quantizeWithClamp(quantizedMin, rayMin, 0);
+    bvh.quantizeWithClamp(quantizedMax, rayMax, 1);
+    // Scalars rather than arrays, so that they reach the vector registers without a round trip
+    // through memory.
+    const std::int16_t queryMinX = RayLeaves::Biased(quantizedMin[0]);
+    const std::int16_t queryMinY = RayLeaves::Biased(quantizedMin[1]);
+    const std::int16_t queryMinZ = RayLeaves::Biased(quantizedMin[2]);
+    const std::int16_t queryMaxX = RayLeaves::Biased(quantizedMax[0]);
+    const std::int16_t queryMaxY = RayLeaves::Biased(quantizedMax[1]);
+    const std::int16_t queryMaxZ = RayLeaves::Biased(quantizedMax[2]);
 
     constexpr std::size_t block = RayLeaves::Block;
     std::array<unsigned char, RayLeaves::Capacity + block> overlaps;
@@ -129,45 +139,47 @@ bool TriangleMeshShape::RaycastLeaves(const btVector3& from, const btVector3& to
     const std::size_t blocks = (size + block - 1) / block;
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::size_t at = begin + b * block;
-        const unsigned short* minX = &leaves.min[0][at];
-        const unsigned short* minY = &leaves.min[1][at];
-        const unsigned short* minZ = &leaves.min[2][at];
-        const unsigned short* maxX = &leaves.max[0][at];
-        const unsigned short* maxY = &leaves.max[1][at];
-        const unsigned short* maxZ = &leaves.max[2][at];
+        const std::int16_t* minX = &leaves.min[0][at];
+        const std::int16_t* minY = &leaves.min[1][at];
+        const std::int16_t* minZ = &leaves.min[2][at];
+        const std::int16_t* maxX = &leaves.max[0][at];
+        const std::int16_t* maxY = &leaves.max[1][at];
+        const std::int16_t* maxZ = &leaves.max[2][at];
         unsigned char* out = &overlaps[b * block];
         for (std::size_t i = 0; i < block; ++i) {
-            out[i] = static_cast<unsigned char>((queryMin[0] <= maxX[i]) & (queryMax[0] >= minX[i]) & (queryMin[1] <= maxY[i]) &
-                                                (queryMax[1] >= minY[i]) & (queryMin[2] <= maxZ[i]) & (queryMax[2] >= minZ[i]));
+            out[i] = static_cast<unsigned char>(!((queryMinX > maxX[i]) | (queryMaxX < minX[i]) | (queryMinY > maxY[i]) |
+                                                  (queryMaxY < minY[i]) | (queryMinZ > maxZ[i]) | (queryMaxZ < minZ[i])));
         }
     }
 
-    unsigned int flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal;
-    if (!hitBackfaces) flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
-    NearestRayHit callback(from, to, flags);
+    // Set up only once a leaf needs it: most rays over most meshes pass none.
+    std::optional<NearestRayHit> callback;
     btVector3 corners[3];
-    for (std::size_t i = 0; i < size; ++i) {
-        // Most leaves miss: skip eight at a time.
-        if (i % 8 == 0 && i + 8 <= size) {
-            std::uint64_t eight;
-            std::memcpy(&eight, &overlaps[i], sizeof eight);
-            if (eight == 0) {
-                i += 7;
-                continue;
+    for (std::size_t group = 0; group < size; group += 8) {
+        // One bit per leaf that passed, lowest first; the bytes past the last leaf are dropped.
+        std::uint64_t eight;
+        std::memcpy(&eight, &overlaps[group], sizeof eight);
+        if (size - group < 8) eight &= (std::uint64_t{1} << (8 * (size - group))) - 1;
+        for (; eight != 0; eight &= eight - 1) {
+            const std::size_t slot = begin + group + static_cast<std::size_t>(std::countr_zero(eight) / 8);
+            const unsigned short leafMin[3] = {RayLeaves::Unbiased(leaves.min[0][slot]), RayLeaves::Unbiased(leaves.min[1][slot]),
+                                               RayLeaves::Unbiased(leaves.min[2][slot])};
+            const unsigned short leafMax[3] = {RayLeaves::Unbiased(leaves.max[0][slot]), RayLeaves::Unbiased(leaves.max[1][slot]),
+                                               RayLeaves::Unbiased(leaves.max[2][slot])};
+            const btVector3 bounds[2] = {bvh.unQuantize(leafMin), bvh.unQuantize(leafMax)};
+            btScalar param = 1;
+            if (!btRayAabb2(from, direction, sign, bounds, param, btScalar(0), lambdaMax)) continue;
+            if (!callback) {
+                unsigned int flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal;
+                if (!hitBackfaces) flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+                callback.emplace(from, to, flags);
             }
+            Triangle(leaves.triangle[slot], corners);
+            callback->processTriangle(corners, 0, leaves.triangle[slot]);
         }
-        if (!overlaps[i]) continue;
-        const std::size_t slot = begin + i;
-        const unsigned short leafMin[3] = {leaves.min[0][slot], leaves.min[1][slot], leaves.min[2][slot]};
-        const unsigned short leafMax[3] = {leaves.max[0][slot], leaves.max[1][slot], leaves.max[2][slot]};
-        const btVector3 bounds[2] = {bvh.unQuantize(leafMin), bvh.unQuantize(leafMax)};
-        btScalar param = 1;
-        if (!btRayAabb2(from, direction, sign, bounds, param, btScalar(0), lambdaMax)) continue;
-        Triangle(leaves.triangle[slot], corners);
-        callback.processTriangle(corners, 0, leaves.triangle[slot]);
     }
-    if (!callback.found) return false;
-    hit = callback.hit;
+    if (!callback || !callback->found) return false;
+    hit = callback->hit;
     return true;
 }
 

@@ -90,13 +90,18 @@ public:
     bool Raycast(const btVector3& from, const btVector3& to, bool hitBackfaces, RayHit& hit) const;
 
     // Leaves of the hierarchy as a ray's walk tests them, kept axis by axis so that a ray's
-    // first test runs over many leaves at once.
+    // first test runs over many leaves at once. The quantized bounds are kept Biased: the same
+    // order as signed numbers, which compare in one instruction where unsigned ones take two.
     struct RayLeaves {
         static constexpr int Capacity = 384;
         // Leaves are tested in whole blocks; a block may run past the last kept leaf.
         static constexpr int Block = 16;
-        std::array<std::array<unsigned short, Capacity + Block>, 3> min{};
-        std::array<std::array<unsigned short, Capacity + Block>, 3> max{};
+        static std::int16_t Biased(unsigned short quantized) { return static_cast<std::int16_t>(quantized ^ 0x8000u); }
+        static unsigned short Unbiased(std::int16_t biased) {
+            return static_cast<unsigned short>(static_cast<unsigned short>(biased) ^ 0x8000u);
+        }
+        std::array<std::array<std::int16_t, Capacity + Block>, 3> min{};
+        std::array<std::array<std::int16_t, Capacity + Block>, 3> max{};
         std::array<int, Capacity> triangle{};
     };
     // The leaves whose bounds overlap [min, max], in the walk's order, stored from `first` on;
@@ -107,6 +112,34 @@ public:
     // same answer.
     bool RaycastLeaves(const btVector3& from, const btVector3& to, bool hitBackfaces, const RayLeaves& leaves, int first, int count,
                        RayHit& hit) const;
+    // AnyTriangle over `count` gathered leaves from `first` on: for [min, max] inside the box
+    // they were gathered for, the same answer as the walk; for any other box, a true answer is
+    // the walk's too.
+    template <typename Test>
+    bool AnyGatheredTriangle(const RayLeaves& leaves, int first, int count, const btVector3& min, const btVector3& max, Test&& test) const {
+        const btQuantizedBvh& bvh = *_shape->getOptimizedBvh();
+        unsigned short quantizedMin[3];
+        unsigned short quantizedMax[3];
+        bvh.quantizeWithClamp(quantizedMin, min, 0);
+        bvh.quantizeWithClamp(quantizedMax, max, 1);
+        std::int16_t queryMin[3];
+        std::int16_t queryMax[3];
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            queryMin[axis] = RayLeaves::Biased(quantizedMin[axis]);
+            queryMax[axis] = RayLeaves::Biased(quantizedMax[axis]);
+        }
+        btVector3 corners[3];
+        for (int i = first; i < first + count; ++i) {
+            const auto slot = static_cast<std::size_t>(i);
+            const bool overlaps = (queryMin[0] <= leaves.max[0][slot]) & (queryMax[0] >= leaves.min[0][slot]) &
+                                  (queryMin[1] <= leaves.max[1][slot]) & (queryMax[1] >= leaves.min[1][slot]) &
+                                  (queryMin[2] <= leaves.max[2][slot]) & (queryMax[2] >= leaves.min[2][slot]);
+            if (!overlaps) continue;
+            Triangle(leaves.triangle[slot], corners);
+            if (test(static_cast<const btVector3*>(corners), leaves.triangle[slot])) return true;
+        }
+        return false;
+    }
     // Moves whenever the vertices (and with them the hierarchy's bounds) change.
     std::uint64_t Version() const { return _version; }
 

@@ -288,6 +288,54 @@ TEST_F(PhysicsSceneTest, ARayWithKeptCandidatesFindsWhatAFullWalkFinds) {
     }
 }
 
+// A car's sphere keeps the static colliders around it and tries the wheels' kept triangles
+// first; whatever happens to the scene, it must find exactly what a plain query finds.
+TEST_F(PhysicsSceneTest, ASphereWithKeptCandidatesFindsWhatAPlainQueryFinds) {
+    std::vector<MeshCollider*> tiles;
+    for (int x = -6; x <= 6; ++x) {
+        for (int z = -6; z <= 6; ++z) {
+            TriangleMesh tile = FlatSquare(1.6f, 0.3f * static_cast<float>((x * 7 + z * 3) % 5));
+            for (Vector3& vertex : tile.vertices) vertex = vertex + Vector3(2.5f * static_cast<float>(x), 0, 2.5f * static_cast<float>(z));
+            tiles.push_back(scene.CreateMesh(std::move(tile)));
+            tiles.back()->SetLayer(3);
+        }
+        Box({2.5f * static_cast<float>(x), 0.2f, 9.0f}, {1, 1, 1}, 3);
+    }
+    BoxCollider& trigger = Box({0, 0.5f, 4}, {2, 2, 2}, 3);
+    trigger.SetTrigger(true);
+    // Seen from (30, 5, 30): one triangle among the kept ones but just outside the sphere, the
+    // other within the sphere but not kept, so that only the mesh's full walk finds it.
+    TriangleMesh pair;
+    pair.vertices = {{32.6f, 2, 33.1f}, {32.6f, 2, 33.15f}, {32.65f, 2, 33.1f}, {34.5f, 5, 30}, {34.5f, 5, 30.05f}, {34.55f, 5, 30}};
+    pair.triangles = {0, 1, 2, 3, 4, 5};
+    scene.CreateMesh(std::move(pair))->SetLayer(3);
+
+    PhysicsScene::RayCandidates ground;
+    PhysicsScene::SphereCandidates around;
+    std::array<Collider*, 64> plain{};
+    std::array<Collider*, 64> kept{};
+    BoxCollider* added = nullptr;
+    for (int step = 0; step < 600; ++step) {
+        const float t = static_cast<float>(step) * 0.05f;
+        Vector3 center(9.0f * std::sin(t * 0.3f), 0.8f, 9.0f * std::cos(t * 0.2f));
+        if (step % 97 == 0) center = Vector3(-14.0f, 3.0f, 14.0f);
+        if (step % 89 == 0) center = Vector3(30, 5, 30);
+        if (step == 150) tiles[84]->SetPose({0.4f, 0.2f, 0}, Quaternion::Euler(0, 10, 0));
+        if (step == 200) added = &Box({center.x, 0.05f, center.z + 0.5f}, {3, 0.1f, 3}, 3);
+        if (step == 400) scene.Destroy(*added);
+        scene.KeepRayCandidates(center + Vector3(-0.8f, -1.2f, -1.3f), center + Vector3(0.8f, 0, 1.3f), 1u << 3, ground);
+
+        for (const float radius : {0.5f, 5.0f}) {
+            const int expected = scene.OverlapSphere(center, radius, plain, 1u << 3);
+            const int found = scene.OverlapSphere(center, radius, kept, 1u << 3, QueryTriggerInteraction::UseGlobal, around, ground);
+            ASSERT_EQ(found, expected) << "step " << step << ", radius " << radius;
+            for (int i = 0; i < expected; ++i) {
+                ASSERT_EQ(kept[static_cast<std::size_t>(i)], plain[static_cast<std::size_t>(i)]) << "step " << step << ", collider " << i;
+            }
+        }
+    }
+}
+
 TEST_F(PhysicsSceneTest, LayerMasksAndTriggerSettingsFilterEveryQuery) {
     Box({0, 0, 5}, {1, 1, 1}, 12);
     BoxCollider& trigger = Box({0, 0, 8}, {1, 1, 1}, 13);
