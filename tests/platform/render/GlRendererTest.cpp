@@ -172,6 +172,35 @@ TEST_F(SceneRendering, CamerasDrawMeshesWhereTheyProjectInDepthOrder) {
     EXPECT_LT(centre.x, 40.0f) << "the cube left of the centre is drawn on the left";
 }
 
+TEST_F(SceneRendering, RenderersDrawInTheOrderTheirObjectsWereMadeWhileActive) {
+    auto offscreen = testing::Offscreen::Make(16, 16);
+    ASSERT_TRUE(offscreen);
+    auto* cameraObject = engine::Entity::Create("Camera");
+    cameraObject->transform()->SetPosition({0, 0, -5});
+    cameraObject->AddComponent<Camera>()->backgroundColor = engine::Color::Black();
+    // Two quads at one depth: the one drawn later covers the other. The later object's
+    // renderer is added first.
+    engine::Entity* earlier = engine::Entity::Create("Earlier");
+    engine::Entity* later = engine::Entity::Create("Later");
+    const auto quad = [](engine::Entity* object, engine::Color colour) {
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->mesh = Mesh::Quad(4.0f, 4.0f);
+        renderer->material.SetColor(colour);
+    };
+    quad(later, engine::Color::Red());
+    quad(earlier, engine::Color::Green());
+    const auto centre = [&] {
+        offscreen->BeginFrame();
+        RenderScene(offscreen->renderer());
+        return ScreenPixel(offscreen->EndFrame(), 8, 8);
+    };
+    const Color32 both = centre();
+    EXPECT_TRUE(Near(both, kRed)) << "the later object draws last: " << Describe(both);
+    later->SetActive(false);
+    const Color32 one = centre();
+    EXPECT_TRUE(Near(one, kGreen)) << "an inactive object draws nothing: " << Describe(one);
+}
+
 TEST_F(SceneRendering, BrokenShaderIsReportedOnceAndSkipped) {
     auto offscreen = testing::Offscreen::Make(16, 16);
     ASSERT_TRUE(offscreen);
