@@ -31,6 +31,28 @@ void SetVertexLayout() {
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
 }
 
+// Depth, blending and culling of a mesh draw. Meshes wind their front faces clockwise in the
+// engine's left-handed world, which stays clockwise on the screen; a mirrored view turns it.
+// Culling is left off after the draw: the 2D batch and the passes draw with it off.
+void SetMeshState(const Material& material, bool invertCulling) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    if (material.opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (material.cullBackFaces) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(invertCulling ? GL_CCW : GL_CW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
 template <class Map>
 void EraseExpired(Map& map, const std::function<void(typename Map::mapped_type&)>& release) {
     for (auto it = map.begin(); it != map.end();) {
@@ -354,23 +376,9 @@ void GlRenderer::DrawMesh(const std::shared_ptr<const Mesh>& mesh, const Materia
     glUniformMatrix4fv(glGetUniformLocation(program, "_Model"), 1, GL_FALSE, &model.m00);
     ApplyProperties(program, material, overrides);
     const CachedMesh* cached = MeshFor(mesh);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    if (material.opaque) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    if (material.cullBackFaces) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(_invertCulling ? GL_CW : GL_CCW);
-    } else {
-        glDisable(GL_CULL_FACE);
-    }
+    SetMeshState(material, _invertCulling);
     glDrawElements(GL_TRIANGLES, cached->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
@@ -397,23 +405,9 @@ void GlRenderer::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, cons
                               reinterpret_cast<void*>(static_cast<std::size_t>(i) * sizeof(engine::Vector4)));
         glVertexAttribDivisor(location, 1);
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    if (material.opaque) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    if (material.cullBackFaces) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(_invertCulling ? GL_CW : GL_CCW);
-    } else {
-        glDisable(GL_CULL_FACE);
-    }
+    SetMeshState(material, _invertCulling);
     glDrawElementsInstanced(GL_TRIANGLES, cached->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    glDisable(GL_CULL_FACE);
     // The mesh's own vertex array serves plain draws too: leave it as it was.
     for (int i = 0; i < stride; ++i) {
         const auto location = static_cast<GLuint>(5 + i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/core/Behaviour.h"
 #include "platform/render/Material.h"
@@ -12,6 +13,15 @@ namespace torvane::platform::render {
 // Draws a mesh with a material at its object's pose, for every camera.
 class MeshRenderer final : public engine::Behaviour {
 public:
+    MeshRenderer();
+    MeshRenderer(const MeshRenderer& other);
+    MeshRenderer& operator=(const MeshRenderer&) = delete;
+    ~MeshRenderer() override;
+
+    // Every renderer not yet reclaimed, active or not, in the order the world walks its
+    // objects: a frame draws from here instead of searching every object three times.
+    static const std::vector<MeshRenderer*>& All();
+
     std::shared_ptr<const Mesh> mesh;
     Material material{Shader::Unlit()};
 

@@ -16,13 +16,15 @@ namespace torvane::platform::render {
 
 namespace {
 
-std::vector<MeshRenderer*> DrawnRenderers() {
-    auto meshes = engine::Object::FindAllOfType<MeshRenderer>();
-    std::erase_if(meshes, [](const MeshRenderer* mesh) { return !mesh->isActiveAndEnabled() || !mesh->mesh; });
+std::vector<const MeshRenderer*> DrawnRenderers() {
+    std::vector<const MeshRenderer*> meshes;
+    for (const MeshRenderer* mesh : MeshRenderer::All()) {
+        if (mesh->isActiveAndEnabled() && mesh->mesh) meshes.push_back(mesh);
+    }
     return meshes;
 }
 
-void Draw(Renderer& renderer, const std::vector<MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection, unsigned layerMask,
+void Draw(Renderer& renderer, const std::vector<const MeshRenderer*>& meshes, const engine::Matrix4x4& viewProjection, unsigned layerMask,
           const Frustum& frustum) {
     for (const MeshRenderer* mesh : meshes) {
         const int layer = mesh->entity()->layer();

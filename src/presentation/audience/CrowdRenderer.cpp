@@ -81,6 +81,9 @@ std::vector<CrowdRenderer*>& Live() {
 
 CrowdRenderer::CrowdRenderer() : material(CrowdShader(), "Crowd") {
     material.opaque = true;
+    // The figure's boxes are closed: their back faces are always hidden, and skipping them
+    // halves the triangles a software renderer sets up.
+    material.cullBackFaces = true;
     material.SetVector("_LightDirection", Vector4(-0.35f, -1.0f, 0.45f, 0.0f));
 }
 

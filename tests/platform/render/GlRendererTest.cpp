@@ -172,6 +172,35 @@ TEST_F(SceneRendering, CamerasDrawMeshesWhereTheyProjectInDepthOrder) {
     EXPECT_LT(centre.x, 40.0f) << "the cube left of the centre is drawn on the left";
 }
 
+TEST_F(SceneRendering, RenderersDrawInTheOrderTheirObjectsWereMadeWhileActive) {
+    auto offscreen = testing::Offscreen::Make(16, 16);
+    ASSERT_TRUE(offscreen);
+    auto* cameraObject = engine::Entity::Create("Camera");
+    cameraObject->transform()->SetPosition({0, 0, -5});
+    cameraObject->AddComponent<Camera>()->backgroundColor = engine::Color::Black();
+    // Two quads at one depth: the one drawn later covers the other. The later object's
+    // renderer is added first.
+    engine::Entity* earlier = engine::Entity::Create("Earlier");
+    engine::Entity* later = engine::Entity::Create("Later");
+    const auto quad = [](engine::Entity* object, engine::Color colour) {
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->mesh = Mesh::Quad(4.0f, 4.0f);
+        renderer->material.SetColor(colour);
+    };
+    quad(later, engine::Color::Red());
+    quad(earlier, engine::Color::Green());
+    const auto centre = [&] {
+        offscreen->BeginFrame();
+        RenderScene(offscreen->renderer());
+        return ScreenPixel(offscreen->EndFrame(), 8, 8);
+    };
+    const Color32 both = centre();
+    EXPECT_TRUE(Near(both, kRed)) << "the later object draws last: " << Describe(both);
+    later->SetActive(false);
+    const Color32 one = centre();
+    EXPECT_TRUE(Near(one, kGreen)) << "an inactive object draws nothing: " << Describe(one);
+}
+
 TEST_F(SceneRendering, BrokenShaderIsReportedOnceAndSkipped) {
     auto offscreen = testing::Offscreen::Make(16, 16);
     ASSERT_TRUE(offscreen);
@@ -204,6 +233,47 @@ TEST_F(SceneRendering, OpaqueMaterialsWriteTheirColourAndOthersBlendByAlpha) {
         offscreen->renderer().DrawMesh(Mesh::Quad(), material, {}, {});
         const Color32 centre = ScreenPixel(offscreen->EndFrame(), 8, 8);
         EXPECT_TRUE(Near(centre, expected)) << (opaque ? "opaque: " : "blended: ") << Describe(centre);
+    }
+}
+
+TEST_F(SceneRendering, CullingDropsOnlyFacesTurnedAwayAlsoInAMirror) {
+    auto offscreen = testing::Offscreen::Make(16, 16);
+    ASSERT_TRUE(offscreen);
+    // A camera at z = -5 looking along +z; the quad faces -z, toward it, unless turned.
+    auto* cameraObject = engine::Entity::Create("Camera");
+    cameraObject->transform()->SetPosition({0, 0, -5});
+    const Camera& camera = *cameraObject->AddComponent<Camera>();
+    const engine::Matrix4x4 viewProjection = camera.ProjectionMatrix(1.0f) * camera.worldToCameraMatrix();
+    const engine::Matrix4x4 mirrored = viewProjection * engine::Matrix4x4::Scale({-1, 1, 1});
+    struct Case {
+        const char* name;
+        float turn;
+        bool mirror;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"facing the camera", 0.0f, false, true},
+        {"turned away", 180.0f, false, false},
+        {"facing it in a mirror", 0.0f, true, true},
+        {"turned away in a mirror", 180.0f, true, false},
+    };
+    Material material(Shader::Unlit());
+    material.SetColor(engine::Color::Red());
+    material.cullBackFaces = true;
+    for (const Case& c : cases) {
+        offscreen->BeginFrame();
+        offscreen->renderer().Clear(engine::Color::Black(), true);
+        offscreen->renderer().SetInvertCulling(c.mirror);
+        const auto model = engine::Matrix4x4::Rotate(engine::Quaternion::Euler(0, c.turn, 0)) * engine::Matrix4x4::Scale({4, 4, 1});
+        offscreen->renderer().DrawMesh(Mesh::Quad(), material, nullptr, model, c.mirror ? mirrored : viewProjection);
+        // The 2D batch after a culled draw is drawn whatever its winding.
+        Batch2D batch;
+        AddRect(batch, 0, 0, 2, 2, kGreen);
+        offscreen->renderer().DrawBatch(batch);
+        const PixelImage image = offscreen->EndFrame();
+        const Color32 centre = ScreenPixel(image, 8, 8);
+        EXPECT_TRUE(Near(centre, c.drawn ? kRed : kBlack)) << c.name << ": " << Describe(centre);
+        EXPECT_TRUE(Near(ScreenPixel(image, 0, 0), kGreen)) << c.name << ": the batch";
     }
 }
 

@@ -85,8 +85,8 @@ struct MirrorScene {
         Cube("magenta", {1.5f, 1.0f, 2.0f}, Color(1, 0, 1, 1), 4);
         Entity* sheet = Entity::Create("sheet");
         auto* sheetRenderer = sheet->AddComponent<MeshRenderer>();
-        // Wound to face down: seen only from below, or in the mirror.
-        sheetRenderer->mesh = Flat(1.0f, 1.5f, {0, 2, 1, 0, 3, 2});
+        // Wound to face down (clockwise seen from below): seen only from below, or in the mirror.
+        sheetRenderer->mesh = Flat(1.0f, 1.5f, {0, 1, 2, 0, 2, 3});
         sheetRenderer->material = Material(Shader::Unlit());
         sheetRenderer->material.SetColor(Color::Blue());
         sheetRenderer->material.cullBackFaces = true;

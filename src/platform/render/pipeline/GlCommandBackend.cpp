@@ -217,7 +217,7 @@ void GlCommandBackend::Execute(const CommandBuffer& buffer) {
         } else if (const auto* draw = std::get_if<command::DrawRenderers>(&command)) {
             if (drawRenderers) drawRenderers(draw->passTag, draw->layerMask, _view, _projection);
         } else if (const auto* culling = std::get_if<command::SetInvertCulling>(&command)) {
-            glFrontFace(culling->invert ? GL_CW : GL_CCW);
+            glFrontFace(culling->invert ? GL_CCW : GL_CW);
         }
     }
 }

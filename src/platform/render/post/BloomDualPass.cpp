@@ -26,13 +26,23 @@ void BloomDualPass::Execute(ScriptableRenderContext& context, const RenderingDat
                                RenderTextureFormat::Default);
         }
         cmd.Blit(source, BlitDstDiscardContent(cmd, tempTextures[0]), _material.get(), 0);
-        for (int i = 1; i < levels; ++i) {
-            cmd.Blit(tempTextures[static_cast<std::size_t>(i - 1)], BlitDstDiscardContent(cmd, tempTextures[static_cast<std::size_t>(i)]),
-                     _material.get(), 1);
+        // A level on the way down is read only by the next one (the way up writes over it), so
+        // two steps go in one pass where a level lies below: each pass is a flush on Mesa.
+        for (int i = 1; i < levels;) {
+            const bool twice = i + 1 < levels;
+            const int to = twice ? i + 1 : i;
+            cmd.Blit(tempTextures[static_cast<std::size_t>(i - 1)], BlitDstDiscardContent(cmd, tempTextures[static_cast<std::size_t>(to)]),
+                     _material.get(), twice ? 5 : 1);
+            i = to + 1;
         }
-        for (int i = levels - 2; i >= 0; --i) {
-            cmd.Blit(tempTextures[static_cast<std::size_t>(i + 1)], BlitDstDiscardContent(cmd, tempTextures[static_cast<std::size_t>(i)]),
+        // The smallest level steps up two levels at once when three lie above it: its glow is the
+        // widest and faintest, and the tents of the steps above smooth it as the skipped level's
+        // would (the picture moves by at most 3 of 255).
+        for (int from = levels - 1; from > 0;) {
+            const int to = from == levels - 1 && levels >= 4 ? from - 2 : from - 1;
+            cmd.Blit(tempTextures[static_cast<std::size_t>(from)], BlitDstDiscardContent(cmd, tempTextures[static_cast<std::size_t>(to)]),
                      _material.get(), 2);
+            from = to;
         }
         cmd.SetGlobalTexture("_BloomTex", tempTextures[0]);
         if (folded) return;

@@ -265,19 +265,24 @@ TEST(PostStack, RunsNothingForAReflectionCamera) {
 }
 
 TEST(BloomDualPass, HalvesEachLevelAndWalksDownAndBackUp) {
+    // Passes: 0 the first step down with the threshold, 5 two steps down in one, 1 a last
+    // single step down, 2 each step up (the first one two levels up from four levels on), 3
+    // the composite.
     struct Case {
         int levels;
         int width;
         int height;
         std::vector<std::pair<int, int>> sizes;
+        std::vector<int> passes;
     } cases[] = {
-        {2, 1280, 720, {{640, 360}, {320, 180}}},
-        {1, 1280, 720, {{640, 360}, {320, 180}}},  // below the range: 2
-        {6, 1280, 720, {{640, 360}, {320, 180}, {160, 90}, {80, 45}, {40, 22}, {20, 11}}},
-        {9, 1280, 720, {{640, 360}, {320, 180}, {160, 90}, {80, 45}, {40, 22}, {20, 11}}},  // above: 6
-        {4, 1081, 720, {{540, 360}, {270, 180}, {135, 90}, {67, 45}}},
+        {2, 1280, 720, {{640, 360}, {320, 180}}, {0, 1, 2, 3}},
+        {1, 1280, 720, {{640, 360}, {320, 180}}, {0, 1, 2, 3}},  // below the range: 2
+        {6, 1280, 720, {{640, 360}, {320, 180}, {160, 90}, {80, 45}, {40, 22}, {20, 11}}, {0, 5, 5, 1, 2, 2, 2, 2, 3}},
+        {9, 1280, 720, {{640, 360}, {320, 180}, {160, 90}, {80, 45}, {40, 22}, {20, 11}}, {0, 5, 5, 1, 2, 2, 2, 2, 3}},  // above: 6
+        {5, 1280, 720, {{640, 360}, {320, 180}, {160, 90}, {80, 45}, {40, 22}}, {0, 5, 5, 2, 2, 2, 3}},
+        {4, 1081, 720, {{540, 360}, {270, 180}, {135, 90}, {67, 45}}, {0, 5, 1, 2, 2, 3}},
         // Narrower than 2^levels: the small levels keep one pixel instead of none.
-        {6, 40, 20, {{20, 10}, {10, 5}, {5, 2}, {2, 1}, {1, 1}, {1, 1}}},
+        {6, 40, 20, {{20, 10}, {10, 5}, {5, 2}, {2, 1}, {1, 1}, {1, 1}}, {0, 5, 5, 1, 2, 2, 2, 2, 3}},
     };
     for (const Case& c : cases) {
         StackRig rig;
@@ -298,12 +303,7 @@ TEST(BloomDualPass, HalvesEachLevelAndWalksDownAndBackUp) {
         for (const auto& blit : rig.Blits()) {
             if (blit.material) passes.push_back(blit.pass);
         }
-        const int n = static_cast<int>(c.sizes.size());
-        std::vector<int> expected{0};
-        expected.insert(expected.end(), static_cast<std::size_t>(n - 1), 1);
-        expected.insert(expected.end(), static_cast<std::size_t>(n - 1), 2);
-        expected.push_back(3);
-        EXPECT_EQ(passes, expected) << "levels " << c.levels;
+        EXPECT_EQ(passes, c.passes) << "levels " << c.levels;
     }
 }
 
