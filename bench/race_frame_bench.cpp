@@ -50,6 +50,19 @@ std::unique_ptr<WindowedRace> StartedRace(std::vector<std::string> arguments) {
     return race;
 }
 
+// A software GL compiles its shader variants at their first draws: frames drawn before the
+// measurement keep that one-off cost of a race's first second off the few measured frames.
+constexpr int kDrawnWarmUpFrames = 30;
+
+// One frame as the window draws it, waited for by reading it back.
+void DrawFrame(WindowedRace& race, render::GlRenderer& renderer, const std::shared_ptr<render::RenderTarget>& target) {
+    MainLoop::RunFrame(kFrame);
+    renderer.BeginFrame(target->width(), target->height(), target);
+    race.Draw(renderer);
+    benchmark::DoNotOptimize(renderer.ReadPixels());
+    renderer.EndFrame();
+}
+
 // One whole frame: the main loop (cars, race, cameras), the scene and the full HUD drawn at
 // 1280x720 on Mesa, waited for by reading the frame back. Argument 1: the racers' badges in
 // the world instead of on the HUD.
@@ -68,13 +81,8 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     {
         render::GlRenderer renderer;
         const auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
-        for (auto _ : state) {
-            MainLoop::RunFrame(kFrame);
-            renderer.BeginFrame(1280, 720, target);
-            race->Draw(renderer);
-            benchmark::DoNotOptimize(renderer.ReadPixels());
-            renderer.EndFrame();
-        }
+        for (int frame = 0; frame < kDrawnWarmUpFrames; ++frame) DrawFrame(*race, renderer, target);
+        for (auto _ : state) DrawFrame(*race, renderer, target);
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     race.reset();
@@ -101,13 +109,8 @@ void BM_RaceFrameEffectsOffscreen(benchmark::State& state) {
     {
         render::GlRenderer renderer;
         const auto target = std::make_shared<render::RenderTarget>(1280, 720, "bench");
-        for (auto _ : state) {
-            MainLoop::RunFrame(kFrame);
-            renderer.BeginFrame(1280, 720, target);
-            race->Draw(renderer);
-            benchmark::DoNotOptimize(renderer.ReadPixels());
-            renderer.EndFrame();
-        }
+        for (int frame = 0; frame < kDrawnWarmUpFrames; ++frame) DrawFrame(*race, renderer, target);
+        for (auto _ : state) DrawFrame(*race, renderer, target);
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     race.reset();
