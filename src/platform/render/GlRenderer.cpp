@@ -440,8 +440,17 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
     GLuint bound = 0;
     const Material* boundMaterial = nullptr;
     GLint mainTextureUnit = 0;
+    bool blending = true;
     for (const Batch2D::Command& command : batch.commands()) {
         if (command.indexCount == 0) continue;
+        if (command.opaque == blending) {
+            blending = !command.opaque;
+            if (blending) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
+        }
         const Material* material = command.material.get();
         const GLuint program = material ? ProgramFor(material->shader()) : uiProgram;
         if (!program) continue;
