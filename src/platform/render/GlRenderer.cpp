@@ -426,6 +426,8 @@ void GlRenderer::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, cons
 void GlRenderer::DrawBatch(const Batch2D& batch) {
     if (batch.empty()) return;
     const GLuint uiProgram = ProgramFor(Shader::Ui());
+    // A software renderer pays for the texture read on every pixel of a panel.
+    const GLuint plainProgram = ProgramFor(Shader::UiPlain());
     glViewport(0, 0, _frameWidth, _frameHeight);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -452,7 +454,7 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
             }
         }
         const Material* material = command.material.get();
-        const GLuint program = material ? ProgramFor(material->shader()) : uiProgram;
+        const GLuint program = material ? ProgramFor(material->shader()) : command.texture || !plainProgram ? uiProgram : plainProgram;
         if (!program) continue;
         if (program != bound || material != boundMaterial) {
             glUseProgram(program);
