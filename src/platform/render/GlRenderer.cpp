@@ -489,17 +489,16 @@ PixelImage GlRenderer::ReadPixels() {
     image.width = _frameWidth;
     image.height = _frameHeight;
     const std::size_t row = static_cast<std::size_t>(_frameWidth) * 4;
-    image.rgba.resize(row * static_cast<std::size_t>(_frameHeight));
+    const std::size_t size = row * static_cast<std::size_t>(_frameHeight);
+    // Read into the kept buffer and copy each row once, bottom row last (GL's rows go up from
+    // the bottom): a frame's picture is neither cleared first nor swapped in place.
+    _readBack.resize(size);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    // GL's rows go up from the bottom: swapped in place, a frame is read into one buffer.
-    std::vector<std::uint8_t> spare(row);
-    for (int y = 0; y < _frameHeight / 2; ++y) {
-        std::uint8_t* top = image.rgba.data() + row * static_cast<std::size_t>(y);
-        std::uint8_t* bottom = image.rgba.data() + row * static_cast<std::size_t>(_frameHeight - 1 - y);
-        std::memcpy(spare.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, spare.data(), row);
+    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, _readBack.data());
+    image.rgba.reserve(size);
+    for (int y = _frameHeight - 1; y >= 0; --y) {
+        const auto first = _readBack.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y));
+        image.rgba.insert(image.rgba.end(), first, first + static_cast<std::ptrdiff_t>(row));
     }
     return image;
 }
