@@ -443,6 +443,12 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
     const Material* boundMaterial = nullptr;
     GLint mainTextureUnit = 0;
     bool blending = true;
+    // State a run leaves as the last one set it is not set again: each change makes a
+    // software renderer look its shader variant up anew.
+    const Texture* boundTexture = nullptr;
+    bool textureKnown = false;
+    std::optional<PixelRect> scissor;
+    bool scissorKnown = false;
     for (const Batch2D::Command& command : batch.commands()) {
         if (command.indexCount == 0) continue;
         if (command.opaque == blending) {
@@ -462,20 +468,31 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
             // The run's texture is the main one whatever the material holds, as a graphic's
             // picture is: it takes the unit after the material's own textures.
             mainTextureUnit = material ? ApplyProperties(program, *material, nullptr) : 0;
+            if (material) textureKnown = false;
             glUniform1i(glGetUniformLocation(program, "_MainTex"), mainTextureUnit);
             glUniform1f(glGetUniformLocation(program, "_Time"), batch.time());
             bound = program;
             boundMaterial = material;
         }
-        if (command.clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(command.clip->x, command.clip->y, command.clip->width, command.clip->height);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
+        if (!scissorKnown || command.clip != scissor) {
+            if (command.clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(command.clip->x, command.clip->y, command.clip->width, command.clip->height);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            scissor = command.clip;
+            scissorKnown = true;
         }
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + mainTextureUnit));
-        glBindTexture(GL_TEXTURE_2D, TextureFor(command.texture));
-        glActiveTexture(GL_TEXTURE0);
+        // The plain shader reads no texture: what is bound stays for the next run that does.
+        const bool plain = program == plainProgram && !material;
+        if (!plain && (!textureKnown || material || command.texture.get() != boundTexture)) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + mainTextureUnit));
+            glBindTexture(GL_TEXTURE_2D, TextureFor(command.texture));
+            glActiveTexture(GL_TEXTURE0);
+            boundTexture = command.texture.get();
+            textureKnown = !material;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
     }
