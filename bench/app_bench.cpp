@@ -380,19 +380,23 @@ void BM_GarageFrame(benchmark::State& state) {
     if (!StartedAtHome(app, state)) return;
     static_cast<void>(app.navigator().GotoState(static_cast<int>(State::Workshop),
                                                 std::make_shared<torvane::app::DecksState::DecksStateParam>(0), 0.0f, nullptr));
-    for (int i = 0; i < 30; ++i) engine::MainLoop::RunFrame(1.0 / 60.0);
-    if (app.navigator().CurrentState() != static_cast<int>(State::Workshop)) {
-        state.SkipWithError("the decks screen was not reached");
-        return;
-    }
-    for (auto _ : state) {
+    const auto drawFrame = [&] {
         engine::MainLoop::RunFrame(1.0 / 60.0);
         renderer.BeginFrame(target->width(), target->height(), target);
         render::RenderScene(renderer);
         if (auto* canvas = app.canvas()) canvas->Render(renderer);
         benchmark::DoNotOptimize(renderer.ReadPixels());
         renderer.EndFrame();
+    };
+    // Drawn, not only updated: a software GL compiles its shader variants at their first
+    // draws, a cost of the screen's first frames that would otherwise weigh on the few
+    // iterations of a short run.
+    for (int i = 0; i < 30; ++i) drawFrame();
+    if (app.navigator().CurrentState() != static_cast<int>(State::Workshop)) {
+        state.SkipWithError("the decks screen was not reached");
+        return;
     }
+    for (auto _ : state) drawFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,16 @@
 
 namespace torvane::platform::render {
 
+namespace {
+
+// A mipmapped texture (the font's) costs a software renderer several times the plain white
+// texel per pixel, and plain panels cover most of a screen: those get a run of their own.
+bool SharesWhitePoint(const std::shared_ptr<const Texture>& texture) {
+    return texture && texture->whiteUv() && texture->filter() != Texture::Filter::Smooth;
+}
+
+}  // namespace
+
 void Batch2D::Clear() {
     _vertices.clear();
     _indices.clear();
@@ -14,7 +24,7 @@ void Batch2D::Clear() {
     _time = 0.0f;
 }
 
-Batch2D::Command& Batch2D::RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex) {
+Batch2D::Command& Batch2D::JoinRun(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex) {
     const auto paintWhite = [this](std::uint32_t from, std::uint32_t to, engine::Vector2 uv) {
         for (std::uint32_t i = from; i < to; ++i) _vertices[i].uv = uv;
     };
@@ -24,18 +34,29 @@ Batch2D::Command& Batch2D::RunFor(const std::shared_ptr<const Texture>& texture,
         if (last.texture == texture) return last;
         // The white point is the UI shader's trick: a shader of its own may read the uvs for
         // more than the main texture.
-        if (!_material && !texture && last.texture && last.texture->whiteUv()) {
+        if (!_material && !texture && SharesWhitePoint(last.texture)) {
             paintWhite(firstVertex, end, *last.texture->whiteUv());
             return last;
         }
-        if (!_material && !last.texture && texture && texture->whiteUv()) {
+        if (!_material && !last.texture && SharesWhitePoint(texture)) {
             // The plain run so far takes the texture on, sampling its white point.
             paintWhite(last.firstVertex, firstVertex, *texture->whiteUv());
             last.texture = texture;
             return last;
         }
     }
-    return _commands.emplace_back(Command{texture, _clip, _material, static_cast<std::uint32_t>(_indices.size()), 0, firstVertex});
+    return _commands.emplace_back(Command{texture, _clip, _material, static_cast<std::uint32_t>(_indices.size()), 0, firstVertex, true});
+}
+
+Batch2D::Command& Batch2D::RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex) {
+    Command& command = JoinRun(texture, firstVertex);
+    if (command.opaque) {
+        const auto end = static_cast<std::uint32_t>(_vertices.size());
+        command.opaque =
+            !command.texture && !command.material &&
+            std::all_of(_vertices.begin() + firstVertex, _vertices.begin() + end, [](const Vertex2D& v) { return v.color.a == 255; });
+    }
+    return command;
 }
 
 void Batch2D::AddQuad(const engine::Vector2 (&corners)[4], engine::Vector2 uvMin, engine::Vector2 uvMax, engine::Color32 color,

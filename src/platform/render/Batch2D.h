@@ -34,7 +34,8 @@ struct Vertex2D {
 // The 2D drawing of one frame, in pixels with the origin at the bottom left: triangles in
 // draw order, grouped into runs that share a texture, a clip rectangle and a material so that
 // a GL renderer draws each run with one call. Plain-colour quads join a run of a texture that
-// has a white point (Texture::whiteUv), so that labels and panels drawn in turn stay one call.
+// has a white point (Texture::whiteUv) and no mipmaps, so that sprites and panels drawn in turn
+// stay one call.
 // Cleared and refilled each frame; its buffers keep
 // their capacity, so a steady screen allocates nothing.
 class Batch2D {
@@ -48,6 +49,9 @@ public:
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
         std::uint32_t firstVertex = 0;
+        // Plain colour of full alpha through the UI shader: drawing it without blending
+        // writes the same pixels, and a software renderer then skips reading them.
+        bool opaque = false;
     };
 
     void Clear();
@@ -78,8 +82,10 @@ public:
     bool empty() const { return _indices.empty(); }
 
 private:
-    // The run for vertices just appended from `firstVertex` on, started or continued.
+    // The run for vertices just appended from `firstVertex` on, started or continued, with
+    // its opacity brought up to date.
     Command& RunFor(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex);
+    Command& JoinRun(const std::shared_ptr<const Texture>& texture, std::uint32_t firstVertex);
 
     std::vector<Vertex2D> _vertices;
     std::vector<std::uint32_t> _indices;

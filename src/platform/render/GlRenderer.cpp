@@ -420,6 +420,8 @@ void GlRenderer::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, cons
 void GlRenderer::DrawBatch(const Batch2D& batch) {
     if (batch.empty()) return;
     const GLuint uiProgram = ProgramFor(Shader::Ui());
+    // A software renderer pays for the texture read on every pixel of a panel.
+    const GLuint plainProgram = ProgramFor(Shader::UiPlain());
     glViewport(0, 0, _frameWidth, _frameHeight);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -434,10 +436,25 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
     GLuint bound = 0;
     const Material* boundMaterial = nullptr;
     GLint mainTextureUnit = 0;
+    bool blending = true;
+    // State a run leaves as the last one set it is not set again: each change makes a
+    // software renderer look its shader variant up anew.
+    const Texture* boundTexture = nullptr;
+    bool textureKnown = false;
+    std::optional<PixelRect> scissor;
+    bool scissorKnown = false;
     for (const Batch2D::Command& command : batch.commands()) {
         if (command.indexCount == 0) continue;
+        if (command.opaque == blending) {
+            blending = !command.opaque;
+            if (blending) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
+        }
         const Material* material = command.material.get();
-        const GLuint program = material ? ProgramFor(material->shader()) : uiProgram;
+        const GLuint program = material ? ProgramFor(material->shader()) : command.texture || !plainProgram ? uiProgram : plainProgram;
         if (!program) continue;
         if (program != bound || material != boundMaterial) {
             glUseProgram(program);
@@ -445,20 +462,31 @@ void GlRenderer::DrawBatch(const Batch2D& batch) {
             // The run's texture is the main one whatever the material holds, as a graphic's
             // picture is: it takes the unit after the material's own textures.
             mainTextureUnit = material ? ApplyProperties(program, *material, nullptr) : 0;
+            if (material) textureKnown = false;
             glUniform1i(glGetUniformLocation(program, "_MainTex"), mainTextureUnit);
             glUniform1f(glGetUniformLocation(program, "_Time"), batch.time());
             bound = program;
             boundMaterial = material;
         }
-        if (command.clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(command.clip->x, command.clip->y, command.clip->width, command.clip->height);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
+        if (!scissorKnown || command.clip != scissor) {
+            if (command.clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(command.clip->x, command.clip->y, command.clip->width, command.clip->height);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            scissor = command.clip;
+            scissorKnown = true;
         }
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + mainTextureUnit));
-        glBindTexture(GL_TEXTURE_2D, TextureFor(command.texture));
-        glActiveTexture(GL_TEXTURE0);
+        // The plain shader reads no texture: what is bound stays for the next run that does.
+        const bool plain = program == plainProgram && !material;
+        if (!plain && (!textureKnown || material || command.texture.get() != boundTexture)) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + mainTextureUnit));
+            glBindTexture(GL_TEXTURE_2D, TextureFor(command.texture));
+            glActiveTexture(GL_TEXTURE0);
+            boundTexture = command.texture.get();
+            textureKnown = !material;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.firstIndex) * sizeof(std::uint32_t)));
     }
@@ -472,17 +500,16 @@ PixelImage GlRenderer::ReadPixels() {
     image.width = _frameWidth;
     image.height = _frameHeight;
     const std::size_t row = static_cast<std::size_t>(_frameWidth) * 4;
-    image.rgba.resize(row * static_cast<std::size_t>(_frameHeight));
+    const std::size_t size = row * static_cast<std::size_t>(_frameHeight);
+    // Read into the kept buffer and copy each row once, bottom row last (GL's rows go up from
+    // the bottom): a frame's picture is neither cleared first nor swapped in place.
+    _readBack.resize(size);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    // GL's rows go up from the bottom: swapped in place, a frame is read into one buffer.
-    std::vector<std::uint8_t> spare(row);
-    for (int y = 0; y < _frameHeight / 2; ++y) {
-        std::uint8_t* top = image.rgba.data() + row * static_cast<std::size_t>(y);
-        std::uint8_t* bottom = image.rgba.data() + row * static_cast<std::size_t>(_frameHeight - 1 - y);
-        std::memcpy(spare.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, spare.data(), row);
+    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, _readBack.data());
+    image.rgba.reserve(size);
+    for (int y = _frameHeight - 1; y >= 0; --y) {
+        const auto first = _readBack.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y));
+        image.rgba.insert(image.rgba.end(), first, first + static_cast<std::ptrdiff_t>(row));
     }
     return image;
 }

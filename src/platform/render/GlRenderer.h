@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/render/Renderer.h"
 
@@ -96,6 +97,7 @@ private:
     int _windowHeight = 0;
     bool _invertCulling = false;
     PixelRect _viewport;
+    std::vector<std::uint8_t> _readBack;
     bool _reportedError = false;
 };
 

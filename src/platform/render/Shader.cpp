@@ -74,6 +74,14 @@ void main() {
 }
 )";
 
+constexpr const char* kUiPlainFragment = R"(#version 330 core
+in vec4 colour;
+out vec4 fragment;
+void main() {
+    fragment = colour;
+}
+)";
+
 // Mixes two pictures over the same uvs; the factor is held to 0..1 so that a fade's last
 // step past its end shows the second picture, not beyond it.
 constexpr const char* kUiBlendFragment = R"(#version 330 core
@@ -190,6 +198,11 @@ std::shared_ptr<const Shader> Shader::Lit() {
 
 std::shared_ptr<const Shader> Shader::Ui() {
     static const auto shader = std::make_shared<const Shader>("UI", kUiVertex, kUiFragment);
+    return shader;
+}
+
+std::shared_ptr<const Shader> Shader::UiPlain() {
+    static const auto shader = std::make_shared<const Shader>("UI Plain", kUiVertex, kUiPlainFragment);
     return shader;
 }
 

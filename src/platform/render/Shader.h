@@ -32,6 +32,9 @@ public:
     static std::shared_ptr<const Shader> MotionVector();
     // The UI batch: position in pixels, texture, vertex colour.
     static std::shared_ptr<const Shader> Ui();
+    // The UI batch's runs of plain colour: the vertex colour alone, what Ui draws with its
+    // white texture, without the texture read.
+    static std::shared_ptr<const Shader> UiPlain();
     // The UI batch mixing "_MainTex" into "_LerpTexture" by "_LerpFactor" (0 the first, 1 the
     // second), for a graphic's own material.
     static std::shared_ptr<const Shader> UiBlend();

@@ -103,21 +103,35 @@ Vector2 RectTransform::AnchorReference() const {
     const RectTransform* parent = parentRect();
     if (!parent) return Vector2::Zero();
     const Rect parentRectangle = parent->rect();
-    const Vector2 anchor = _anchorMin + Vector2::Scale(_anchorMax - _anchorMin, _pivot);
-    return parentRectangle.min() + Vector2::Scale(parentRectangle.size(), anchor);
+    return AnchorReferenceIn(&parentRectangle);
 }
 
-void RectTransform::Place() {
-    const Vector2 local = AnchorReference() + _anchoredPosition;
-    const Vector3 current = transform()->localPosition();
-    transform()->SetLocalPosition({local.x, local.y, current.z});
+Vector2 RectTransform::AnchorReferenceIn(const Rect* parentRectangle) const {
+    if (!parentRectangle) return Vector2::Zero();
+    const Vector2 anchor = _anchorMin + Vector2::Scale(_anchorMax - _anchorMin, _pivot);
+    return parentRectangle->min() + Vector2::Scale(parentRectangle->size(), anchor);
 }
 
 void RectTransform::Refresh() {
-    Place();
-    engine::Transform* own = transform();
-    for (int i = 0; i < own->childCount(); ++i) {
-        if (auto* child = own->GetChild(i)->GetComponent<RectTransform>()) child->Refresh();
+    const RectTransform* parent = parentRect();
+    if (!parent) {
+        RefreshWithin(nullptr);
+        return;
+    }
+    const Rect parentRectangle = parent->rect();
+    RefreshWithin(&parentRectangle);
+}
+
+void RectTransform::RefreshWithin(const Rect* parentRectangle) {
+    const Vector2 local = AnchorReferenceIn(parentRectangle) + _anchoredPosition;
+    const Vector3 current = transform()->localPosition();
+    transform()->SetLocalPosition({local.x, local.y, current.z});
+    const Vector2 parentSize = parentRectangle ? parentRectangle->size() : Vector2::Zero();
+    const Vector2 own = Vector2::Scale(parentSize, _anchorMax - _anchorMin) + _sizeDelta;
+    const Rect ownRectangle{-_pivot.x * own.x, -_pivot.y * own.y, own.x, own.y};
+    engine::Transform* node = transform();
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (auto* child = node->GetChild(i)->GetComponent<RectTransform>()) child->RefreshWithin(&ownRectangle);
     }
 }
 

@@ -60,8 +60,11 @@ public:
     static RectTransform& Of(engine::Entity& entity);
 
 private:
-    void Place();
+    // Refresh with the parent's rectangle already known (none at the root): each level's size
+    // is worked out once for the whole subtree, not again for every object below it.
+    void RefreshWithin(const Rect* parentRectangle);
     engine::Vector2 AnchorReference() const;
+    engine::Vector2 AnchorReferenceIn(const Rect* parentRectangle) const;
 
     engine::Vector2 _anchorMin{0.5f, 0.5f};
     engine::Vector2 _anchorMax{0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,82 @@ TEST(GlRenderer, PlainQuadsShareTheRunOfATextureWithAWhitePoint) {
     EXPECT_TRUE(Near(ScreenPixel(image, 5, 5), kRed)) << Describe(ScreenPixel(image, 5, 5));
     EXPECT_TRUE(Near(ScreenPixel(image, 15, 5), kBlue)) << Describe(ScreenPixel(image, 15, 5));
     EXPECT_TRUE(Near(ScreenPixel(image, 25, 5), kGreen)) << Describe(ScreenPixel(image, 25, 5));
+}
+
+TEST(GlRenderer, RunsOfPlainFullAlphaColourAreOpaque) {
+    PixelImage white(1, 1, {255, 255, 255, 255});
+    const auto nearest = std::make_shared<Texture>(white, Texture::Filter::Nearest);
+    nearest->SetWhiteUv(Vector2(0.5f, 0.5f));
+    const auto smooth = std::make_shared<Texture>(white, Texture::Filter::Smooth);
+    smooth->SetWhiteUv(Vector2(0.5f, 0.5f));
+    const auto material = std::make_shared<const Material>(Shader::Ui());
+    struct Case {
+        const char* what;
+        std::function<void(Batch2D&)> add;
+        std::vector<bool> opaque;  // per run
+    } cases[] = {
+        {"plain panels",
+         [](Batch2D& b) {
+             AddRect(b, 0, 0, 4, 4, kRed);
+             AddRect(b, 4, 0, 4, 4, kGreen);
+         },
+         {true}},
+        {"a translucent panel joins the run",
+         [](Batch2D& b) {
+             AddRect(b, 0, 0, 4, 4, kRed);
+             AddRect(b, 0, 0, 4, 4, {0, 0, 255, 128});
+         },
+         {false}},
+        {"a texture's run, also with a plain panel in its white point",
+         [&](Batch2D& b) {
+             AddRect(b, 0, 0, 4, 4, kRed, nearest);
+             AddRect(b, 4, 0, 4, 4, kGreen);
+         },
+         {false}},
+        {"a mipmapped texture keeps plain panels out of its run",
+         [&](Batch2D& b) {
+             AddRect(b, 0, 0, 4, 4, kRed);
+             AddRect(b, 4, 0, 4, 4, kGreen, smooth);
+             AddRect(b, 8, 0, 4, 4, kBlue);
+         },
+         {true, false, true}},
+        {"a material of its own",
+         [&](Batch2D& b) {
+             b.SetMaterial(material);
+             AddRect(b, 0, 0, 4, 4, kRed);
+         },
+         {false}},
+    };
+    for (const Case& c : cases) {
+        Batch2D batch;
+        c.add(batch);
+        std::vector<bool> opaque;
+        for (const auto& command : batch.commands()) opaque.push_back(command.opaque);
+        EXPECT_EQ(opaque, c.opaque) << c.what;
+    }
+}
+
+TEST(GlRenderer, TranslucentRunsBlendAgainAfterAnOpaqueOne) {
+    PixelImage white(1, 1, {255, 255, 255, 255});
+    const auto texture = std::make_shared<Texture>(white, Texture::Filter::Nearest);
+    Batch2D batch;
+    AddRect(batch, 0, 0, 10, 10, {0, 0, 255, 128}, texture);   // blended over black
+    AddRect(batch, 10, 0, 20, 10, kRed);                       // opaque run
+    AddRect(batch, 20, 0, 10, 10, {0, 0, 255, 128}, texture);  // blended over the red
+    ASSERT_EQ(batch.commands().size(), 3u);
+    auto offscreen = testing::Offscreen::Make(30, 10);
+    ASSERT_TRUE(offscreen);
+    offscreen->BeginFrame();
+    offscreen->renderer().Clear(engine::Color::Black(), true);
+    offscreen->renderer().DrawBatch(batch);
+    const PixelImage image = offscreen->EndFrame();
+    const struct {
+        int x;
+        Color32 expected;
+    } cases[] = {{5, {0, 0, 128, 255}}, {15, kRed}, {25, {127, 0, 128, 255}}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Near(ScreenPixel(image, c.x, 5), c.expected)) << "at " << c.x << " saw " << Describe(ScreenPixel(image, c.x, 5));
+    }
 }
 
 TEST(GlRenderer, TextureRowsKeepTheirPlaceAndPngRoundTrips) {
