@@ -68,23 +68,11 @@ void main() {
 }
 )";
 
-// Two steps down in one: four bilinear taps a texel out on the diagonals, each the mean of the
-// 2x2 texels around it, so together the 4x4 texels under the pixel at a quarter of the size:
-// what two steps down make, without the pass between them.
-constexpr const char* kBloomDownTwice = R"(
-void main() {
-    vec2 d = _MainTex_TexelSize.xy;
-    vec3 sum = texture(_MainTex, uv + vec2(-d.x, -d.y)).rgb;
-    sum += texture(_MainTex, uv + vec2(d.x, -d.y)).rgb;
-    sum += texture(_MainTex, uv + vec2(-d.x, d.y)).rgb;
-    sum += texture(_MainTex, uv + vec2(d.x, d.y)).rgb;
-    fragment = vec4(sum * 0.25, 1.0);
-}
-)";
-
-// Up: four bilinear taps a texel out on the diagonals, a tent over the 4x4 texels around the
-// pixel: the eight-tap tent's spread for half its taps.
-constexpr const char* kBloomUp = R"(
+// Four bilinear taps a texel out on the diagonals. Down, each tap is the mean of the 2x2 texels
+// around it, so together the 4x4 texels under the pixel at a quarter of the size: two steps
+// down without the pass between them. Up, a tent over the 4x4 texels around the pixel: the
+// eight-tap tent's spread for half its taps.
+constexpr const char* kBloomDiagonalTaps = R"(
 void main() {
     vec2 d = _MainTex_TexelSize.xy;
     vec3 sum = texture(_MainTex, uv + vec2(-d.x, -d.y)).rgb;
@@ -344,8 +332,8 @@ std::shared_ptr<PassShader> Make(const char* name, std::initializer_list<std::st
 }  // namespace
 
 void AddPostStackShaders(ShaderLibrary& shaders) {
-    shaders.Add(Make(BloomDualPass::ShaderName, {Source(kBloomPrefilter), Source(kBloomDown), Source(kBloomUp), Source(kBloomComposite),
-                                                 Source(kBloomDebug), Source(kBloomDownTwice)}));
+    shaders.Add(Make(BloomDualPass::ShaderName, {Source(kBloomPrefilter), Source(kBloomDown), Source(kBloomDiagonalTaps),
+                                                 Source(kBloomComposite), Source(kBloomDebug), Source(kBloomDiagonalTaps)}));
     shaders.Add(Make(DepthOfFieldPass::ShaderName, {Source(kDofCoc, true), Source(kDofBlur), Source(kDofCombine)}));
     const std::string fog = std::string(kDepth) + kFogCommon;
     shaders.Add(Make(HeightFogPass::ShaderName, {std::string(kHeader) + fog + kFogPlain, Source(kFogShadows),
