@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,26 @@ void AddRect(Batch2D& batch, float x, float y, float w, float h, Color32 color, 
     batch.AddQuad(corners, {0, 0}, {1, 1}, color, texture);
 }
 
+// The batch drawn over black on an offscreen target of that size; empty without GL.
+std::optional<PixelImage> DrawnOverBlack(const Batch2D& batch, int width, int height) {
+    auto offscreen = testing::Offscreen::Make(width, height);
+    if (!offscreen) return std::nullopt;
+    offscreen->BeginFrame();
+    offscreen->renderer().Clear(engine::Color::Black(), true);
+    offscreen->renderer().DrawBatch(batch);
+    return offscreen->EndFrame();
+}
+
 TEST(GlRenderer, BatchDrawsInOrderBlendsAndClips) {
-    auto offscreen = testing::Offscreen::Make(64, 48);
-    ASSERT_TRUE(offscreen);
     Batch2D batch;
     AddRect(batch, 0, 0, 40, 30, kRed);
     AddRect(batch, 20, 10, 40, 30, kGreen);           // drawn later: on top of the red
     AddRect(batch, 50, 40, 14, 8, {0, 0, 255, 128});  // half-transparent blue over black
     batch.SetClip(PixelRect{0, 0, 10, 10});
     AddRect(batch, 0, 0, 64, 48, kBlue);  // only the bottom-left 10x10 shows
-    offscreen->BeginFrame();
-    offscreen->renderer().Clear(engine::Color::Black(), true);
-    offscreen->renderer().DrawBatch(batch);
-    const PixelImage image = offscreen->EndFrame();
+    const auto drawn = DrawnOverBlack(batch, 64, 48);
+    ASSERT_TRUE(drawn);
+    const PixelImage& image = *drawn;
 
     struct Case {
         int x, y;
@@ -86,12 +94,9 @@ TEST(GlRenderer, PlainQuadsShareTheRunOfATextureWithAWhitePoint) {
     AddRect(batch, 20, 0, 10, 10, kGreen);                                   // plain after it: joins the run
     ASSERT_EQ(batch.commands().size(), 1u);
     EXPECT_EQ(batch.commands().front().texture, atlas);
-    auto offscreen = testing::Offscreen::Make(30, 10);
-    ASSERT_TRUE(offscreen);
-    offscreen->BeginFrame();
-    offscreen->renderer().Clear(engine::Color::Black(), true);
-    offscreen->renderer().DrawBatch(batch);
-    const PixelImage image = offscreen->EndFrame();
+    const auto drawn = DrawnOverBlack(batch, 30, 10);
+    ASSERT_TRUE(drawn);
+    const PixelImage& image = *drawn;
     EXPECT_TRUE(Near(ScreenPixel(image, 5, 5), kRed)) << Describe(ScreenPixel(image, 5, 5));
     EXPECT_TRUE(Near(ScreenPixel(image, 15, 5), kBlue)) << Describe(ScreenPixel(image, 15, 5));
     EXPECT_TRUE(Near(ScreenPixel(image, 25, 5), kGreen)) << Describe(ScreenPixel(image, 25, 5));
@@ -158,12 +163,9 @@ TEST(GlRenderer, TranslucentRunsBlendAgainAfterAnOpaqueOne) {
     AddRect(batch, 10, 0, 20, 10, kRed);                       // opaque run
     AddRect(batch, 20, 0, 10, 10, {0, 0, 255, 128}, texture);  // blended over the red
     ASSERT_EQ(batch.commands().size(), 3u);
-    auto offscreen = testing::Offscreen::Make(30, 10);
-    ASSERT_TRUE(offscreen);
-    offscreen->BeginFrame();
-    offscreen->renderer().Clear(engine::Color::Black(), true);
-    offscreen->renderer().DrawBatch(batch);
-    const PixelImage image = offscreen->EndFrame();
+    const auto drawn = DrawnOverBlack(batch, 30, 10);
+    ASSERT_TRUE(drawn);
+    const PixelImage& image = *drawn;
     const struct {
         int x;
         Color32 expected;
@@ -190,14 +192,11 @@ TEST(GlRenderer, TextureRowsKeepTheirPlaceAndPngRoundTrips) {
     EXPECT_EQ(texture->pixels().rgba, pixels.rgba);
 
     const auto nearest = std::make_shared<Texture>(texture->pixels(), Texture::Filter::Nearest);
-    auto offscreen = testing::Offscreen::Make(32, 32);
-    ASSERT_TRUE(offscreen);
     Batch2D batch;
     AddRect(batch, 0, 0, 32, 32, {255, 255, 255, 255}, nearest);
-    offscreen->BeginFrame();
-    offscreen->renderer().Clear(engine::Color::Black(), true);
-    offscreen->renderer().DrawBatch(batch);
-    const PixelImage image = offscreen->EndFrame();
+    const auto drawn = DrawnOverBlack(batch, 32, 32);
+    ASSERT_TRUE(drawn);
+    const PixelImage& image = *drawn;
     EXPECT_TRUE(Near(ScreenPixel(image, 16, 28), kRed)) << "the picture's top is drawn at the top";
     EXPECT_TRUE(Near(ScreenPixel(image, 16, 4), kBlue));
     EXPECT_TRUE(Near(image.At(16, 4), kRed)) << "read back top row first";
