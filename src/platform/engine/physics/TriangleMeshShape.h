@@ -131,9 +131,10 @@ public:
         btVector3 corners[3];
         for (int i = first; i < first + count; ++i) {
             const auto slot = static_cast<std::size_t>(i);
-            const bool overlaps = (queryMin[0] <= leaves.max[0][slot]) & (queryMax[0] >= leaves.min[0][slot]) &
-                                  (queryMin[1] <= leaves.max[1][slot]) & (queryMax[1] >= leaves.min[1][slot]) &
-                                  (queryMin[2] <= leaves.max[2][slot]) & (queryMax[2] >= leaves.min[2][slot]);
+            int overlaps = 1;  // without a branch per axis
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                overlaps &= int{queryMin[axis] <= leaves.max[axis][slot]} & int{queryMax[axis] >= leaves.min[axis][slot]};
+            }
             if (!overlaps) continue;
             Triangle(leaves.triangle[slot], corners);
             if (test(static_cast<const btVector3*>(corners), leaves.triangle[slot])) return true;
