@@ -90,14 +90,14 @@ RectTransform* RectTransform::parentRect() const {
 
 Vector2 RectTransform::size() const {
     const RectTransform* parent = parentRect();
-    const Vector2 parentSize = parent ? parent->size() : Vector2::Zero();
-    return Vector2::Scale(parentSize, _anchorMax - _anchorMin) + _sizeDelta;
+    return SizeIn(parent ? parent->size() : Vector2::Zero());
 }
 
-Rect RectTransform::rect() const {
-    const Vector2 own = size();
-    return {-_pivot.x * own.x, -_pivot.y * own.y, own.x, own.y};
-}
+Rect RectTransform::rect() const { return RectOfSize(size()); }
+
+Vector2 RectTransform::SizeIn(Vector2 parentSize) const { return Vector2::Scale(parentSize, _anchorMax - _anchorMin) + _sizeDelta; }
+
+Rect RectTransform::RectOfSize(Vector2 own) const { return {-_pivot.x * own.x, -_pivot.y * own.y, own.x, own.y}; }
 
 Vector2 RectTransform::AnchorReference() const {
     const RectTransform* parent = parentRect();
@@ -126,9 +126,7 @@ void RectTransform::RefreshWithin(const Rect* parentRectangle) {
     const Vector2 local = AnchorReferenceIn(parentRectangle) + _anchoredPosition;
     const Vector3 current = transform()->localPosition();
     transform()->SetLocalPosition({local.x, local.y, current.z});
-    const Vector2 parentSize = parentRectangle ? parentRectangle->size() : Vector2::Zero();
-    const Vector2 own = Vector2::Scale(parentSize, _anchorMax - _anchorMin) + _sizeDelta;
-    const Rect ownRectangle{-_pivot.x * own.x, -_pivot.y * own.y, own.x, own.y};
+    const Rect ownRectangle = RectOfSize(SizeIn(parentRectangle ? parentRectangle->size() : Vector2::Zero()));
     engine::Transform* node = transform();
     for (int i = 0; i < node->childCount(); ++i) {
         if (auto* child = node->GetChild(i)->GetComponent<RectTransform>()) child->RefreshWithin(&ownRectangle);

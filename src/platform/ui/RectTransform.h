@@ -65,6 +65,8 @@ private:
     void RefreshWithin(const Rect* parentRectangle);
     engine::Vector2 AnchorReference() const;
     engine::Vector2 AnchorReferenceIn(const Rect* parentRectangle) const;
+    engine::Vector2 SizeIn(engine::Vector2 parentSize) const;
+    Rect RectOfSize(engine::Vector2 own) const;
 
     engine::Vector2 _anchorMin{0.5f, 0.5f};
     engine::Vector2 _anchorMax{0.5f, 0.5f};
