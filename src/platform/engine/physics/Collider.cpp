@@ -18,6 +18,12 @@ void Collider::SetLayer(int layer) {
     _scene.LayerChanged(*this, previous);
 }
 
+void Collider::SetTrigger(bool isTrigger) {
+    if (_isTrigger == isTrigger) return;
+    _isTrigger = isTrigger;
+    _scene.TriggerChanged();
+}
+
 void Collider::SetDynamic(bool isDynamic) {
     if (_isDynamic == isDynamic) return;
     _isDynamic = isDynamic;

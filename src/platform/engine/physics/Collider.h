@@ -38,7 +38,7 @@ public:
     int Layer() const { return _layer; }
     void SetLayer(int layer);
     bool IsTrigger() const { return _isTrigger; }
-    void SetTrigger(bool isTrigger) { _isTrigger = isTrigger; }
+    void SetTrigger(bool isTrigger);
     // A dynamic collider moves with a body (a car); trigger volumes report only pairs in which
     // at least one collider is dynamic.
     bool IsDynamic() const { return _isDynamic; }

@@ -96,6 +96,7 @@ T& PhysicsScene::Register(std::unique_ptr<T> collider) {
     const btVector3 margin(StaticBoundsMargin, StaticBoundsMargin, StaticBoundsMargin);
     result._leaf = _tree.Insert(min - margin, max + margin, &result, result.IsDynamic(), LayerBit(result.Layer()));
     _colliders.push_back(std::move(collider));
+    _pairListsStale = true;
     return result;
 }
 
@@ -129,6 +130,7 @@ void PhysicsScene::Remove(Collider& collider) {
     std::erase_if(_currentPairs, involves);
     _tree.Remove(static_cast<BroadphaseTree::Leaf>(collider._leaf), collider.IsDynamic(), LayerBit(collider.Layer()));
     std::erase_if(_colliders, [&](const std::unique_ptr<Collider>& owned) { return owned.get() == &collider; });
+    _pairListsStale = true;
 }
 
 void PhysicsScene::LayerChanged(Collider& collider, int previousLayer) {
@@ -136,6 +138,7 @@ void PhysicsScene::LayerChanged(Collider& collider, int previousLayer) {
 }
 
 void PhysicsScene::MotionChanged(Collider& collider) {
+    _pairListsStale = true;
     // The collider moves to the other tree.
     const auto leaf = static_cast<BroadphaseTree::Leaf>(collider._leaf);
     _tree.Remove(leaf, !collider.IsDynamic(), LayerBit(collider.Layer()));
@@ -454,11 +457,14 @@ bool PhysicsScene::ComputePenetration(const Collider& a, Vector3 positionA, Quat
 
 void PhysicsScene::CollectTriggerPairs() {
     _currentPairs.clear();
-    _movingColliders.clear();
-    _triggerColliders.clear();
-    for (const auto& owned : _colliders) {
-        if (owned->IsDynamic()) _movingColliders.push_back(owned.get());
-        if (owned->IsTrigger()) _triggerColliders.push_back(owned.get());
+    if (_pairListsStale) {
+        _movingColliders.clear();
+        _triggerColliders.clear();
+        for (const auto& owned : _colliders) {
+            if (owned->IsDynamic()) _movingColliders.push_back(owned.get());
+            if (owned->IsTrigger()) _triggerColliders.push_back(owned.get());
+        }
+        _pairListsStale = false;
     }
     for (Collider* moving : _movingColliders) {
         Collider& self = *moving;

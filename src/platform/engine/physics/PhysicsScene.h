@@ -159,6 +159,7 @@ private:
     void ColliderMoved(Collider& collider);
     void MotionChanged(Collider& collider);
     void LayerChanged(Collider& collider, int previousLayer);
+    void TriggerChanged() { _pairListsStale = true; }
     void Remove(Collider& collider);
     bool SeesTriggers(QueryTriggerInteraction triggers) const;
     void CollectTriggerPairs();
@@ -172,9 +173,11 @@ private:
     ITriggerListener* _triggerListener = nullptr;
     std::vector<TriggerPair> _previousPairs;
     std::vector<TriggerPair> _currentPairs;
-    // Reused by every step's pair collection.
+    // The colliders that can make a trigger pair, in creation order: made again only after a
+    // collider comes, goes or changes kind, so that a step does not visit every track piece.
     std::vector<Collider*> _movingColliders;
     std::vector<Collider*> _triggerColliders;
+    bool _pairListsStale = true;
     bool _reportingTriggers = false;
     std::vector<Collider*> _pendingDestroy;
     std::shared_ptr<const int> _lifeline = std::make_shared<const int>(0);

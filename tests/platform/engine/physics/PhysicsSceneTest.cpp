@@ -554,6 +554,40 @@ TEST_F(PhysicsSceneTest, TriggersReportEnterStayAndExitOncePerStep) {
     EXPECT_EQ(listener.events[3], (RecordingTriggerListener::Event{P::Exit, &gate, &car}));
 }
 
+// The steps keep their lists of triggers and moving colliders: each change between steps
+// must reach them.
+TEST_F(PhysicsSceneTest, TriggerPairsFollowCollidersThatChangeKindComeOrGo) {
+    RecordingTriggerListener listener;
+    scene.SetTriggerListener(&listener);
+    BoxCollider& gate = Box({0, 0, 0}, {4, 4, 4});
+    BoxCollider& car = Box({0, 0, 0}, {1, 1, 1});
+    car.SetDynamic(true);
+    using P = TriggerPhase;
+    using E = RecordingTriggerListener::Event;
+    scene.UpdateTriggers();
+    EXPECT_TRUE(listener.events.empty()) << "no trigger yet";
+    gate.SetTrigger(true);
+    scene.UpdateTriggers();
+    car.SetDynamic(false);
+    scene.UpdateTriggers();
+    car.SetDynamic(true);
+    scene.UpdateTriggers();
+    gate.SetTrigger(false);
+    scene.UpdateTriggers();
+    BoxCollider& late = Box({0, 0, 0}, {4, 4, 4});
+    late.SetTrigger(true);
+    scene.UpdateTriggers();
+    scene.Destroy(late);
+    scene.UpdateTriggers();
+    BoxCollider& lateCar = Box({0, 0, 0}, {1, 1, 1});
+    lateCar.SetDynamic(true);
+    gate.SetTrigger(true);
+    scene.UpdateTriggers();
+    const std::vector<E> expected{{P::Enter, &gate, &car}, {P::Exit, &gate, &car},  {P::Enter, &gate, &car},    {P::Exit, &gate, &car},
+                                  {P::Enter, &late, &car}, {P::Enter, &gate, &car}, {P::Enter, &gate, &lateCar}};
+    EXPECT_EQ(listener.events, expected);
+}
+
 TEST_F(PhysicsSceneTest, ColliderDestroyedDuringTriggerReportingIsGoneAfterTheStep) {
     RecordingTriggerListener listener;
     scene.SetTriggerListener(&listener);
