@@ -39,13 +39,17 @@ int CollectAxes(const OrientedBox& a, const TriangleShape& b, Axis axes[13]) {
     int count = 0;
     AddAxis(axes, count, b.Normal(), false);
     for (const btVector3& axis : a.axis) AddAxis(axes, count, axis, false);
+    // The triangle's unit edges, worked out once for the three box axes.
     const btVector3 edges[3] = {b.v[1] - b.v[0], b.v[2] - b.v[1], b.v[0] - b.v[2]};
+    btVector3 units[3];
+    int unitCount = 0;
+    for (const btVector3& e : edges) {
+        const btScalar length2 = e.length2();
+        if (length2 < btScalar(1e-12)) continue;
+        units[unitCount++] = e / btSqrt(length2);
+    }
     for (const btVector3& u : a.axis) {
-        for (const btVector3& e : edges) {
-            const btScalar length2 = e.length2();
-            if (length2 < btScalar(1e-12)) continue;
-            AddAxis(axes, count, u.cross(e / btSqrt(length2)), true);
-        }
+        for (int i = 0; i < unitCount; ++i) AddAxis(axes, count, u.cross(units[i]), true);
     }
     return count;
 }
