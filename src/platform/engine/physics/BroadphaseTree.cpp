@@ -52,7 +52,19 @@ void BroadphaseTree::Gather(const btDbvtVolume& volume, StaticCandidates& candid
         StaticCandidates& into;
     };
     const btVector3 margin(StaticCandidates::Margin, StaticCandidates::Margin, StaticCandidates::Margin);
-    candidates._box = btDbvtVolume::FromMM(volume.Mins() - margin, volume.Maxs() + margin);
+    // Which leaves a query visits does not depend on the box, only that the box holds the query.
+    // A jump far away (a car put back on the track) says nothing of where it goes next.
+    const btVector3 asked = volume.Center();
+    btVector3 lead(0, 0, 0);
+    if (candidates._version != 0) {
+        const btVector3 moved = asked - candidates._asked;
+        const btScalar distance = moved.length();
+        if (distance > btScalar(1e-3) && distance < btScalar(10) * StaticCandidates::Margin) {
+            lead = moved * (StaticCandidates::Lead / distance);
+        }
+    }
+    candidates._asked = asked;
+    candidates._box = btDbvtVolume::FromMM(volume.Mins() - margin + lead, volume.Maxs() + margin + lead);
     candidates._count = 0;
     Collect collect(candidates);
     _static.collideTVNoStackAlloc(_static.m_root, candidates._box, _stack, collect);

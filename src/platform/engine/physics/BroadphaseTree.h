@@ -22,9 +22,13 @@ public:
     // ray): gathered once for a box grown by Margin, then only filtered while the asked bounds
     // stay inside it and the static tree is unchanged. The leaves come in the tree's own visiting
     // order, so a query through it visits exactly what a full walk would, in the same order.
+    // A spot that moves (a car) finds its next box shifted by Lead the way it went since the
+    // last gathering: it stays inside about twice as long for a box of the same size.
     class StaticCandidates {
     public:
-        static constexpr btScalar Margin = 2;
+        static constexpr btScalar Margin = 1.5;
+        static constexpr btScalar Lead = 1.4;
+        static_assert(Lead < Margin, "the shifted box must still hold the bounds it was gathered for");
         // More leaves than this around one spot are walked in full each time (nothing allocates).
         static constexpr int Capacity = 32;
 
@@ -36,6 +40,8 @@ public:
     private:
         friend class BroadphaseTree;
         btDbvtVolume _box;
+        // The centre of the bounds asked for at the last gathering.
+        btVector3 _asked{0, 0, 0};
         std::array<const btDbvtNode*, Capacity> _leaves{};
         // -1: too many to keep.
         int _count = 0;
