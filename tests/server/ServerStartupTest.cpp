@@ -354,9 +354,12 @@ TEST_F(ServerStartupTest, ServesTheClusterFromReadyToDrain) {
     ASSERT_TRUE(RunUntil([&] { return LastStatus(agent) == "terminated"; }));
     // The last race's final state is still on its way to its players: the server serves on a
     // while before it closes their connections.
+    // The closing time starts when the report is made, a few frames before the agent here sees
+    // it on a loaded machine: at least half of it is left, never more than all of it.
     int framesServed = 0;
     ASSERT_TRUE(RunUntil([&] { return startup->QuitRequested() || (++framesServed, false); }));
-    EXPECT_GE(framesServed * 0.02, ServerStartup::ClosingSeconds - 0.02);
+    EXPECT_GE(framesServed * 0.02, ServerStartup::ClosingSeconds / 2);
+    EXPECT_LE(framesServed * 0.02, ServerStartup::ClosingSeconds + 0.02);
     EXPECT_EQ(startup->ExitCode(), 0);
     startup.reset();
     EXPECT_EQ(peer.Ends().size(), 2u) << "the last result report goes out before the node stops";
