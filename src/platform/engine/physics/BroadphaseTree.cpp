@@ -27,7 +27,11 @@ void BroadphaseTree::CountLayer(bool dynamic, unsigned layer, int change) {
 void BroadphaseTree::Update(Leaf leaf, const btVector3& min, const btVector3& max, btScalar margin, bool dynamic) {
     btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
     if (leaf->volume.Contain(volume)) return;
+    const btVector3 moved = volume.Center() - leaf->volume.Center();
     volume.Expand(btVector3(margin, margin, margin));
+    // A moving collider's bounds reach ahead the way it went, so that it keeps them for a few
+    // steps instead of being stored again at every one.
+    if (dynamic && moved.length2() < btScalar(100)) volume.SignedExpand(moved);
     if (!dynamic) _staticChanged = true;
     (dynamic ? _dynamic : _static).update(leaf, volume);
 }
