@@ -46,7 +46,8 @@ Vector3 Suspension::GetSuspensionForce(Vector3 up) {
 }
 
 int Suspension::SurfaceCode(Vector2 textureCoord) {
-    const auto bit = [](float f) { return f >= 0.0f && f <= 1.0f && MathHelpers::RoundToInt(f) > 0; };
+    // Within [0, 1], what rounds (half to even) above 0 is what lies above one half.
+    const auto bit = [](float f) { return f > 0.5f && f <= 1.0f; };
     return (bit(textureCoord.x) ? 1 : 0) | (bit(textureCoord.y) ? 2 : 0);
 }
 

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "simulation/physics/Suspension.h"
@@ -101,7 +104,15 @@ TEST(SuspensionSurfaceCode, CornersOfTheTextureMarkTheSurface) {
         Vector2 uv;
         int code;
     };
-    const Case cases[] = {{{0.5f, 0.51f}, 2}, {{0.75f, 0.2f}, 1}, {{1, 1}, 3}, {{1.2f, 1}, 2}, {{0, 0}, 0}, {{-0.7f, 0.5f}, 0}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{{0.5f, 0.51f}, 2},
+                          {{0.75f, 0.2f}, 1},
+                          {{1, 1}, 3},
+                          {{1.2f, 1}, 2},
+                          {{0, 0}, 0},
+                          {{-0.7f, 0.5f}, 0},
+                          {{std::nextafter(0.5f, 1.0f), std::nextafter(1.0f, 2.0f)}, 1},
+                          {{nan, 0.9f}, 2}};
     for (const Case& c : cases) EXPECT_EQ(Suspension::SurfaceCode(c.uv), c.code) << c.uv.x << ", " << c.uv.y;
 }
 
