@@ -156,9 +156,18 @@ struct EngineState {
     RoutineState routines;
 };
 
-EngineState& Engine();
-
 void InitialiseScenes(SceneState& scenes);
+
+// Defined here so that the many small readers (the clocks, the phase walk) reach the state
+// without a call each time.
+inline EngineState& Engine() {
+    static EngineState state = [] {
+        EngineState fresh;
+        InitialiseScenes(fresh.scenes);
+        return fresh;
+    }();
+    return state;
+}
 SceneRecord* FindSceneRecord(int handle);
 // Applies the scene loads and unloads that are due at the end of this frame.
 void CompleteSceneOperations();

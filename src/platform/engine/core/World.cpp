@@ -7,19 +7,6 @@
 
 namespace torvane::platform::engine {
 
-namespace detail {
-
-EngineState& Engine() {
-    static EngineState state = [] {
-        EngineState fresh;
-        InitialiseScenes(fresh.scenes);
-        return fresh;
-    }();
-    return state;
-}
-
-}  // namespace detail
-
 void World::Reset() {
     auto& engine = detail::Engine();
     if (engine.loop.inFrame) {
