@@ -63,8 +63,9 @@ void BroadphaseTree::Gather(const btDbvtVolume& volume, StaticCandidates& candid
     if (candidates._version != 0) {
         const btVector3 moved = asked - candidates._asked;
         const btScalar distance = moved.length();
+        // As far as it went, up to Lead: a car standing still or rocking keeps its box centred.
         if (distance > btScalar(1e-3) && distance < btScalar(10) * StaticCandidates::Margin) {
-            lead = moved * (StaticCandidates::Lead / distance);
+            lead = moved * (btMin(distance, StaticCandidates::Lead) / distance);
         }
     }
     candidates._asked = asked;
