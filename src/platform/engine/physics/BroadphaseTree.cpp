@@ -57,13 +57,13 @@ void BroadphaseTree::Gather(const btDbvtVolume& volume, StaticCandidates& candid
     };
     const btVector3 margin(StaticCandidates::Margin, StaticCandidates::Margin, StaticCandidates::Margin);
     // Which leaves a query visits does not depend on the box, only that the box holds the query.
-    // A jump far away (a car put back on the track) says nothing of where it goes next.
     const btVector3 asked = volume.Center();
     btVector3 lead(0, 0, 0);
     if (candidates._version != 0) {
         const btVector3 moved = asked - candidates._asked;
         const btScalar distance = moved.length();
         // As far as it went, up to Lead: a car standing still or rocking keeps its box centred.
+        // A jump far away (a car put back on the track) says nothing of where it goes next.
         if (distance > btScalar(1e-3) && distance < btScalar(10) * StaticCandidates::Margin) {
             lead = moved * (btMin(distance, StaticCandidates::Lead) / distance);
         }
