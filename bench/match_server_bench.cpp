@@ -86,6 +86,8 @@ public:
         TrackComponents::Register();
         _config = ConfigDatabase::LoadFromResources("ConfigDatabase.json");
         _config->LoadLocal();
+        // As the server's main sets it up.
+        platform::engine::MainLoop::SetStepPrefetch(true);
         _host = std::make_unique<MatchHost>(_config);
         std::string error;
         _host->Initialize(0, error);

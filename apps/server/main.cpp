@@ -9,6 +9,7 @@
 #include "foundation/core/OptionReader.h"
 #include "foundation/core/UniqueId.h"
 #include "foundation/identity/ProgramVersion.h"
+#include "platform/engine/core/MainLoop.h"
 #include "server/ServerDefines.h"
 #include "server/ServerFrameClock.h"
 #include "server/ServerStartup.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
             return 2;
         case torvane::OptionReader::Outcome::Run: break;
     }
+    // The server sleeps between its frames and wakes to caches that other work has emptied.
+    torvane::platform::engine::MainLoop::SetStepPrefetch(true);
     if (isLocal) {
         std::signal(SIGTERM, OnStopSignal);
         std::signal(SIGINT, OnStopSignal);

@@ -11,6 +11,7 @@
 #include "foundation/core/Logger.h"
 #include "platform/engine/core/ComponentRegistry.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/ObjectTemplate.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/services/PreferenceStore.h"
@@ -508,6 +509,11 @@ void ACircuitGameController::CheckRaceEndedByTime() {
 }
 
 void ACircuitGameController::UpdateCarPhysics() {
+    // Every car's state asked for at once: on a server woken to cold caches the misses then
+    // overlap instead of coming one after another as each car steps.
+    if (platform::engine::MainLoop::StepPrefetch()) {
+        for (const auto& [id, car] : *_allCars) car->PrefetchStepState();
+    }
     for (auto& [id, car] : *_allCars) {
         RaceCarState* record = Record(id);
         if (record == nullptr) continue;

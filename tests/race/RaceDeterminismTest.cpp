@@ -19,7 +19,10 @@
 namespace torvane {
 namespace {
 
-class RaceDeterminismTest : public testing::RaceMatchTest {};
+class RaceDeterminismTest : public testing::RaceMatchTest {
+protected:
+    std::uint64_t RunFixedRace();
+};
 
 // The fingerprint of the race below. It moves whenever the content or the physics changes the
 // race, which is fine when meant: run the test with TORVANE_UPDATE_GOLDEN=1 to write the new
@@ -79,7 +82,7 @@ struct CarSnapshot {
 
 // One lap of Harbour Loop, the player and seven bots, from the track preview to the podium:
 // the standings with their lap times and every car's state on the last frame of the race.
-TEST_F(RaceDeterminismTest, AFixedRaceEndsAsItsGoldenHashSays) {
+std::uint64_t RaceDeterminismTest::RunFixedRace() {
     const auto abilities = config->GetGameData()->Config()->Modes().At(GameMode::Versus).GetAbilityConfig();
     const MatchConfig matchConfig(GameMode::Versus, 1, abilities, UniqueId::Parse("11111111-0000-4000-8000-000000000002"), UniqueId());
     ClientLocalMatch& race = Start(Track(HarbourLoop), matchConfig, Bots({1, 2, 3, 4, 5, 6, 7}));
@@ -93,8 +96,9 @@ TEST_F(RaceDeterminismTest, AFixedRaceEndsAsItsGoldenHashSays) {
         for (const auto& [id, car] : *controller->AllCars())
             lastFrame.push_back({id, car->Rb().position, car->Rb().velocity, car->Rb().angularVelocity});
     }
-    ASSERT_TRUE(race.Ended());
-    ASSERT_EQ(lastFrame.size(), 8u);
+    EXPECT_TRUE(race.Ended());
+    EXPECT_EQ(lastFrame.size(), 8u);
+    if (!race.Ended() || lastFrame.size() != 8u) return 0;
 
     RaceHash hash;
     for (const LocalMatchStanding& standing : race.Result()->Standings) {
@@ -109,17 +113,32 @@ TEST_F(RaceDeterminismTest, AFixedRaceEndsAsItsGoldenHashSays) {
         hash.AddQuantised(car.velocity);
         hash.AddQuantised(car.angularVelocity);
     }
+    return hash.Value();
+}
 
-    if (hash.Value() == GoldenRaceHash) return;
+TEST_F(RaceDeterminismTest, AFixedRaceEndsAsItsGoldenHashSays) {
+    const std::uint64_t value = RunFixedRace();
+    if (HasFailure()) return;
+    if (value == GoldenRaceHash) return;
     const char* update = std::getenv("TORVANE_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(WriteGolden(hash.Value())) << "could not rewrite the golden hash in the test source";
-        std::cout << "The golden race hash is now " << Hex(hash.Value()) << " in tests/race/RaceDeterminismTest.cpp.\n";
+        ASSERT_TRUE(WriteGolden(value)) << "could not rewrite the golden hash in the test source";
+        std::cout << "The golden race hash is now " << Hex(value) << " in tests/race/RaceDeterminismTest.cpp.\n";
         return;
     }
     ADD_FAILURE() << "The fixed race no longer ends as it did. If that is meant, rerun with TORVANE_UPDATE_GOLDEN=1 or put this line in "
                      "tests/race/RaceDeterminismTest.cpp:\n"
-                  << "constexpr std::uint64_t GoldenRaceHash = " << Hex(hash.Value()) << ";";
+                  << "constexpr std::uint64_t GoldenRaceHash = " << Hex(value) << ";";
+}
+
+// The server's steps ask for their state ahead of reading it; the hints must leave the race
+// exactly as it was.
+TEST_F(RaceDeterminismTest, StepPrefetchLeavesTheRaceAsItWas) {
+    struct Restore {
+        ~Restore() { platform::engine::MainLoop::SetStepPrefetch(false); }
+    } restore;
+    platform::engine::MainLoop::SetStepPrefetch(true);
+    EXPECT_EQ(Hex(RunFixedRace()), Hex(GoldenRaceHash));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/core/Logger.h"
+#include "platform/engine/core/MainLoop.h"
 #include "simulation/car/NetworkClock.h"
 #include "simulation/car/RaceCarState.h"
 
@@ -102,6 +103,10 @@ void AbilitySystem::Update(float deltaTime) {
 
     for (auto& budget : _requestBudgets) budget.tokens = std::min(UseRequestBurst, budget.tokens + deltaTime * UseRequestsPerSecond);
 
+    // Every player's state asked for at once, so that the misses of a server's cold step overlap.
+    if (platform::engine::MainLoop::StepPrefetch()) {
+        for (const auto& player : _players) player->PrefetchStepState();
+    }
     // Energy and timers; the authoritative side starts each car's combined factor afresh.
     for (const auto& player : _players) {
         player->Update(deltaTime, _serverOrOffline);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/core/Prefetch.h"
 #include "simulation/car/RaceCarState.h"
 
 namespace torvane {
@@ -33,6 +34,13 @@ int PlayerAbilities::ToUnits(float energy) const {
     // Replicated energy is outside input on a client: keep the cast defined.
     if (!std::isfinite(units)) return 0;
     return static_cast<int>(std::clamp(units, -static_cast<float>(_maxEnergyUnits), static_cast<float>(_maxEnergyUnits)));
+}
+
+void PlayerAbilities::PrefetchStepState() const {
+    platform::engine::Prefetch(*this);
+    platform::engine::Prefetch(*_raceCarState);
+    platform::engine::PrefetchBytes(_abilities.data(), _abilities.size() * sizeof(AbilityState));
+    _calculator.PrefetchStepState();
 }
 
 void PlayerAbilities::Update(float deltaTime, bool serverOrOffline) {

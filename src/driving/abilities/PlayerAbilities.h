@@ -48,6 +48,8 @@ public:
     // Energy from this step's rules, then every slot's timers; the authoritative side also
     // copies the cooldowns into the race record.
     void Update(float deltaTime, bool serverOrOffline);
+    // Asks for what the next Update reads; only a hint.
+    void PrefetchStepState() const;
 
     // The HUD's check before it sends a use: the replicated energy and cooldown with the
     // slot's own disable timer.

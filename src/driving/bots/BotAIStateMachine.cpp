@@ -1,6 +1,7 @@
 #include "driving/bots/BotAIStateMachine.h"
 
 #include "driving/bots/BotAIStates.h"
+#include "platform/engine/core/Prefetch.h"
 
 namespace torvane {
 
@@ -29,6 +30,14 @@ std::span<IBotAIAction* const> BotAIStateMachine::Update() {
         return _changeActions;
     }
     return _current->GetActions();
+}
+
+void BotAIStateMachine::PrefetchStepState() const {
+    using platform::engine::PrefetchBytes;
+    // The state's transitions and actions, each a small object of its own: their first lines.
+    constexpr std::size_t head = 128;
+    for (IBotAITransition* transition : _current->GetTransitions()) PrefetchBytes(transition, head);
+    for (IBotAIAction* action : _current->GetActions()) PrefetchBytes(action, head);
 }
 
 }  // namespace torvane

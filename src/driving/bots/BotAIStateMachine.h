@@ -18,6 +18,7 @@ public:
     State CurrentState() const override;
     std::span<IBotAIAction* const> Update() override;
     const StateTable& States() const override { return _states; }
+    void PrefetchStepState() const override;
 
 private:
     StateTable _states;

@@ -19,6 +19,8 @@ public:
     // The actions to run this step; the span stays valid until the next call.
     virtual std::span<IBotAIAction* const> Update() = 0;
     virtual const StateTable& States() const = 0;
+    // Asks for what the next Update and its actions read; only a hint.
+    virtual void PrefetchStepState() const {}
 };
 
 }  // namespace torvane

@@ -49,6 +49,10 @@ void StateMachineBotHandler::PhysicsStep() {
     _stepPose.reset();
 }
 
+void StateMachineBotHandler::PrefetchStepState() const {
+    if (_stateMachine != nullptr) _stateMachine->PrefetchStepState();
+}
+
 void StateMachineBotHandler::SetCarInput() {
     if (_car != nullptr) _car->SetInput(_thrust, _steeringAngle, _brakeIntensity);
 }

@@ -34,6 +34,7 @@ public:
     void UpdateLocalPlayerPoint(float botProgression, float localPlayerProgression) override;
     // The step routine: what the engine runs each fixed physics step.
     void PhysicsStep();
+    void PrefetchStepState() const override;
 
     bool CanReverse() const override { return _canReverse; }
     const IBotAIStateMachine* StateMachine() const { return _stateMachine.get(); }

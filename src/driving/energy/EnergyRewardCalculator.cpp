@@ -5,6 +5,7 @@
 #include "driving/energy/EnergyRewardOverTime.h"
 #include "driving/energy/EnergyRewardOvertake.h"
 #include "driving/energy/EnergyRewardSlipstreaming.h"
+#include "platform/engine/core/Prefetch.h"
 
 namespace torvane {
 
@@ -22,6 +23,12 @@ EnergyRewardCalculator::EnergyRewardCalculator(std::shared_ptr<const GameData::A
         _rewards[i]->ExitedRewardCondition().Subscribe(
             [this](IEnergyReward& source, bool valid) { ExitedRewardCondition.Invoke(source, valid); });
     }
+}
+
+void EnergyRewardCalculator::PrefetchStepState() const {
+    // Each reward is a small object of its own: its first lines.
+    constexpr std::size_t head = 128;
+    for (const auto& reward : _rewards) platform::engine::PrefetchBytes(reward.get(), head);
 }
 
 float EnergyRewardCalculator::Update(float deltaTime, const RaceCarState& state) {

@@ -23,6 +23,8 @@ public:
 
     // Steps every rule in order and returns what they hand over this step.
     float Update(float deltaTime, const RaceCarState& state);
+    // Asks for the rewards the next Update reads; only a hint.
+    void PrefetchStepState() const;
 
     const std::vector<std::unique_ptr<IEnergyReward>>& Rewards() const { return _rewards; }
 

@@ -76,6 +76,9 @@ public:
     virtual void SetExternalVarsFromState(const CarState& state) = 0;
     // The per-step drive; true when the car stepped.
     virtual bool UpdatePhysicsClient() = 0;
+    // Asks for the state the next UpdatePhysicsClient reads, so that several cars' misses
+    // overlap before they step; only a hint.
+    virtual void PrefetchStepState() const {}
     virtual void ClientReceiveState(const CarState& state) = 0;
     // The server applies one client input; the input may be rewritten (bounds, server factors).
     virtual void ServerReceiveInput(UserInput& input) = 0;

@@ -6,6 +6,7 @@
 #include "foundation/core/Exceptions.h"
 #include "foundation/core/Logger.h"
 #include "platform/engine/core/Entity.h"
+#include "platform/engine/core/Prefetch.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "simulation/car/NetworkClock.h"
@@ -150,6 +151,19 @@ float PlayerCarController::MinDistToDesiredSpeedBraking(float desiredSpeed) cons
 float PlayerCarController::CalculateSlipStreamingFactor(const torvane::SlipStreaming& slipStreaming) const {
     if (!_slipStreaming) return 0.0f;
     return _slipStreaming->GetFactor(slipStreaming.GetClosestBlock(Rb().position));
+}
+
+void PlayerCarController::PrefetchStepState() const {
+    platform::engine::Prefetch(*this);
+    platform::engine::Prefetch(*_currentState);
+    if (const platform::engine::Transform* own = transform()) platform::engine::Prefetch(*own);
+    if (_physics) _physics->PrefetchStepState();
+    if (_centerTrack) _centerTrack->PrefetchStepState();
+    if (_idealTrack) _idealTrack->PrefetchStepState();
+    if (_slipStreaming) {
+        const auto& blocks = _slipStreaming->SlipStreamingBlocks;
+        platform::engine::PrefetchBytes(blocks.data(), blocks.size() * sizeof(SlipStreamingBlock));
+    }
 }
 
 void PlayerCarController::OnDestroy() {

@@ -106,6 +106,7 @@ public:
     void SetInput(float thrust, float steeringAngle, float breakIntensity) override;
     void SetExternalVarsFromState(const CarState& state) override;
     bool UpdatePhysicsClient() override;
+    void PrefetchStepState() const override;
     void ClientReceiveState(const CarState& state) override;
     void ServerReceiveInput(UserInput& input) override;
     void ServerSawContact(const CollisionResolution& response) override;

@@ -1,5 +1,6 @@
 #include "simulation/physics/CarPhysicalBody.h"
 
+#include "platform/engine/core/Prefetch.h"
 #include "simulation/physics/RigidBody.h"
 
 namespace torvane {
@@ -33,6 +34,15 @@ bool CarPhysicalBody::IsGrounded() const { return _rearRight->IsGrounded() && _r
 
 bool CarPhysicalBody::IsJumping() const {
     return !_rearRight->IsGrounded() && !_rearLeft->IsGrounded() && !_frontRight->IsGrounded() && !_frontLeft->IsGrounded();
+}
+
+void CarPhysicalBody::PrefetchStepState() const {
+    platform::engine::PrefetchBytes(
+        this, static_cast<std::size_t>(reinterpret_cast<const char*>(&_ground) - reinterpret_cast<const char*>(this)));
+    platform::engine::Prefetch(_collider);
+    for (const Suspension* wheel : {_rearRight.get(), _rearLeft.get(), _frontRight.get(), _frontLeft.get()})
+        platform::engine::Prefetch(*wheel);
+    _ground.Prefetch();
 }
 
 Vector3 CarPhysicalBody::CenterOffset(Quaternion rotation) const {

@@ -37,6 +37,8 @@ public:
     Suspension& FrontLeftSuspension() const override { return *_frontLeft; }
     // The track kept around the car for its short rays, the four wheels' and the step's travel.
     platform::engine::PhysicsScene::RayCandidates& Ground() { return _ground; }
+    // Asks for what the next step reads: the body, its collider, its wheels and the kept track.
+    void PrefetchStepState() const;
     int GetSurfaceId() const override;
     bool IsGrounded() const override;
     bool IsJumping() const override;
@@ -51,12 +53,13 @@ private:
     std::unique_ptr<Suspension> _rearLeft;
     std::unique_ptr<Suspension> _frontRight;
     std::unique_ptr<Suspension> _frontLeft;
-    platform::engine::PhysicsScene::RayCandidates _ground;
     Vector3 _position;
     Quaternion _rotation;
     Vector3 _forward = Vector3::Forward();
     Vector3 _up = Vector3::Up();
     Vector3 _right = Vector3::Right();
+    // Last: most of its room is empty, and the fields above share the body's first lines.
+    platform::engine::PhysicsScene::RayCandidates _ground;
 };
 
 }  // namespace torvane

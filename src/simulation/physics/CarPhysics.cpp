@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/engine/core/Prefetch.h"
+
 namespace torvane {
 
 namespace {
@@ -54,6 +56,20 @@ CarPhysics::CarPhysics(platform::engine::PhysicsScene& scene, const CarTemplate&
 
 CarPhysics::~CarPhysics() {
     if (!_sceneLifeline.expired()) _scene.Destroy(_collider);
+}
+
+void CarPhysics::PrefetchStepState() const {
+    using platform::engine::Prefetch;
+    Prefetch(_baseInfo);
+    Prefetch(_currentInfo);
+    _body.PrefetchStepState();
+    Prefetch(_rb);
+    Prefetch(_reverse);
+    Prefetch(_engine);
+    Prefetch(_dynamics);
+    Prefetch(_staticSolver);
+    Prefetch(_logic);
+    Prefetch(_cache);
 }
 
 CarInfo CarPhysics::GetMockCarInfo() {

@@ -40,6 +40,9 @@ public:
     CarReverseTracker& Reverse() { return _reverse; }
     CarEngineDynamics& Engine() { return _engine; }
 
+    // Asks for the parts of the car that its next step reads.
+    void PrefetchStepState() const;
+
     // The fixed parameters of the physics test cars.
     static CarInfo GetMockCarInfo();
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/engine/core/Prefetch.h"
 #include "platform/engine/math/MathHelpers.h"
 
 namespace torvane {
@@ -96,6 +97,13 @@ RaceLineTracker::ClosestPointOnLineSegmentResult RaceLineTracker::ProjectOnCurre
     }
     _currentT = -1.0f;
     return Result::Behind;
+}
+
+void RaceLineTracker::PrefetchStepState() const {
+    platform::engine::Prefetch(*this);
+    if (_start < 0 || _start >= Count()) return;
+    platform::engine::PrefetchBytes(&At(_start), 2 * sizeof(TrackPoint));
+    platform::engine::PrefetchBytes(&_lengthUpTo[static_cast<std::size_t>(_start)], sizeof(float));
 }
 
 void RaceLineTracker::Compute(Vector3 targetPosition) {

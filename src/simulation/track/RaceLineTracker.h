@@ -55,6 +55,8 @@ public:
     // measures moves from there.
     void Reset(Vector3 targetPosition);
     void Compute(Vector3 targetPosition);
+    // Asks for what the next Compute reads: the tracker and the line around its segment.
+    void PrefetchStepState() const;
     // Circuit: true once per lap, after the car has driven through the four quarters in order
     // and is back in the first. Not a circuit: true while the car is on the last authored
     // segment or beyond, that is on every step there, once it has driven there. Both read the

@@ -57,6 +57,10 @@ protected:
     virtual void FixedUpdate();
     virtual void Update();
     virtual void LateUpdate();
+    // Asked just before the component ahead of this one in the fixed step runs, when the loop
+    // prefetches steps (MainLoop::SetStepPrefetch): a component whose step reads scattered
+    // state asks for it here, so that it arrives while the other one works. Only a hint.
+    virtual void PrefetchStepState() const {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}

@@ -48,6 +48,7 @@ struct ApplicationState {
 
 struct LoopState {
     bool inFrame = false;
+    bool stepPrefetch = false;
     Event<> earlyUpdate;
     Event<> physicsStep;
     Event<> render;

@@ -124,8 +124,10 @@ void ObjectAccess::RunPhase(Phase phase) {
     }
     // Objects and components made during the walk are not started yet, so the walk as it was
     // at its start is the whole walk; nothing is reclaimed before the end of the frame.
+    const bool prefetch = phase == Phase::FixedUpdate && Engine().loop.stepPrefetch;
     for (std::size_t i = 0; i < walk.components.size(); ++i) {
         Component* component = walk.components[i];
+        if (prefetch && i + 1 < walk.components.size()) walk.components[i + 1]->PrefetchStepState();
         if (!component->_entity->IsAlive() || !component->IsAlive() || !component->_enabledState || !component->_started) {
             continue;
         }

@@ -132,6 +132,10 @@ double MainLoop::SecondsToNextFixedStep() {
     return missing / time.timeScale;
 }
 
+void MainLoop::SetStepPrefetch(bool enabled) { detail::Engine().loop.stepPrefetch = enabled; }
+
+bool MainLoop::StepPrefetch() { return detail::Engine().loop.stepPrefetch; }
+
 Event<>& MainLoop::earlyUpdate() { return detail::Engine().loop.earlyUpdate; }
 Event<>& MainLoop::physicsStep() { return detail::Engine().loop.physicsStep; }
 Event<>& MainLoop::render() { return detail::Engine().loop.render; }

@@ -29,6 +29,12 @@ public:
     // sleeps this long runs one step per frame. 0 when one is due now; infinite while time
     // stands still.
     static double SecondsToNextFixedStep();
+    // Whether the fixed step asks for the state it reads ahead of reading it (see
+    // PrefetchStepState). Worth it in a process that sleeps between its steps and wakes to
+    // caches that other work has emptied, as the dedicated server does; a loop stepping back to
+    // back has them warm, and the hints would only cost time. Off when started.
+    static void SetStepPrefetch(bool enabled);
+    static bool StepPrefetch();
 
     static Event<>& earlyUpdate();
     static Event<>& physicsStep();

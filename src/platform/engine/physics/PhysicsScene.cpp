@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/core/Prefetch.h"
 #include "platform/engine/physics/BulletMath.h"
 #include "platform/engine/physics/Narrowphase.h"
 
@@ -251,6 +252,19 @@ void PhysicsScene::GatherMeshLeaves(const BroadphaseTree::StaticCandidates& coll
         range = {used, taken, shape.Version()};
         used += taken;
     }
+    candidates._trianglesKept = used;
+}
+
+void PhysicsScene::RayCandidates::Prefetch() const {
+    engine::Prefetch(_colliders);
+    PrefetchBytes(_ranges.data(), sizeof(Range) * static_cast<std::size_t>(std::max(_colliders.Count(), 0)));
+    // Rays read the kept triangles' bounds in whole blocks.
+    const auto kept = static_cast<std::size_t>(_trianglesKept + TriangleMeshShape::RayLeaves::Block);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        PrefetchBytes(_triangles.min[axis].data(), kept * sizeof(std::int16_t));
+        PrefetchBytes(_triangles.max[axis].data(), kept * sizeof(std::int16_t));
+    }
+    PrefetchBytes(_triangles.triangle.data(), static_cast<std::size_t>(_trianglesKept) * sizeof(int));
 }
 
 void PhysicsScene::KeepRayCandidates(Vector3 min, Vector3 max, std::uint32_t layerMask, RayCandidates& candidates) {

@@ -80,6 +80,10 @@ public:
         // Triangles kept for all the kept meshes together.
         static constexpr int TriangleCapacity = TriangleMeshShape::RayLeaves::Capacity;
 
+        // Asks for the parts the next rays read: the kept colliders and triangles, not the room
+        // beyond them.
+        void Prefetch() const;
+
     private:
         friend class PhysicsScene;
         struct Range {
@@ -89,6 +93,7 @@ public:
         };
         BroadphaseTree::StaticCandidates _colliders;
         std::array<Range, Capacity> _ranges{};
+        int _trianglesKept = 0;
         TriangleMeshShape::RayLeaves _triangles;
     };
     int Raycast(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance, std::uint32_t layerMask,
