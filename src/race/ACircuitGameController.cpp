@@ -13,6 +13,7 @@
 #include "platform/engine/core/Entity.h"
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/core/ObjectTemplate.h"
+#include "platform/engine/core/Prefetch.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "race/NullGameCameraController.h"
@@ -512,7 +513,11 @@ void ACircuitGameController::UpdateCarPhysics() {
     // Every car's state asked for at once: on a server woken to cold caches the misses then
     // overlap instead of coming one after another as each car steps.
     if (platform::engine::MainLoop::StepPrefetch()) {
-        for (const auto& [id, car] : *_allCars) car->PrefetchStepState();
+        for (const auto& [id, car] : *_allCars) {
+            car->PrefetchStepState();
+            if (const RaceCarState* record = Record(id)) platform::engine::Prefetch(*record);
+            _healthCheckMap->PrefetchStepState(id);
+        }
     }
     for (auto& [id, car] : *_allCars) {
         RaceCarState* record = Record(id);

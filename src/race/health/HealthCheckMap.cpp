@@ -1,5 +1,6 @@
 #include "race/health/HealthCheckMap.h"
 
+#include "platform/engine/core/Prefetch.h"
 #include "simulation/car/ICar.h"
 #include "simulation/track/RaceLineTracker.h"
 
@@ -23,6 +24,12 @@ void HealthCheckMap::AddCar(std::int16_t clientId) {
     checkers.push_back(std::make_unique<HealthCheckWorldFloorPosition>(_floorHeight));
     checkers.push_back(std::make_unique<HealthCheckInfiniteFalling>());
     _checkersMap.Add(clientId, std::move(checkers));
+}
+
+void HealthCheckMap::PrefetchStepState(std::int16_t clientId) const {
+    const auto* checkers = _checkersMap.Find(clientId);
+    if (checkers == nullptr) return;
+    for (const auto& checker : *checkers) platform::engine::PrefetchBytes(checker.get(), 64);
 }
 
 void HealthCheckMap::SolveHealth(std::int16_t clientId, const UniqueId& matchId, const UniqueId& tourId, ICar& car) {

@@ -44,6 +44,8 @@ public:
     // The floor below which a car counts as fallen out of the world, for the cars added from
     // now on: -15 m, or 15 m below the lowest point of a track that itself reaches -15 m.
     virtual void SetTrackLowestPoint(float) {}
+    // Asks for the tests the car's next SolveHealth reads; only a hint.
+    virtual void PrefetchStepState(std::int16_t) const {}
 };
 
 class NullHealthCheckerMap final : public ICarHealthCheckerMap {
@@ -60,6 +62,7 @@ public:
     void SolveHealth(std::int16_t clientId, const UniqueId& matchId, const UniqueId& tourId, ICar& car) override;
     void AddCar(std::int16_t clientId) override;
     void SetTrackLowestPoint(float lowestPoint) override;
+    void PrefetchStepState(std::int16_t clientId) const override;
 
     // The tests of a car, none when it was never added.
     const std::vector<std::unique_ptr<ICarHealthChecker>>* Checkers(std::int16_t clientId) const { return _checkersMap.Find(clientId); }
