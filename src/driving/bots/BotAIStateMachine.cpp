@@ -33,11 +33,8 @@ std::span<IBotAIAction* const> BotAIStateMachine::Update() {
 }
 
 void BotAIStateMachine::PrefetchStepState() const {
-    using platform::engine::PrefetchBytes;
-    // The state's transitions and actions, each a small object of its own: their first lines.
-    constexpr std::size_t head = 128;
-    for (IBotAITransition* transition : _current->GetTransitions()) PrefetchBytes(transition, head);
-    for (IBotAIAction* action : _current->GetActions()) PrefetchBytes(action, head);
+    for (IBotAITransition* transition : _current->GetTransitions()) platform::engine::PrefetchHead(transition);
+    for (IBotAIAction* action : _current->GetActions()) platform::engine::PrefetchHead(action);
 }
 
 }  // namespace torvane

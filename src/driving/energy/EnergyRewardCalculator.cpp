@@ -26,9 +26,7 @@ EnergyRewardCalculator::EnergyRewardCalculator(std::shared_ptr<const GameData::A
 }
 
 void EnergyRewardCalculator::PrefetchStepState() const {
-    // Each reward is a small object of its own: its first lines.
-    constexpr std::size_t head = 128;
-    for (const auto& reward : _rewards) platform::engine::PrefetchBytes(reward.get(), head);
+    for (const auto& reward : _rewards) platform::engine::PrefetchHead(reward.get());
 }
 
 float EnergyRewardCalculator::Update(float deltaTime, const RaceCarState& state) {

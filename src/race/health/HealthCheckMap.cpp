@@ -29,7 +29,7 @@ void HealthCheckMap::AddCar(std::int16_t clientId) {
 void HealthCheckMap::PrefetchStepState(std::int16_t clientId) const {
     const auto* checkers = _checkersMap.Find(clientId);
     if (checkers == nullptr) return;
-    for (const auto& checker : *checkers) platform::engine::PrefetchBytes(checker.get(), 64);
+    for (const auto& checker : *checkers) platform::engine::PrefetchHead(checker.get());
 }
 
 void HealthCheckMap::SolveHealth(std::int16_t clientId, const UniqueId& matchId, const UniqueId& tourId, ICar& car) {

@@ -21,4 +21,8 @@ void Prefetch(const T& object) {
     PrefetchBytes(&object, sizeof(T));
 }
 
+// The first lines of an object whose size the caller does not know (one of many small
+// polymorphic objects, each allocated on its own): where most of what such a step reads sits.
+inline void PrefetchHead(const void* object) { PrefetchBytes(object, 128); }
+
 }  // namespace torvane::platform::engine
