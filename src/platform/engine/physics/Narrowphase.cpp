@@ -14,31 +14,42 @@ constexpr btScalar FeatureTolerance = btScalar(1e-3);
 constexpr btScalar EdgeRelativeTolerance = btScalar(0.98);
 constexpr btScalar EdgeAbsoluteTolerance = btScalar(1e-4);
 
-struct Axis {
-    btVector3 direction;
-    bool edge;
-};
-
-void AddAxis(Axis* axes, int& count, const btVector3& candidate, bool edge) {
+// Offers a candidate axis of the separating-axis test, normalised; a near-zero candidate
+// (parallel edges) is covered by the face axes and skipped. False when the visit stops.
+template <typename Visit>
+bool Offer(const btVector3& candidate, bool edge, Visit& visit) {
     const btScalar length2 = candidate.length2();
-    if (length2 < btScalar(1e-12)) return;  // parallel edges: covered by the face axes
-    axes[count++] = {candidate / btSqrt(length2), edge};
+    if (length2 < btScalar(1e-12)) return true;
+    return visit(candidate / btSqrt(length2), edge);
 }
 
-int CollectAxes(const OrientedBox& a, const OrientedBox& b, Axis axes[15]) {
-    int count = 0;
-    for (const btVector3& axis : a.axis) AddAxis(axes, count, axis, false);
-    for (const btVector3& axis : b.axis) AddAxis(axes, count, axis, false);
-    for (const btVector3& u : a.axis) {
-        for (const btVector3& w : b.axis) AddAxis(axes, count, u.cross(w), true);
+// The candidate axes of two boxes, each made only when the one before did not end the visit:
+// most pairs a query finds are apart on one of the first few. visit(axis, edge) returns false
+// to stop; the result says whether every axis was visited.
+template <typename Visit>
+bool EachAxis(const OrientedBox& a, const OrientedBox& b, Visit&& visit) {
+    for (const btVector3& axis : a.axis) {
+        if (!Offer(axis, false, visit)) return false;
     }
-    return count;
+    for (const btVector3& axis : b.axis) {
+        if (!Offer(axis, false, visit)) return false;
+    }
+    for (const btVector3& u : a.axis) {
+        for (const btVector3& w : b.axis) {
+            if (!Offer(u.cross(w), true, visit)) return false;
+        }
+    }
+    return true;
 }
 
-int CollectAxes(const OrientedBox& a, const TriangleShape& b, Axis axes[13]) {
-    int count = 0;
-    AddAxis(axes, count, b.Normal(), false);
-    for (const btVector3& axis : a.axis) AddAxis(axes, count, axis, false);
+// The same for a box and a triangle: the triangle's normal first (a box resting on a road is
+// apart from the triangles under it on that one), then the box's faces, then the edge pairs.
+template <typename Visit>
+bool EachAxis(const OrientedBox& a, const TriangleShape& b, Visit&& visit) {
+    if (!Offer(b.Normal(), false, visit)) return false;
+    for (const btVector3& axis : a.axis) {
+        if (!Offer(axis, false, visit)) return false;
+    }
     // The triangle's unit edges, worked out once for the three box axes.
     const btVector3 edges[3] = {b.v[1] - b.v[0], b.v[2] - b.v[1], b.v[0] - b.v[2]};
     btVector3 units[3];
@@ -49,18 +60,16 @@ int CollectAxes(const OrientedBox& a, const TriangleShape& b, Axis axes[13]) {
         units[unitCount++] = e / btSqrt(length2);
     }
     for (const btVector3& u : a.axis) {
-        for (int i = 0; i < unitCount; ++i) AddAxis(axes, count, u.cross(units[i]), true);
+        for (int i = 0; i < unitCount; ++i) {
+            if (!Offer(u.cross(units[i]), true, visit)) return false;
+        }
     }
-    return count;
+    return true;
 }
 
-// One candidate axis of the separating-axis test, normalised as AddAxis does; a near-zero
-// candidate (parallel edges) separates nothing.
+// Whether a unit axis separates the two shapes' projections.
 template <typename B>
-bool Separates(const OrientedBox& a, const B& b, const btVector3& candidate) {
-    const btScalar length2 = candidate.length2();
-    if (length2 < btScalar(1e-12)) return false;
-    const btVector3 axis = candidate / btSqrt(length2);
+bool Separates(const OrientedBox& a, const B& b, const btVector3& axis) {
     btScalar minA, maxA, minB, maxB;
     a.Project(axis, minA, maxA);
     b.Project(axis, minB, maxB);
@@ -112,13 +121,12 @@ FaceAxesVerdict ClassifyOnFaceAxes(const OrientedBox& a, const OrientedBox& b) {
 }
 
 template <typename B>
-bool PenetrationOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int count, btVector3& direction, btScalar& depth) {
+bool PenetrationOnAxes(const OrientedBox& a, const B& b, btVector3& direction, btScalar& depth) {
     btScalar bestFace = Infinity;
     btVector3 faceDirection(0, 0, 0);
     btScalar bestEdge = Infinity;
     btVector3 edgeDirection(0, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        const btVector3& axis = axes[i].direction;
+    const bool overlapping = EachAxis(a, b, [&](const btVector3& axis, bool edge) {
         btScalar minA, maxA, minB, maxB;
         a.Project(axis, minA, maxA);
         b.Project(axis, minB, maxB);
@@ -126,12 +134,14 @@ bool PenetrationOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int c
         const btScalar backward = maxA - minB;  // moving a along -axis by this separates
         const btScalar overlap = btMin(forward, backward);
         if (!(overlap > 0)) return false;
-        btScalar& best = axes[i].edge ? bestEdge : bestFace;
+        btScalar& best = edge ? bestEdge : bestFace;
         if (overlap < best) {
             best = overlap;
-            (axes[i].edge ? edgeDirection : faceDirection) = forward < backward ? axis : -axis;
+            (edge ? edgeDirection : faceDirection) = forward < backward ? axis : -axis;
         }
-    }
+        return true;
+    });
+    if (!overlapping) return false;
     if (bestEdge < bestFace * EdgeRelativeTolerance - EdgeAbsoluteTolerance) {
         direction = edgeDirection;
         depth = bestEdge;
@@ -144,20 +154,15 @@ bool PenetrationOnAxes(const OrientedBox& a, const B& b, const Axis* axes, int c
 
 // Moving separating axes: the interval of t in which the projections overlap on every axis.
 template <typename B>
-bool TimeOfImpact(const OrientedBox& a, const btVector3& displacement, const B& b, const Axis* axes, int count, btScalar& enter,
-                  btVector3& normal) {
+bool TimeOfImpact(const OrientedBox& a, const btVector3& displacement, const B& b, btScalar& enter, btVector3& normal) {
     enter = -Infinity;
     btScalar exit = Infinity;
-    for (int i = 0; i < count; ++i) {
-        const btVector3& axis = axes[i].direction;
+    const bool overlapping = EachAxis(a, b, [&](const btVector3& axis, bool) {
         btScalar minA, maxA, minB, maxB;
         a.Project(axis, minA, maxA);
         b.Project(axis, minB, maxB);
         const btScalar speed = displacement.dot(axis);
-        if (btFabs(speed) < btScalar(1e-12)) {
-            if (maxA < minB || maxB < minA) return false;
-            continue;
-        }
+        if (btFabs(speed) < btScalar(1e-12)) return !(maxA < minB || maxB < minA);
         btScalar t0 = (minB - maxA) / speed;
         btScalar t1 = (maxB - minA) / speed;
         if (t0 > t1) std::swap(t0, t1);
@@ -166,9 +171,9 @@ bool TimeOfImpact(const OrientedBox& a, const btVector3& displacement, const B& 
             normal = speed > 0 ? -axis : axis;
         }
         exit = btMin(exit, t1);
-        if (enter > exit) return false;
-    }
-    return enter <= exit && enter <= 1 && exit >= 0 && enter > -Infinity;
+        return !(enter > exit);
+    });
+    return overlapping && enter <= exit && enter <= 1 && exit >= 0 && enter > -Infinity;
 }
 
 // The vertices of a convex feature, in cyclic order when it is a face.
@@ -444,56 +449,25 @@ bool Overlap(const OrientedBox& a, const OrientedBox& b) {
         case FaceAxesVerdict::Overlapping: return true;
         case FaceAxesVerdict::Unsure: break;
     }
-    for (const btVector3& axis : a.axis) {
-        if (Separates(a, b, axis)) return false;
-    }
-    for (const btVector3& axis : b.axis) {
-        if (Separates(a, b, axis)) return false;
-    }
-    for (const btVector3& u : a.axis) {
-        for (const btVector3& w : b.axis) {
-            if (Separates(a, b, u.cross(w))) return false;
-        }
-    }
-    return true;
+    return EachAxis(a, b, [&](const btVector3& axis, bool) { return !Separates(a, b, axis); });
 }
 
 bool Overlap(const OrientedBox& a, const TriangleShape& b) {
-    // The axes of CollectAxes in its order, each tested as soon as it is made: most boxes a
-    // query finds near a triangle are already apart on the first few.
-    if (Separates(a, b, b.Normal())) return false;
-    for (const btVector3& axis : a.axis) {
-        if (Separates(a, b, axis)) return false;
-    }
-    const btVector3 edges[3] = {b.v[1] - b.v[0], b.v[2] - b.v[1], b.v[0] - b.v[2]};
-    for (const btVector3& u : a.axis) {
-        for (const btVector3& e : edges) {
-            const btScalar length2 = e.length2();
-            if (length2 < btScalar(1e-12)) continue;
-            if (Separates(a, b, u.cross(e / btSqrt(length2)))) return false;
-        }
-    }
-    return true;
+    return EachAxis(a, b, [&](const btVector3& axis, bool) { return !Separates(a, b, axis); });
 }
 
 bool Penetration(const OrientedBox& a, const OrientedBox& b, btVector3& direction, btScalar& depth) {
-    Axis axes[15];
-    const int count = CollectAxes(a, b, axes);
-    return PenetrationOnAxes(a, b, axes, count, direction, depth);
+    return PenetrationOnAxes(a, b, direction, depth);
 }
 
 bool Penetration(const OrientedBox& a, const TriangleShape& b, btVector3& direction, btScalar& depth) {
-    Axis axes[13];
-    const int count = CollectAxes(a, b, axes);
-    return PenetrationOnAxes(a, b, axes, count, direction, depth);
+    return PenetrationOnAxes(a, b, direction, depth);
 }
 
 bool Sweep(const OrientedBox& a, const btVector3& displacement, const OrientedBox& b, SweepHit& hit) {
-    Axis axes[15];
-    const int count = CollectAxes(a, b, axes);
     btScalar enter = 0;
     btVector3 normal(0, 0, 0);
-    if (!TimeOfImpact(a, displacement, b, axes, count, enter, normal)) return false;
+    if (!TimeOfImpact(a, displacement, b, enter, normal)) return false;
     hit.fraction = btMax(enter, btScalar(0));
     hit.normal = normal;
     const OrientedBox moved = a.Moved(displacement * hit.fraction);
@@ -502,11 +476,9 @@ bool Sweep(const OrientedBox& a, const btVector3& displacement, const OrientedBo
 }
 
 bool Sweep(const OrientedBox& a, const btVector3& displacement, const TriangleShape& b, SweepHit& hit) {
-    Axis axes[13];
-    const int count = CollectAxes(a, b, axes);
     btScalar enter = 0;
     btVector3 normal(0, 0, 0);
-    if (!TimeOfImpact(a, displacement, b, axes, count, enter, normal)) return false;
+    if (!TimeOfImpact(a, displacement, b, enter, normal)) return false;
     hit.fraction = btMax(enter, btScalar(0));
     hit.normal = normal;
     const OrientedBox moved = a.Moved(displacement * hit.fraction);
