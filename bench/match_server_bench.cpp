@@ -28,6 +28,7 @@
 #include "platform/engine/core/MainLoop.h"
 #include "platform/engine/services/Resources.h"
 #include "platform/netlib/NetLibRuntime.h"
+#include "server/HugePageHeap.h"
 #include "server/ServerFrameClock.h"
 #include "server/match/MatchHost.h"
 #include "simulation/track/TrackComponents.h"
@@ -41,6 +42,9 @@ constexpr double Step = 0.02;
 constexpr std::size_t Matches = MatchHost::MaxMatches;
 // Enough laps that no race ends while it is measured.
 constexpr std::int32_t Laps = 50;
+
+// The heap as the server's main sets it up, before the benchmark library starts.
+[[maybe_unused]] const std::string HeapSettings = RestartWithHugePageHeap();
 
 // The process's peak resident memory, in megabytes.
 double PeakResidentMegabytes() {

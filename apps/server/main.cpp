@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/core/Logger.h"
 #include "foundation/core/OptionReader.h"
 #include "foundation/core/UniqueId.h"
 #include "foundation/identity/ProgramVersion.h"
 #include "platform/engine/core/MainLoop.h"
+#include "server/HugePageHeap.h"
 #include "server/ServerDefines.h"
 #include "server/ServerFrameClock.h"
 #include "server/ServerStartup.h"
@@ -42,6 +44,10 @@ Cluster, from the environment:
   RPC_REQ_TIMEOUT                                   outbound call time-out in ms (5000)
   QUILLET_LUMORA_CLUSTER_RPC_SERVER_GRPC_ENABLED    RPC over gRPC instead of NATS, true or false (false)
   QUILLET_LUMORA_CLUSTER_RPC_SERVER_GRPC_HOST, _PORT, GRPC_SHUTDOWN_DEADLINE, GRPC_MAX_RPCS, GRPC_RPC_TIMEOUT
+
+Memory: before it serves, the server starts itself again once with glibc.malloc.hugetlb=1
+added to GLIBC_TUNABLES (its heap on transparent huge pages, for fewer misses when it wakes);
+a value of that tunable that is already set is kept, and the log names what it runs with.
 
 Exit codes: 0 after a drain or a scheduler's terminate request, 1 when a component fails,
 2 when an option or variable does not parse.
@@ -105,6 +111,8 @@ int main(int argc, char** argv) {
         case torvane::OptionReader::Outcome::Run: break;
     }
     // The server sleeps between its frames and wakes to caches that other work has emptied.
+    const std::string tunables = torvane::RestartWithHugePageHeap();
+    torvane::Logger::LogInfo("[Server] The C library's settings: {0}", tunables.empty() ? "none" : tunables);
     torvane::platform::engine::MainLoop::SetStepPrefetch(true);
     if (isLocal) {
         std::signal(SIGTERM, OnStopSignal);

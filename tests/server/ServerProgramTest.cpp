@@ -212,6 +212,28 @@ void ClientFrame() {
     std::this_thread::sleep_for(5ms);
 }
 
+// The server starts itself again, once, with the C library's heap on huge pages, keeping the
+// operator's other settings and an operator's own choice of that one; it then serves as asked.
+TEST_F(ServerProgramTest, RestartsOnceWithItsHeapOnHugePagesUnlessTheOperatorChoseOtherwise) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::string tunables;
+    };
+    const std::vector<Case> cases{
+        {{}, "glibc.malloc.hugetlb=1"},
+        {{{"GLIBC_TUNABLES", "glibc.malloc.arena_max=2"}}, "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        {{{"GLIBC_TUNABLES", "glibc.malloc.hugetlb=0"}}, "glibc.malloc.hugetlb=0"},
+    };
+    for (const Case& c : cases) {
+        const int port = testing::FreeLoopbackPort();
+        ServerProcess server({"--local", "-port", std::to_string(port)}, c.environment);
+        ASSERT_TRUE(server.WaitForLog("Listening on port " + std::to_string(port))) << server.Log();
+        EXPECT_TRUE(server.WaitForLog("The C library's settings: " + c.tunables + "\n")) << server.Log();
+        server.Signal(SIGTERM);
+        EXPECT_EQ(server.Wait(), 0) << server.Log();
+    }
+}
+
 TEST_F(ServerProgramTest, TheLocalServerOpensTheNextTestMatchOnceOneHasEnded) {
     platform::engine::World::Reset();
     const int port = testing::FreeLoopbackPort();
