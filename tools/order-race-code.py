@@ -25,7 +25,8 @@ OUT = os.path.join(ROOT, "apps", "client", "race-code.ld")
 
 # A plain symbol: mangled C++ names and their clones (.isra.0, .constprop.1, .part.0).
 SYMBOL = re.compile(r"^[A-Za-z_][A-Za-z0-9_.$]*$")
-DEFINITION = re.compile(r"^(c?)(ob|fn)=\((\d+)\)(?: (.*))?$")
+# A function named in a profile: fn=(N) name, or cfn= for a callee; the name only the first time.
+FUNCTION = re.compile(r"^(c?)fn=\((\d+)\)(?: (.*))?$")
 
 
 def track_ids():
@@ -33,8 +34,8 @@ def track_ids():
     return sorted(f[:-5] for f in os.listdir(folder) if f.endswith(".json") and f != "surfaces.json")
 
 
-def profile(binary, track, out_file):
-    env = dict(os.environ, TORVANE_DATA=os.path.join(ROOT, "data"), TORVANE_HOME=tempfile.mkdtemp())
+def profile(binary, track, out_file, home):
+    env = dict(os.environ, TORVANE_DATA=os.path.join(ROOT, "data"), TORVANE_HOME=home)
     command = ["valgrind", "--tool=callgrind", "--demangle=no", f"--callgrind-out-file={out_file}",
                binary, "--headless", "--race", "versus", "--track", track, "--seed", "1"]
     # A track for one car refuses a versus race: that run is left out.
@@ -45,12 +46,10 @@ def functions_run(profile_file):
     """Every function that spent at least one instruction in the profile, in any object."""
     functions, found = {}, set()
     for line in open(profile_file, encoding="utf-8", errors="replace"):
-        match = DEFINITION.match(line.rstrip("\n"))
+        match = FUNCTION.match(line.rstrip("\n"))
         if not match:
             continue
-        called, kind, number, name = match.groups()
-        if kind != "fn":
-            continue
+        called, number, name = match.groups()
         if name:
             functions[number] = name
         if not called and functions.get(number):
@@ -86,7 +85,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         runs = {track: os.path.join(scratch, track + ".out") for track in track_ids()}
         with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-            ran = [pool.submit(profile, binary, t, f) for t, f in runs.items()]
+            ran = [pool.submit(profile, binary, t, f, tempfile.mkdtemp(dir=scratch)) for t, f in runs.items()]
         runs = {t: f for (t, f), done in zip(runs.items(), ran) if done.result()}
         if not runs:
             sys.exit(f"order-race-code: no race ran under callgrind with {binary}")

@@ -42,8 +42,8 @@ bool EachAxis(const OrientedBox& a, const OrientedBox& b, Visit&& visit) {
     return true;
 }
 
-// The same for a box and a triangle: the triangle's normal first (a box resting on a road is
-// apart from the triangles under it on that one), then the box's faces, then the edge pairs.
+// The same for a box and a triangle: the triangle's normal first, then the box's faces, then
+// the edge pairs.
 template <typename Visit>
 bool EachAxis(const OrientedBox& a, const TriangleShape& b, Visit&& visit) {
     if (!Offer(b.Normal(), false, visit)) return false;
